@@ -177,14 +177,12 @@ namespace GenApi
         _Undefined = -1
     } EGenApiSchemaVersion;
 
-#ifndef SWIG
     /** When a node callback runs: while the node map is locked, or after. */
     typedef enum _ECallbackType
     {
         cbPostInsideLock = 1,
         cbPostOutsideLock = 2
     } ECallbackType;
-#endif
 
 } // namespace GenApi
 } // namespace Corvantis
