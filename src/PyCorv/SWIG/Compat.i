@@ -1,0 +1,242 @@
+/*
+ * Conversion frame shared by every wrapper module of the package (_PyCorv and the
+ * test-control module).  Included first, before any SDK declaration.
+ *
+ * - error reporting that keeps a pending UnicodeEncodeError;
+ * - integer and character widths: long/int are 32-bit, size_t and unsigned long
+ *   0..4294967295, char 0..255;
+ * - typecheck typemaps for references and values that let None select a variant
+ *   (the variant then raises the "invalid null reference" ValueError);
+ * - strict char const * / std::string input;
+ * - None as the object of a method raises the argument-1 TypeError;
+ * - one out-of-line translation of Corvantis::Exception for every catch site.
+ */
+
+%header %{
+#include <cstring>
+#include <string>
+#include "Exception.h"
+
+/* Report an argument error, but never hide an encoding error that is already
+   pending: a str with a lone surrogate must reach Python as UnicodeEncodeError. */
+SWIGINTERN void corv_set_error(int code, const char *msg) {
+  SWIG_PYTHON_THREAD_BEGIN_BLOCK;
+  PyObject *pending = PyErr_Occurred();
+  if (!(pending && PyErr_GivenExceptionMatches(pending, PyExc_UnicodeEncodeError))) {
+    PyErr_SetString(SWIG_Python_ErrorType(code), msg);
+  }
+  SWIG_PYTHON_THREAD_END_BLOCK;
+}
+#undef SWIG_Error
+#define SWIG_Error(code, msg) corv_set_error(code, msg)
+
+/* The module's exception class; set once at start-up. */
+SWIGINTERN PyObject *&corv_exception_slot() {
+  static PyObject *cls = 0;
+  return cls;
+}
+
+/* The class as _PyCorv published it; a module sharing the registry finds it there. */
+SWIGINTERN PyObject *corv_exception_class() {
+  PyObject *&cls = corv_exception_slot();
+  if (!cls) {
+    PyObject *mod = PyImport_ImportModule("PyCorv._PyCorv");
+    if (mod) {
+      cls = PyObject_GetAttrString(mod, "CorvantisException");
+      Py_DECREF(mod);
+    }
+    PyErr_Clear();
+  }
+  return cls;
+}
+
+/* Translate an SDK exception: errorcode, message and fullmessage are written on the
+   class object in that order, then the class is raised with what().  Runs with the
+   interpreter lock held. */
+SWIGINTERN void corv_raise_sdk_exception(const Corvantis::Exception &e) {
+  PyObject *cls = corv_exception_class();
+  if (!cls) {
+    PyErr_SetString(PyExc_RuntimeError, e.what());
+    return;
+  }
+  PyObject *v = PyLong_FromLong((long)e.GetError());
+  if (v) { PyObject_SetAttrString(cls, "errorcode", v); Py_DECREF(v); }
+  const char *m = e.GetErrorMessage();
+  v = PyUnicode_DecodeUTF8(m, (Py_ssize_t)strlen(m), "surrogateescape");
+  if (v) { PyObject_SetAttrString(cls, "message", v); Py_DECREF(v); }
+  const char *f = e.GetFullErrorMessage();
+  v = PyUnicode_DecodeUTF8(f, (Py_ssize_t)strlen(f), "surrogateescape");
+  if (v) { PyObject_SetAttrString(cls, "fullmessage", v); Py_DECREF(v); }
+  PyErr_Clear();
+  const char *w = e.what();
+  v = PyUnicode_DecodeUTF8(w, (Py_ssize_t)strlen(w), "surrogateescape");
+  if (v) { PyErr_SetObject(cls, v); Py_DECREF(v); }
+}
+
+/* Any other native exception must not end the process: it becomes a RuntimeError. */
+SWIGINTERN void corv_raise_native_exception(const std::exception &e) {
+  PyErr_SetString(PyExc_RuntimeError, e.what());
+}
+
+/* Functions whose object parameter may be None: destroy functions and member setters
+   (they do nothing with a null object). */
+static constexpr bool corv_ends_with(const char *s, const char *suffix) {
+  std::size_t n = 0, m = 0;
+  while (s[n]) ++n;
+  while (suffix[m]) ++m;
+  if (m > n) return false;
+  for (std::size_t i = 0; i < m; ++i)
+    if (s[n - m + i] != suffix[i]) return false;
+  return true;
+}
+static constexpr bool corv_starts_with(const char *s, const char *prefix) {
+  for (std::size_t i = 0; prefix[i]; ++i)
+    if (s[i] != prefix[i]) return false;
+  return true;
+}
+static constexpr bool corv_null_self_ok(const char *symname) {
+  return corv_starts_with(symname, "delete_") || corv_ends_with(symname, "_set");
+}
+%}
+
+/* ---- exception translation ------------------------------------------------------ */
+%exception {
+  try {
+    $action
+  }
+%#ifdef SWIG_DIRECTORS
+  catch (Swig::DirectorException &) {
+    SWIG_fail;
+  }
+%#endif
+  catch (const Corvantis::Exception &_corv_e) {
+    corv_raise_sdk_exception(_corv_e);
+    SWIG_fail;
+  }
+  catch (const std::exception &_corv_e) {
+    corv_raise_native_exception(_corv_e);
+    SWIG_fail;
+  }
+}
+
+/* ---- None as the object of a method ---------------------------------------------- */
+%typemap(check, noblock=1) SWIGTYPE *self {
+  if (!$1) {
+    if (!corv_null_self_ok("$symname")) {
+      SWIG_exception_fail(SWIG_TypeError, "in method '" "$symname" "', argument " "$argnum" " of type '" "$1_type" "'");
+    }
+  }
+}
+
+/* ---- references and values: None fits the variant test --------------------------- */
+%typemap(typecheck, precedence=SWIG_TYPECHECK_POINTER, noblock=1) SWIGTYPE & {
+  void *vptr = 0;
+  int res = SWIG_ConvertPtr($input, &vptr, $descriptor, 0);
+  $1 = SWIG_CheckState(res);
+}
+%typemap(typecheck, precedence=SWIG_TYPECHECK_POINTER, noblock=1) const SWIGTYPE & {
+  void *vptr = 0;
+  int res = SWIG_ConvertPtr($input, &vptr, $descriptor, 0);
+  $1 = SWIG_CheckState(res);
+}
+%typemap(typecheck, precedence=SWIG_TYPECHECK_POINTER, noblock=1) SWIGTYPE && {
+  void *vptr = 0;
+  int res = SWIG_ConvertPtr($input, &vptr, $descriptor, 0);
+  $1 = SWIG_CheckState(res);
+}
+%typemap(typecheck, precedence=SWIG_TYPECHECK_POINTER, noblock=1) SWIGTYPE {
+  void *vptr = 0;
+  int res = SWIG_ConvertPtr($input, &vptr, $&descriptor, 0);
+  $1 = SWIG_CheckState(res);
+}
+
+/* ---- integer widths ---------------------------------------------------------------- */
+%apply int { long };
+%apply const int & { const long & };
+%apply unsigned int { size_t, unsigned long };
+%apply const unsigned int & { const size_t &, const unsigned long & };
+
+/* ---- char: one UTF-8 byte, "" or None (NUL), or 0..255 ------------------------------- */
+%fragment("corv_AsVal_char", "header") {
+SWIGINTERN int corv_AsVal_char(PyObject *obj, char *val) {
+  if (obj == Py_None) {
+    if (val) *val = 0;
+    return SWIG_OK;
+  }
+  if (PyUnicode_Check(obj)) {
+    Py_ssize_t n = 0;
+    const char *s = PyUnicode_AsUTF8AndSize(obj, &n);
+    if (!s) return SWIG_TypeError;
+    if (n > 1) return SWIG_TypeError;
+    if (val) *val = n ? s[0] : 0;
+    return SWIG_OK;
+  }
+  if (PyLong_Check(obj)) {
+    int overflow = 0;
+    long long v = PyLong_AsLongLongAndOverflow(obj, &overflow);
+    if (overflow || v < 0 || v > 255) return SWIG_OverflowError;
+    if (val) *val = (char)(unsigned char)v;
+    return SWIG_OK;
+  }
+  return SWIG_TypeError;
+}
+}
+%typemap(in, noblock=1, fragment="corv_AsVal_char") char (char val, int ecode = 0) {
+  ecode = corv_AsVal_char($input, &val);
+  if (!SWIG_IsOK(ecode)) {
+    %argument_fail(ecode, "$type", $symname, $argnum);
+  }
+  $1 = val;
+}
+%typemap(typecheck, precedence=SWIG_TYPECHECK_CHAR, noblock=1, fragment="corv_AsVal_char") char {
+  $1 = SWIG_IsOK(corv_AsVal_char($input, 0)) ? 1 : 0;
+  if (!$1) PyErr_Clear();
+}
+
+/* ---- char const *: a dispatch test must not leave an encoding error behind ---------- */
+%typemap(typecheck, precedence=SWIG_TYPECHECK_STRING, noblock=1, fragment="SWIG_AsCharPtrAndSize") char const *, char * {
+  {
+    int res = SWIG_AsCharPtrAndSize($input, 0, NULL, 0);
+    $1 = SWIG_CheckState(res);
+    if (!$1) PyErr_Clear();
+  }
+}
+
+/* ---- std::string: a str only, its UTF-8 form with NULs kept ------------------------ */
+%fragment("corv_AsStdString", "header") {
+SWIGINTERN int corv_AsStdString(PyObject *obj, std::string *val) {
+  if (!PyUnicode_Check(obj)) return SWIG_TypeError;
+  Py_ssize_t n = 0;
+  const char *s = PyUnicode_AsUTF8AndSize(obj, &n);
+  if (!s) return SWIG_TypeError; /* UnicodeEncodeError stays pending */
+  if (val) val->assign(s, (size_t)n);
+  return SWIG_OK;
+}
+}
+%typemap(in, noblock=1, fragment="corv_AsStdString") std::string (int res = 0) {
+  res = corv_AsStdString($input, &$1);
+  if (!SWIG_IsOK(res)) {
+    %argument_fail(res, "$type", $symname, $argnum);
+  }
+}
+%typemap(in, noblock=1, fragment="corv_AsStdString") const std::string & (std::string temp, int res = 0) {
+  res = corv_AsStdString($input, &temp);
+  if (!SWIG_IsOK(res)) {
+    %argument_fail(res, "$type", $symname, $argnum);
+  }
+  $1 = &temp;
+}
+%typemap(typecheck, precedence=SWIG_TYPECHECK_STRING, noblock=1, fragment="corv_AsStdString") std::string, const std::string & {
+  $1 = SWIG_IsOK(corv_AsStdString($input, 0)) ? 1 : 0;
+  if (!$1) PyErr_Clear();
+}
+%typemap(out, noblock=1) std::string {
+  $result = PyUnicode_DecodeUTF8($1.data(), (Py_ssize_t)$1.size(), "surrogateescape");
+}
+
+/* ---- the instance-method maker the proxy layer binds functions with ------------------ */
+%wrapper %{
+SWIGINTERN PyObject *SWIG_PyInstanceMethod_New(PyObject *SWIGUNUSEDPARM(self), PyObject *func) {
+  return PyInstanceMethod_New(func);
+}
+%}

@@ -1,0 +1,1 @@
+/* GCString: filled in by its own change. */

@@ -1,0 +1,1 @@
+/* One include per subsystem; each file wraps its own SDK headers. */

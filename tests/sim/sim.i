@@ -1,0 +1,25 @@
+/*
+ * PyCorv.sim: the test-control module.  It shares the type registry with _PyCorv
+ * and drives the simulated SDK from tests: it makes objects that _PyCorv never
+ * returns, injects failures and reads back what happened on SDK threads.
+ */
+%module(directors="1", package="PyCorv") sim
+%feature("autodoc", "2");
+
+%include "Compat.i"
+%include <stdint.i>
+
+%{
+#include "CorvantisDefs.h"
+#include "FrameProbe.h"
+%}
+
+%import "CorvantisDefs.h"
+
+namespace std { class string; }
+
+%nodefaultdtor CorvSim::LeakProbe;
+%rename(__lt__) CorvSim::FrameProbe::operator<;
+%rename(__eq__) CorvSim::FrameProbe::operator==;
+%rename(__ne__) CorvSim::FrameProbe::operator!=;
+%include "FrameProbe.h"

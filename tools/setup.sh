@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what the build needs and is missing: Debian packages, then the virtual
+# environment .venv with the pinned Python packages.  Safe to run again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+DEB_PACKAGES=(
+  swig ccache pkg-config cmake
+  libpugixml-dev zlib1g-dev libminizip-dev
+  libpng-dev libturbojpeg0-dev libtiff-dev libopenjp2-7-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg
+)
+
+missing=()
+for p in "${DEB_PACKAGES[@]}"; do
+  if [ "$p" = cmake ] && command -v cmake >/dev/null 2>&1; then continue; fi
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+PYTHON=${PYTHON:-python3}
+if [ ! -x .venv/bin/python ]; then
+  echo "setup: creating .venv"
+  "$PYTHON" -m venv .venv
+fi
+stamp=.venv/.requirements
+if ! cmp -s requirements.txt "$stamp" 2>/dev/null; then
+  echo "setup: installing Python packages"
+  .venv/bin/python -m pip install -q --disable-pip-version-check -r requirements.txt
+  cp requirements.txt "$stamp"
+fi
