@@ -1,0 +1,1 @@
+/* Devices: filled in by its own change. */

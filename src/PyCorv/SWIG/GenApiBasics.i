@@ -1,0 +1,1 @@
+/* GenApiBasics: filled in by its own change. */

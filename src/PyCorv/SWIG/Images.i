@@ -1,0 +1,1 @@
+/* Images: filled in by its own change. */

@@ -1,0 +1,1 @@
+/* NodeModel: filled in by its own change. */
