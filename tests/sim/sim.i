@@ -23,3 +23,8 @@ namespace std { class string; }
 %rename(__eq__) CorvSim::FrameProbe::operator==;
 %rename(__ne__) CorvSim::FrameProbe::operator!=;
 %include "FrameProbe.h"
+
+/* Controls of each subsystem's simulation; one file each. */
+%include "sim_genapi.i"
+%include "sim_devices.i"
+%include "sim_images.i"
