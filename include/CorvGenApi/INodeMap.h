@@ -80,7 +80,7 @@ namespace GenApi
         virtual void ExtractIndependentSubtree(const GenICam::gcstring& XMLData, const GenICam::gcstring& InjectXMLData, const GenICam::gcstring& SubTreeRootNodeName, GenICam::gcstring& ExtractedSubtree) = 0;
 
         /** Fills the list with the supported schema versions ("1.0", "1.1"). */
-        virtual void GetSupportedSchemaVersions(GenICam::gcstring_vector&) const = 0;
+        virtual void GetSupportedSchemaVersions(GenICam::gcstring_vector&) = 0;
 
         /** Loads the XML description of a ZIP file. */
         virtual void LoadXMLFromZIPFile(const GenICam::gcstring& ZipFileName) = 0;

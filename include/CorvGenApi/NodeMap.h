@@ -54,7 +54,7 @@ namespace GenApi
         void LoadXMLFromStringInject(const GenICam::gcstring& TargetXMLDataconst, const GenICam::gcstring& InjectXMLData);
 
         /** Fills the list with the supported schema versions. */
-        virtual void GetSupportedSchemaVersions(GenICam::gcstring_vector& SchemaVersions) const;
+        virtual void GetSupportedSchemaVersions(GenICam::gcstring_vector& SchemaVersions);
 
         /** Name of the device. */
         virtual GenICam::gcstring GetDeviceName();
