@@ -1,1 +1,8 @@
-/* sim_genapi: test controls of one subsystem, filled in by its own change. */
+/* Test controls of the node model: number lists, gcstring arguments, addresses. */
+%include "GCStringTypemaps.i"
+
+%{
+#include "genapi_sim.h"
+%}
+
+%include "genapi_sim.h"

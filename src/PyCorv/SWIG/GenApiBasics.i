@@ -1,1 +1,104 @@
-/* GenApiBasics: filled in by its own change. */
+/*
+ * Small types and free functions of the node model:
+ *   - the version record Version_t (no destroy function: a record is never freed);
+ *   - the number lists int64_autovector_t and double_autovector_t with __len__ and
+ *     __getitem__ (any SDK error while indexing is IndexError "Index out of bounds");
+ *   - the node and value lists node_vector and value_vector;
+ *   - the thirteen enumeration text converters E<X>Class (no destroy function);
+ *   - the access-mode helpers IsVisible, IsCacheable and Combine;
+ *   - the GenICam utility functions.
+ * gcstring_vector has no Python class: functions that fill one return a list of str.
+ */
+
+%{
+#include "CorvGenApi/GCTypes.h"
+#include "CorvGenApi/Container.h"
+#include "CorvGenApi/EnumClasses.h"
+#include "CorvGenApi/AccessModeHelpers.h"
+#include "CorvGenApi/GCUtilities.h"
+%}
+
+/* ---- version record and string list ------------------------------------------------ */
+%nodefaultdtor Corvantis::GenICam::Version_t;
+%noexception Corvantis::GenICam::Version_t::Major;
+%noexception Corvantis::GenICam::Version_t::Minor;
+%noexception Corvantis::GenICam::Version_t::SubMinor;
+%ignore Corvantis::GenICam::gcstring_vector;
+%include "CorvGenApi/GCTypes.h"
+
+/* ---- number lists -------------------------------------------------------------------- */
+%define CORV_NUMBER_LIST(LIST, ELEM)
+%ignore Corvantis::GenApi::LIST::operator=;
+%ignore Corvantis::GenApi::LIST::operator[];
+%ignore Corvantis::GenApi::LIST::push_back;
+%ignore Corvantis::GenApi::LIST::operator new;
+%ignore Corvantis::GenApi::LIST::operator delete;
+/* Indexing reports every SDK error as IndexError; a director error keeps its own. */
+%exception Corvantis::GenApi::LIST::__getitem__ {
+  try {
+    $action
+  }
+%#ifdef SWIG_DIRECTORS
+  catch (Swig::DirectorException &) {
+    SWIG_fail;
+  }
+%#endif
+  catch (const Corvantis::Exception &) {
+    SWIG_exception_fail(SWIG_IndexError, "Index out of bounds");
+  }
+}
+%extend Corvantis::GenApi::LIST {
+  ELEM __getitem__(size_t i) { return (*$self)[i]; }
+  size_t __len__() { return $self->size(); }
+}
+%enddef
+
+CORV_NUMBER_LIST(int64_autovector_t, int64_t)
+CORV_NUMBER_LIST(double_autovector_t, double)
+
+/* ---- node and value lists ------------------------------------------------------------- */
+%define CORV_NODE_LIST(LIST)
+%ignore Corvantis::GenApi::LIST::operator=;
+%ignore Corvantis::GenApi::LIST::operator new;
+%ignore Corvantis::GenApi::LIST::operator delete;
+%ignore Corvantis::GenApi::LIST::iterator;
+%ignore Corvantis::GenApi::LIST::const_iterator;
+%enddef
+
+CORV_NODE_LIST(node_vector)
+CORV_NODE_LIST(value_vector)
+
+%include "CorvGenApi/Container.h"
+
+/* An element place (at, back, front) reads as the list's own element type. */
+%init %{
+  SWIGTYPE_p_p_Corvantis__GenApi__INode->str = "Corvantis::GenApi::INode **|Corvantis::GenApi::node_vector::T *";
+  SWIGTYPE_p_p_Corvantis__GenApi__IValue->str = "Corvantis::GenApi::IValue **|Corvantis::GenApi::value_vector::T *";
+%}
+
+/* ---- enumeration text converters ------------------------------------------------------ */
+%nodefaultdtor Corvantis::GenApi::ESignClass;
+%nodefaultdtor Corvantis::GenApi::EEndianessClass;
+%nodefaultdtor Corvantis::GenApi::ERepresentationClass;
+%nodefaultdtor Corvantis::GenApi::EVisibilityClass;
+%nodefaultdtor Corvantis::GenApi::EAccessModeClass;
+%nodefaultdtor Corvantis::GenApi::ECachingModeClass;
+%nodefaultdtor Corvantis::GenApi::ENameSpaceClass;
+%nodefaultdtor Corvantis::GenApi::EYesNoClass;
+%nodefaultdtor Corvantis::GenApi::EStandardNameSpaceClass;
+%nodefaultdtor Corvantis::GenApi::ESlopeClass;
+%nodefaultdtor Corvantis::GenApi::EDisplayNotationClass;
+%nodefaultdtor Corvantis::GenApi::EInputDirectionClass;
+%nodefaultdtor Corvantis::GenApi::EGenApiSchemaVersionClass;
+%include "CorvGenApi/EnumClasses.h"
+
+/* ---- access-mode helpers (inline header code) ----------------------------------------- */
+%include "CorvGenApi/AccessModeHelpers.h"
+
+/* ---- GenICam utility functions -------------------------------------------------------- */
+%apply Corvantis::GenICam::gcstring_vector &CORV_STRING_LIST {
+  Corvantis::GenICam::gcstring_vector &FileNames,
+  Corvantis::GenICam::gcstring_vector &tokens
+};
+%include "CorvGenApi/GCUtilities.h"
+%clear Corvantis::GenICam::gcstring_vector &FileNames, Corvantis::GenICam::gcstring_vector &tokens;
