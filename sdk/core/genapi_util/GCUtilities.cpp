@@ -71,7 +71,7 @@ namespace GenICam
             std::lock_guard<std::mutex> guard(EnvironmentLock());
             const char* v = std::getenv(name);
             if (!v) return false;
-            value.assign(v);
+            GC_TRANSLATE(value.assign(v));
             return true;
         }
 
@@ -90,7 +90,11 @@ namespace GenICam
             }
             std::string value;
             if (!LookupVariable(variable, value))
-                GC_THROW(GENICAM_ERR_RUN_TIME, std::string("Environment variable '") + variable + "' not found");
+            {
+                std::string msg;
+                GC_TRANSLATE(msg = std::string("Environment variable '") + variable + "' not found");
+                GC_THROW(GENICAM_ERR_RUN_TIME, msg);
+            }
             return gcstring(value.c_str());
         }
 
