@@ -46,6 +46,10 @@
   catch (const Corvantis::Exception &) {
     SWIG_exception_fail(SWIG_IndexError, "Index out of bounds");
   }
+  catch (const std::exception &_corv_e) {
+    corv_raise_native_exception(_corv_e);
+    SWIG_fail;
+  }
 }
 %extend Corvantis::GenApi::LIST {
   ELEM __getitem__(size_t i) { return (*$self)[i]; }
