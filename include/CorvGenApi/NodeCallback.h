@@ -40,6 +40,12 @@ namespace GenApi
         ECallbackType m_CallbackType;
     };
 
+    namespace Detail
+    {
+        template <class F> bool IsCallable(const F&) { return true; }
+        template <class R, class... A> bool IsCallable(const std::function<R(A...)>& f) { return static_cast<bool>(f); }
+    } // namespace Detail
+
     /** A callback that calls a function object with the node. */
     template <class Function> class Function_NodeCallback : public CNodeCallback
     {
@@ -51,7 +57,7 @@ namespace GenApi
         virtual ~Function_NodeCallback() {}
         virtual void operator()(ECallbackType CallbackType) const
         {
-            if (m_pFunction && CallbackType == m_CallbackType) m_pFunction(m_pNode);
+            if (Detail::IsCallable(m_pFunction) && CallbackType == m_CallbackType) m_pFunction(m_pNode);
         }
         virtual void Destroy() { delete this; }
 

@@ -1,0 +1,393 @@
+// The GenICam node engine: node map and the node kinds behind the GenApi interfaces.
+#ifndef CORV_GENAPI_ENGINE_H
+#define CORV_GENAPI_ENGINE_H
+
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "CorvGenApi/GenApi.h"
+#include "Errors.h"
+#include "Formula.h"
+
+namespace Corvantis
+{
+namespace GenApi
+{
+namespace Engine
+{
+    class NodeBase;
+    class NodeMapImpl;
+    class PortNode;
+
+    using GenICam::gcstring;
+
+    /** One callback registration on a node. */
+    struct Registration
+    {
+        CNodeCallback* callback = nullptr;
+        CallbackHandleType handle = 0;
+        /** Marks the start of a call; false once the registration is removed. */
+        bool Enter();
+        void Leave();
+        /** Removes the registration; waits for calls on other threads when wait is true. */
+        void Kill(bool wait);
+        ~Registration();
+
+      private:
+        std::mutex m_mutex;
+        std::condition_variable m_cv;
+        std::vector<std::thread::id> m_callers;
+        bool m_dead = false;
+        bool m_destroyed = false;
+    };
+
+    /** Calls a registration's callback for one moment. */
+    void Invoke(const std::shared_ptr<Registration>& reg, ECallbackType type);
+
+    /**
+     * State shared by the nodes of one load of a node map. When the map is
+     * cleared or destroyed, alive turns false and the nodes refuse every call.
+     */
+    struct Core
+    {
+        std::shared_ptr<CLock> lock;
+        bool alive = true;
+        int depth = 0;                    // nesting of public calls on the locking thread
+        std::vector<NodeBase*> pending;   // nodes whose callbacks are due
+        NodeMapImpl* map = nullptr;
+    };
+
+    /** An element (or attribute) of a node's XML description. */
+    struct RawProp
+    {
+        std::string name;
+        std::string value;
+        std::vector<std::pair<std::string, std::string>> attrs;
+        int line = 0;
+        std::string Attr(const std::string& n) const
+        {
+            for (const auto& a : attrs)
+                if (a.first == n) return a.second;
+            return std::string();
+        }
+    };
+
+    /** A numeric property given as a constant or as a pointer to a node. */
+    struct NumProp
+    {
+        bool present = false;
+        NodeBase* node = nullptr;
+        int64_t i = 0;
+        double d = 0;
+    };
+
+    /** Register location, length and caching of a register-backed node. */
+    struct RegInfo
+    {
+        int64_t address = 0;                             // sum of the Address elements
+        std::vector<NodeBase*> pAddress;                 // added
+        std::vector<std::unique_ptr<Formula>> knives;    // inline IntSwissKnife addresses (added)
+        std::vector<std::vector<std::pair<std::string, NodeBase*>>> knifeVars;
+        NodeBase* pIndex = nullptr;
+        NumProp offset;                                  // stride of pIndex
+        NumProp length;
+        PortNode* port = nullptr;
+        EAccessMode access = RO;
+        ECachingMode caching = WriteThrough;
+        EEndianess endian = LittleEndian;
+        ESign sign = Unsigned;
+        // cache
+        bool cacheValid = false;
+        int64_t cacheAddress = 0;
+        std::vector<uint8_t> cache;
+    };
+
+    /** Runs an engine operation under the node map lock and fires the due callbacks afterwards. */
+    class CallScope
+    {
+      public:
+        explicit CallScope(const std::shared_ptr<Core>& core);
+        ~CallScope();
+        /** Fires the callbacks of the outermost call; called on success only. */
+        void Finish();
+
+      private:
+        std::shared_ptr<Core> m_core;
+        bool m_locked = false;
+        bool m_counted = false;
+    };
+
+    template <typename F> auto Run(const std::shared_ptr<Core>& core, F&& f) -> decltype(f())
+    {
+        CallScope scope(core);
+        if constexpr (std::is_void_v<decltype(f())>)
+        {
+            f();
+            scope.Finish();
+        }
+        else
+        {
+            auto r = f();
+            scope.Finish();
+            return r;
+        }
+    }
+
+    /** Base of every node kind: everything of INode and IValue. */
+    class NodeBase : public virtual IValue
+    {
+      public:
+        NodeBase();
+        virtual ~NodeBase();
+
+        // ---- set-up by the loader ----
+        void Init(const std::shared_ptr<Core>& core, const std::string& name, const std::string& kind, int line,
+                  std::vector<RawProp> props);
+        /** Resolves the node references; throws naming the XML line. */
+        virtual void Link();
+        const std::string& Kind() const { return m_kind; }
+        const std::string& Name() const { return m_name; }
+        int Line() const { return m_line; }
+        const std::vector<RawProp>& Props() const { return m_props; }
+
+        // ---- IBase / ISelector / IReference ----
+        virtual EAccessMode GetAccessMode() const;
+        virtual bool IsSelector() const;
+        virtual void GetSelectedFeatures(FeatureList_t& list) const;
+        virtual void GetSelectingFeatures(FeatureList_t& list) const;
+        virtual void SetReference(IBase* pBase);
+
+        // ---- INode ----
+        virtual gcstring GetName(bool FullQualified = false) const;
+        virtual ENameSpace GetNameSpace() const;
+        virtual EVisibility GetVisibility() const;
+        virtual void InvalidateNode();
+        virtual bool IsCachable() const;
+        virtual EYesNo IsAccessModeCacheable() const;
+        virtual ECachingMode GetCachingMode() const;
+        virtual int64_t GetPollingTime() const;
+        virtual gcstring GetToolTip() const;
+        virtual gcstring GetDescription() const;
+        virtual gcstring GetDisplayName() const;
+        virtual gcstring GetDeviceName() const;
+        virtual void GetChildren(NodeList_t& Children, ELinkType LinkType = ctReadingChildren) const;
+        virtual void GetParents(NodeList_t& Parents) const;
+        virtual CallbackHandleType RegisterCallback(CNodeCallback* pCallback);
+        virtual bool DeregisterCallback(CallbackHandleType hCallback);
+        virtual INodeMap* GetNodeMap() const;
+        virtual gcstring GetEventID() const;
+        virtual bool IsStreamable() const;
+        virtual void GetPropertyNames(GenICam::gcstring_vector& PropertyNames) const;
+        virtual bool GetProperty(const gcstring& PropertyName, gcstring& ValueStr, gcstring& AttributeStr);
+        virtual void ImposeAccessMode(EAccessMode ImposedAccessMode);
+        virtual void ImposeVisibility(EVisibility ImposedVisibility);
+        virtual INode* GetAlias() const;
+        virtual INode* GetCastAlias() const;
+        virtual gcstring GetDocuURL() const;
+        virtual bool IsDeprecated() const;
+        virtual EInterfaceType GetPrincipalInterfaceType() const;
+        virtual bool IsFeature() const;
+        virtual bool operator==(int nullPtr) const;
+        virtual bool operator!=(int nullPtr) const;
+
+        // ---- IValue ----
+        virtual INode* GetNode();
+        virtual gcstring ToString(bool Verify = false, bool IgnoreCache = false);
+        virtual void FromString(const gcstring& ValueStr, bool Verify = true);
+        virtual bool IsValueCacheValid() const;
+
+        // ---- engine internals (map lock held) ----
+        /** The node's value as an integer / a float / a text, for other nodes and formulas. */
+        virtual int64_t EvalInt(bool Verify, bool IgnoreCache);
+        virtual double EvalFloat(bool Verify, bool IgnoreCache);
+        virtual std::string EvalString(bool Verify, bool IgnoreCache);
+        virtual void StoreInt(int64_t v, bool Verify);
+        virtual void StoreFloat(double v, bool Verify);
+        virtual void StoreString(const std::string& v, bool Verify);
+        /** Limits of the value, for nodes pointing at this one. */
+        virtual int64_t EvalIntMin();
+        virtual int64_t EvalIntMax();
+        virtual int64_t EvalIntInc();
+        virtual double EvalFloatMin();
+        virtual double EvalFloatMax();
+        virtual int64_t EvalMaxLength();
+
+        /** Access mode with every rule applied. */
+        EAccessMode Access();
+        /** The kind's own access mode before availability, locking and imposing. */
+        virtual EAccessMode BaseAccess();
+        virtual std::string ValueText(bool Verify, bool IgnoreCache);
+        virtual void ValueFromText(const std::string& text, bool Verify);
+        virtual bool CacheValidInternal();
+        /** Drops the node's own cached value. */
+        virtual void DropCache();
+        /** Nodes read to produce the value or access mode. */
+        virtual void ReadingChildren(std::vector<NodeBase*>& out) const;
+        /** Nodes written when the value is written. */
+        virtual void WritingChildren(std::vector<NodeBase*>& out) const;
+
+        void CheckReadable();
+        void CheckWritable();
+        void FireCallbacks(ECallbackType type);
+        void CollectRegistrations(std::vector<std::shared_ptr<Registration>>& out) const;
+        void DestroyCallbacks();
+        void Retire() { m_retired = true; }
+
+        // graph built at link time
+        std::vector<NodeBase*> m_dependents;   // nodes to invalidate when this one changes
+        std::vector<NodeBase*> m_parents;      // nodes reading this one
+        std::vector<NodeBase*> m_selected;     // pSelected
+        std::vector<NodeBase*> m_selecting;
+        std::vector<NodeBase*> m_invalidators; // pInvalidator
+        bool m_isFeature = false;
+        int64_t m_pollElapsed = 0;
+
+      protected:
+        friend class NodeMapImpl;
+        friend class CallScope;
+
+        template <typename F> auto Locked(F&& f) const -> decltype(f()) { return Run(m_core, std::forward<F>(f)); }
+
+        const RawProp* Prop(const char* name) const;
+        std::vector<const RawProp*> AllProps(const char* name) const;
+        std::string Text(const char* name, const std::string& def = std::string()) const;
+        NodeBase* Ref(const RawProp& p) const;
+        NodeBase* OptRef(const char* name) const;
+        void ReadNumProp(NumProp& out, const char* constName, const char* ptrName, bool isFloat) const;
+        int64_t GetNumI(const NumProp& p) const;
+        double GetNumF(const NumProp& p) const;
+        [[noreturn]] void Fail(Error code, const std::string& msg) const;
+        [[noreturn]] void FailAt(int line, const std::string& msg) const;
+        /** Records that this node's value changed: caches of dependants dropped, callbacks queued. */
+        void Changed(bool keepOwnCache);
+
+        std::shared_ptr<Core> m_core;
+        std::string m_name;
+        std::string m_kind;
+        int m_line = 0;
+        std::vector<RawProp> m_props;
+        bool m_retired = false;
+
+        ENameSpace m_nameSpace = Custom;
+        EVisibility m_visibility = Beginner;
+        EVisibility m_imposedVisibility = _UndefinedVisibility;
+        EAccessMode m_xmlImposedAccess = _UndefinedAccesMode;
+        EAccessMode m_imposedAccess = _UndefinedAccesMode;
+        NodeBase* m_pIsImplemented = nullptr;
+        NodeBase* m_pIsAvailable = nullptr;
+        NodeBase* m_pIsLocked = nullptr;
+        NodeBase* m_pAlias = nullptr;
+        NodeBase* m_pCastAlias = nullptr;
+        int64_t m_pollingTime = -1;
+        bool m_hasCachable = false;
+        ECachingMode m_cachable = WriteThrough;
+        std::vector<std::shared_ptr<Registration>> m_callbacks;
+    };
+
+    /** The access rules of Part "Combine": the more restrictive of two access modes. */
+    EAccessMode CombineAccess(EAccessMode a, EAccessMode b);
+
+    /** The node map behind NodeMap and every device's node maps. */
+    class NodeMapImpl : public virtual INodeMapDyn
+    {
+      public:
+        explicit NodeMapImpl(const std::string& deviceName);
+        virtual ~NodeMapImpl();
+
+        // INodeMap
+        virtual void GetNodes(NodeList_t& Nodes) const;
+        virtual INode* GetNode(const gcstring& Name) const;
+        virtual void InvalidateNodes() const;
+        virtual bool Connect(IPort* pPort, const gcstring& PortName) const;
+        virtual bool Connect(IPort* pPort) const;
+        virtual gcstring GetDeviceName();
+        virtual void Poll(int64_t ElapsedTime);
+        virtual CLock& GetLock() const;
+        virtual uint64_t GetNumNodes() const;
+
+        // INodeMapDyn
+        virtual void ClearAllNodes();
+        virtual void LoadXMLFromFile(const gcstring& FileName);
+        virtual void LoadXMLFromFileInject(const gcstring& TargetFileName, const gcstring& InjectFileName);
+        virtual void LoadXMLFromString(const gcstring& XMLData);
+        virtual void LoadXMLFromStringInject(const gcstring& TargetXMLData, const gcstring& InjectXMLData);
+        virtual void PreprocessXMLFromFile(const gcstring& XMLFileName, const gcstring& StyleSheetFileName,
+                                           const gcstring& OutputFileName, const uint32_t XMLValidation = 0);
+        virtual void MergeXMLFiles(const gcstring& TargetFileName, const gcstring& InjectedFileName, const gcstring& OutputFileName);
+        virtual void ExtractIndependentSubtree(const gcstring& XMLData, const gcstring& InjectXMLData,
+                                               const gcstring& SubTreeRootNodeName, gcstring& ExtractedSubtree);
+        virtual void GetSupportedSchemaVersions(GenICam::gcstring_vector& SchemaVersions);
+        virtual void LoadXMLFromZIPFile(const gcstring& ZipFileName);
+        virtual void LoadXMLFromZIPData(const void* zipData, size_t zipSize);
+        virtual void PreprocessXMLFromZIPFile(const gcstring& XMLFileName, const gcstring& StyleSheetFileName,
+                                              const gcstring& OutputFileName, const uint32_t XMLValidation = 0);
+
+        // description data
+        struct Info
+        {
+            std::string modelName, vendorName, toolTip, standardNameSpace, productGuid, versionGuid;
+            GenICam::Version_t schema = {0, 0, 0};
+            GenICam::Version_t device = {0, 0, 0};
+        };
+        Info GetInfo() const;
+
+        /** Builds the nodes from a parsed description (used by the loader). */
+        void Install(std::vector<std::unique_ptr<NodeBase>> nodes, const Info& info);
+        const std::shared_ptr<Core>& CoreState() const { return m_core; }
+        NodeBase* Find(const std::string& name) const;
+        /** Ends the map: every node refuses further calls; memory stays until the process purges retired maps. */
+        void Retire();
+        /** Invalidates node and everything depending on it and queues their callbacks. */
+        void Propagate(NodeBase* node, bool keepOwnCache);
+
+      private:
+        void RetireNodes();
+        void CheckEmpty() const;
+
+        std::string m_deviceName;
+        std::shared_ptr<CLock> m_lock;
+        std::shared_ptr<Core> m_core;
+        std::vector<std::unique_ptr<NodeBase>> m_nodes;
+        std::map<std::string, NodeBase*> m_byName;
+        Info m_info;
+        bool m_loaded = false;
+    };
+
+    /** Parses XML descriptions into nodes (Loader.cpp). */
+    void LoadDescription(NodeMapImpl& map, const std::string& xml, const std::string* inject);
+    /** Merges an inject description into a target one and returns the text. */
+    std::string MergeDescriptions(const std::string& target, const std::string& inject);
+    /** The description holding the named node and every node it refers to. */
+    std::string ExtractSubtree(const std::string& xml, const std::string* inject, const std::string& root);
+    /** Loads, checks and returns a description file's text. */
+    std::string ReadTextFile(const std::string& path);
+    void WriteTextFile(const std::string& path, const std::string& text);
+    /** The XML description inside ZIP data; reads nothing outside [data, data + size). */
+    std::string XmlFromZip(const uint8_t* data, size_t size);
+    std::string ReadBinaryFile(const std::string& path);
+
+    /** Moves a map to the retired list (its memory stays valid for stale references). */
+    void RetireMap(NodeMapImpl* map);
+    /** Frees the retired maps; for use when the SDK's system instance is released. */
+    void PurgeRetiredNodeMaps();
+    /** Keeps a set of retired nodes allocated. */
+    void RetireNodes(std::vector<std::unique_ptr<NodeBase>> nodes);
+
+    /** Global registry of callback handles, so that Deregister finds the node. */
+    CallbackHandleType AddHandle(NodeBase* node, const std::shared_ptr<Core>& core);
+    void RemoveHandle(CallbackHandleType h);
+
+    std::unique_ptr<NodeBase> CreateNode(const std::string& kind);
+} // namespace Engine
+} // namespace GenApi
+} // namespace Corvantis
+
+#endif

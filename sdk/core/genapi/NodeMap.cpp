@@ -1,0 +1,462 @@
+// The engine's node map and the NodeMap class built on it.
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "Engine.h"
+
+namespace Corvantis
+{
+namespace GenApi
+{
+namespace Engine
+{
+    bool ConnectPortNode(NodeBase* node, IPort* port);
+    const std::vector<NodeBase*>* CategoryFeatures(NodeBase* n);
+
+    namespace
+    {
+        std::mutex g_retiredMutex;
+        std::vector<NodeMapImpl*> g_retiredMaps;
+        std::vector<std::unique_ptr<NodeBase>> g_retiredNodes;
+    } // namespace
+
+    void RetireNodes(std::vector<std::unique_ptr<NodeBase>> nodes)
+    {
+        std::lock_guard<std::mutex> g(g_retiredMutex);
+        for (auto& n : nodes) g_retiredNodes.push_back(std::move(n));
+    }
+
+    void RetireMap(NodeMapImpl* map)
+    {
+        std::lock_guard<std::mutex> g(g_retiredMutex);
+        g_retiredMaps.push_back(map);
+    }
+
+    void PurgeRetiredNodeMaps()
+    {
+        std::vector<NodeMapImpl*> maps;
+        std::vector<std::unique_ptr<NodeBase>> nodes;
+        {
+            std::lock_guard<std::mutex> g(g_retiredMutex);
+            maps.swap(g_retiredMaps);
+            nodes.swap(g_retiredNodes);
+        }
+        nodes.clear();
+        for (NodeMapImpl* m : maps) delete m;
+    }
+
+    NodeMapImpl::NodeMapImpl(const std::string& deviceName) : m_deviceName(deviceName), m_lock(std::make_shared<CLock>())
+    {
+        m_core = std::make_shared<Core>();
+        m_core->lock = m_lock;
+        m_core->map = this;
+    }
+
+    NodeMapImpl::~NodeMapImpl()
+    {
+        for (auto& n : m_nodes) n->DestroyCallbacks();
+    }
+
+    void NodeMapImpl::RetireNodes()
+    {
+        m_core->alive = false;
+        for (auto& n : m_nodes)
+        {
+            n->DestroyCallbacks();
+            n->Retire();
+        }
+        Engine::RetireNodes(std::move(m_nodes));
+        m_nodes.clear();
+        m_byName.clear();
+        m_info = Info();
+        m_loaded = false;
+    }
+
+    void NodeMapImpl::Retire()
+    {
+        m_lock->Lock();
+        RetireNodes();
+        m_lock->Unlock();
+    }
+
+    void NodeMapImpl::CheckEmpty() const
+    {
+        if (m_loaded) GC_THROW(GENICAM_ERR_LOGICAL, "The node map is already loaded");
+    }
+
+    NodeBase* NodeMapImpl::Find(const std::string& name) const
+    {
+        auto it = m_byName.find(name);
+        return it == m_byName.end() ? nullptr : it->second;
+    }
+
+    void NodeMapImpl::Install(std::vector<std::unique_ptr<NodeBase>> nodes, const Info& info)
+    {
+        std::map<std::string, NodeBase*> byName;
+        for (auto& n : nodes)
+            if (!byName.emplace(n->Name(), n.get()).second)
+                GC_THROW(GENICAM_ERR_INVALID_ARGUMENT, "XML line " + std::to_string(n->Line()) + ": a second node is named '" + n->Name() + "'");
+        m_byName = byName;
+        try
+        {
+            for (auto& n : nodes) n->Link();
+            // Dependency graph.
+            for (auto& n : nodes)
+            {
+                std::vector<NodeBase*> kids;
+                n->ReadingChildren(kids);
+                for (NodeBase* k : kids)
+                {
+                    if (std::find(k->m_parents.begin(), k->m_parents.end(), n.get()) == k->m_parents.end()) k->m_parents.push_back(n.get());
+                    if (std::find(k->m_dependents.begin(), k->m_dependents.end(), n.get()) == k->m_dependents.end())
+                        k->m_dependents.push_back(n.get());
+                }
+                for (NodeBase* i : n->m_invalidators) i->m_dependents.push_back(n.get());
+                for (NodeBase* s : n->m_selected)
+                {
+                    n->m_dependents.push_back(s);
+                    s->m_selecting.push_back(n.get());
+                }
+            }
+            // Reading loops would never end.
+            std::map<NodeBase*, int> state;
+            std::function<void(NodeBase*)> visit = [&](NodeBase* n) {
+                state[n] = 1;
+                std::vector<NodeBase*> kids;
+                n->ReadingChildren(kids);
+                for (NodeBase* k : kids)
+                {
+                    if (state[k] == 1)
+                        GC_THROW(GENICAM_ERR_INVALID_ARGUMENT, "XML line " + std::to_string(k->Line()) + ": node '" + k->Name() +
+                                                                   "' is part of a reference loop");
+                    if (state[k] == 0) visit(k);
+                }
+                state[n] = 2;
+            };
+            for (auto& n : nodes)
+                if (state[n.get()] == 0) visit(n.get());
+            // Features: everything reachable from the category Root.
+            if (NodeBase* root = Find("Root"))
+            {
+                std::vector<NodeBase*> todo{root};
+                std::set<NodeBase*> seen{root};
+                while (!todo.empty())
+                {
+                    NodeBase* c = todo.back();
+                    todo.pop_back();
+                    if (const auto* f = CategoryFeatures(c))
+                        for (NodeBase* x : *f)
+                            if (seen.insert(x).second)
+                            {
+                                x->m_isFeature = true;
+                                todo.push_back(x);
+                            }
+                }
+            }
+        }
+        catch (...)
+        {
+            m_byName.clear();
+            Engine::RetireNodes(std::move(nodes));
+            throw;
+        }
+        m_nodes = std::move(nodes);
+        m_info = info;
+        m_loaded = true;
+    }
+
+    void NodeMapImpl::Propagate(NodeBase* node, bool keepOwnCache)
+    {
+        std::vector<NodeBase*> todo{node};
+        std::set<NodeBase*> seen{node};
+        auto& pending = m_core->pending;
+        while (!todo.empty())
+        {
+            NodeBase* n = todo.back();
+            todo.pop_back();
+            if (n != node || !keepOwnCache) n->DropCache();
+            if (std::find(pending.begin(), pending.end(), n) == pending.end()) pending.push_back(n);
+            for (NodeBase* d : n->m_dependents)
+                if (seen.insert(d).second) todo.push_back(d);
+        }
+    }
+
+    // ---- INodeMap
+
+    void NodeMapImpl::GetNodes(NodeList_t& Nodes) const
+    {
+        Run(m_core, [&] {
+            Nodes.clear();
+            for (const auto& n : m_nodes) Nodes.push_back(static_cast<INode*>(n.get()));
+        });
+    }
+
+    INode* NodeMapImpl::GetNode(const gcstring& Name) const
+    {
+        return Run(m_core, [&] { return static_cast<INode*>(Find(Name.c_str())); });
+    }
+
+    void NodeMapImpl::InvalidateNodes() const
+    {
+        Run(m_core, [&] {
+            for (const auto& n : m_nodes) n->DropCache();
+        });
+    }
+
+    bool NodeMapImpl::Connect(IPort* pPort, const gcstring& PortName) const
+    {
+        return Run(m_core, [&] {
+            if (!pPort) return false;
+            NodeBase* n = Find(PortName.c_str());
+            if (!n || !ConnectPortNode(n, pPort)) return false;
+            for (const auto& x : m_nodes) x->DropCache();
+            return true;
+        });
+    }
+
+    bool NodeMapImpl::Connect(IPort* pPort) const { return Connect(pPort, "Device"); }
+
+    gcstring NodeMapImpl::GetDeviceName()
+    {
+        return Run(m_core, [&] { return gcstring(m_deviceName.c_str()); });
+    }
+
+    void NodeMapImpl::Poll(int64_t ElapsedTime)
+    {
+        Run(m_core, [&] {
+            for (const auto& n : m_nodes)
+            {
+                if (n->m_pollingTime <= 0) continue;
+                n->m_pollElapsed += ElapsedTime > 0 ? ElapsedTime : 0;
+                if (n->m_pollElapsed >= n->m_pollingTime)
+                {
+                    n->m_pollElapsed = 0;
+                    Propagate(n.get(), false);
+                }
+            }
+        });
+    }
+
+    CLock& NodeMapImpl::GetLock() const { return *m_lock; }
+
+    uint64_t NodeMapImpl::GetNumNodes() const
+    {
+        return Run(m_core, [&] { return static_cast<uint64_t>(m_nodes.size()); });
+    }
+
+    // ---- INodeMapDyn
+
+    void NodeMapImpl::ClearAllNodes()
+    {
+        Run(m_core, [&] {
+            if (m_core->depth > 1) GC_THROW(GENICAM_ERR_LOGICAL, "The node map cannot be cleared from a callback");
+            RetireNodes();
+            auto core = std::make_shared<Core>();
+            core->lock = m_lock;
+            core->map = this;
+            m_core = core;
+        });
+    }
+
+    void NodeMapImpl::LoadXMLFromString(const gcstring& XMLData)
+    {
+        Run(m_core, [&] {
+            CheckEmpty();
+            LoadDescription(*this, XMLData.c_str(), nullptr);
+        });
+    }
+
+    void NodeMapImpl::LoadXMLFromStringInject(const gcstring& TargetXMLData, const gcstring& InjectXMLData)
+    {
+        Run(m_core, [&] {
+            CheckEmpty();
+            std::string inject = InjectXMLData.c_str();
+            LoadDescription(*this, TargetXMLData.c_str(), &inject);
+        });
+    }
+
+    void NodeMapImpl::LoadXMLFromFile(const gcstring& FileName)
+    {
+        Run(m_core, [&] {
+            CheckEmpty();
+            LoadDescription(*this, ReadTextFile(FileName.c_str()), nullptr);
+        });
+    }
+
+    void NodeMapImpl::LoadXMLFromFileInject(const gcstring& TargetFileName, const gcstring& InjectFileName)
+    {
+        Run(m_core, [&] {
+            CheckEmpty();
+            std::string inject = ReadTextFile(InjectFileName.c_str());
+            LoadDescription(*this, ReadTextFile(TargetFileName.c_str()), &inject);
+        });
+    }
+
+    void NodeMapImpl::LoadXMLFromZIPFile(const gcstring& ZipFileName)
+    {
+        Run(m_core, [&] {
+            CheckEmpty();
+            std::string zip = ReadBinaryFile(ZipFileName.c_str());
+            LoadDescription(*this, XmlFromZip(reinterpret_cast<const uint8_t*>(zip.data()), zip.size()), nullptr);
+        });
+    }
+
+    void NodeMapImpl::LoadXMLFromZIPData(const void* zipData, size_t zipSize)
+    {
+        Run(m_core, [&] {
+            CheckEmpty();
+            LoadDescription(*this, XmlFromZip(static_cast<const uint8_t*>(zipData), zipSize), nullptr);
+        });
+    }
+
+    namespace
+    {
+        void Preprocess(const std::string& xml, const gcstring& StyleSheetFileName, const gcstring& OutputFileName)
+        {
+            if (!StyleSheetFileName.empty()) GC_THROW(GENICAM_ERR_RUN_TIME, "Style sheets are not supported");
+            NodeMapImpl check("Device");
+            check.LoadXMLFromString(xml.c_str());
+            WriteTextFile(OutputFileName.c_str(), xml);
+        }
+    } // namespace
+
+    void NodeMapImpl::PreprocessXMLFromFile(const gcstring& XMLFileName, const gcstring& StyleSheetFileName,
+                                            const gcstring& OutputFileName, const uint32_t)
+    {
+        Run(m_core, [&] { Preprocess(ReadTextFile(XMLFileName.c_str()), StyleSheetFileName, OutputFileName); });
+    }
+
+    void NodeMapImpl::PreprocessXMLFromZIPFile(const gcstring& XMLFileName, const gcstring& StyleSheetFileName,
+                                               const gcstring& OutputFileName, const uint32_t)
+    {
+        Run(m_core, [&] {
+            std::string zip = ReadBinaryFile(XMLFileName.c_str());
+            Preprocess(XmlFromZip(reinterpret_cast<const uint8_t*>(zip.data()), zip.size()), StyleSheetFileName, OutputFileName);
+        });
+    }
+
+    void NodeMapImpl::MergeXMLFiles(const gcstring& TargetFileName, const gcstring& InjectedFileName, const gcstring& OutputFileName)
+    {
+        Run(m_core, [&] {
+            std::string merged = MergeDescriptions(ReadTextFile(TargetFileName.c_str()), ReadTextFile(InjectedFileName.c_str()));
+            WriteTextFile(OutputFileName.c_str(), merged);
+        });
+    }
+
+    void NodeMapImpl::ExtractIndependentSubtree(const gcstring& XMLData, const gcstring& InjectXMLData,
+                                                const gcstring& SubTreeRootNodeName, gcstring& ExtractedSubtree)
+    {
+        Run(m_core, [&] {
+            std::string inject = InjectXMLData.c_str();
+            std::string out = ExtractSubtree(XMLData.c_str(), inject.empty() ? nullptr : &inject, SubTreeRootNodeName.c_str());
+            ExtractedSubtree.assign(out.c_str());
+        });
+    }
+
+    void NodeMapImpl::GetSupportedSchemaVersions(GenICam::gcstring_vector& SchemaVersions)
+    {
+        Run(m_core, [&] {
+            SchemaVersions.clear();
+            SchemaVersions.push_back("1.0");
+            SchemaVersions.push_back("1.1");
+        });
+    }
+
+    NodeMapImpl::Info NodeMapImpl::GetInfo() const
+    {
+        return Run(m_core, [&] { return m_info; });
+    }
+} // namespace Engine
+
+    // ================================================================ NodeMap
+
+    NodeMap::NodeMap(GenICam::gcstring DeviceName) : _Ptr(nullptr), m_pImpl(nullptr)
+    {
+        GC_TRANSLATE(m_pImpl = new Engine::NodeMapImpl(DeviceName.c_str()));
+        _Ptr = m_pImpl;
+    }
+
+    NodeMap::~NodeMap()
+    {
+        // Nodes and the engine map stay allocated: borrowed references report an error instead of crashing.
+        m_pImpl->Retire();
+        Engine::RetireMap(m_pImpl);
+    }
+
+    void NodeMap::Destroy() { m_pImpl->ClearAllNodes(); }
+    void NodeMap::LoadXMLFromFile(GenICam::gcstring FileName) { m_pImpl->LoadXMLFromFile(FileName); }
+    void NodeMap::LoadXMLFromZIPFile(GenICam::gcstring ZipFileName) { m_pImpl->LoadXMLFromZIPFile(ZipFileName); }
+    void NodeMap::LoadXMLFromFileInject(GenICam::gcstring TargetFileName, GenICam::gcstring InjectFileName)
+    {
+        m_pImpl->LoadXMLFromFileInject(TargetFileName, InjectFileName);
+    }
+    void NodeMap::LoadXMLFromZIPData(const void* zipData, size_t zipSize) { m_pImpl->LoadXMLFromZIPData(zipData, zipSize); }
+    void NodeMap::LoadXMLFromString(const GenICam::gcstring& XMLData) { m_pImpl->LoadXMLFromString(XMLData); }
+    void NodeMap::LoadXMLFromStringInject(const GenICam::gcstring& TargetXMLDataconst, const GenICam::gcstring& InjectXMLData)
+    {
+        m_pImpl->LoadXMLFromStringInject(TargetXMLDataconst, InjectXMLData);
+    }
+    void NodeMap::GetSupportedSchemaVersions(GenICam::gcstring_vector& SchemaVersions)
+    {
+        m_pImpl->GetSupportedSchemaVersions(SchemaVersions);
+    }
+    GenICam::gcstring NodeMap::GetDeviceName() { return m_pImpl->GetDeviceName(); }
+    void NodeMap::GetNodes(NodeList_t& Nodes) const { m_pImpl->GetNodes(Nodes); }
+    void NodeMap::Poll(int64_t ElapsedTime) { m_pImpl->Poll(ElapsedTime); }
+    bool NodeMap::ClearXMLCache() { return true; }
+    INode* NodeMap::GetNode(const GenICam::gcstring& key) const { return m_pImpl->GetNode(key); }
+    void NodeMap::InvalidateNodes() const { m_pImpl->InvalidateNodes(); }
+    bool NodeMap::Connect(IPort* pPort, const GenICam::gcstring& PortName) const { return m_pImpl->Connect(pPort, PortName); }
+    bool NodeMap::Connect(IPort* pPort) const { return m_pImpl->Connect(pPort); }
+    uint64_t NodeMap::GetNumNodes() const { return m_pImpl->GetNumNodes(); }
+    CLock& NodeMap::GetLock() const { return m_pImpl->GetLock(); }
+    void* NodeMap::GetNodeMapHandle() const { return static_cast<INodeMap*>(m_pImpl); }
+    GenICam::gcstring NodeMap::GetModelName() { return m_pImpl->GetInfo().modelName.c_str(); }
+    GenICam::gcstring NodeMap::GetVendorName() { return m_pImpl->GetInfo().vendorName.c_str(); }
+    GenICam::gcstring NodeMap::GetToolTip() { return m_pImpl->GetInfo().toolTip.c_str(); }
+    GenICam::gcstring NodeMap::GetStandardNameSpace() { return m_pImpl->GetInfo().standardNameSpace.c_str(); }
+    void NodeMap::GetGenApiVersion(GenICam::Version_t& Version, uint16_t& Build)
+    {
+        Version.Major = 3;
+        Version.Minor = 2;
+        Version.SubMinor = 0;
+        Build = 0;
+    }
+    void NodeMap::GetSchemaVersion(GenICam::Version_t& Version) { Version = m_pImpl->GetInfo().schema; }
+    void NodeMap::GetDeviceVersion(GenICam::Version_t& Version) { Version = m_pImpl->GetInfo().device; }
+    GenICam::gcstring NodeMap::GetProductGuid() { return m_pImpl->GetInfo().productGuid.c_str(); }
+    GenICam::gcstring NodeMap::GetVersionGuid() { return m_pImpl->GetInfo().versionGuid.c_str(); }
+
+    // ================================================================ MemoryPort
+
+    MemoryPort::MemoryPort(size_t Size, int64_t BaseAddress) : m_base(BaseAddress) { GC_TRANSLATE(m_bytes.assign(Size, 0)); }
+    MemoryPort::~MemoryPort() {}
+    EAccessMode MemoryPort::GetAccessMode() const { return RW; }
+    int64_t MemoryPort::GetBaseAddress() const { return m_base; }
+    size_t MemoryPort::GetSize() const { return m_bytes.size(); }
+
+    size_t MemoryPort::CheckRange(const void* pBuffer, int64_t Address, int64_t Length) const
+    {
+        if (Length < 0 || (Length > 0 && !pBuffer)) GC_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "Invalid buffer or length");
+        uint64_t size = m_bytes.size();
+        if (Address < m_base || static_cast<uint64_t>(Address - m_base) > size || static_cast<uint64_t>(Length) > size - static_cast<uint64_t>(Address - m_base))
+            GC_THROW(CORVANTIS_ERR_INVALID_ADDRESS, "Register access outside the port's address range");
+        return static_cast<size_t>(Address - m_base);
+    }
+
+    void MemoryPort::Read(void* pBuffer, int64_t Address, int64_t Length)
+    {
+        std::lock_guard<std::recursive_mutex> g(m_lock);
+        size_t off = CheckRange(pBuffer, Address, Length);
+        if (Length) std::memcpy(pBuffer, m_bytes.data() + off, static_cast<size_t>(Length));
+    }
+
+    void MemoryPort::Write(const void* pBuffer, int64_t Address, int64_t Length)
+    {
+        std::lock_guard<std::recursive_mutex> g(m_lock);
+        size_t off = CheckRange(pBuffer, Address, Length);
+        if (Length) std::memcpy(m_bytes.data() + off, pBuffer, static_cast<size_t>(Length));
+    }
+} // namespace GenApi
+} // namespace Corvantis
