@@ -73,14 +73,20 @@ def step3_not_implemented(cxx):
 
 
 def step4_comparisons(cxx):
-    tail = "fail:\n  PyErr_Clear();\n  Py_INCREF(Py_NotImplemented);\n  return Py_NotImplemented;\n}"
+    # The tail may follow the wrapper's own clean-up lines (freeing converted
+    # arguments); those stay.
+    tail_re = re.compile(
+        r"^fail:\n((?:  (?!PyErr_Clear\(\);).*\n)*?)"
+        r"  PyErr_Clear\(\);\n  Py_INCREF\(Py_NotImplemented\);\n  return Py_NotImplemented;\n\}",
+        re.M,
+    )
     wrappers = len(re.findall(r"^SWIGINTERN PyObject \*_wrap_\w+___(?:eq|ne|lt|gt|le|ge)__(?:__SWIG_\d+)?\(", cxx, re.M))
     dispatchers = len(
         re.findall(r"^fail:\n  Py_INCREF\(Py_NotImplemented\);\n  return Py_NotImplemented;\n\}", cxx, re.M)
     )
-    n = cxx.count(tail)
+    cxx, n = tail_re.subn(r"fail:\n\1  return NULL;\n}", cxx)
     check(4, n, wrappers - dispatchers)
-    return cxx.replace(tail, "fail:\n  return NULL;\n}")
+    return cxx
 
 
 def step5_swigregister(cxx):
