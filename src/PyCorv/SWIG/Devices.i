@@ -1,1 +1,202 @@
-/* Devices: filled in by its own change. */
+/*
+ * Devices: the system, interfaces, cameras, their handles and lists, action
+ * commands, the library version and firmware update.
+ */
+%{
+#include "System.h"
+#include "Camera.h"
+#include "CameraList.h"
+#include "InterfaceList.h"
+#include "CameraPtr.h"
+#include "InterfacePtr.h"
+#include "SystemPtr.h"
+#include "CorvantisRecords.h"
+#include "Interface/IInterface.h"
+%}
+
+%include "Directors.i"
+%include "DeviceHandles.i"
+
+namespace Corvantis {
+  class EventHandler;
+  class LoggingEventHandler;
+  namespace GenApi { struct INodeMap; }
+  namespace GenICam { class gcstring; }
+}
+%ignore Corvantis::EventHandler;
+
+/* ---- records ------------------------------------------------------------------- */
+%include "CorvantisRecords.h"
+
+/* Transport-layer feature records: borrowed, never replaced. */
+%immutable Corvantis::ISystem::TLSystem;
+%immutable Corvantis::IInterface::TLInterface;
+%immutable Corvantis::ICameraBase::TLDevice;
+%immutable Corvantis::ICameraBase::TLStream;
+%include "TransportLayerSystem.h"
+%include "TransportLayerInterface.h"
+%include "TransportLayerDevice.h"
+%include "TransportLayerStream.h"
+
+/* The results buffer of an action command from Python is one record: the SDK is
+   told it may store at most one answer, and the caller's count word receives the
+   number stored. */
+%typemap(check, noblock=1) Corvantis::ActionCommandResult results[] (unsigned int _corv_count = 0, unsigned int *_corv_word = 0) {
+  if ($1 && arg6) {
+    _corv_word = arg6;
+    _corv_count = *arg6 < 1u ? *arg6 : 1u;
+    arg6 = &_corv_count;
+  }
+}
+%typemap(argout, noblock=1) Corvantis::ActionCommandResult results[] {
+  if (_corv_word$argnum) *_corv_word$argnum = _corv_count$argnum;
+}
+
+/* ---- image handle (GetNextImage) ------------------------------------------------- */
+%include "ImageHandle.i"
+
+/* ---- lists ----------------------------------------------------------------------- */
+%feature("director") Corvantis::CameraList;
+%feature("director") Corvantis::InterfaceList;
+CORV_DIRECTOR_METHOD(Corvantis::CameraList, GetSize)
+CORV_DIRECTOR_METHOD(Corvantis::CameraList, GetByIndex)
+CORV_DIRECTOR_METHOD(Corvantis::CameraList, GetBySerial)
+CORV_DIRECTOR_METHOD(Corvantis::CameraList, Clear)
+CORV_DIRECTOR_METHOD(Corvantis::CameraList, RemoveBySerial)
+CORV_DIRECTOR_METHOD(Corvantis::CameraList, RemoveByIndex)
+CORV_DIRECTOR_METHOD(Corvantis::CameraList, Append)
+CORV_DIRECTOR_METHOD(Corvantis::InterfaceList, GetSize)
+CORV_DIRECTOR_METHOD(Corvantis::InterfaceList, GetByIndex)
+CORV_DIRECTOR_METHOD(Corvantis::InterfaceList, Clear)
+
+/* The overridable-method wrappers keep the interpreter lock for the whole call. */
+%nothreadallow Corvantis::CameraList::GetSize;
+%nothreadallow Corvantis::CameraList::GetByIndex;
+%nothreadallow Corvantis::CameraList::GetBySerial;
+%nothreadallow Corvantis::CameraList::Clear;
+%nothreadallow Corvantis::CameraList::RemoveBySerial;
+%nothreadallow Corvantis::CameraList::RemoveByIndex;
+%nothreadallow Corvantis::CameraList::Append;
+%nothreadallow Corvantis::InterfaceList::GetSize;
+%nothreadallow Corvantis::InterfaceList::GetByIndex;
+%nothreadallow Corvantis::InterfaceList::Clear;
+
+/* Serial numbers reach a Python override as str (any bytes survive). */
+%typemap(directorin, noblock=1) std::string {
+  $input = PyUnicode_DecodeUTF8($1.data(), (Py_ssize_t)$1.size(), "surrogateescape");
+}
+
+/* A handle returned by a Python override must be a handle proxy of the derived
+   class; None (no handle to copy) is a type mismatch. */
+%define CORV_HANDLE_DIRECTOROUT(TYPE)
+%typemap(directorout, noblock=1) TYPE (void *swig_argp = 0, int swig_res = 0) {
+  swig_res = SWIG_ConvertPtr($input, &swig_argp, $&descriptor, 0);
+  if (!SWIG_IsOK(swig_res) || !swig_argp) {
+    Swig::DirectorTypeMismatchException::raise(SWIG_IsOK(swig_res) ? PyExc_TypeError : SWIG_ErrorType(SWIG_ArgError(swig_res)), "in output value of type '" "$type" "'");
+  }
+  $result = *(reinterpret_cast< $&ltype >(swig_argp));
+}
+%enddef
+CORV_HANDLE_DIRECTOROUT(Corvantis::CameraPtr)
+CORV_HANDLE_DIRECTOROUT(Corvantis::InterfacePtr)
+
+%ignore Corvantis::ICameraList::operator[];
+%ignore Corvantis::CameraList::operator[];
+%ignore Corvantis::CameraList::operator=;
+%ignore Corvantis::IInterfaceList::operator[];
+%ignore Corvantis::InterfaceList::operator[];
+%ignore Corvantis::InterfaceList::operator=;
+%nodefaultctor Corvantis::ICameraList;
+%nodefaultctor Corvantis::IInterfaceList;
+
+/* Indexing: any SDK failure is an IndexError, so iteration stops at the end. */
+%define CORV_GETITEM_EXCEPTION(CLASS)
+%exception CLASS::__getitem__ {
+  try {
+    $action
+  }
+%#ifdef SWIG_DIRECTORS
+  catch (Swig::DirectorException &) {
+    SWIG_fail;
+  }
+%#endif
+  catch (...) {
+    SWIG_exception_fail(SWIG_IndexError, "Index out of bounds");
+  }
+}
+%enddef
+CORV_GETITEM_EXCEPTION(Corvantis::ICameraList)
+CORV_GETITEM_EXCEPTION(Corvantis::IInterfaceList)
+
+%extend Corvantis::ICameraList {
+  Corvantis::CameraPtr __getitem__(size_t i) { return (*$self)[(unsigned int)i]; }
+  size_t __len__() const { return $self->GetSize(); }
+}
+%extend Corvantis::IInterfaceList {
+  Corvantis::InterfacePtr __getitem__(size_t i) { return (*$self)[(unsigned int)i]; }
+  size_t __len__() const { return $self->GetSize(); }
+}
+
+/* ---- cameras -------------------------------------------------------------------- */
+%nodefaultctor Corvantis::ICameraBase;
+%nodefaultctor Corvantis::CameraBase;
+%nodefaultctor Corvantis::Camera;
+%ignore Corvantis::CameraAccess;
+%ignore Corvantis::Camera::Init;
+%ignore Corvantis::ICameraBase::ReadPort(uint64_t, void *, size_t);
+%ignore Corvantis::ICameraBase::WritePort(uint64_t, const void *, size_t);
+%ignore Corvantis::CameraBase::ReadPort;
+%ignore Corvantis::CameraBase::WritePort;
+
+/* Port access from Python moves one 32-bit value in native byte order. */
+%extend Corvantis::ICameraBase {
+  PyObject *ReadPort(uint64_t iAddress) {
+    uint32_t value = 0;
+    $self->ReadPort(iAddress, &value, 4);
+    SWIG_PYTHON_THREAD_BEGIN_BLOCK;
+    PyObject *result = PyLong_FromUnsignedLong(value);
+    SWIG_PYTHON_THREAD_END_BLOCK;
+    return result;
+  }
+  void WritePort(uint64_t iAddress, uint32_t pBuffer) {
+    $self->WritePort(iAddress, &pBuffer, 4);
+  }
+}
+
+/* User buffers from Python: a native address of unknown extent would let the
+   stream write past the object it belongs to, so only None (no buffer) passes. */
+%typemap(check, noblock=1) void *const pMemBuffers {
+  if ($1) {
+    SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', argument " "$argnum" " of type 'void *const': memory of unknown size cannot be handed to the SDK as user buffers");
+  }
+}
+
+/* ---- classes, in dependency order ---------------------------------------------- */
+%include "Interface/ICameraBase.h"
+%include "CameraBase.h"
+%include "Camera.h"
+%template(_SWIG_CamPtr) Corvantis::BasePtr<Corvantis::Camera, Corvantis::ICameraBase>;
+%include "CameraPtr.h"
+
+%include "Interface/ICameraList.h"
+%include "CameraList.h"
+
+%nodefaultctor Corvantis::IInterface;
+%include "Interface/IInterface.h"
+%template(_SWIG_IFacePtr) Corvantis::BasePtr<Corvantis::IInterface, Corvantis::IInterface>;
+%include "InterfacePtr.h"
+
+%include "Interface/IInterfaceList.h"
+%include "InterfaceList.h"
+
+%nodefaultctor Corvantis::ISystem;
+%nodefaultctor Corvantis::System;
+%ignore Corvantis::System::Data;
+%ignore Corvantis::System::SystemData;
+%include "Interface/ISystem.h"
+%template(_SWIG_SysPtr) Corvantis::BasePtr<Corvantis::ISystem, Corvantis::ISystem>;
+%include "SystemPtr.h"
+%include "System.h"
+
+/* ---- firmware update ------------------------------------------------------------ */
+%include "Update.i"

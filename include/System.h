@@ -1,0 +1,70 @@
+//=============================================================================
+// Corvantis SDK - the system singleton
+//=============================================================================
+#ifndef CORVANTIS_SYSTEM_H
+#define CORVANTIS_SYSTEM_H
+
+#include "Interface/ISystem.h"
+#include "SystemPtr.h"
+
+namespace Corvantis
+{
+    /**
+     * The system singleton.  GetInstance() returns a handle to it; ReleaseInstance()
+     * ends it once every camera list, camera handle and image is released.
+     */
+    class System : public ISystem
+    {
+      public:
+        /** A handle to the system singleton, created on first use. */
+        static SystemPtr GetInstance();
+
+        /** Virtual destructor. */
+        virtual ~System(void);
+
+        void ReleaseInstance();
+        InterfaceList GetInterfaces(bool updateInterface = true);
+        CameraList GetCameras(bool updateInterfaces = true, bool updateCameras = true);
+        bool UpdateCameras(bool updateInterfaces = true);
+        void UpdateInterfaceList();
+        void RegisterEventHandler(EventHandler& evtHandlerToRegister);
+        void UnregisterEventHandler(EventHandler& evtHandlerToUnregister);
+        void RegisterInterfaceEventHandler(EventHandler& evtHandlerToRegister, bool updateInterface = true);
+        void UnregisterInterfaceEventHandler(EventHandler& evtHandlerToUnregister);
+        void RegisterLoggingEventHandler(LoggingEventHandler& handler);
+        void UnregisterAllLoggingEventHandlers();
+        void UnregisterLoggingEventHandler(LoggingEventHandler& handler);
+        void SetLoggingEventPriorityLevel(CorvantisLogLevel level);
+        CorvantisLogLevel GetLoggingEventPriorityLevel();
+        bool IsInUse();
+        void SendActionCommand(
+            unsigned int deviceKey,
+            unsigned int groupKey,
+            unsigned int groupMask,
+            unsigned long long actionTime = 0,
+            unsigned int* pResultSize = 0,
+            ActionCommandResult results[] = NULL);
+        const LibraryVersion GetLibraryVersion();
+        GenApi::INodeMap& GetTLNodeMap() const;
+
+#ifndef SWIG
+        struct SystemData;
+        /** SDK-internal: the system's private data. */
+        SystemData& Data() { return *m_pSystemData; }
+#endif
+
+      protected:
+#ifdef SWIG
+        struct SystemData;
+#endif
+        SystemData* m_pSystemData;
+
+        System(void);
+
+      private:
+        System(const System&);
+        System& operator=(const System&);
+    };
+} // namespace Corvantis
+
+#endif // CORVANTIS_SYSTEM_H

@@ -1,0 +1,396 @@
+//=============================================================================
+// Camera objects of the simulated transport layer.
+//=============================================================================
+#include <algorithm>
+#include <cstring>
+
+#include "device/SimDevices.h"
+#include "device/Stream.h"
+
+namespace Corvantis
+{
+    namespace
+    {
+        using Data = ICameraBase::CameraBaseData;
+
+        sim::Device& Dev(const ICameraBase& cam)
+        {
+            Data& d = CameraAccess::Data(cam);
+            if (!d.device->valid->load())
+                CORV_THROW(CORVANTIS_ERR_INVALID_HANDLE, "The camera is no longer attached.");
+            return *d.device;
+        }
+
+        sim::Device& InitDev(const ICameraBase& cam)
+        {
+            sim::Device& dev = Dev(cam);
+            if (!dev.initialized)
+                CORV_THROW(CORVANTIS_ERR_NOT_INITIALIZED, "The camera is not initialized: call Init() first.");
+            return dev;
+        }
+
+        void ForgetCameraHandler(void* owner, EventHandler* h)
+        {
+            Data* d = static_cast<Data*>(owner);
+            std::lock_guard<std::mutex> g(d->handlerLock);
+            d->handlers.erase(std::remove_if(d->handlers.begin(), d->handlers.end(),
+                                  [h](const std::pair<EventHandler*, std::string>& e) { return e.first == h; }),
+                d->handlers.end());
+        }
+    }
+
+    std::shared_ptr<Camera> CameraAccess::Create(const sim::CameraSpec& spec, sim::SimInterface* iface)
+    {
+        std::shared_ptr<Camera> cam(new Camera);
+        ICameraBase::CameraBaseData& d = *static_cast<ICameraBase&>(*cam).m_pCameraBaseData;
+        d.device = std::make_shared<sim::Device>(spec);
+        d.self = cam;
+        d.iface = iface;
+        return cam;
+    }
+
+    CameraBase::CameraBase(void)
+    {
+        m_pCameraBaseData = new CameraBaseData;
+        sim::TrackRegistry(m_pCameraBaseData, &ForgetCameraHandler);
+    }
+
+    CameraBase::~CameraBase(void)
+    {
+        sim::UntrackRegistry(m_pCameraBaseData);
+        delete m_pCameraBaseData;
+        m_pCameraBaseData = 0;
+    }
+
+    void CameraBase::Init()
+    {
+        sim::Device& dev = Dev(*this);
+        std::lock_guard<std::recursive_mutex> g(dev.lock);
+        dev.initialized = true;
+    }
+
+    void CameraBase::DeInit()
+    {
+        sim::Device& dev = Dev(*this);
+        std::lock_guard<std::recursive_mutex> g(dev.lock);
+        if (!dev.initialized)
+            return;
+        if (dev.stream->Running())
+            CORV_THROW(CORVANTIS_ERR_RESOURCE_IN_USE, "The camera is still acquiring: call EndAcquisition() first.");
+        {
+            std::lock_guard<std::mutex> hg(m_pCameraBaseData->handlerLock);
+            if (!m_pCameraBaseData->handlers.empty())
+                CORV_THROW(CORVANTIS_ERR_RESOURCE_IN_USE,
+                    "Event handlers are still registered on the camera: unregister them before DeInit().");
+        }
+        dev.initialized = false;
+    }
+
+    bool CameraBase::IsInitialized()
+    {
+        return Dev(*this).initialized;
+    }
+
+    bool CameraBase::IsValid()
+    {
+        return m_pCameraBaseData->device->valid->load();
+    }
+
+    GenApi::INodeMap& CameraBase::GetNodeMap() const
+    {
+        InitDev(*this);
+        CORV_THROW(CORVANTIS_ERR_NOT_AVAILABLE, "The camera's node map is not available.");
+    }
+
+    GenApi::INodeMap& CameraBase::GetTLDeviceNodeMap() const
+    {
+        Dev(*this);
+        CORV_THROW(CORVANTIS_ERR_NOT_AVAILABLE, "The transport-layer device node map is not available.");
+    }
+
+    GenApi::INodeMap& CameraBase::GetTLStreamNodeMap() const
+    {
+        Dev(*this);
+        CORV_THROW(CORVANTIS_ERR_NOT_AVAILABLE, "The transport-layer stream node map is not available.");
+    }
+
+    GenApi::EAccessMode CameraBase::GetAccessMode() const
+    {
+        return m_pCameraBaseData->device->valid->load() ? GenApi::RW : GenApi::NA;
+    }
+
+    void CameraBase::ReadPort(uint64_t iAddress, void* pBuffer, size_t iSize)
+    {
+        InitDev(*this).Read(iAddress, pBuffer, iSize);
+    }
+
+    void CameraBase::WritePort(uint64_t iAddress, const void* pBuffer, size_t iSize)
+    {
+        InitDev(*this).Write(iAddress, pBuffer, iSize);
+    }
+
+    void CameraBase::BeginAcquisition()
+    {
+        sim::Device& dev = InitDev(*this);
+        std::lock_guard<std::recursive_mutex> g(dev.lock);
+        if (dev.stream->Running())
+            CORV_THROW(CORVANTIS_ERR_BUSY, "Acquisition has already been started.");
+        using namespace sim;
+        const uint32_t w = dev.Get(reg::Width), h = dev.Get(reg::Height);
+        const uint32_t ox = dev.Get(reg::OffsetX), oy = dev.Get(reg::OffsetY);
+        const uint32_t bh = dev.Get(reg::BinningHorizontal), bv = dev.Get(reg::BinningVertical);
+        if (Device::BitsPerPixel((int)dev.Get(reg::PixelFormat)) == 0)
+            CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "The selected pixel format is not supported by the camera.");
+        if (bh < 1 || bh > 4 || bv < 1 || bv > 4 || w < 1 || h < 1 ||
+            ((uint64_t)ox + w) * bh > dev.Get(reg::SensorWidth) || ((uint64_t)oy + h) * bv > dev.Get(reg::SensorHeight))
+            CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "The image format does not fit the sensor.");
+        const uint64_t payload = dev.ComputePayloadSize();
+        CameraBaseData& d = *m_pCameraBaseData;
+        std::vector<StreamState::Buffer> buffers;
+        if (d.ownership == BUFFER_OWNERSHIP_SYSTEM)
+        {
+            try
+            {
+                for (int i = 0; i < 10; ++i)
+                {
+                    StreamState::Buffer b;
+                    std::shared_ptr<uint8_t> mem(new uint8_t[payload], std::default_delete<uint8_t[]>());
+                    b.data = mem.get();
+                    b.size = payload;
+                    b.memory = mem;
+                    buffers.push_back(b);
+                }
+            }
+            catch (const std::bad_alloc&)
+            {
+                CORV_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Not enough memory for the stream's buffers.");
+            }
+        }
+        else if (d.userBlock)
+        {
+            const uint64_t n = d.userBlockSize / payload;
+            if (n == 0)
+                CORV_THROW(CORVANTIS_ERR_BUFFER_TOO_SMALL, "The user buffer memory is smaller than one image.");
+            for (uint64_t i = 0; i < n; ++i)
+            {
+                StreamState::Buffer b;
+                b.data = static_cast<uint8_t*>(d.userBlock) + i * payload;
+                b.size = payload;
+                buffers.push_back(b);
+            }
+        }
+        else if (!d.userBuffers.empty())
+        {
+            if (d.userBufferSize < payload)
+                CORV_THROW(CORVANTIS_ERR_BUFFER_TOO_SMALL, "The user buffers are smaller than one image.");
+            for (void* p : d.userBuffers)
+            {
+                StreamState::Buffer b;
+                b.data = static_cast<uint8_t*>(p);
+                b.size = d.userBufferSize;
+                buffers.push_back(b);
+            }
+        }
+        else
+        {
+            CORV_THROW(CORVANTIS_ERR_INVALID_BUFFER, "Buffer ownership is the user's, but no user buffers are set.");
+        }
+        dev.Set(reg::PayloadSize, (uint32_t)payload);
+        dev.stream->Start(std::move(buffers));
+        dev.Set(reg::AcquisitionStatus, 1);
+    }
+
+    void CameraBase::EndAcquisition()
+    {
+        sim::Device& dev = Dev(*this);
+        std::lock_guard<std::recursive_mutex> g(dev.lock);
+        if (!dev.stream->Running())
+            CORV_THROW(CORVANTIS_ERR_NOT_INITIALIZED, "Acquisition has not been started.");
+        dev.stream->Stop();
+        dev.Set(sim::reg::AcquisitionStatus, 0);
+    }
+
+    BufferOwnership CameraBase::GetBufferOwnership() const
+    {
+        Dev(*this);
+        return m_pCameraBaseData->ownership;
+    }
+
+    void CameraBase::SetBufferOwnership(const BufferOwnership mode)
+    {
+        sim::Device& dev = Dev(*this);
+        std::lock_guard<std::recursive_mutex> g(dev.lock);
+        if (mode != BUFFER_OWNERSHIP_SYSTEM && mode != BUFFER_OWNERSHIP_USER)
+            CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "Unknown buffer ownership.");
+        if (dev.stream->Running())
+            CORV_THROW(CORVANTIS_ERR_BUSY, "Buffer ownership cannot change while the camera acquires.");
+        m_pCameraBaseData->ownership = mode;
+    }
+
+    uint64_t CameraBase::GetUserBufferCount() const
+    {
+        const sim::Device& dev = Dev(*this);
+        const CameraBaseData& d = *m_pCameraBaseData;
+        if (d.userBlock)
+        {
+            uint64_t payload = dev.ComputePayloadSize();
+            return payload ? d.userBlockSize / payload : 0;
+        }
+        return d.userBuffers.size();
+    }
+
+    uint64_t CameraBase::GetUserBufferSize() const
+    {
+        const sim::Device& dev = Dev(*this);
+        const CameraBaseData& d = *m_pCameraBaseData;
+        if (d.userBlock)
+            return GetUserBufferCount() ? dev.ComputePayloadSize() : 0;
+        return d.userBuffers.empty() ? 0 : d.userBufferSize;
+    }
+
+    uint64_t CameraBase::GetUserBufferTotalSize() const
+    {
+        Dev(*this);
+        const CameraBaseData& d = *m_pCameraBaseData;
+        if (d.userBlock)
+            return d.userBlockSize;
+        return d.userBuffers.size() * d.userBufferSize;
+    }
+
+    void CameraBase::SetUserBuffers(void* const pMemBuffers, uint64_t totalSize)
+    {
+        sim::Device& dev = Dev(*this);
+        std::lock_guard<std::recursive_mutex> g(dev.lock);
+        if (dev.stream->Running())
+            CORV_THROW(CORVANTIS_ERR_BUSY, "User buffers cannot change while the camera acquires.");
+        if (!pMemBuffers && totalSize)
+            CORV_THROW(CORVANTIS_ERR_INVALID_BUFFER, "The user buffer memory is null.");
+        CameraBaseData& d = *m_pCameraBaseData;
+        d.userBuffers.clear();
+        d.userBufferSize = 0;
+        d.userBlock = totalSize ? pMemBuffers : nullptr;
+        d.userBlockSize = d.userBlock ? totalSize : 0;
+    }
+
+    void CameraBase::SetUserBuffers(void** const ppMemBuffers, const uint64_t bufferCount, const uint64_t bufferSize)
+    {
+        sim::Device& dev = Dev(*this);
+        std::lock_guard<std::recursive_mutex> g(dev.lock);
+        if (dev.stream->Running())
+            CORV_THROW(CORVANTIS_ERR_BUSY, "User buffers cannot change while the camera acquires.");
+        if (bufferCount && (!ppMemBuffers || !bufferSize))
+            CORV_THROW(CORVANTIS_ERR_INVALID_BUFFER, "The user buffer list is null or its buffers are empty.");
+        if (bufferCount > 4096)
+            CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "Too many user buffers (at most 4096).");
+        std::vector<void*> list;
+        for (uint64_t i = 0; i < bufferCount; ++i)
+        {
+            if (!ppMemBuffers[i])
+                CORV_THROW(CORVANTIS_ERR_INVALID_BUFFER, "A user buffer is null.");
+            list.push_back(ppMemBuffers[i]);
+        }
+        CameraBaseData& d = *m_pCameraBaseData;
+        d.userBlock = nullptr;
+        d.userBlockSize = 0;
+        d.userBuffers.swap(list);
+        d.userBufferSize = bufferCount ? bufferSize : 0;
+    }
+
+    ImagePtr CameraBase::GetNextImage(uint64_t grabTimeout, uint64_t streamID)
+    {
+        sim::Device& dev = InitDev(*this);
+        if (streamID != 0)
+            CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "The camera has one stream (ID 0).");
+        std::shared_ptr<sim::StreamState> s = dev.stream;
+        return s->Next(grabTimeout);
+    }
+
+    GenICam::gcstring CameraBase::GetUniqueID()
+    {
+        return GenICam::gcstring(Dev(*this).spec.serial.c_str());
+    }
+
+    bool CameraBase::IsStreaming() const
+    {
+        return Dev(*this).stream->Running();
+    }
+
+    GenICam::gcstring CameraBase::GetGuiXml() const
+    {
+        const sim::Device& dev = InitDev(*this);
+        std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                          "<RegisterDescription ModelName=\"" + dev.spec.model +
+                          "\" VendorName=\"Corvantis\" StandardNameSpace=\"None\" SchemaMajorVersion=\"1\" "
+                          "SchemaMinorVersion=\"1\" SchemaSubMinorVersion=\"0\" MajorVersion=\"1\" MinorVersion=\"0\" "
+                          "SubMinorVersion=\"0\" ProductGuid=\"00000000-0000-0000-0000-000000000000\" "
+                          "VersionGuid=\"00000000-0000-0000-0000-000000000000\">\n"
+                          "  <Category Name=\"Root\" NameSpace=\"Standard\"/>\n"
+                          "  <Port Name=\"Device\" NameSpace=\"Standard\"/>\n"
+                          "</RegisterDescription>\n";
+        return GenICam::gcstring(xml.c_str());
+    }
+
+    void CameraBase::RegisterEventHandler(EventHandler& evtHandlerToRegister)
+    {
+        RegisterEventHandler(evtHandlerToRegister, GenICam::gcstring(""));
+    }
+
+    void CameraBase::RegisterEventHandler(EventHandler& evtHandlerToRegister, const GenICam::gcstring& eventName)
+    {
+        Dev(*this);
+        std::string name(eventName.c_str() ? eventName.c_str() : "");
+        std::lock_guard<std::mutex> g(m_pCameraBaseData->handlerLock);
+        for (auto& e : m_pCameraBaseData->handlers)
+            if (e.first == &evtHandlerToRegister && e.second == name)
+                CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "The event handler is already registered.");
+        m_pCameraBaseData->handlers.emplace_back(&evtHandlerToRegister, name);
+    }
+
+    void CameraBase::UnregisterEventHandler(EventHandler& evtHandlerToUnregister)
+    {
+        std::lock_guard<std::mutex> g(m_pCameraBaseData->handlerLock);
+        auto& hs = m_pCameraBaseData->handlers;
+        auto end = std::remove_if(hs.begin(), hs.end(),
+            [&](const std::pair<EventHandler*, std::string>& e) { return e.first == &evtHandlerToUnregister; });
+        if (end == hs.end())
+            CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "The event handler is not registered on this camera.");
+        hs.erase(end, hs.end());
+    }
+
+    unsigned int CameraBase::GetNumImagesInUse()
+    {
+        return m_pCameraBaseData->device->stream->imagesInUse.load();
+    }
+
+    unsigned int CameraBase::GetNumDataStreams()
+    {
+        Dev(*this);
+        return 1;
+    }
+
+    unsigned int CameraBase::DiscoverMaxPacketSize()
+    {
+        sim::Device& dev = InitDev(*this);
+        if (dev.spec.transport != sim::TL_GEV)
+            CORV_THROW(CORVANTIS_ERR_NOT_AVAILABLE, "Packet sizes exist only for GigE Vision cameras.");
+        return 9000;
+    }
+
+    void CameraBase::ForceIP()
+    {
+        sim::Device& dev = Dev(*this);
+        if (dev.spec.transport != sim::TL_GEV)
+            CORV_THROW(CORVANTIS_ERR_NOT_AVAILABLE, "ForceIP applies only to GigE Vision cameras.");
+        const uint32_t ip = dev.Get(sim::reg::IPAddress);
+        // into the interface's link-local subnet, keeping the host part
+        dev.Set(sim::reg::IPAddress, (169u << 24) | (254u << 16) | (ip & 0xFFFF));
+    }
+
+    Camera::Camera() {}
+    Camera::~Camera() {}
+
+    void Camera::Init()
+    {
+        CameraBase::Init();
+    }
+} // namespace Corvantis

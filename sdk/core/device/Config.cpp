@@ -1,0 +1,132 @@
+//=============================================================================
+// Which simulated cameras a new system starts with (see SimDevices.h).
+//=============================================================================
+#include <cstdlib>
+#include <set>
+
+#include "device/SimDevices.h"
+
+namespace Corvantis
+{
+namespace sim
+{
+    namespace
+    {
+        std::mutex& g_specLock = *new std::mutex;
+        bool g_override = false;
+        std::vector<CameraSpec>& g_specs = *new std::vector<CameraSpec>;
+
+        const char* kDefaultModel = "CV-SIM-M13";
+
+        std::string Trim(const std::string& s)
+        {
+            size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
+            return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+        }
+
+        std::vector<std::string> Split(const std::string& s, char sep)
+        {
+            std::vector<std::string> out;
+            size_t start = 0;
+            for (;;)
+            {
+                size_t p = s.find(sep, start);
+                out.push_back(Trim(s.substr(start, p == std::string::npos ? std::string::npos : p - start)));
+                if (p == std::string::npos)
+                    return out;
+                start = p + 1;
+            }
+        }
+
+        void FillSerials(std::vector<CameraSpec>& specs)
+        {
+            std::set<std::string> used;
+            for (auto& s : specs)
+                if (!s.serial.empty())
+                {
+                    if (!used.insert(s.serial).second)
+                        CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER,
+                            ("Duplicate simulated camera serial number: " + s.serial).c_str());
+                }
+            unsigned next = 21000001;
+            for (auto& s : specs)
+                if (s.serial.empty())
+                {
+                    while (used.count(std::to_string(next)))
+                        ++next;
+                    s.serial = std::to_string(next);
+                    used.insert(s.serial);
+                }
+        }
+    }
+
+    std::vector<CameraSpec> ParseSpecs(const std::string& text)
+    {
+        std::vector<CameraSpec> specs;
+        std::string t = Trim(text);
+        if (!t.empty() && t.find_first_not_of("0123456789") == std::string::npos)
+        {
+            unsigned long n = strtoul(t.c_str(), nullptr, 10);
+            if (n > 64)
+                CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "At most 64 simulated cameras.");
+            specs.resize(n);
+            for (auto& s : specs)
+                s.model = kDefaultModel;
+        }
+        else if (!t.empty())
+        {
+            for (const std::string& entry : Split(t, ';'))
+            {
+                if (entry.empty())
+                    continue;
+                std::vector<std::string> f = Split(entry, ',');
+                if (f.size() > 3)
+                    CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, ("Malformed simulated camera entry: " + entry).c_str());
+                CameraSpec s;
+                s.model = f[0].empty() ? kDefaultModel : f[0];
+                if (f.size() > 1)
+                    s.serial = f[1];
+                if (s.model.size() >= reg::StringLength || s.serial.size() >= reg::StringLength)
+                    CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, ("Simulated camera name too long: " + entry).c_str());
+                if (f.size() > 2 && !f[2].empty())
+                {
+                    const std::string& tl = f[2];
+                    if (tl == "GEV") s.transport = TL_GEV;
+                    else if (tl == "U3V") s.transport = TL_U3V;
+                    else if (tl == "CXP") s.transport = TL_CXP;
+                    else if (tl == "CL") s.transport = TL_CL;
+                    else
+                        CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, ("Unknown transport layer: " + tl).c_str());
+                }
+                specs.push_back(s);
+                if (specs.size() > 64)
+                    CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "At most 64 simulated cameras.");
+            }
+        }
+        FillSerials(specs);
+        return specs;
+    }
+
+    std::vector<CameraSpec> StartupSpecs()
+    {
+        {
+            std::lock_guard<std::mutex> g(g_specLock);
+            if (g_override)
+                return g_specs;
+        }
+        const char* env = getenv("CORV_SIM_CAMERAS");
+        if (env)
+            return ParseSpecs(env);
+        return ParseSpecs("1");
+    }
+
+    void OverrideStartupSpecs(const std::vector<CameraSpec>& specs, bool active)
+    {
+        std::vector<CameraSpec> copy = specs;
+        FillSerials(copy);
+        std::lock_guard<std::mutex> g(g_specLock);
+        g_override = active;
+        g_specs = copy;
+    }
+} // namespace sim
+} // namespace Corvantis

@@ -1,0 +1,586 @@
+//=============================================================================
+// The system singleton and the simulated interfaces.
+//=============================================================================
+#include <algorithm>
+
+#include "CorvantisVersion.h"
+#include "device/SimDevices.h"
+#include "device/Stream.h"
+
+namespace Corvantis
+{
+    struct System::SystemData
+    {
+        std::shared_ptr<std::atomic<bool>> valid = std::make_shared<std::atomic<bool>>(true);
+        std::vector<std::shared_ptr<sim::SimInterface>> interfaces;
+        std::mutex lock;
+        CorvantisLogLevel logLevel = LOG_LEVEL_ERROR;
+        std::vector<EventHandler*> eventHandlers;
+        std::vector<EventHandler*> interfaceHandlers;
+        std::vector<LoggingEventHandler*> loggingHandlers;
+    };
+
+    namespace
+    {
+        // never destroyed: the system may still run while the process exits
+        std::mutex& g_systemLock = *new std::mutex;
+        std::shared_ptr<System>& g_system = *new std::shared_ptr<System>;
+        // released systems stay allocated: borrowed proxies of their objects must not dangle
+        std::vector<std::shared_ptr<System>>& g_released = *new std::vector<std::shared_ptr<System>>;
+
+        template <class T> void AddUnique(std::vector<T*>& v, T* h, const char* what)
+        {
+            if (std::find(v.begin(), v.end(), h) != v.end())
+                CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, what);
+            v.push_back(h);
+        }
+
+        template <class T> void RemoveOne(std::vector<T*>& v, T* h, const char* what)
+        {
+            auto it = std::find(v.begin(), v.end(), h);
+            if (it == v.end())
+                CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, what);
+            v.erase(it);
+        }
+
+        void ForgetSystemHandler(void* owner, EventHandler* h)
+        {
+            System::SystemData* d = static_cast<System::SystemData*>(owner);
+            std::lock_guard<std::mutex> g(d->lock);
+            d->eventHandlers.erase(std::remove(d->eventHandlers.begin(), d->eventHandlers.end(), h), d->eventHandlers.end());
+            d->interfaceHandlers.erase(
+                std::remove(d->interfaceHandlers.begin(), d->interfaceHandlers.end(), h), d->interfaceHandlers.end());
+        }
+
+        void ForgetInterfaceHandler(void* owner, EventHandler* h)
+        {
+            sim::SimInterface* i = static_cast<sim::SimInterface*>(owner);
+            std::lock_guard<std::mutex> g(i->lock);
+            i->handlers.erase(std::remove(i->handlers.begin(), i->handlers.end(), h), i->handlers.end());
+        }
+
+        bool CameraHeld(const std::shared_ptr<Camera>& c)
+        {
+            ICameraBase::CameraBaseData& d = CameraAccess::Data(*c);
+            std::lock_guard<std::mutex> g(d.rootLock);
+            return !d.handleRoot.expired();
+        }
+
+        std::shared_ptr<System> Running(const System* self)
+        {
+            std::lock_guard<std::mutex> g(g_systemLock);
+            if (!g_system || g_system.get() != self)
+                CORV_THROW(CORVANTIS_ERR_INVALID_HANDLE, "The system instance has been released.");
+            return g_system;
+        }
+    }
+
+namespace sim
+{
+    CameraPtr MakeCameraPtr(const std::shared_ptr<Camera>& cam)
+    {
+        ICameraBase::CameraBaseData& d = CameraAccess::Data(*cam);
+        std::shared_ptr<Camera> root;
+        {
+            std::lock_guard<std::mutex> g(d.rootLock);
+            root = d.handleRoot.lock();
+            if (!root)
+            {
+                root = std::shared_ptr<Camera>(cam.get(), [cam](Camera*) {});
+                d.handleRoot = root;
+            }
+        }
+        CameraPtr p;
+        p.Reset(root, d.device->valid);
+        return p;
+    }
+
+    InterfacePtr MakeInterfacePtr(const std::shared_ptr<SimInterface>& iface)
+    {
+        std::shared_ptr<SimInterface> root;
+        {
+            std::lock_guard<std::mutex> g(iface->rootLock);
+            root = iface->handleRoot.lock();
+            if (!root)
+            {
+                root = std::shared_ptr<SimInterface>(iface.get(), [iface](SimInterface*) {});
+                iface->handleRoot = root;
+            }
+        }
+        InterfacePtr p;
+        p.Reset(std::static_pointer_cast<IInterface>(root), iface->valid);
+        return p;
+    }
+
+    std::shared_ptr<System> CurrentSystem()
+    {
+        std::lock_guard<std::mutex> g(g_systemLock);
+        return g_system;
+    }
+
+    SimInterface::SimInterface(Transport t, unsigned i)
+        : transport(t), index(i), valid(std::make_shared<std::atomic<bool>>(true))
+    {
+        TrackRegistry(this, &ForgetInterfaceHandler);
+    }
+
+    SimInterface::~SimInterface()
+    {
+        UntrackRegistry(this);
+    }
+
+    void SimInterface::Attach(const std::shared_ptr<Camera>& cam)
+    {
+        std::lock_guard<std::mutex> g(lock);
+        attached.push_back(cam);
+    }
+
+    bool SimInterface::Detach(const std::string& serial)
+    {
+        std::lock_guard<std::mutex> g(lock);
+        for (auto it = attached.begin(); it != attached.end(); ++it)
+        {
+            sim::Device& dev = *CameraAccess::Data(**it).device;
+            if (dev.spec.serial == serial)
+            {
+                dev.valid->store(false);
+                dev.stream->Stop();
+                attached.erase(it);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool SimInterface::Refresh() const
+    {
+        std::lock_guard<std::mutex> g(lock);
+        const bool changed = reported != attached;
+        reported = attached;
+        return changed;
+    }
+
+    std::vector<std::shared_ptr<Camera>> SimInterface::Reported() const
+    {
+        std::lock_guard<std::mutex> g(lock);
+        std::vector<std::shared_ptr<Camera>> out;
+        for (const auto& c : reported)
+            if (CameraAccess::Data(*c).device->valid->load())
+                out.push_back(c);
+        return out;
+    }
+
+    static void CheckInterface(const SimInterface& i)
+    {
+        if (!i.valid->load())
+            CORV_THROW(CORVANTIS_ERR_INVALID_HANDLE, "The interface is no longer valid.");
+    }
+
+    CameraList SimInterface::GetCameras(bool updateCameras) const
+    {
+        CheckInterface(*this);
+        if (updateCameras)
+            Refresh();
+        CameraList list;
+        FillCameraList(list, Reported());
+        return list;
+    }
+
+    bool SimInterface::UpdateCameras()
+    {
+        CheckInterface(*this);
+        return Refresh();
+    }
+
+    GenApi::INodeMap& SimInterface::GetTLNodeMap() const
+    {
+        CheckInterface(*this);
+        CORV_THROW(CORVANTIS_ERR_NOT_AVAILABLE, "The interface's transport-layer node map is not available.");
+    }
+
+    void SimInterface::RegisterEventHandler(EventHandler& evtHandlerToRegister)
+    {
+        CheckInterface(*this);
+        std::lock_guard<std::mutex> g(lock);
+        AddUnique(handlers, &evtHandlerToRegister, "The event handler is already registered on this interface.");
+    }
+
+    void SimInterface::UnregisterEventHandler(EventHandler& evtHandlerToUnregister)
+    {
+        std::lock_guard<std::mutex> g(lock);
+        RemoveOne(handlers, &evtHandlerToUnregister, "The event handler is not registered on this interface.");
+    }
+
+    bool SimInterface::IsInUse() const
+    {
+        std::vector<std::shared_ptr<Camera>> cams;
+        {
+            std::lock_guard<std::mutex> g(lock);
+            cams = attached;
+            cams.insert(cams.end(), reported.begin(), reported.end());
+        }
+        for (const auto& c : cams)
+            if (CameraHeld(c))
+                return true;
+        return false;
+    }
+
+    void SimInterface::SendActionCommand(unsigned int deviceKey, unsigned int groupKey, unsigned int groupMask,
+        unsigned long long actionTime, unsigned int* pResultSize, ActionCommandResult results[]) const
+    {
+        CheckInterface(*this);
+        std::vector<std::shared_ptr<Camera>> cams;
+        {
+            std::lock_guard<std::mutex> g(lock);
+            cams = attached;
+        }
+        ActionCommand(cams, deviceKey, groupKey, groupMask, actionTime, pResultSize, results);
+    }
+
+    bool SimInterface::IsValid()
+    {
+        return valid->load();
+    }
+
+    void ActionCommand(const std::vector<std::shared_ptr<Camera>>& cams, unsigned deviceKey, unsigned groupKey,
+        unsigned groupMask, unsigned long long actionTime, unsigned int* pResultSize, ActionCommandResult* results)
+    {
+        // answers are stored from the first record on, never beyond the given count
+        const unsigned capacity = (pResultSize && results) ? *pResultSize : 0;
+        unsigned stored = 0;
+        for (const auto& c : cams)
+        {
+            Device& dev = *CameraAccess::Data(*c).device;
+            if (!dev.valid->load() || dev.spec.transport != TL_GEV)
+                continue; // action commands are a GigE Vision feature
+            if (dev.Get(reg::ActionDeviceKey) != deviceKey || dev.Get(reg::ActionGroupKey) != groupKey ||
+                (dev.Get(reg::ActionGroupMask) & groupMask) == 0)
+                continue;
+            // the simulated cameras have no synchronised clock: a scheduled action cannot be honoured
+            ActionCommandStatus status = actionTime ? ACTION_COMMAND_STATUS_NO_REF_TIME : ACTION_COMMAND_STATUS_OK;
+            if (status == ACTION_COMMAND_STATUS_OK && dev.Get(reg::TriggerMode) == TriggerMode_On &&
+                dev.Get(reg::TriggerSource) == TriggerSource_Action0)
+                dev.stream->Trigger();
+            if (stored < capacity)
+            {
+                results[stored].DeviceAddress = dev.Get(reg::IPAddress);
+                results[stored].Status = status;
+                ++stored;
+            }
+        }
+        if (pResultSize)
+            *pResultSize = stored;
+    }
+
+    std::shared_ptr<Camera> SystemControl::FindCamera(const std::string& serial)
+    {
+        for (const auto& c : AllCameras())
+            if (CameraAccess::Data(*c).device->spec.serial == serial)
+                return c;
+        return nullptr;
+    }
+
+    std::vector<std::shared_ptr<Camera>> SystemControl::AllCameras()
+    {
+        std::vector<std::shared_ptr<Camera>> out;
+        std::shared_ptr<System> s = CurrentSystem();
+        if (!s)
+            return out;
+        for (const auto& i : s->Data().interfaces)
+        {
+            std::lock_guard<std::mutex> g(i->lock);
+            out.insert(out.end(), i->attached.begin(), i->attached.end());
+        }
+        return out;
+    }
+
+    void SystemControl::AddCamera(const CameraSpec& spec)
+    {
+        std::shared_ptr<System> s = CurrentSystem();
+        if (!s)
+            CORV_THROW(CORVANTIS_ERR_NOT_INITIALIZED, "No system instance is running.");
+        if (FindCamera(spec.serial))
+            CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "A camera with that serial number is attached already.");
+        auto& iface = s->Data().interfaces[spec.transport];
+        iface->Attach(CameraAccess::Create(spec, iface.get()));
+    }
+
+    bool SystemControl::RemoveCamera(const std::string& serial)
+    {
+        std::shared_ptr<System> s = CurrentSystem();
+        if (!s)
+            return false;
+        for (const auto& i : s->Data().interfaces)
+            if (i->Detach(serial))
+                return true;
+        return false;
+    }
+
+    size_t SystemControl::HandlerCount(const std::string& where)
+    {
+        std::shared_ptr<System> s = CurrentSystem();
+        if (!s)
+            return 0;
+        System::SystemData& d = s->Data();
+        if (where == "system")
+        {
+            std::lock_guard<std::mutex> g(d.lock);
+            return d.eventHandlers.size();
+        }
+        if (where == "interface-events")
+        {
+            std::lock_guard<std::mutex> g(d.lock);
+            return d.interfaceHandlers.size();
+        }
+        if (where == "logging")
+        {
+            std::lock_guard<std::mutex> g(d.lock);
+            return d.loggingHandlers.size();
+        }
+        if (where == "interfaces")
+        {
+            size_t n = 0;
+            for (const auto& i : d.interfaces)
+            {
+                std::lock_guard<std::mutex> g(i->lock);
+                n += i->handlers.size();
+            }
+            return n;
+        }
+        if (where == "cameras")
+        {
+            size_t n = 0;
+            for (const auto& c : AllCameras())
+            {
+                ICameraBase::CameraBaseData& cd = CameraAccess::Data(*c);
+                std::lock_guard<std::mutex> g(cd.handlerLock);
+                n += cd.handlers.size();
+            }
+            return n;
+        }
+        return 0;
+    }
+} // namespace sim
+
+    System::System(void) : m_pSystemData(new SystemData)
+    {
+        sim::TrackRegistry(m_pSystemData, &ForgetSystemHandler);
+        for (int t = 0; t < sim::TL_COUNT; ++t)
+        {
+            auto iface = std::make_shared<sim::SimInterface>(static_cast<sim::Transport>(t), (unsigned)t);
+            iface->self = iface;
+            m_pSystemData->interfaces.push_back(iface);
+        }
+    }
+
+    System::~System(void)
+    {
+        sim::UntrackRegistry(m_pSystemData);
+        delete m_pSystemData;
+    }
+
+    SystemPtr System::GetInstance()
+    {
+        std::lock_guard<std::mutex> g(g_systemLock);
+        if (!g_system)
+        {
+            const std::vector<sim::CameraSpec> specs = sim::StartupSpecs();
+            std::shared_ptr<System> s(new System);
+            for (const sim::CameraSpec& spec : specs)
+            {
+                auto& iface = s->m_pSystemData->interfaces[spec.transport];
+                iface->Attach(CameraAccess::Create(spec, iface.get()));
+            }
+            for (auto& i : s->m_pSystemData->interfaces)
+                i->Refresh();
+            g_system = s;
+        }
+        SystemPtr p;
+        p.Reset(std::static_pointer_cast<ISystem>(g_system), g_system->m_pSystemData->valid);
+        return p;
+    }
+
+    void System::ReleaseInstance()
+    {
+        std::lock_guard<std::mutex> g(g_systemLock);
+        if (!g_system || g_system.get() != this)
+            CORV_THROW(CORVANTIS_ERR_INVALID_HANDLE, "The system instance has been released already.");
+        std::vector<std::shared_ptr<Camera>> cams;
+        for (const auto& i : m_pSystemData->interfaces)
+        {
+            std::lock_guard<std::mutex> ig(i->lock);
+            cams.insert(cams.end(), i->attached.begin(), i->attached.end());
+            cams.insert(cams.end(), i->reported.begin(), i->reported.end());
+        }
+        for (const auto& c : cams)
+        {
+            if (CameraHeld(c))
+                CORV_THROW(CORVANTIS_ERR_RESOURCE_IN_USE,
+                    "Cameras are still held: clear every camera list and release every camera handle first.");
+            if (CameraAccess::Data(*c).device->stream->imagesInUse.load() > 0)
+                CORV_THROW(CORVANTIS_ERR_RESOURCE_IN_USE, "Images are still in use: release them first.");
+        }
+        for (const auto& c : cams)
+        {
+            sim::Device& dev = *CameraAccess::Data(*c).device;
+            dev.stream->Stop();
+            dev.initialized = false;
+            dev.valid->store(false);
+        }
+        for (const auto& i : m_pSystemData->interfaces)
+            i->valid->store(false);
+        m_pSystemData->valid->store(false);
+        g_released.push_back(g_system);
+        g_system.reset();
+    }
+
+    InterfaceList System::GetInterfaces(bool updateInterface)
+    {
+        std::shared_ptr<System> keep = Running(this);
+        if (updateInterface)
+            UpdateInterfaceList();
+        InterfaceList list;
+        sim::FillInterfaceList(list, m_pSystemData->interfaces);
+        return list;
+    }
+
+    CameraList System::GetCameras(bool updateInterfaces, bool updateCameras)
+    {
+        std::shared_ptr<System> keep = Running(this);
+        if (updateInterfaces)
+            UpdateInterfaceList();
+        std::vector<std::shared_ptr<Camera>> cams;
+        for (const auto& i : m_pSystemData->interfaces)
+        {
+            if (updateCameras)
+                i->Refresh();
+            auto r = i->Reported();
+            cams.insert(cams.end(), r.begin(), r.end());
+        }
+        CameraList list;
+        sim::FillCameraList(list, cams);
+        return list;
+    }
+
+    bool System::UpdateCameras(bool updateInterfaces)
+    {
+        std::shared_ptr<System> keep = Running(this);
+        if (updateInterfaces)
+            UpdateInterfaceList();
+        bool changed = false;
+        for (const auto& i : m_pSystemData->interfaces)
+            changed = i->Refresh() || changed;
+        return changed;
+    }
+
+    void System::UpdateInterfaceList()
+    {
+        // the simulated interfaces are fixed: one per transport kind
+        Running(this);
+    }
+
+    void System::RegisterEventHandler(EventHandler& evtHandlerToRegister)
+    {
+        Running(this);
+        std::lock_guard<std::mutex> g(m_pSystemData->lock);
+        AddUnique(m_pSystemData->eventHandlers, &evtHandlerToRegister, "The event handler is already registered.");
+    }
+
+    void System::UnregisterEventHandler(EventHandler& evtHandlerToUnregister)
+    {
+        std::lock_guard<std::mutex> g(m_pSystemData->lock);
+        RemoveOne(m_pSystemData->eventHandlers, &evtHandlerToUnregister, "The event handler is not registered.");
+    }
+
+    void System::RegisterInterfaceEventHandler(EventHandler& evtHandlerToRegister, bool updateInterface)
+    {
+        Running(this);
+        if (updateInterface)
+            UpdateInterfaceList();
+        std::lock_guard<std::mutex> g(m_pSystemData->lock);
+        AddUnique(m_pSystemData->interfaceHandlers, &evtHandlerToRegister,
+            "The interface event handler is already registered.");
+    }
+
+    void System::UnregisterInterfaceEventHandler(EventHandler& evtHandlerToUnregister)
+    {
+        std::lock_guard<std::mutex> g(m_pSystemData->lock);
+        RemoveOne(m_pSystemData->interfaceHandlers, &evtHandlerToUnregister,
+            "The interface event handler is not registered.");
+    }
+
+    void System::RegisterLoggingEventHandler(LoggingEventHandler& handler)
+    {
+        Running(this);
+        std::lock_guard<std::mutex> g(m_pSystemData->lock);
+        AddUnique(m_pSystemData->loggingHandlers, &handler, "The logging event handler is already registered.");
+    }
+
+    void System::UnregisterAllLoggingEventHandlers()
+    {
+        std::lock_guard<std::mutex> g(m_pSystemData->lock);
+        m_pSystemData->loggingHandlers.clear();
+    }
+
+    void System::UnregisterLoggingEventHandler(LoggingEventHandler& handler)
+    {
+        std::lock_guard<std::mutex> g(m_pSystemData->lock);
+        RemoveOne(m_pSystemData->loggingHandlers, &handler, "The logging event handler is not registered.");
+    }
+
+    void System::SetLoggingEventPriorityLevel(CorvantisLogLevel level)
+    {
+        std::lock_guard<std::mutex> g(m_pSystemData->lock);
+        m_pSystemData->logLevel = level;
+    }
+
+    CorvantisLogLevel System::GetLoggingEventPriorityLevel()
+    {
+        std::lock_guard<std::mutex> g(m_pSystemData->lock);
+        return m_pSystemData->logLevel;
+    }
+
+    bool System::IsInUse()
+    {
+        for (const auto& i : m_pSystemData->interfaces)
+        {
+            {
+                std::lock_guard<std::mutex> g(i->rootLock);
+                if (!i->handleRoot.expired())
+                    return true;
+            }
+            if (i->IsInUse())
+                return true;
+        }
+        return false;
+    }
+
+    void System::SendActionCommand(unsigned int deviceKey, unsigned int groupKey, unsigned int groupMask,
+        unsigned long long actionTime, unsigned int* pResultSize, ActionCommandResult results[])
+    {
+        Running(this);
+        std::vector<std::shared_ptr<Camera>> cams;
+        for (const auto& i : m_pSystemData->interfaces)
+        {
+            std::lock_guard<std::mutex> g(i->lock);
+            cams.insert(cams.end(), i->attached.begin(), i->attached.end());
+        }
+        sim::ActionCommand(cams, deviceKey, groupKey, groupMask, actionTime, pResultSize, results);
+    }
+
+    const LibraryVersion System::GetLibraryVersion()
+    {
+        LibraryVersion v;
+        v.major = ZOVA_CORVANTIS_VERSION_MAJOR;
+        v.minor = ZOVA_CORVANTIS_VERSION_MINOR;
+        v.type = ZOVA_CORVANTIS_VERSION_TYPE;
+        v.build = ZOVA_CORVANTIS_VERSION_BUILD;
+        return v;
+    }
+
+    GenApi::INodeMap& System::GetTLNodeMap() const
+    {
+        Running(this);
+        CORV_THROW(CORVANTIS_ERR_NOT_AVAILABLE, "The system's transport-layer node map is not available.");
+    }
+} // namespace Corvantis

@@ -1,0 +1,46 @@
+//=============================================================================
+// Image internals: what an image holds, and how the stream hands one out.
+//=============================================================================
+#ifndef CORV_IMAGE_DATA_H
+#define CORV_IMAGE_DATA_H
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Image.h"
+
+namespace Corvantis
+{
+    struct Image::ImageData
+    {
+        // pixel memory: owned (memory) or borrowed (user buffer, kept valid by its owner)
+        std::shared_ptr<void> memory;
+        uint8_t* data = nullptr;
+        size_t bufferSize = 0;
+        size_t width = 0, height = 0, xOffset = 0, yOffset = 0;
+        size_t xPadding = 0, yPadding = 0;
+        int pixelFormat = 0;
+        uint64_t id = 0, frameId = 0, timeStamp = 0;
+        size_t validPayloadSize = 0;
+        size_t payloadType = 1;
+        ImageStatus status = IMAGE_NO_ERROR;
+        bool incomplete = false;
+        // returns the image's buffer to its stream; run once, by Release() or the last handle
+        std::atomic<bool> inUse{false};
+        std::function<void()> onRelease;
+    };
+
+    /** SDK-internal access to images. */
+    struct ImageAccess
+    {
+        static std::shared_ptr<Image> Create();
+        static Image::ImageData& Data(Image& img) { return *img.m_pImageData; }
+        /** A handle whose last copy releases the image back to its stream. */
+        static ImagePtr MakeHandle(const std::shared_ptr<Image>& img);
+    };
+} // namespace Corvantis
+
+#endif // CORV_IMAGE_DATA_H
