@@ -1,0 +1,287 @@
+//=============================================================================
+// Corvantis SDK - GenApi smart pointer template CPointer
+//
+// A CPointer<T, B> holds a non-owning pointer to the T interface of a node or
+// node map. It is built from a pointer to the interface B and is empty when
+// that object does not implement T. Dereferencing an empty pointer throws
+// Corvantis::Exception (GENICAM_ERR_LOGICAL); so does comparing a pointer
+// with a nonzero integer.
+//
+// The template is compiled into the code that uses it. The source positions
+// of its errors are part of what callers see: keep the layout of this file.
+//=============================================================================
+#ifndef CORVGENAPI_POINTER_H
+#define CORVGENAPI_POINTER_H
+
+#include <cstddef>
+#include <type_traits>
+
+#include "Exception.h"
+#include "INode.h"
+#include "INodeMap.h"
+
+//-----------------------------------------------------------------------------
+// The file name that the template's errors report.
+//-----------------------------------------------------------------------------
+#define CORVGENAPI_POINTER_FILE "../../include/CorvGenApi/Pointer.h"
+
+namespace Corvantis
+{
+namespace GenApi
+{
+    namespace PointerDetail
+    {
+        /** The pointer to T of an object given as a pointer to B. */
+        template <class T, class B, bool Same = std::is_same<T, B>::value> struct Cast
+        {
+            static T* From(B* pB)
+            {
+                return pB ? dynamic_cast<T*>(pB) : 0;
+            }
+        };
+
+        /** T and B are the same interface: no cast. */
+        template <class T, class B> struct Cast<T, B, true>
+        {
+            static T* From(B* pB)
+            {
+                return pB;
+            }
+        };
+    } // namespace PointerDetail
+
+    /**
+     * Smart pointer template for node and node map interfaces.
+     *
+     * T is the interface the pointer yields, B the interface it is built
+     * from. The pointer never owns its target.
+     */
+    template <class T, class B = IBase> class CPointer
+    {
+      public:
+        /** Default constructor. */
+        CPointer(void) throw() : m_pT(0)
+        {
+        }
+
+        /** Constructor from INode pointer type. */
+        CPointer(B* pB) : m_pT(PointerDetail::Cast<T, B>::From(pB))
+        {
+        }
+
+        virtual ~CPointer(void)
+        {
+        }
+
+        /** Assign INode Pointer. */
+        void operator=(B* pB)
+        {
+            m_pT = PointerDetail::Cast<T, B>::From(pB);
+        }
+
+        /** The target's T interface; null for an empty pointer. */
+        operator T*(void) const
+        {
+            // Unlike the dereferences below, the conversion does not throw:
+            // an empty pointer converts to a null pointer, which the caller
+            // tests like any other pointer. Code that wants the target
+            // itself uses operator*, operator() or operator->, which
+            // refuse an empty pointer.
+            return m_pT;
+        }
+
+        //---------------------------------------------------------------------
+        // The three dereferences below throw the same error for an empty
+        // pointer, each with its own source position and operator name.
+        //---------------------------------------------------------------------
+
+        // Use of a pointer
+        // ----------------
+        // A pointer is usually built from the node that a node map returns, for
+        // example CPointer<IInteger> ptrWidth(nodeMap.GetNode("Width")), then tested
+        // before use:
+        //
+        //     if (ptrWidth.IsValid())
+        //         ptrWidth->SetValue(640);
+        //
+        // IsValid() and the conversion to bool never throw. The three dereferences
+        // below (operator*, operator() and operator->) throw for an empty pointer
+        // instead of handing out a null reference; each names itself in the error.
+        // A pointer built from an object of another kind is empty, so building one
+        // and testing it tells whether the object implements T:
+        //
+        //     CNodeMapDynPtr ptrDyn(pNodeMap);
+        //     if (!ptrDyn)
+        //         ... the node map cannot be reloaded ...
+        //
+        // The pointer does not notice when its target goes away: the target belongs
+        // to its node map, and the pointer may be used only while that lives. It is
+        // never re-targeted by its own operations except by an assignment.
+
+        /** Dereferencing. */
+        T& operator*(void) const
+        {
+            if (0 == m_pT)
+            {
+                throw Exception(__LINE__, CORVGENAPI_POINTER_FILE, "operator*",
+                                "LogicalErrorException NULL pointer dereferenced", GENICAM_ERR_LOGICAL);
+            }
+            return *m_pT;
+        }
+
+        // operator() is the same dereference as operator*, for callers that
+        // prefer to write ptr() for the target; it throws the same error,
+        // with its own name, for an empty pointer. Both yield the target as
+        // a T reference, never a copy, so changes reach the node itself and
+        // the pointer stays unchanged.
+
+        /** Dereferencing. */
+        T& operator()(void) const
+        {
+            if (0 == m_pT)
+            {
+                throw Exception(__LINE__, CORVGENAPI_POINTER_FILE, "operator()",
+                                "LogicalErrorException NULL pointer dereferenced", GENICAM_ERR_LOGICAL);
+            }
+            return *m_pT;
+        }
+
+        // operator-> is the member access through which every operation of
+        // T is called: ptr->GetValue(). It tests the pointer first and throws
+        // for an empty one, so a call through an empty pointer never reaches
+        // the target. The test and the call happen in the caller's thread;
+        // the pointer has no lock of its own.
+
+        /** Dereferencing. */
+        T* operator->(void) const
+        {
+            if (0 == m_pT)
+            {
+                throw Exception(__LINE__, CORVGENAPI_POINTER_FILE, "operator->",
+                                "LogicalErrorException NULL pointer dereferenced", GENICAM_ERR_LOGICAL);
+            }
+            return m_pT;
+        }
+
+        /** true if the pointer is valid */
+        bool IsValid() const throw()
+        {
+            return m_pT != 0;
+        }
+
+        /** true if the pointer is valid */
+        operator bool(void) const throw()
+        {
+            return m_pT != 0;
+        }
+
+        /** pointer equal */
+        bool operator==(T* pT) const
+        {
+            return m_pT == pT;
+        }
+
+        /** pointer equal */
+        bool operator==(const CPointer<T, B>& rT) const
+        {
+            return m_pT == rT.m_pT;
+        }
+
+        // Comparisons
+        // -----------
+        // Two pointers are equal when they hold the same T pointer; two empty
+        // pointers are equal. A pointer compared with a T pointer is equal when
+        // it holds that pointer, and compared with the null pointer (0 or NULL)
+        // when it is empty.
+        //
+        // The integer forms accept only 0 and throw for any other value, so a
+        // pointer cannot be compared with an arbitrary number by mistake. The
+        // int form of operator== below is the one that ptr == 0 and ptr == NULL
+        // select; operator!= has an int and a long form for the same purpose,
+        // and a std::nullptr_t form for ptr != nullptr. None of them changes
+        // the pointer or its target.
+
+        /** pointer equal; the argument must be 0 */
+        bool operator==(int nMustBeNull) const
+        {
+            if (0 != nMustBeNull)
+            {
+                throw Exception(__LINE__, CORVGENAPI_POINTER_FILE, "operator==",
+                                "LogicalErrorException argument must be NULL", GENICAM_ERR_LOGICAL);
+            }
+            return 0 == m_pT;
+        }
+
+        /** pointer not equal */
+        bool operator!=(const CPointer<T, B>& rT) const
+        {
+            return m_pT != rT.m_pT;
+        }
+
+        /** pointer not equal */
+        bool operator!=(T* pT) const
+        {
+            return m_pT != pT;
+        }
+
+        // The long form of operator!= takes the same values as the int form
+        // below and throws the same error for a nonzero argument. It exists so
+        // that ptr != NULL compiles where NULL is a long; which of the two forms
+        // a call selects is the compiler's choice, and both give the same result
+        // for 0.
+        //
+        // Calling code should prefer IsValid() or the conversion to bool over
+        // a comparison with 0: they say what is meant and cannot throw. The
+        // comparisons with 0 stay for code that was written that way.
+
+        /** pointer not equal; the argument must be 0 */
+        bool operator!=(const long nMustBeNull) const
+        {
+            if (0 != nMustBeNull)
+            {
+                throw Exception(__LINE__, CORVGENAPI_POINTER_FILE, "operator!=",
+                                "LogicalErrorException argument must be NULL", GENICAM_ERR_LOGICAL);
+            }
+            return 0 != m_pT;
+        }
+
+        // The int form of operator!= is the one that ptr != 0 selects.
+        // It is the negation of the int form of operator== and, like it,
+        // refuses every argument but 0 with the must-be-null error, which
+        // names operator!= and its own source position. It never changes
+        // the pointer.
+
+        /** pointer not equal; the argument must be 0 */
+        bool operator!=(const int nMustBeNull) const
+        {
+            if (0 != nMustBeNull)
+            {
+                throw Exception(__LINE__, CORVGENAPI_POINTER_FILE, "operator!=",
+                                "LogicalErrorException argument must be NULL", GENICAM_ERR_LOGICAL);
+            }
+            return 0 != m_pT;
+        }
+
+        /** pointer not equal to the null pointer */
+        bool operator!=(const std::nullptr_t nullPtr) const
+        {
+            return 0 != m_pT;
+        }
+
+      protected:
+        /** The target's T interface, or null. */
+        T* m_pT;
+    };
+
+    /** Smart pointer to a node map. */
+    typedef CPointer<INodeMap, INodeMap> CNodeMapPtr;
+
+    /** Smart pointer to a node map that is built from XML descriptions. */
+    typedef CPointer<INodeMapDyn, INodeMap> CNodeMapDynPtr;
+
+    /** Smart pointer to the device information of a node map. */
+    typedef CPointer<IDeviceInfo, INodeMap> CDeviceInfoPtr;
+} // namespace GenApi
+} // namespace Corvantis
+
+#endif // CORVGENAPI_POINTER_H
