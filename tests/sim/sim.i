@@ -28,3 +28,6 @@ namespace std { class string; }
 %include "sim_genapi.i"
 %include "sim_devices.i"
 %include "sim_images.i"
+%include "sim_nodemodel.i"
+%include "sim_nodemodel.i"
+%include "sim_nodeclasses.i"

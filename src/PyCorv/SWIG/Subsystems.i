@@ -3,3 +3,4 @@
 %include "NodeModel.i"
 %include "Devices.i"
 %include "Images.i"
+%include "NodeClasses.i"

@@ -1,0 +1,1 @@
+/* NodeClasses: filled in by its own change. */
