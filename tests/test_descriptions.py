@@ -356,9 +356,16 @@ def test_computed_features_follow_their_inputs(camera, feature, inputs):
 
 
 def test_image_size_limits_follow_offsets_and_binning(camera):
-    assert {"WidthMax", "OffsetX"} <= camera.depends_on(camera.child("Width", "pMax"))
-    assert {"HeightMax", "OffsetY"} <= camera.depends_on(camera.child("Height", "pMax"))
-    assert {"WidthMax", "Width"} <= camera.depends_on(camera.child("OffsetX", "pMax"))
+    # each bound reads the register behind the other feature, so the bounds form no reference loop
+    def reg(f):
+        return camera.child(f, "pValue")
+
+    assert {"WidthMax", reg("OffsetX")} <= camera.depends_on(camera.child("Width", "pMax"))
+    assert {"HeightMax", reg("OffsetY")} <= camera.depends_on(camera.child("Height", "pMax"))
+    assert {"WidthMax", reg("Width")} <= camera.depends_on(camera.child("OffsetX", "pMax"))
+    assert {"HeightMax", reg("Height")} <= camera.depends_on(camera.child("OffsetY", "pMax"))
+    for f in ("Width", "Height", "OffsetX", "OffsetY"):
+        assert f not in camera.depends_on(camera.child(f, "pMax")), f
     assert "BinningHorizontal" in camera.children(camera.child("Width", "pValue"), "pInvalidator")
 
 
@@ -506,3 +513,15 @@ def test_transport_layer_selectors(tl):
     assert "InterfaceID" in tl["System"].children("InterfaceSelector", "pSelected")
     assert "DeviceSerialNumber" in tl["Interface"].children("DeviceSelector", "pSelected")
     assert "DeviceCount" in tl["Interface"].depends_on(tl["Interface"].child("DeviceSelector", "pMax"))
+
+
+FORMULA_NAMES = {"E", "PI", "SGN", "NEG", "ATAN", "COS", "SIN", "TAN", "ABS", "EXP", "LN", "LG", "SQRT",
+                 "TRUNC", "FLOOR", "CEIL", "ROUND", "ASIN", "ACOS"}
+
+
+def test_formula_variables_do_not_shadow_formula_names(desc):
+    # a variable named like a constant (E is Euler's number) would be read as that constant
+    for name, (kind, el) in desc.nodes.items():
+        for var in el.findall(NS + "pVariable"):
+            assert var.get("Name").upper() not in FORMULA_NAMES, (name, var.get("Name"))
+            assert re.search(r"\b%s\b" % var.get("Name"), desc.child(name, "Formula")), (name, var.get("Name"))

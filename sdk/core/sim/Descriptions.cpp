@@ -23145,25 +23145,25 @@ R"corvxml(    <EnumEntry Name="EnumEntry_CxpLinkConfiguration_CXP6_X1" NameSpace
   <IntSwissKnife Name="Width_Max" NameSpace="Custom">
     <Visibility>Invisible</Visibility>
     <pVariable Name="WM">WidthMax</pVariable>
-    <pVariable Name="OX">OffsetX</pVariable>
+    <pVariable Name="OX">OffsetX_Reg</pVariable>
     <Formula>WM - OX</Formula>
   </IntSwissKnife>
   <IntSwissKnife Name="Height_Max" NameSpace="Custom">
     <Visibility>Invisible</Visibility>
     <pVariable Name="HM">HeightMax</pVariable>
-    <pVariable Name="OY">OffsetY</pVariable>
+    <pVariable Name="OY">OffsetY_Reg</pVariable>
     <Formula>HM - OY</Formula>
   </IntSwissKnife>
   <IntSwissKnife Name="OffsetX_Max" NameSpace="Custom">
     <Visibility>Invisible</Visibility>
     <pVariable Name="WM">WidthMax</pVariable>
-    <pVariable Name="W">Width</pVariable>
+    <pVariable Name="W">Width_Reg</pVariable>
     <Formula>WM - W</Formula>
   </IntSwissKnife>
   <IntSwissKnife Name="OffsetY_Max" NameSpace="Custom">
     <Visibility>Invisible</Visibility>
     <pVariable Name="HM">HeightMax</pVariable>
-    <pVariable Name="H">Height</pVariable>
+    <pVariable Name="H">Height_Reg</pVariable>
     <Formula>HM - H</Formula>
   </IntSwissKnife>
   <IntSwissKnife Name="PixelFormat_BitsPerPixel" NameSpace="Custom">
@@ -23198,9 +23198,9 @@ R"corvxml(    <EnumEntry Name="EnumEntry_CxpLinkConfiguration_CXP6_X1" NameSpace
   <SwissKnife Name="AcquisitionResultingFrameRate_Val" NameSpace="Custom">
     <Visibility>Invisible</Visibility>
     <pVariable Name="R">AcquisitionFrameRate</pVariable>
-    <pVariable Name="E">AcquisitionFrameRateEnable</pVariable>
+    <pVariable Name="EN">AcquisitionFrameRateEnable</pVariable>
     <pVariable Name="L">AcquisitionFrameRateLimit</pVariable>
-    <Formula>(E &amp;&amp; (R &lt; L)) ? R : L</Formula>
+    <Formula>(EN &amp;&amp; (R &lt; L)) ? R : L</Formula>
     <Unit>Hz</Unit>
   </SwissKnife>
   <Integer Name="SimNotImplemented" NameSpace="Custom">
