@@ -147,7 +147,7 @@ namespace Engine
             {
                 static const std::vector<std::vector<const char*>> levels = {
                     {"||"}, {"&&"}, {"|"}, {"^"}, {"&"}, {"=", "<>"}, {"<=", ">=", "<", ">"}, {"<<", ">>"}, {"+", "-"}, {"*", "/", "%"}};
-                if (level == static_cast<int>(levels.size())) return Power();
+                if (level == static_cast<int>(levels.size())) return Unary();
                 auto left = Level(level + 1);
                 for (;;)
                 {
@@ -165,15 +165,16 @@ namespace Engine
 
             std::unique_ptr<Expr> Power()
             {
-                auto base = Unary();
+                auto base = Primary();
                 if (Accept("**"))
                 {
                     Guard g(*this);
-                    return Bin("**", std::move(base), Power());
+                    return Bin("**", std::move(base), Unary());
                 }
                 return base;
             }
 
+            // Unary operators bind more loosely than "**": -2 ** 2 is -(2 ** 2).
             std::unique_ptr<Expr> Unary()
             {
                 Guard g(*this);
@@ -184,7 +185,7 @@ namespace Engine
                         e->args.push_back(Unary());
                         return e;
                     }
-                return Primary();
+                return Power();
             }
 
             std::unique_ptr<Expr> Primary()
@@ -416,6 +417,12 @@ namespace Engine
         m_vars.clear();
         Parser parser(m_text, m_vars);
         m_root = parser.ParseAll();
+        m_hasFraction = false;
+        std::function<void(const Expr&)> scan = [&](const Expr& e) {
+            if (e.kind == Expr::Num && !e.isIntLiteral) m_hasFraction = true;
+            for (const auto& a : e.args) scan(*a);
+        };
+        scan(*m_root);
     }
 
     double Formula::EvalFloat(const std::function<double(const std::string&)>& var) const
@@ -427,6 +434,12 @@ namespace Engine
     int64_t Formula::EvalInt(const std::function<int64_t(const std::string&)>& var) const
     {
         if (!m_root) GC_THROW(GENICAM_ERR_LOGICAL, "Empty formula");
+        if (m_hasFraction)
+        {
+            // A formula with fractional constants is computed in floating point, the result truncated.
+            std::function<double(const std::string&)> fvar = [&](const std::string& n) { return static_cast<double>(var(n)); };
+            return SaturateToInt64(Eval<double>{fvar}.Run(*m_root));
+        }
         return Eval<int64_t>{var}.Run(*m_root);
     }
 } // namespace Engine

@@ -43,13 +43,17 @@ namespace Engine
         /** Evaluates with floating-point arithmetic. */
         double EvalFloat(const std::function<double(const std::string&)>& var) const;
 
-        /** Evaluates with 64-bit integer arithmetic; division by zero throws. */
+        /**
+         * Evaluates with 64-bit integer arithmetic (division by zero throws); a formula with
+         * fractional constants (or PI, E) is computed in floating point and truncated.
+         */
         int64_t EvalInt(const std::function<int64_t(const std::string&)>& var) const;
 
       private:
         std::unique_ptr<Expr> m_root;
         std::string m_text;
         std::vector<std::string> m_vars;
+        bool m_hasFraction = false;
     };
 
     /** Converts a double to int64 by truncation, saturating at the range ends (NaN gives 0). */
