@@ -51,6 +51,8 @@ namespace Corvantis
         struct SystemData;
         /** SDK-internal: the system's private data. */
         SystemData& Data() { return *m_pSystemData; }
+        /** SDK-internal: ends the singleton (the caller holds the singleton lock). */
+        void Release(bool checkInUse);
 #endif
 
       protected:

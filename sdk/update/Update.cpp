@@ -3,8 +3,6 @@
 //=============================================================================
 #include "CorvUpdate.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -32,16 +30,32 @@ namespace CorvUpdate
 
         [[noreturn]] void Fail(const std::string& text) { throw Failure{text}; }
 
-        /** A callback must be the entry of a function in a loaded object: anything else is refused. */
+        /** True when address lies in executable memory of the process. */
+        bool InExecutableMapping(uintptr_t address)
+        {
+            std::ifstream maps("/proc/self/maps");
+            std::string line;
+            while (std::getline(maps, line))
+            {
+                unsigned long long begin = 0, end = 0;
+                char perms[8] = {0};
+                if (sscanf(line.c_str(), "%llx-%llx %7s", &begin, &end, perms) != 3)
+                    continue;
+                if (address >= begin && address < end)
+                    return perms[2] == 'x';
+            }
+            return false;
+        }
+
+        /** A callback must point into the process's code: a null or stray address is refused. */
         void CheckFunctionAddress(void* address, const char* what)
         {
             if (!address)
                 throw Corvantis::Exception(__LINE__, __FILE__, __FUNCTION__,
                     (std::string("The ") + what + " callback is null.").c_str(), Corvantis::CORVANTIS_ERR_INVALID_PARAMETER);
-            Dl_info info;
-            if (!dladdr(address, &info) || info.dli_saddr != address)
+            if (!InExecutableMapping(reinterpret_cast<uintptr_t>(address)))
                 throw Corvantis::Exception(__LINE__, __FILE__, __FUNCTION__,
-                    (std::string("The ") + what + " callback is not the address of a function.").c_str(),
+                    (std::string("The ") + what + " callback does not point to code.").c_str(),
                     Corvantis::CORVANTIS_ERR_INVALID_PARAMETER);
         }
 

@@ -1,1 +1,12 @@
-/* sim_devices: test controls of one subsystem, filled in by its own change. */
+/* Test controls of the simulated transport layer (cameras, handlers, user buffers,
+   firmware-update callbacks). */
+%{
+#include "devices_sim.h"
+%}
+
+%nodefaultctor Corvantis::EventHandler;
+namespace Corvantis {
+  class EventHandler { public: virtual ~EventHandler(); };
+  class CameraPtr;
+}
+%include "devices_sim.h"

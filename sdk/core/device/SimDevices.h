@@ -240,6 +240,8 @@ namespace sim
         static void AddCamera(const CameraSpec& spec);
         static bool RemoveCamera(const std::string& serial);
         static size_t HandlerCount(const std::string& where);
+        /** Tests only: releases the running system even while its objects are held. */
+        static void ForceRelease();
     };
 
     /** Every registration of a handler is dropped (the handler is being destroyed). */

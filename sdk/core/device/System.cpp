@@ -316,6 +316,13 @@ namespace sim
         return false;
     }
 
+    void SystemControl::ForceRelease()
+    {
+        std::lock_guard<std::mutex> g(g_systemLock);
+        if (g_system)
+            g_system->Release(false);
+    }
+
     size_t SystemControl::HandlerCount(const std::string& where)
     {
         std::shared_ptr<System> s = CurrentSystem();
@@ -405,6 +412,11 @@ namespace sim
         std::lock_guard<std::mutex> g(g_systemLock);
         if (!g_system || g_system.get() != this)
             CORV_THROW(CORVANTIS_ERR_INVALID_HANDLE, "The system instance has been released already.");
+        Release(true);
+    }
+
+    void System::Release(bool checkInUse)
+    {
         std::vector<std::shared_ptr<Camera>> cams;
         for (const auto& i : m_pSystemData->interfaces)
         {
@@ -414,6 +426,8 @@ namespace sim
         }
         for (const auto& c : cams)
         {
+            if (!checkInUse)
+                break;
             if (CameraHeld(c))
                 CORV_THROW(CORVANTIS_ERR_RESOURCE_IN_USE,
                     "Cameras are still held: clear every camera list and release every camera handle first.");

@@ -29,6 +29,11 @@ namespace Corvantis {
 %include "CorvantisRecords.h"
 
 /* Transport-layer feature records: borrowed, never replaced. */
+/* Read through a handle, member access may throw: the getters translate it. */
+%allowexception TLSystem;
+%allowexception TLInterface;
+%allowexception TLDevice;
+%allowexception TLStream;
 %immutable Corvantis::ISystem::TLSystem;
 %immutable Corvantis::IInterface::TLInterface;
 %immutable Corvantis::ICameraBase::TLDevice;

@@ -1,0 +1,150 @@
+#include "devices_sim.h"
+
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+#include "CameraPtr.h"
+#include "CorvUpdate.h"
+#include "device/SimDevices.h"
+#include "device/Stream.h"
+
+namespace CorvSim
+{
+    namespace
+    {
+        std::mutex g_lock;
+        std::vector<std::vector<uint8_t>> g_buffers;
+        std::vector<uint8_t> g_block;
+        std::vector<void*> g_pointers;
+        std::string g_journal;
+
+        int RecordProgress(const char* stage, unsigned int percent, int step, int steps)
+        {
+            char line[256];
+            snprintf(line, sizeof line, "progress %s %u %d/%d\n", stage ? stage : "(null)", percent, step, steps);
+            std::lock_guard<std::mutex> g(g_lock);
+            g_journal += line;
+            return 0;
+        }
+
+        int RecordMessage(const char* text)
+        {
+            std::lock_guard<std::mutex> g(g_lock);
+            g_journal += "message ";
+            g_journal += text ? text : "(null)";
+            g_journal += "\n";
+            return 0;
+        }
+    }
+
+    void SetStartupCameras(const std::string& spec)
+    {
+        Corvantis::sim::OverrideStartupSpecs(Corvantis::sim::ParseSpecs(spec), true);
+    }
+
+    void ResetStartupCameras()
+    {
+        Corvantis::sim::OverrideStartupSpecs({}, false);
+    }
+
+    void AddCamera(const std::string& model, const std::string& serial, const std::string& transport)
+    {
+        std::string entry = model + "," + serial + "," + transport;
+        std::vector<Corvantis::sim::CameraSpec> specs = Corvantis::sim::ParseSpecs(entry);
+        Corvantis::sim::SystemControl::AddCamera(specs.at(0));
+    }
+
+    bool RemoveCamera(const std::string& serial)
+    {
+        return Corvantis::sim::SystemControl::RemoveCamera(serial);
+    }
+
+    void ForceReleaseSystem()
+    {
+        Corvantis::sim::SystemControl::ForceRelease();
+    }
+
+    unsigned HandlerCount(const std::string& where)
+    {
+        return (unsigned)Corvantis::sim::SystemControl::HandlerCount(where);
+    }
+
+    uint64_t FramesDropped(const std::string& serial)
+    {
+        auto cam = Corvantis::sim::SystemControl::FindCamera(serial);
+        return cam ? Corvantis::CameraAccess::Data(*cam).device->stream->framesDropped.load() : 0;
+    }
+
+    void SetUserBuffers(Corvantis::CameraPtr& camera, unsigned count, unsigned size, bool asBlock)
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        g_buffers.clear();
+        g_pointers.clear();
+        g_block.clear();
+        if (asBlock)
+        {
+            g_block.assign((size_t)count * size, 0xAB);
+            camera->SetUserBuffers(static_cast<void*>(g_block.data()), (uint64_t)g_block.size());
+            return;
+        }
+        for (unsigned i = 0; i < count; ++i)
+        {
+            g_buffers.emplace_back(size, 0xAB);
+            g_pointers.push_back(g_buffers.back().data());
+        }
+        camera->SetUserBuffers(g_pointers.data(), (uint64_t)count, (uint64_t)size);
+    }
+
+    void FreeUserBuffers()
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        g_buffers.clear();
+        g_pointers.clear();
+        g_block.clear();
+    }
+
+    std::string UserBufferHead(unsigned i, unsigned n)
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        const uint8_t* p = nullptr;
+        size_t size = 0;
+        if (!g_block.empty())
+        {
+            p = g_block.data();
+            size = g_block.size();
+        }
+        else if (i < g_buffers.size())
+        {
+            p = g_buffers[i].data();
+            size = g_buffers[i].size();
+        }
+        std::string out;
+        char hex[4];
+        for (unsigned k = 0; p && k < n && k < size; ++k)
+        {
+            snprintf(hex, sizeof hex, "%02x", p[k]);
+            out += hex;
+        }
+        return out;
+    }
+
+    void InstallUpdateRecorders()
+    {
+        CorvUpdate::SetProgressCallback(&RecordProgress);
+        CorvUpdate::SetMessageCallback(&RecordMessage);
+    }
+
+    std::string UpdateJournal()
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        std::string out;
+        out.swap(g_journal);
+        return out;
+    }
+
+    uint64_t ProgressRecorderAddress()
+    {
+        return (uint64_t)reinterpret_cast<uintptr_t>(&RecordProgress);
+    }
+}
