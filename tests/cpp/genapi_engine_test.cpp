@@ -484,3 +484,20 @@ TEST(genapi_memory_port_range)
     p.Read(out, 0x108, 8);
     CHECK_EQ(out[7], 8);
 }
+
+TEST(genapi_register_write_keeps_other_caches)
+{
+    Device d;
+    auto* w = d.Get<IInteger>("Width");
+    auto* s = d.Get<IInteger>("Signed16");
+    CHECK_EQ(s->GetValue(), 0);
+    uint8_t v = 7;
+    d.port.Write(&v, 4, 1); // behind the map's back
+    w->SetValue(32);        // another register on the same port
+    CHECK_EQ(s->GetValue(), 0); // still the cached value
+    // A raw write through the port node invalidates every register behind it.
+    auto* portNode = dynamic_cast<IPort*>(d.map.GetNode("Device"));
+    uint8_t z[2] = {7, 0};
+    portNode->Write(z, 4, 2);
+    CHECK_EQ(s->GetValue(), 7);
+}

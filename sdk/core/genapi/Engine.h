@@ -94,8 +94,6 @@ namespace Engine
     {
         int64_t address = 0;                             // sum of the Address elements
         std::vector<NodeBase*> pAddress;                 // added
-        std::vector<std::unique_ptr<Formula>> knives;    // inline IntSwissKnife addresses (added)
-        std::vector<std::vector<std::pair<std::string, NodeBase*>>> knifeVars;
         NodeBase* pIndex = nullptr;
         NumProp offset;                                  // stride of pIndex
         NumProp length;

@@ -127,7 +127,6 @@ namespace Engine
         {
             if (!m_port) Fail(GENICAM_ERR_ACCESS, "no port is connected");
             m_port->Write(pBuffer, Address, Length);
-            Changed(true);
         }
 
         virtual void Read(void* pBuffer, int64_t Address, int64_t Length)
@@ -143,6 +142,8 @@ namespace Engine
             Locked([&] {
                 if (Length < 0 || (Length > 0 && !pBuffer)) Fail(GENICAM_ERR_INVALID_ARGUMENT, "invalid buffer");
                 WritePort(pBuffer, Address, Length);
+                // A raw write may change any register behind this port.
+                Changed(true);
             });
         }
     };
@@ -201,11 +202,8 @@ namespace Engine
             std::string en = this->Text("Endianess", "LittleEndian");
             r.endian = en == "BigEndian" ? BigEndian : LittleEndian;
             r.sign = this->Text("Sign", "Unsigned") == "Signed" ? Signed : Unsigned;
-            // Inline IntSwissKnife address parts.
-            for (const RawProp* p : this->AllProps("IntSwissKnife"))
-            {
-                (void)p;
-            }
+            if (const RawProp* p = this->Prop("IntSwissKnife"))
+                this->FailAt(p->line, "inline <IntSwissKnife> addresses are not supported; use <pAddress>");
         }
 
         int64_t RegAddress()
