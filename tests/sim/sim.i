@@ -29,5 +29,4 @@ namespace std { class string; }
 %include "sim_devices.i"
 %include "sim_images.i"
 %include "sim_nodemodel.i"
-%include "sim_nodemodel.i"
 %include "sim_nodeclasses.i"

@@ -1,1 +1,20 @@
-/* sim_nodemodel: test controls of one subsystem, filled in by its own change. */
+/* Test controls of the node maps: memory ports, reloadable engine maps and typed
+   views of nodes (the node pointers that would give them belong to another part). */
+%{
+#include "CorvGenApi/GenApi.h"
+#include "nodemodel_sim.h"
+%}
+
+/* The node types as _PyCorv registers them. */
+%import "CorvGenApi/INode.h"
+%import "CorvGenApi/IInteger.h"
+%import "CorvGenApi/IFloat.h"
+%import "CorvGenApi/IBoolean.h"
+%import "CorvGenApi/ICommand.h"
+%import "CorvGenApi/IString.h"
+%import "CorvGenApi/IEnumeration.h"
+%import "CorvGenApi/IRegister.h"
+%import "CorvGenApi/ICategory.h"
+%import "CorvGenApi/INodeMap.h"
+
+%include "nodemodel_sim.h"

@@ -115,8 +115,7 @@ CORV_NODE_RESULT_LIST(Corvantis::GenApi::NodeList_t &)
 
 %include "CorvGenApi/INodeMap.h"
 
-/* The node map class joins here once the engine provides it:
-%include "NodeMapClass.i" */
+%include "NodeMapClass.i"
 
 /* ---- node-map pointers -------------------------------------------------------------- */
 %ignore Corvantis::GenApi::PointerDetail::Cast;
