@@ -29,6 +29,7 @@ namespace Imaging
     {
         inline int Mirror(int i, int n)
         {
+            if (i >= 0 && i < n) return i;
             if (n == 1) return 0;
             const int period = 2 * n - 2;
             i %= period;
