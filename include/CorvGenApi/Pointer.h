@@ -59,29 +59,29 @@ namespace GenApi
     template <class T, class B = IBase> class CPointer
     {
       public:
-        /** Default constructor. */
         CPointer(void) throw() : m_pT(0)
         {
+            // Default constructor: an empty pointer.
         }
 
         /** Constructor from INode pointer type. */
         CPointer(B* pB) : m_pT(PointerDetail::Cast<T, B>::From(pB))
         {
         }
-
+        /** */
         virtual ~CPointer(void)
         {
         }
 
-        /** Assign INode Pointer. */
         void operator=(B* pB)
         {
+            // Assignment from a pointer to B.
             m_pT = PointerDetail::Cast<T, B>::From(pB);
         }
 
-        /** The target's T interface; null for an empty pointer. */
         operator T*(void) const
         {
+            // The target's T interface; null for an empty pointer.
             // Unlike the dereferences below, the conversion does not throw:
             // an empty pointer converts to a null pointer, which the caller
             // tests like any other pointer. Code that wants the target
@@ -118,9 +118,9 @@ namespace GenApi
         // to its node map, and the pointer may be used only while that lives. It is
         // never re-targeted by its own operations except by an assignment.
 
-        /** Dereferencing. */
         T& operator*(void) const
         {
+            // Dereferencing.
             if (0 == m_pT)
             {
                 throw Exception(__LINE__, CORVGENAPI_POINTER_FILE, "operator*",
@@ -135,9 +135,9 @@ namespace GenApi
         // a T reference, never a copy, so changes reach the node itself and
         // the pointer stays unchanged.
 
-        /** Dereferencing. */
         T& operator()(void) const
         {
+            // Dereferencing.
             if (0 == m_pT)
             {
                 throw Exception(__LINE__, CORVGENAPI_POINTER_FILE, "operator()",
@@ -152,9 +152,9 @@ namespace GenApi
         // the target. The test and the call happen in the caller's thread;
         // the pointer has no lock of its own.
 
-        /** Dereferencing. */
         T* operator->(void) const
         {
+            // Dereferencing.
             if (0 == m_pT)
             {
                 throw Exception(__LINE__, CORVGENAPI_POINTER_FILE, "operator->",
@@ -163,27 +163,27 @@ namespace GenApi
             return m_pT;
         }
 
-        /** true if the pointer is valid */
+        //! true if the pointer is valid
         bool IsValid() const throw()
         {
             return m_pT != 0;
         }
 
-        /** true if the pointer is valid */
         operator bool(void) const throw()
         {
+            // true if the pointer is valid
             return m_pT != 0;
         }
 
-        /** pointer equal */
         bool operator==(T* pT) const
         {
+            // pointer equal
             return m_pT == pT;
         }
 
-        /** pointer equal */
         bool operator==(const CPointer<T, B>& rT) const
         {
+            // pointer equal
             return m_pT == rT.m_pT;
         }
 
@@ -201,9 +201,9 @@ namespace GenApi
         // and a std::nullptr_t form for ptr != nullptr. None of them changes
         // the pointer or its target.
 
-        /** pointer equal; the argument must be 0 */
         bool operator==(int nMustBeNull) const
         {
+            // pointer equal; the argument must be 0
             if (0 != nMustBeNull)
             {
                 throw Exception(__LINE__, CORVGENAPI_POINTER_FILE, "operator==",
@@ -212,15 +212,15 @@ namespace GenApi
             return 0 == m_pT;
         }
 
-        /** pointer not equal */
         bool operator!=(const CPointer<T, B>& rT) const
         {
+            // pointer not equal
             return m_pT != rT.m_pT;
         }
 
-        /** pointer not equal */
         bool operator!=(T* pT) const
         {
+            // pointer not equal
             return m_pT != pT;
         }
 
@@ -234,9 +234,9 @@ namespace GenApi
         // a comparison with 0: they say what is meant and cannot throw. The
         // comparisons with 0 stay for code that was written that way.
 
-        /** pointer not equal; the argument must be 0 */
         bool operator!=(const long nMustBeNull) const
         {
+            // pointer not equal; the argument must be 0
             if (0 != nMustBeNull)
             {
                 throw Exception(__LINE__, CORVGENAPI_POINTER_FILE, "operator!=",
@@ -251,9 +251,9 @@ namespace GenApi
         // names operator!= and its own source position. It never changes
         // the pointer.
 
-        /** pointer not equal; the argument must be 0 */
         bool operator!=(const int nMustBeNull) const
         {
+            // pointer not equal; the argument must be 0
             if (0 != nMustBeNull)
             {
                 throw Exception(__LINE__, CORVGENAPI_POINTER_FILE, "operator!=",
@@ -262,9 +262,9 @@ namespace GenApi
             return 0 != m_pT;
         }
 
-        /** pointer not equal to the null pointer */
         bool operator!=(const std::nullptr_t nullPtr) const
         {
+            // pointer not equal to the null pointer
             return 0 != m_pT;
         }
 
