@@ -128,10 +128,60 @@ namespace Corvantis
         IMAGE_NO_SYSTEM_RESOURCES = 12
     };
 
-    /** Options for saving an image as a TIFF file. */
-    class TIFFOption
+    /** Options for saving an image as a PNG file. */
+    struct PNGOption
     {
-    public:
+        /** Whether to save the PNG as interlaced. */
+        bool interlaced;
+        /** Compression level (0-9). 0 is no compression, 9 is best compression. */
+        unsigned int compressionLevel;
+        /** Reserved for future use. */
+        unsigned int reserved[16];
+
+        PNGOption()
+        {
+            interlaced = false;
+            compressionLevel = 6;
+            for (int i = 0; i < 16; ++i)
+                reserved[i] = 0;
+        }
+    };
+
+    /** Options for saving an image as a PPM file. */
+    struct PPMOption
+    {
+        /** Whether to save the PPM as a binary file. */
+        bool binaryFile;
+        /** Reserved for future use. */
+        unsigned int reserved[16];
+
+        PPMOption()
+        {
+            binaryFile = true;
+            for (int i = 0; i < 16; ++i)
+                reserved[i] = 0;
+        }
+    };
+
+    /** Options for saving an image as a PGM file. */
+    struct PGMOption
+    {
+        /** Whether to save the PGM as a binary file. */
+        bool binaryFile;
+        /** Reserved for future use. */
+        unsigned int reserved[16];
+
+        PGMOption()
+        {
+            binaryFile = true;
+            for (int i = 0; i < 16; ++i)
+                reserved[i] = 0;
+        }
+    };
+
+    /** Options for saving an image as a TIFF file. */
+    struct TIFFOption
+    {
         /** Compression methods of a TIFF file. */
         enum CompressionMethod
         {
@@ -144,6 +194,69 @@ namespace Corvantis
             LZW = 7,
             JPEG = 8
         };
+
+        /** Compression method to use for encoding the TIFF file. */
+        CompressionMethod compression;
+        /** Reserved for future use. */
+        unsigned int reserved[16];
+
+        TIFFOption()
+        {
+            compression = LZW;
+            for (int i = 0; i < 16; ++i)
+                reserved[i] = 0;
+        }
+    };
+
+    /** Options for saving an image as a JPEG file. */
+    struct JPEGOption
+    {
+        /** Whether to save as a progressive JPEG file. */
+        bool progressive;
+        /** JPEG image quality in range (0-100). */
+        unsigned int quality;
+        /** Reserved for future use. */
+        unsigned int reserved[16];
+
+        JPEGOption()
+        {
+            progressive = false;
+            quality = 75;
+            for (int i = 0; i < 16; ++i)
+                reserved[i] = 0;
+        }
+    };
+
+    /** Options for saving an image as a JPEG 2000 file. */
+    struct JPG2Option
+    {
+        /** JPEG 2000 compression ratio; 0 or 1 is lossless. */
+        unsigned int quality;
+        /** Reserved for future use. */
+        unsigned int reserved[16];
+
+        JPG2Option()
+        {
+            quality = 16;
+            for (int i = 0; i < 16; ++i)
+                reserved[i] = 0;
+        }
+    };
+
+    /** Options for saving an image as a BMP file. */
+    struct BMPOption
+    {
+        /** Whether to save a colour image as an 8-bit palette image. */
+        bool indexedColor_8bit;
+        /** Reserved for future use. */
+        unsigned int reserved[16];
+
+        BMPOption()
+        {
+            indexedColor_8bit = false;
+            for (int i = 0; i < 16; ++i)
+                reserved[i] = 0;
+        }
     };
 
     /** Channels for which image statistics are computed. */

@@ -28,6 +28,11 @@ namespace Corvantis
         /** Default constructor. */
         ImagePtr(const std::nullptr_t /*nullPtr*/) throw() : BasePtr<IImage>() {}
 
+#ifndef SWIG
+        /** Copy constructor: a second handle to the same image. */
+        ImagePtr(const ImagePtr& other) throw() : BasePtr<IImage>(other) {}
+#endif
+
         /** Virtual destructor. */
         virtual ~ImagePtr() {}
 

@@ -1,12 +1,102 @@
 //=============================================================================
-// The SDK's image: properties of an acquired image and its release.
+// The SDK's image: properties, creation, reset, conversion, copies, files and
+// statistics.  Pixel work is done by the imaging core.
 //=============================================================================
 #include "image/ImageData.h"
+
+#include <atomic>
+#include <cstring>
+#include <new>
 
 #include "device/SimDevices.h"
 
 namespace Corvantis
 {
+    namespace
+    {
+        std::atomic<int> g_defaultColorProcessing{HQ_LINEAR};
+
+        const Imaging::PixelFormatInfo* Info(int pixelFormat) { return Imaging::FindPixelFormat(pixelFormat); }
+
+        uint32_t Narrow(size_t v, const char* what)
+        {
+            if (v > 0xFFFFFFFFull)
+                CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, (std::string("The image ") + what + " is too large.").c_str());
+            return (uint32_t)v;
+        }
+
+        /** Geometry of an image without padding; refuses unknown formats and absurd sizes. */
+        Imaging::Geometry PlainGeometry(size_t width, size_t height, int pixelFormat)
+        {
+            if (!Info(pixelFormat))
+                CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "The pixel format is not known.");
+            uint32_t w = Narrow(width, "width"), h = Narrow(height, "height");
+            // at most 2^40 pixels: the byte counts below cannot overflow
+            if (w && h > (1ull << 40) / w)
+                CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "The image is too large.");
+            return Imaging::MakeGeometry(static_cast<PixelFormatEnums>(pixelFormat), w, h);
+        }
+
+        /** A zeroed block of memory owned by the image. */
+        std::shared_ptr<void> Allocate(size_t size)
+        {
+            try
+            {
+                uint8_t* p = new uint8_t[size ? size : 1]();
+                return std::shared_ptr<void>(p, [](void* q) { delete[] static_cast<uint8_t*>(q); });
+            }
+            catch (const std::bad_alloc&)
+            {
+                CORV_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Unable to allocate memory for the image.");
+            }
+        }
+
+        /** Gives the image its own buffer for geometry g, with bytes copied from src (or zeros). */
+        void Reset(Image::ImageData& d, const Imaging::Geometry& g, size_t offsetX, size_t offsetY, const void* src)
+        {
+            const size_t size = g.ImageSize();
+            std::shared_ptr<void> mem = Allocate(size);
+            if (src && size)
+                std::memcpy(mem.get(), src, size);
+            d.memory = std::move(mem);
+            d.data = static_cast<uint8_t*>(d.memory.get());
+            d.bufferSize = size;
+            d.width = g.width;
+            d.height = g.height;
+            d.xOffset = offsetX;
+            d.yOffset = offsetY;
+            d.xPadding = 0;
+            d.yPadding = 0;
+            d.pixelFormat = g.format;
+            d.validPayloadSize = 0;
+            d.incomplete = false;
+            d.status = IMAGE_NO_ERROR;
+        }
+
+        ColorProcessingAlgorithm Resolve(ColorProcessingAlgorithm a)
+        {
+            return a == DEFAULT ? static_cast<ColorProcessingAlgorithm>(g_defaultColorProcessing.load()) : a;
+        }
+
+        // Transport-layer codes (PFNC) of the formats the simulated cameras send.
+        struct TlCode
+        {
+            int format;
+            uint32_t code;
+        };
+        const TlCode kTlCodes[] = {
+            {PixelFormat_Mono8, 0x01080001},     {PixelFormat_Mono10, 0x01100003},   {PixelFormat_Mono12, 0x01100005},
+            {PixelFormat_Mono16, 0x01100007},    {PixelFormat_BayerGR8, 0x01080008}, {PixelFormat_BayerRG8, 0x01080009},
+            {PixelFormat_BayerGB8, 0x0108000A},  {PixelFormat_BayerBG8, 0x0108000B}, {PixelFormat_BayerGR16, 0x0110002E},
+            {PixelFormat_BayerRG16, 0x0110002F}, {PixelFormat_BayerGB16, 0x01100030}, {PixelFormat_BayerBG16, 0x01100031},
+            {PixelFormat_RGB8, 0x02180014},      {PixelFormat_BGR8, 0x02180015},     {PixelFormat_RGB8Packed, 0x02180014},
+        };
+    } // namespace
+
+    // ---------------------------------------------------------------------
+    // Internal access
+    // ---------------------------------------------------------------------
+
     Image::Image() : m_pImageData(new ImageData) {}
 
     Image::~Image()
@@ -16,7 +106,14 @@ namespace Corvantis
 
     std::shared_ptr<Image> ImageAccess::Create()
     {
-        return std::shared_ptr<Image>(new Image);
+        try
+        {
+            return std::shared_ptr<Image>(new Image);
+        }
+        catch (const std::bad_alloc&)
+        {
+            CORV_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Unable to allocate memory for the image.");
+        }
     }
 
     ImagePtr ImageAccess::MakeHandle(const std::shared_ptr<Image>& img)
@@ -39,6 +136,147 @@ namespace Corvantis
         return p;
     }
 
+    Imaging::ConstView ImageAccess::View(const Image& img)
+    {
+        const Image::ImageData& d = Data(img);
+        if (!Info(d.pixelFormat))
+            CORV_THROW(CORVANTIS_ERR_IM_NOT_SUPPORTED, "The image's pixel format is not known.");
+        Imaging::Geometry g = Imaging::MakeGeometry(static_cast<PixelFormatEnums>(d.pixelFormat), (uint32_t)d.width,
+                                                    (uint32_t)d.height, d.xPadding, d.yPadding);
+        return Imaging::MakeConstView(g, d.data, d.bufferSize);
+    }
+
+    Image& ImageAccess::From(const ImagePtr& handle, const char* what)
+    {
+        if (!handle.IsValid())
+            CORV_THROW(CORVANTIS_ERR_INVALID_HANDLE, (std::string("The ") + what + " handle holds no image.").c_str());
+        Image* img = dynamic_cast<Image*>(handle.get());
+        if (!img)
+            CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, (std::string("The ") + what + " is not an SDK image.").c_str());
+        return *img;
+    }
+
+    size_t Image::RequiredDataSize(size_t width, size_t height, PixelFormatEnums pixelFormat)
+    {
+        return PlainGeometry(width, height, pixelFormat).ImageSize();
+    }
+
+    // ---------------------------------------------------------------------
+    // Creation, reset, conversion, copies
+    // ---------------------------------------------------------------------
+
+    ImagePtr Image::Create()
+    {
+        std::shared_ptr<Image> img = ImageAccess::Create();
+        return ImageAccess::MakeHandle(img);
+    }
+
+    ImagePtr Image::Create(const ImagePtr image)
+    {
+        std::shared_ptr<Image> img = ImageAccess::Create();
+        img->DeepCopy(image);
+        return ImageAccess::MakeHandle(img);
+    }
+
+    ImagePtr Image::Create(size_t width, size_t height, size_t offsetX, size_t offsetY, PixelFormatEnums pixelFormat,
+                           void* pData)
+    {
+        std::shared_ptr<Image> img = ImageAccess::Create();
+        img->ResetImage(width, height, offsetX, offsetY, pixelFormat, pData);
+        return ImageAccess::MakeHandle(img);
+    }
+
+    void Image::ResetImage(size_t width, size_t height, size_t offsetX, size_t offsetY, PixelFormatEnums pixelFormat)
+    {
+        Reset(*m_pImageData, PlainGeometry(width, height, pixelFormat), offsetX, offsetY, nullptr);
+        m_pImageData->colorProcessing = NO_COLOR_PROCESSING;
+    }
+
+    void Image::ResetImage(size_t width, size_t height, size_t offsetX, size_t offsetY, PixelFormatEnums pixelFormat,
+                           void* pData)
+    {
+        Reset(*m_pImageData, PlainGeometry(width, height, pixelFormat), offsetX, offsetY, pData);
+        m_pImageData->colorProcessing = NO_COLOR_PROCESSING;
+    }
+
+    ImagePtr Image::Convert(PixelFormatEnums format, ColorProcessingAlgorithm colorAlgorithm) const
+    {
+        std::shared_ptr<Image> img = ImageAccess::Create();
+        Convert(ImageAccess::MakeHandle(img), format, colorAlgorithm);
+        return ImageAccess::MakeHandle(img);
+    }
+
+    void Image::Convert(ImagePtr destinationImage, PixelFormatEnums format, ColorProcessingAlgorithm colorAlgorithm) const
+    {
+        Image& dst = ImageAccess::From(destinationImage, "destination image");
+        const ColorProcessingAlgorithm algorithm = Resolve(colorAlgorithm);
+        const Imaging::ConstView src = ImageAccess::View(*this);
+        if (!Info(format))
+            CORV_THROW(CORVANTIS_ERR_IM_CONVERT, "The destination pixel format is not known.");
+        Imaging::Geometry out;
+        std::vector<uint8_t> bytes;
+        try
+        {
+            bytes = Imaging::ConvertToBuffer(src, format, algorithm, out);
+        }
+        catch (const std::bad_alloc&)
+        {
+            CORV_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Unable to allocate memory for the conversion.");
+        }
+        const ImageData& s = *m_pImageData;
+        ImageData& d = *dst.m_pImageData;
+        // copy the members first: the destination may be this image
+        const size_t ox = s.xOffset, oy = s.yOffset;
+        const uint64_t id = s.id, frameId = s.frameId, ts = s.timeStamp, chunk = s.chunkLayoutId;
+        const bool bayer = Info(s.pixelFormat)->family == Imaging::Family::Bayer;
+        Imaging::Geometry g = Imaging::MakeGeometry(out.format, out.width, out.height);
+        if (bytes.size() < g.ImageSize())
+            CORV_THROW(CORVANTIS_ERR_IM_CONVERT, "The conversion gave fewer bytes than the image needs.");
+        Reset(d, g, ox, oy, bytes.data());
+        d.id = id;
+        d.frameId = frameId;
+        d.timeStamp = ts;
+        d.chunkLayoutId = chunk;
+        d.colorProcessing = bayer ? algorithm : NO_COLOR_PROCESSING;
+    }
+
+    void Image::DeepCopy(const ImagePtr pSrcImage)
+    {
+        const Image& src = ImageAccess::From(pSrcImage, "source image");
+        if (&src == this)
+            return;
+        const ImageData& s = *src.m_pImageData;
+        ImageData& d = *m_pImageData;
+        const size_t size = s.data ? s.bufferSize : 0;
+        std::shared_ptr<void> mem = Allocate(size);
+        if (size)
+            std::memcpy(mem.get(), s.data, size);
+        // the image's own buffer (a stream's, say) is not released: only replaced here
+        d.memory = std::move(mem);
+        d.data = static_cast<uint8_t*>(d.memory.get());
+        d.bufferSize = size;
+        d.width = s.width;
+        d.height = s.height;
+        d.xOffset = s.xOffset;
+        d.yOffset = s.yOffset;
+        d.xPadding = s.xPadding;
+        d.yPadding = s.yPadding;
+        d.pixelFormat = s.pixelFormat;
+        d.id = s.id;
+        d.frameId = s.frameId;
+        d.timeStamp = s.timeStamp;
+        d.chunkLayoutId = s.chunkLayoutId;
+        d.validPayloadSize = s.validPayloadSize;
+        d.payloadType = s.payloadType;
+        d.status = s.status;
+        d.colorProcessing = s.colorProcessing;
+        d.incomplete = s.incomplete;
+    }
+
+    // ---------------------------------------------------------------------
+    // Properties
+    // ---------------------------------------------------------------------
+
     void Image::Release()
     {
         if (m_pImageData->inUse.exchange(false))
@@ -48,30 +286,54 @@ namespace Corvantis
         }
     }
 
+    ColorProcessingAlgorithm Image::GetColorProcessing() const { return m_pImageData->colorProcessing; }
     uint64_t Image::GetID() const { return m_pImageData->id; }
     void* Image::GetData() const { return m_pImageData->data; }
+    const void* Image::GetImageData() const { return m_pImageData->data; }
+    void* Image::GetPrivateData() const { return m_pImageData->privateData; }
     size_t Image::GetBufferSize() const { return m_pImageData->bufferSize; }
     size_t Image::GetWidth() const { return m_pImageData->width; }
     size_t Image::GetHeight() const { return m_pImageData->height; }
 
-    size_t Image::GetStride() const
+    float Image::GetDataAbsoluteMax() const
     {
-        return (m_pImageData->width * GetBitsPerPixel() + 7) / 8 + m_pImageData->xPadding;
+        const Imaging::PixelFormatInfo* f = Info(m_pImageData->pixelFormat);
+        if (!f)
+            return 0.0f;
+        if (f->packing == Imaging::Packing::Float)
+            return 1.0f;
+        if (f->packing == Imaging::Packing::Signed)
+            return (float)((1u << (f->bitsPerComponent - 1)) - 1);
+        return (float)((1ull << f->bitsPerComponent) - 1);
     }
 
-    size_t Image::GetBitsPerPixel() const { return sim::Device::BitsPerPixel(m_pImageData->pixelFormat); }
+    float Image::GetDataAbsoluteMin() const
+    {
+        const Imaging::PixelFormatInfo* f = Info(m_pImageData->pixelFormat);
+        if (f && f->packing == Imaging::Packing::Signed)
+            return -(float)(1u << (f->bitsPerComponent - 1));
+        return 0.0f;
+    }
+
+    size_t Image::GetStride() const
+    {
+        if (!Info(m_pImageData->pixelFormat))
+            return 0;
+        return Imaging::MinRowBytes(static_cast<PixelFormatEnums>(m_pImageData->pixelFormat),
+                                    (uint32_t)m_pImageData->width) +
+               m_pImageData->xPadding;
+    }
+
+    size_t Image::GetBitsPerPixel() const
+    {
+        const Imaging::PixelFormatInfo* f = Info(m_pImageData->pixelFormat);
+        return f ? f->bitsPerPixel : 0;
+    }
 
     size_t Image::GetNumChannels() const
     {
-        switch (m_pImageData->pixelFormat)
-        {
-        case PixelFormat_RGB8Packed:
-        case PixelFormat_RGB8:
-        case PixelFormat_BGR8:
-            return 3;
-        default:
-            return 1;
-        }
+        const Imaging::PixelFormatInfo* f = Info(m_pImageData->pixelFormat);
+        return f ? f->numChannels : 0;
     }
 
     size_t Image::GetXOffset() const { return m_pImageData->xOffset; }
@@ -81,18 +343,237 @@ namespace Corvantis
     uint64_t Image::GetFrameID() const { return m_pImageData->frameId; }
     size_t Image::GetPayloadType() const { return m_pImageData->payloadType; }
 
+    PayloadTypeInfoIDs Image::GetTLPayloadType() const
+    {
+        const Imaging::PixelFormatInfo* f = Info(m_pImageData->pixelFormat);
+        return f && f->compressed ? PAYLOAD_TYPE_JPEG : PAYLOAD_TYPE_IMAGE;
+    }
+
+    uint64_t Image::GetTLPixelFormat() const
+    {
+        for (const TlCode& c : kTlCodes)
+            if (c.format == m_pImageData->pixelFormat)
+                return c.code;
+        return 0;
+    }
+
+    PixelFormatNamespaceID Image::GetTLPixelFormatNamespace() const
+    {
+        return GetTLPixelFormat() ? CORVANTIS_PIXELFORMAT_NAMESPACE_PFNC_32BIT : CORVANTIS_PIXELFORMAT_NAMESPACE_UNKNOWN;
+    }
+
     GenICam::gcstring Image::GetPixelFormatName() const
     {
-        return GenICam::gcstring(sim::Device::PixelFormatName(m_pImageData->pixelFormat));
+        const Imaging::PixelFormatInfo* f = Info(m_pImageData->pixelFormat);
+        return GenICam::gcstring(f ? f->name : "Unknown");
     }
 
     PixelFormatEnums Image::GetPixelFormat() const { return static_cast<PixelFormatEnums>(m_pImageData->pixelFormat); }
+
+    PixelFormatIntType Image::GetPixelFormatIntType() const
+    {
+        const Imaging::PixelFormatInfo* f = Info(m_pImageData->pixelFormat);
+        return f ? f->intType : IntType_UNKNOWN;
+    }
+
     bool Image::IsIncomplete() const { return m_pImageData->incomplete; }
     size_t Image::GetValidPayloadSize() const { return m_pImageData->validPayloadSize; }
+    uint64_t Image::GetChunkLayoutId() const { return m_pImageData->chunkLayoutId; }
     uint64_t Image::GetTimeStamp() const { return m_pImageData->timeStamp; }
 
-    size_t Image::GetImageSize() const { return GetStride() * m_pImageData->height + m_pImageData->yPadding; }
+    // The simulated transport layer sends no CRC chunk.
+    bool Image::HasCRC() const { return false; }
+    bool Image::CheckCRC() const { return false; }
+
+    size_t Image::GetImageSize() const
+    {
+        if (!Info(m_pImageData->pixelFormat))
+            return m_pImageData->bufferSize;
+        return GetStride() * m_pImageData->height + m_pImageData->yPadding;
+    }
 
     bool Image::IsInUse() { return m_pImageData->inUse.load(); }
     ImageStatus Image::GetImageStatus() const { return m_pImageData->status; }
+
+    bool Image::IsCompressed() const
+    {
+        const Imaging::PixelFormatInfo* f = Info(m_pImageData->pixelFormat);
+        return f && f->compressed;
+    }
+
+    ColorProcessingAlgorithm Image::GetDefaultColorProcessing()
+    {
+        return static_cast<ColorProcessingAlgorithm>(g_defaultColorProcessing.load());
+    }
+
+    void Image::SetDefaultColorProcessing(ColorProcessingAlgorithm colorAlgorithm)
+    {
+        g_defaultColorProcessing.store(colorAlgorithm);
+    }
+
+    ColorProcessingAlgorithm IImage::GetDefaultColorProcessing() { return Image::GetDefaultColorProcessing(); }
+
+    void IImage::SetDefaultColorProcessing(ColorProcessingAlgorithm colorAlgorithm)
+    {
+        Image::SetDefaultColorProcessing(colorAlgorithm);
+    }
+
+    const char* Image::GetImageStatusDescription(ImageStatus status)
+    {
+        switch (status)
+        {
+        case IMAGE_UNKNOWN_ERROR: return "Unknown error.";
+        case IMAGE_NO_ERROR: return "Image has no errors.";
+        case IMAGE_CRC_CHECK_FAILED: return "Image failed CRC check.";
+        case IMAGE_DATA_OVERFLOW: return "Received more data than the size of the image.";
+        case IMAGE_MISSING_PACKETS: return "Image has missing packets.";
+        case IMAGE_LEADER_BUFFER_SIZE_INCONSISTENT: return "Image leader is incomplete.";
+        case IMAGE_TRAILER_BUFFER_SIZE_INCONSISTENT: return "Image trailer is incomplete.";
+        case IMAGE_PACKETID_INCONSISTENT: return "Image has an inconsistent packet ID.";
+        case IMAGE_MISSING_LEADER: return "Image leader is missing.";
+        case IMAGE_MISSING_TRAILER: return "Image trailer is missing.";
+        case IMAGE_DATA_INCOMPLETE: return "Image data is incomplete.";
+        case IMAGE_INFO_INCONSISTENT: return "Image information is inconsistent.";
+        case IMAGE_CHUNK_DATA_INVALID: return "Image chunk data is invalid.";
+        case IMAGE_NO_SYSTEM_RESOURCES: return "Image cannot be processed due to lack of system resources.";
+        }
+        return nullptr;
+    }
+
+    // ---------------------------------------------------------------------
+    // Files
+    // ---------------------------------------------------------------------
+
+    namespace
+    {
+        const char* CheckedPath(const char* pFilename)
+        {
+            if (!pFilename || !*pFilename)
+                CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "No file name was given.");
+            return pFilename;
+        }
+    }
+
+    void Image::Save(const char* pFilename, ImageFileFormat format)
+    {
+        Imaging::SaveImageFile(ImageAccess::View(*this), CheckedPath(pFilename), format,
+                               Resolve(DEFAULT));
+    }
+
+    void Image::Save(const char* pFilename, PNGOption& pOption)
+    {
+        Imaging::PngOptions o;
+        o.interlaced = pOption.interlaced;
+        o.compressionLevel = pOption.compressionLevel;
+        Imaging::SaveImageFile(ImageAccess::View(*this), CheckedPath(pFilename), o, Resolve(DEFAULT));
+    }
+
+    void Image::Save(const char* pFilename, PPMOption& pOption)
+    {
+        Imaging::PpmOptions o;
+        o.binaryFile = pOption.binaryFile;
+        Imaging::SaveImageFile(ImageAccess::View(*this), CheckedPath(pFilename), o, Resolve(DEFAULT));
+    }
+
+    void Image::Save(const char* pFilename, PGMOption& pOption)
+    {
+        Imaging::PgmOptions o;
+        o.binaryFile = pOption.binaryFile;
+        Imaging::SaveImageFile(ImageAccess::View(*this), CheckedPath(pFilename), o, Resolve(DEFAULT));
+    }
+
+    void Image::Save(const char* pFilename, TIFFOption& pOption)
+    {
+        Imaging::TiffOptions o;
+        o.compression = pOption.compression;
+        Imaging::SaveImageFile(ImageAccess::View(*this), CheckedPath(pFilename), o, Resolve(DEFAULT));
+    }
+
+    void Image::Save(const char* pFilename, JPEGOption& pOption)
+    {
+        Imaging::JpegOptions o;
+        o.progressive = pOption.progressive;
+        o.quality = pOption.quality;
+        Imaging::SaveImageFile(ImageAccess::View(*this), CheckedPath(pFilename), o, Resolve(DEFAULT));
+    }
+
+    void Image::Save(const char* pFilename, JPG2Option& pOption)
+    {
+        Imaging::Jpeg2Options o;
+        o.quality = pOption.quality;
+        Imaging::SaveImageFile(ImageAccess::View(*this), CheckedPath(pFilename), o, Resolve(DEFAULT));
+    }
+
+    void Image::Save(const char* pFilename, BMPOption& pOption)
+    {
+        Imaging::BmpOptions o;
+        o.indexedColor_8bit = pOption.indexedColor_8bit;
+        Imaging::SaveImageFile(ImageAccess::View(*this), CheckedPath(pFilename), o, Resolve(DEFAULT));
+    }
+
+    // ---------------------------------------------------------------------
+    // Statistics
+    // ---------------------------------------------------------------------
+
+    void Image::CalculateStatistics(ImageStatistics& pStatistics)
+    {
+        ImageStatistics::StatisticsData& s = *pStatistics.m_pData;
+        Imaging::CalculateStatistics(ImageAccess::View(*this), s.enabled, s.results);
+    }
+
+    ImageStatistics::ImageStatistics() : m_pData(nullptr)
+    {
+        try
+        {
+            m_pData = new StatisticsData;
+        }
+        catch (const std::bad_alloc&)
+        {
+            CORV_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Unable to allocate memory for the statistics.");
+        }
+    }
+
+    ImageStatistics::~ImageStatistics()
+    {
+        delete m_pData;
+    }
+
+    namespace
+    {
+        void CheckChannel(StatisticsChannel channel)
+        {
+            if ((int)channel < 0 || (int)channel >= NUM_STATISTICS_CHANNELS)
+                CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "The statistics channel is not known.");
+        }
+    }
+
+    void ImageStatistics::SetChannelStatus(StatisticsChannel channel, bool enable)
+    {
+        CheckChannel(channel);
+        m_pData->enabled[channel] = enable;
+    }
+
+    bool ImageStatistics::GetChannelStatus(StatisticsChannel channel) const
+    {
+        CheckChannel(channel);
+        return m_pData->enabled[channel];
+    }
+
+    void ImageStatistics::GetStatistics(StatisticsChannel channel, unsigned int* pRangeMin, unsigned int* pRangeMax,
+                                        unsigned int* pPixelValueMin, unsigned int* pPixelValueMax,
+                                        unsigned int* pNumPixelValues, float* pPixelValueMean, int** ppHistogram) const
+    {
+        CheckChannel(channel);
+        if (!m_pData->enabled[channel])
+            CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "The statistics channel is not enabled.");
+        const Imaging::ChannelStatisticsResult& r = m_pData->results[channel];
+        if (pRangeMin) *pRangeMin = r.rangeMin;
+        if (pRangeMax) *pRangeMax = r.rangeMax;
+        if (pPixelValueMin) *pPixelValueMin = r.pixelValueMin;
+        if (pPixelValueMax) *pPixelValueMax = r.pixelValueMax;
+        if (pNumPixelValues) *pNumPixelValues = (unsigned int)r.histogram.size();
+        if (pPixelValueMean) *pPixelValueMean = r.pixelValueMean;
+        if (ppHistogram)
+            *ppHistogram = r.histogram.empty() ? nullptr : const_cast<int*>(r.histogram.data());
+    }
 } // namespace Corvantis

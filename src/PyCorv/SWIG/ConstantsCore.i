@@ -12,4 +12,5 @@
 %ignore Corvantis::INFERENCE_BOX_TYPE_CIRCLE;
 %ignore Corvantis::INFERENCE_BOX_TYPE_ROTATED_RECTANGLE;
 
+%include "ImageOptions.i"
 %include "CorvantisDefs.h"

@@ -1,19 +1,43 @@
 /*
- * The image handle and the image's basic properties: what a camera's
- * GetNextImage needs.  The image subsystem builds on these declarations.
+ * Images: the handle ImagePtr over _SWIG_ImgPtr, the image interface IImage and
+ * the concrete Image, with every image operation.  The handle's member access
+ * offers each IImage operation on the handle as well.  Included from Devices.i,
+ * before the cameras, whose GetNextImage returns the handle.
  */
 %{
 #include "Image.h"
 #include "ImagePtr.h"
+#include "ImageStatistics.h"
 %}
+
+/* the option records' reserved-word check applies to those records only */
+%clear unsigned int reserved[16];
+
+namespace Corvantis { class ImageStatistics; }
 
 %nodefaultctor Corvantis::IImage;
 %nodefaultctor Corvantis::Image;
-%ignore Corvantis::IImage::GetData;
+%ignore Corvantis::IImage::GetImageData;
+%ignore Corvantis::Image::GetImageData;
 %ignore Corvantis::Image::GetData;
 %ignore Corvantis::ImagePtr::operator=;
 
-%include "Interface/IImage.h"
-%include "Image.h"
+%include "ImageArrays.i"
+%include "ImageStats.i"
+namespace Corvantis { class IImage; }
 %template(_SWIG_ImgPtr) Corvantis::BasePtr<Corvantis::IImage, Corvantis::IImage>;
 %include "ImagePtr.h"
+%include "Interface/IImage.h"
+%include "Image.h"
+
+/* The statics of the image class on the handle: they do not use the handle, so they
+   also work on an empty one. */
+%extend Corvantis::BasePtr<Corvantis::IImage, Corvantis::IImage> {
+  Corvantis::ColorProcessingAlgorithm GetDefaultColorProcessing() {
+    return Corvantis::Image::GetDefaultColorProcessing();
+  }
+  void SetDefaultColorProcessing(Corvantis::ColorProcessingAlgorithm colorAlgorithm) {
+    Corvantis::Image::SetDefaultColorProcessing(colorAlgorithm);
+  }
+}
+
