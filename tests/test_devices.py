@@ -16,10 +16,11 @@ import PyCorv.sim
 
 from conftest import run_python
 
-# register map of the simulated cameras (sdk/core/device/SimDevices.h)
-FIRMWARE, WIDTH, HEIGHT, OFFSET_X, PIXEL_FORMAT, PAYLOAD = 0x00C0, 0x1008, 0x100C, 0x1010, 0x1018, 0x1024
-EXPOSURE, FRAME_RATE, TRIGGER_MODE, TRIGGER_SOURCE, TRIGGER_SOFTWARE = 0x1100, 0x1104, 0x1108, 0x110C, 0x1110
-ACTION_DEVICE_KEY, ACTION_GROUP_KEY, ACTION_GROUP_MASK, IP_ADDRESS = 0x1200, 0x1204, 0x1208, 0x1300
+# register map of the simulated camera (sdk/core/sim/RegisterMap.h): one 8-byte slot per feature
+FIRMWARE, MODEL = 0x20500, 0x20800
+WIDTH, HEIGHT, PIXEL_FORMAT, PAYLOAD = 0x10848, 0x108F8, 0x10908, 0x10508
+TRIGGER_SELECTOR, TRIGGER_MODE, TRIGGER_SOURCE, TRIGGER_SOFTWARE = 0x100A0, 0x10088, 0x10068, 0x10048
+ACTION_DEVICE_KEY, ACTION_GROUP_KEY, ACTION_GROUP_MASK = 0x10D10, 0x10D30, 0x10D28
 TRIGGER_SOURCE_ACTION0 = 15
 
 E = m.CorvantisException
@@ -68,11 +69,29 @@ def port_string(cam, address, length=64):
     return raw.split(b"\0")[0].decode()
 
 
-def set_format(cam, width=16, height=4, fps_mhz=200000, exposure=100):
-    m._SWIG_CamPtr_WritePort(cam, WIDTH, width)
-    m._SWIG_CamPtr_WritePort(cam, HEIGHT, height)
-    m._SWIG_CamPtr_WritePort(cam, FRAME_RATE, fps_mhz)
-    m._SWIG_CamPtr_WritePort(cam, EXPOSURE, exposure)
+def feature(cam, name, nodemap=None):
+    """The value interface of a node of the camera's node map."""
+    nodemap = nodemap or m._SWIG_CamPtr_GetNodeMap(cam)
+    node = m.INodeMap_GetNode(nodemap, name)
+    assert node is not None, name
+    return sim.AsValue(node)
+
+
+def setf(cam, **values):
+    for name, value in values.items():
+        m.IValue_FromString(feature(cam, name), str(value))
+
+
+def getf(cam, name, nodemap=None):
+    return m.IValue_ToString(feature(cam, name, nodemap))
+
+
+def execute(cam, name):
+    m.ICommand_Execute(sim.AsCommand(m.INodeMap_GetNode(m._SWIG_CamPtr_GetNodeMap(cam), name)))
+
+
+def set_format(cam, width=16, height=16, fps=200, exposure=100):
+    setf(cam, Width=width, Height=height, AcquisitionFrameRate=fps, ExposureTime=exposure)
 
 
 # ---- the main road -------------------------------------------------------------------
@@ -88,17 +107,17 @@ def test_main_road():
     assert not m._SWIG_CamPtr_IsInitialized(cam)
     m._SWIG_CamPtr_Init(cam)
     assert m._SWIG_CamPtr_IsInitialized(cam)
-    set_format(cam, 32, 8)
-    assert m._SWIG_CamPtr_ReadPort(cam, PAYLOAD) == 32 * 8
+    set_format(cam, 32, 16)
+    assert m._SWIG_CamPtr_ReadPort(cam, PAYLOAD) == int(getf(cam, "PayloadSize")) == 32 * 16
     m._SWIG_CamPtr_BeginAcquisition(cam)
     assert m._SWIG_CamPtr_IsStreaming(cam)
     last_id, last_ts = -1, 0
     for _ in range(3):
         img = m._SWIG_CamPtr_GetNextImage(cam, 2000)
         assert isinstance(img, PyCorv.ImagePtr)
-        assert (m._SWIG_ImgPtr_GetWidth(img), m._SWIG_ImgPtr_GetHeight(img)) == (32, 8)
+        assert (m._SWIG_ImgPtr_GetWidth(img), m._SWIG_ImgPtr_GetHeight(img)) == (32, 16)
         assert m._SWIG_ImgPtr_GetPixelFormat(img) == m.PixelFormat_Mono8
-        assert m._SWIG_ImgPtr_GetImageSize(img) == 32 * 8
+        assert m._SWIG_ImgPtr_GetImageSize(img) == 32 * 16
         assert m._SWIG_ImgPtr_GetFrameID(img) > last_id
         assert m._SWIG_ImgPtr_GetTimeStamp(img) > last_ts
         assert m._SWIG_ImgPtr_GetImageStatus(img) == m.IMAGE_NO_ERROR and not m._SWIG_ImgPtr_IsIncomplete(img)
@@ -146,6 +165,147 @@ def test_library_version_and_logging_level(system):
     assert m._SWIG_SysPtr_GetLoggingEventPriorityLevel(system) == 12345
     with pytest.raises(OverflowError, match="argument 2 of type 'Corvantis::CorvantisLogLevel'"):
         m._SWIG_SysPtr_SetLoggingEventPriorityLevel(system, 2**31)
+
+
+# ---- node maps -------------------------------------------------------------------------
+
+
+def grab(cam, timeout=2000):
+    img = m._SWIG_CamPtr_GetNextImage(cam, timeout)
+    try:
+        return (m._SWIG_ImgPtr_GetWidth(img), m._SWIG_ImgPtr_GetHeight(img), m._SWIG_ImgPtr_GetPixelFormat(img),
+                m._SWIG_ImgPtr_GetImageSize(img), m._SWIG_ImgPtr_GetFrameID(img))
+    finally:
+        m._SWIG_ImgPtr_Release(img)
+
+
+def test_node_map_main_road(camera):
+    nodemap = m._SWIG_CamPtr_GetNodeMap(camera)
+    assert isinstance(nodemap, PyCorv.INodeMap) and m.INodeMap_GetNumNodes(nodemap) > 2000
+    assert [getf(camera, n) for n in ("Width", "Height", "PixelFormat", "DeviceSerialNumber", "DeviceModelName")] == \
+        ["1280", "1024", "Mono8", "21000001", "CV-SIM-M13"]
+    assert float(getf(camera, "ExposureTime")) == 10000.0
+    # the node and the register behind it are one value, both ways
+    setf(camera, Width=64, PixelFormat="Mono16", Height=32, ExposureTime=100, AcquisitionFrameRate=200)
+    assert m._SWIG_CamPtr_ReadPort(camera, WIDTH) == 64
+    assert m._SWIG_CamPtr_ReadPort(camera, PIXEL_FORMAT) == m.PixelFormat_Mono16
+    m._SWIG_CamPtr_WritePort(camera, HEIGHT, 48)
+    assert getf(camera, "Height") == "48"
+    assert int(getf(camera, "PayloadSize")) == m._SWIG_CamPtr_ReadPort(camera, PAYLOAD) == 64 * 48 * 2
+    # acquisition honours the changed format
+    m._SWIG_CamPtr_BeginAcquisition(camera)
+    assert grab(camera)[:4] == (64, 48, m.PixelFormat_Mono16, 64 * 48 * 2)
+    m._SWIG_CamPtr_EndAcquisition(camera)
+    setf(camera, PixelFormat="BayerRG8", OffsetX=16)
+    m._SWIG_CamPtr_BeginAcquisition(camera)
+    w, h, pf, size, _ = grab(camera)
+    assert (w, h, pf, size) == (64, 48, m.PixelFormat_BayerRG8, 64 * 48)
+    m._SWIG_CamPtr_EndAcquisition(camera)
+    # node writes are checked against the description
+    for name, value in [("Width", 15), ("Width", 1276), ("ExposureTime", 1)]:
+        with pytest.raises(E):
+            setf(camera, **{name: value})
+    assert getf(camera, "Width") == "64"
+
+
+def test_node_map_needs_init_and_ends_with_deinit(camera):
+    width = feature(camera, "Width")
+    m._SWIG_CamPtr_DeInit(camera)
+    E.errorcode = 0
+    with pytest.raises(E):
+        m._SWIG_CamPtr_GetNodeMap(camera)
+    assert E.errorcode == m.CORVANTIS_ERR_NOT_INITIALIZED
+    with pytest.raises(E):  # a node borrowed from the ended map
+        m.IValue_ToString(width)
+    assert E.errorcode == m.GENICAM_ERR_ACCESS
+    # the transport-layer maps need no Init
+    assert getf(camera, "DeviceSerialNumber", m._SWIG_CamPtr_GetTLDeviceNodeMap(camera)) == "21000001"
+    m._SWIG_CamPtr_Init(camera)
+    assert getf(camera, "Width") == "1280"
+
+
+def test_selected_features_keep_one_value_per_selector(camera):
+    set_format(camera)
+    setf(camera, TriggerSelector="AcquisitionStart", TriggerMode="On")
+    assert m._SWIG_CamPtr_ReadPort(camera, TRIGGER_MODE) == 1
+    setf(camera, TriggerSelector="FrameStart")
+    assert getf(camera, "TriggerMode") == "Off"
+    assert m._SWIG_CamPtr_ReadPort(camera, TRIGGER_SELECTOR) == 1
+    # frame start is not triggered: frames come freely
+    m._SWIG_CamPtr_BeginAcquisition(camera)
+    grab(camera)
+    m._SWIG_CamPtr_EndAcquisition(camera)
+    setf(camera, TriggerSelector="AcquisitionStart")
+    assert getf(camera, "TriggerMode") == "On"
+
+
+def test_acquisition_commands_and_modes(camera):
+    set_format(camera)
+    m._SWIG_CamPtr_BeginAcquisition(camera)
+    grab(camera)
+    execute(camera, "AcquisitionStop")
+    time.sleep(0.05)
+    while True:  # drain what was delivered before the stop
+        try:
+            grab(camera, 50)
+        except E:
+            break
+    with pytest.raises(E):
+        grab(camera, 100)
+    execute(camera, "AcquisitionStart")
+    grab(camera)
+    m._SWIG_CamPtr_EndAcquisition(camera)
+    # single frame: one image per start
+    setf(camera, AcquisitionMode="SingleFrame")
+    m._SWIG_CamPtr_BeginAcquisition(camera)
+    assert grab(camera)[4] == 0
+    with pytest.raises(E):
+        grab(camera, 150)
+    execute(camera, "AcquisitionStart")
+    assert grab(camera)[4] == 1
+
+
+def test_transport_layer_node_maps(three):
+    cams = m._SWIG_SysPtr_GetCameras(three)
+    cam = m.ICameraList_GetBySerial(cams, "222")
+    tldev = m._SWIG_CamPtr_GetTLDeviceNodeMap(cam)
+    assert [getf(cam, n, tldev) for n in ("DeviceSerialNumber", "DeviceModelName", "DeviceVendorName", "DeviceType")] \
+        == ["222", "CV-SIM-C13", "Corvantis", "USB3Vision"]
+    assert getf(cam, "StreamType", m._SWIG_CamPtr_GetTLStreamNodeMap(cam)) == "USB3Vision"
+    system_map = m._SWIG_SysPtr_GetTLNodeMap(three)
+    ids = []
+    for i in range(4):
+        m.IValue_FromString(feature(None, "InterfaceSelector", system_map), str(i))
+        ids.append(getf(None, "InterfaceID", system_map))
+    assert ids == ["SIM_GEV", "SIM_U3V", "SIM_CXP", "SIM_CL"]
+    with pytest.raises(E):
+        m.IValue_FromString(feature(None, "InterfaceSelector", system_map), "4")
+    ifaces = m._SWIG_SysPtr_GetInterfaces(three)
+    u3v = m._SWIG_IFacePtr_GetTLNodeMap(m.IInterfaceList___getitem__(ifaces, 1))
+    assert getf(None, "InterfaceType", u3v) == "USB3Vision"
+    assert getf(None, "DeviceCount", u3v) == "1"
+    assert getf(None, "DeviceSerialNumber", u3v) == "222"
+    sim.AddCamera("CV-SIM-M13", "555", "U3V")
+    m.ICommand_Execute(sim.AsCommand(m.INodeMap_GetNode(u3v, "DeviceUpdateList")))
+    assert getf(None, "DeviceCount", u3v) == "2"
+    m.IValue_FromString(feature(None, "DeviceSelector", u3v), "1")
+    assert getf(None, "DeviceSerialNumber", u3v) == "555"
+    del cam
+    m.CameraList_Clear(cams)
+    m.InterfaceList_Clear(ifaces)
+
+
+def test_eight_cameras_come_up_quickly():
+    start = time.monotonic()
+    s = next(_system("8"))
+    cams = m._SWIG_SysPtr_GetCameras(s)
+    assert m.ICameraList_GetSize(cams) == 8
+    listed = time.monotonic() - start
+    for cam in cams:
+        m._SWIG_CamPtr_Init(cam)
+        assert getf(cam, "Width") == "1280"
+    assert listed < 0.5 and time.monotonic() - start < 5.0
+    m.CameraList_Clear(cams)
 
 
 # ---- handles -----------------------------------------------------------------------------
@@ -318,7 +478,7 @@ def test_python_list_subclasses(system):
 
 def test_get_next_image_releases_the_interpreter(camera):
     set_format(camera)
-    m._SWIG_CamPtr_WritePort(camera, TRIGGER_MODE, 1)  # waiting for a trigger that never comes
+    setf(camera, TriggerMode="On")  # waiting for a trigger that never comes
     m._SWIG_CamPtr_BeginAcquisition(camera)
     ticks = []
     stop = threading.Event()
@@ -343,31 +503,40 @@ def test_get_next_image_releases_the_interpreter(camera):
 
 def test_software_trigger(camera):
     set_format(camera)
-    m._SWIG_CamPtr_WritePort(camera, TRIGGER_MODE, 1)
-    m._SWIG_CamPtr_WritePort(camera, TRIGGER_SOURCE, 0)
+    setf(camera, TriggerSelector="FrameStart", TriggerMode="On", TriggerSource="Software")
     m._SWIG_CamPtr_BeginAcquisition(camera)
     with pytest.raises(E):
         m._SWIG_CamPtr_GetNextImage(camera, 100)
     for n in range(2):
-        m._SWIG_CamPtr_WritePort(camera, TRIGGER_SOFTWARE, 1)
+        execute(camera, "TriggerSoftware")
         img = m._SWIG_CamPtr_GetNextImage(camera, 2000)
         assert m._SWIG_ImgPtr_GetFrameID(img) == n
         m._SWIG_ImgPtr_Release(img)
-    assert m._SWIG_CamPtr_ReadPort(camera, TRIGGER_SOFTWARE) == 0  # self-clearing
+    # the register behind the command: a raw write triggers as well, and the slot clears itself
+    m._SWIG_CamPtr_WritePort(camera, TRIGGER_SOFTWARE, 1)
+    m._SWIG_ImgPtr_Release(m._SWIG_CamPtr_GetNextImage(camera, 2000))
+    assert m._SWIG_CamPtr_ReadPort(camera, TRIGGER_SOFTWARE) == 0
+    # another trigger source: the software trigger is ignored
+    m._SWIG_CamPtr_EndAcquisition(camera)
+    setf(camera, TriggerSource="Line0")
+    m._SWIG_CamPtr_BeginAcquisition(camera)
+    execute(camera, "TriggerSoftware")
+    with pytest.raises(E):
+        m._SWIG_CamPtr_GetNextImage(camera, 150)
 
 
 @pytest.mark.parametrize("as_block", [True, False])
 def test_user_buffers_hold_the_test_pattern(camera, as_block):
-    set_format(camera, 16, 4)
+    set_format(camera, 16, 16)
     m._SWIG_CamPtr_SetBufferOwnership(camera, m.BUFFER_OWNERSHIP_USER)
     with pytest.raises(E):  # no buffers yet
         m._SWIG_CamPtr_BeginAcquisition(camera)
-    sim.SetUserBuffers(camera, 2, 64, as_block)
+    sim.SetUserBuffers(camera, 2, 256, as_block)
     assert m._SWIG_CamPtr_GetUserBufferCount(camera) == 2
-    assert m._SWIG_CamPtr_GetUserBufferTotalSize(camera) == 128
-    m._SWIG_CamPtr_WritePort(camera, TRIGGER_MODE, 1)
+    assert m._SWIG_CamPtr_GetUserBufferTotalSize(camera) == 512
+    setf(camera, TriggerMode="On")
     m._SWIG_CamPtr_BeginAcquisition(camera)
-    m._SWIG_CamPtr_WritePort(camera, TRIGGER_SOFTWARE, 1)
+    execute(camera, "TriggerSoftware")
     img = m._SWIG_CamPtr_GetNextImage(camera, 2000)
     # frame 0: row 0 is the gradient 0, 1, 2, ...
     assert sim.UserBufferHead(0, 4) == "00010203"
@@ -417,14 +586,16 @@ def test_port_round_trip(camera):
         m._SWIG_CamPtr_ReadPort(camera, -1)
     with pytest.raises(OverflowError, match="in method '_SWIG_CamPtr_WritePort', argument 3 of type 'uint32_t'"):
         m._SWIG_CamPtr_WritePort(camera, ACTION_DEVICE_KEY, 2**32)
-    for address, code in [(0x10000, m.CORVANTIS_ERR_INVALID_ADDRESS), (2**63, m.CORVANTIS_ERR_INVALID_ADDRESS)]:
+    for address, code in [(0x100000, m.CORVANTIS_ERR_INVALID_ADDRESS), (2**63, m.CORVANTIS_ERR_INVALID_ADDRESS)]:
         with pytest.raises(E):
             m._SWIG_CamPtr_ReadPort(camera, address)
         assert E.errorcode == code
-    with pytest.raises(E):
-        m._SWIG_CamPtr_WritePort(camera, PAYLOAD, 1)  # read-only
-    assert E.errorcode == m.CORVANTIS_ERR_ACCESS_DENIED
-    assert port_string(camera, 0x0040) == "CV-SIM-M13"
+    for address in (PAYLOAD, MODEL, 0x10910):  # computed, read-only string, SensorWidth
+        E.errorcode = 0
+        with pytest.raises(E):
+            m._SWIG_CamPtr_WritePort(camera, address, 1)
+        assert E.errorcode == m.CORVANTIS_ERR_ACCESS_DENIED
+    assert port_string(camera, MODEL) == "CV-SIM-M13"
 
 
 def test_event_handler_registration(camera, system):
@@ -490,8 +661,10 @@ def test_firmware_update_success(camera, tmp_path):
     journal = sim.UpdateJournal().splitlines()
     assert journal[0] == "progress Validating 0 1/3" and journal[-1] == "message Firmware update complete."
     assert "progress Verifying 100 3/3" in journal
+    assert getf(camera, "DeviceFirmwareVersion") == "2.5.1.0"
     assert m.UpdateFirmwareGUI("-s 21000001 " + firmware(tmp_path / "ok2.fw", version="3.0")) == 0
     assert port_string(camera, FIRMWARE) == "3.0"
+    assert getf(camera, "DeviceFirmwareVersion") == "3.0"  # the node map sees the new version
 
 
 @pytest.mark.parametrize("kwargs,args,message", [

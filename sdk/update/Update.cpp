@@ -185,7 +185,7 @@ namespace CorvUpdate
                 const size_t chunks = 4;
                 for (size_t c = 1; c <= chunks; ++c)
                     Progress(progress, "Writing", (unsigned)(10 + 80 * c / chunks), 2, 3);
-                dev.SetString(Corvantis::sim::reg::FirmwareVersion, fw.version);
+                dev.SetFirmwareVersion(fw.version);
                 Progress(progress, "Verifying", 100, 3, 3);
                 Message(message, "Firmware update complete.");
                 return 0;

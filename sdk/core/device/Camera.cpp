@@ -6,6 +6,7 @@
 
 #include "device/SimDevices.h"
 #include "device/Stream.h"
+#include "sim/Descriptions.h"
 
 namespace Corvantis
 {
@@ -66,6 +67,7 @@ namespace Corvantis
     {
         sim::Device& dev = Dev(*this);
         std::lock_guard<std::recursive_mutex> g(dev.lock);
+        dev.CameraNodeMap(); // reads the description and builds the node map
         dev.initialized = true;
     }
 
@@ -84,6 +86,7 @@ namespace Corvantis
                     "Event handlers are still registered on the camera: unregister them before DeInit().");
         }
         dev.initialized = false;
+        dev.ReleaseCameraNodeMap();
     }
 
     bool CameraBase::IsInitialized()
@@ -98,20 +101,17 @@ namespace Corvantis
 
     GenApi::INodeMap& CameraBase::GetNodeMap() const
     {
-        InitDev(*this);
-        CORV_THROW(CORVANTIS_ERR_NOT_AVAILABLE, "The camera's node map is not available.");
+        return InitDev(*this).CameraNodeMap();
     }
 
     GenApi::INodeMap& CameraBase::GetTLDeviceNodeMap() const
     {
-        Dev(*this);
-        CORV_THROW(CORVANTIS_ERR_NOT_AVAILABLE, "The transport-layer device node map is not available.");
+        return Dev(*this).TLDeviceNodeMap();
     }
 
     GenApi::INodeMap& CameraBase::GetTLStreamNodeMap() const
     {
-        Dev(*this);
-        CORV_THROW(CORVANTIS_ERR_NOT_AVAILABLE, "The transport-layer stream node map is not available.");
+        return Dev(*this).TLStreamNodeMap();
     }
 
     GenApi::EAccessMode CameraBase::GetAccessMode() const
@@ -135,25 +135,19 @@ namespace Corvantis
         std::lock_guard<std::recursive_mutex> g(dev.lock);
         if (dev.stream->Running())
             CORV_THROW(CORVANTIS_ERR_BUSY, "Acquisition has already been started.");
-        using namespace sim;
-        const uint32_t w = dev.Get(reg::Width), h = dev.Get(reg::Height);
-        const uint32_t ox = dev.Get(reg::OffsetX), oy = dev.Get(reg::OffsetY);
-        const uint32_t bh = dev.Get(reg::BinningHorizontal), bv = dev.Get(reg::BinningVertical);
-        if (Device::BitsPerPixel((int)dev.Get(reg::PixelFormat)) == 0)
-            CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "The selected pixel format is not supported by the camera.");
-        if (bh < 1 || bh > 4 || bv < 1 || bv > 4 || w < 1 || h < 1 ||
-            ((uint64_t)ox + w) * bh > dev.Get(reg::SensorWidth) || ((uint64_t)oy + h) * bv > dev.Get(reg::SensorHeight))
-            CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "The image format does not fit the sensor.");
-        const uint64_t payload = dev.ComputePayloadSize();
+        const sim::StreamSettings settings = dev.CurrentSettings();
+        const uint64_t payload = settings.payload;
+        if (payload == 0)
+            CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "The image format gives no payload.");
         CameraBaseData& d = *m_pCameraBaseData;
-        std::vector<StreamState::Buffer> buffers;
+        std::vector<sim::StreamState::Buffer> buffers;
         if (d.ownership == BUFFER_OWNERSHIP_SYSTEM)
         {
             try
             {
                 for (int i = 0; i < 10; ++i)
                 {
-                    StreamState::Buffer b;
+                    sim::StreamState::Buffer b;
                     std::shared_ptr<uint8_t> mem(new uint8_t[payload], std::default_delete<uint8_t[]>());
                     b.data = mem.get();
                     b.size = payload;
@@ -173,7 +167,7 @@ namespace Corvantis
                 CORV_THROW(CORVANTIS_ERR_BUFFER_TOO_SMALL, "The user buffer memory is smaller than one image.");
             for (uint64_t i = 0; i < n; ++i)
             {
-                StreamState::Buffer b;
+                sim::StreamState::Buffer b;
                 b.data = static_cast<uint8_t*>(d.userBlock) + i * payload;
                 b.size = payload;
                 buffers.push_back(b);
@@ -185,7 +179,7 @@ namespace Corvantis
                 CORV_THROW(CORVANTIS_ERR_BUFFER_TOO_SMALL, "The user buffers are smaller than one image.");
             for (void* p : d.userBuffers)
             {
-                StreamState::Buffer b;
+                sim::StreamState::Buffer b;
                 b.data = static_cast<uint8_t*>(p);
                 b.size = d.userBufferSize;
                 buffers.push_back(b);
@@ -195,9 +189,7 @@ namespace Corvantis
         {
             CORV_THROW(CORVANTIS_ERR_INVALID_BUFFER, "Buffer ownership is the user's, but no user buffers are set.");
         }
-        dev.Set(reg::PayloadSize, (uint32_t)payload);
-        dev.stream->Start(std::move(buffers));
-        dev.Set(reg::AcquisitionStatus, 1);
+        dev.stream->Start(std::move(buffers), settings);
     }
 
     void CameraBase::EndAcquisition()
@@ -207,7 +199,6 @@ namespace Corvantis
         if (!dev.stream->Running())
             CORV_THROW(CORVANTIS_ERR_NOT_INITIALIZED, "Acquisition has not been started.");
         dev.stream->Stop();
-        dev.Set(sim::reg::AcquisitionStatus, 0);
     }
 
     BufferOwnership CameraBase::GetBufferOwnership() const
@@ -317,17 +308,8 @@ namespace Corvantis
 
     GenICam::gcstring CameraBase::GetGuiXml() const
     {
-        const sim::Device& dev = InitDev(*this);
-        std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                          "<RegisterDescription ModelName=\"" + dev.spec.model +
-                          "\" VendorName=\"Corvantis\" StandardNameSpace=\"None\" SchemaMajorVersion=\"1\" "
-                          "SchemaMinorVersion=\"1\" SchemaSubMinorVersion=\"0\" MajorVersion=\"1\" MinorVersion=\"0\" "
-                          "SubMinorVersion=\"0\" ProductGuid=\"00000000-0000-0000-0000-000000000000\" "
-                          "VersionGuid=\"00000000-0000-0000-0000-000000000000\">\n"
-                          "  <Category Name=\"Root\" NameSpace=\"Standard\"/>\n"
-                          "  <Port Name=\"Device\" NameSpace=\"Standard\"/>\n"
-                          "</RegisterDescription>\n";
-        return GenICam::gcstring(xml.c_str());
+        InitDev(*this);
+        return GenICam::gcstring(Sim::CameraDescription().c_str());
     }
 
     void CameraBase::RegisterEventHandler(EventHandler& evtHandlerToRegister)
@@ -381,9 +363,9 @@ namespace Corvantis
         sim::Device& dev = Dev(*this);
         if (dev.spec.transport != sim::TL_GEV)
             CORV_THROW(CORVANTIS_ERR_NOT_AVAILABLE, "ForceIP applies only to GigE Vision cameras.");
-        const uint32_t ip = dev.Get(sim::reg::IPAddress);
+        const uint32_t ip = dev.IPAddress();
         // into the interface's link-local subnet, keeping the host part
-        dev.Set(sim::reg::IPAddress, (169u << 24) | (254u << 16) | (ip & 0xFFFF));
+        dev.SetIPAddress((169u << 24) | (254u << 16) | (ip & 0xFFFF));
     }
 
     Camera::Camera() {}

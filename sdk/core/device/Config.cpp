@@ -86,7 +86,7 @@ namespace sim
                 s.model = f[0].empty() ? kDefaultModel : f[0];
                 if (f.size() > 1)
                     s.serial = f[1];
-                if (s.model.size() >= reg::StringLength || s.serial.size() >= reg::StringLength)
+                if (s.model.size() >= Sim::CameraRegisters::DeviceModelName_Length || s.serial.size() >= Sim::CameraRegisters::DeviceSerialNumber_Length)
                     CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, ("Simulated camera name too long: " + entry).c_str());
                 if (f.size() > 2 && !f[2].empty())
                 {

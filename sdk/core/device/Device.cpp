@@ -1,32 +1,49 @@
 //=============================================================================
-// The simulated device: register space, identity and image format.
+// The simulated device: register spaces, identity, image format and node maps.
 //=============================================================================
 #include "device/SimDevices.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "CorvantisVersion.h"
 #include "device/Stream.h"
+#include "genapi/Engine.h"
+#include "imaging/Imaging.h"
+#include "sim/Descriptions.h"
 
 namespace Corvantis
 {
 namespace sim
 {
+    namespace Cam = Sim::CameraRegisters;
+    namespace Dev = Sim::DeviceRegisters;
+    namespace Str = Sim::StreamRegisters;
+
     namespace
     {
-        struct ReadOnlyRange
+        // enumeration entries of the camera description
+        const int64_t kTriggerSelectorFrameStart = 1;
+        const int64_t kTriggerSourceSoftware = 0;
+        const int64_t kAcquisitionModeSingleFrame = 1;
+        const int64_t kAcquisitionModeMultiFrame = 2;
+
+        bool Hit(uint64_t address, uint64_t length, uint64_t slot, uint64_t slotLength = 8)
         {
-            uint64_t begin, end;
-        };
-        // identity strings but UserID, and the values the device computes
-        const ReadOnlyRange kReadOnly[] = {
-            {reg::VendorName, reg::UserID},
-            {reg::SensorWidth, reg::SensorHeight + 4},
-            {reg::PayloadSize, reg::PayloadSize + 4},
-            {reg::AcquisitionStatus, reg::AcquisitionStatus + 4},
-            {reg::FrameCounter, reg::FrameCounter + 4},
-        };
+            return address < slot + slotLength && address + length > slot;
+        }
+    }
+
+    int64_t TransportType(Transport t)
+    {
+        switch (t)
+        {
+        case TL_GEV: return 0;
+        case TL_CL: return 1;
+        case TL_CXP: return 3;
+        case TL_U3V: return 4;
+        default: return 5;
+        }
     }
 
     const char* TransportName(Transport t)
@@ -41,156 +58,315 @@ namespace sim
         }
     }
 
+    GenApi::Engine::NodeMapImpl* MakeNodeMap(const char* name, const std::string& description, RegisterSpace& port)
+    {
+        GenApi::Engine::NodeMapImpl* map = nullptr;
+        try
+        {
+            map = new GenApi::Engine::NodeMapImpl(name);
+        }
+        catch (const std::bad_alloc&)
+        {
+            CORV_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Not enough memory for the node map.");
+        }
+        try
+        {
+            map->LoadXMLFromString(GenICam::gcstring(description.c_str()));
+            map->Connect(&port, "Device");
+        }
+        catch (...)
+        {
+            RetireNodeMap(map);
+            throw;
+        }
+        return map;
+    }
+
+    void RetireNodeMap(GenApi::Engine::NodeMapImpl*& map)
+    {
+        if (!map)
+            return;
+        map->Retire();
+        GenApi::Engine::RetireMap(map);
+        map = nullptr;
+    }
+
+    GenApi::INodeMap& AsNodeMap(GenApi::Engine::NodeMapImpl* map)
+    {
+        return *map;
+    }
+
     Device::Device(const CameraSpec& s)
-        : spec(s), valid(std::make_shared<std::atomic<bool>>(true)), m_regs(reg::Size, 0)
+        : spec(s), valid(std::make_shared<std::atomic<bool>>(true)),
+          m_regs(new RegisterSpace(CameraLayout())), m_tlDevice(new RegisterSpace(DeviceModuleLayout())),
+          m_tlStream(new RegisterSpace(StreamLayout()))
     {
         const bool color = spec.model.find("-C") != std::string::npos;
-        SetString(reg::VendorName, "Corvantis");
-        SetString(reg::ModelName, spec.model);
-        SetString(reg::SerialNumber, spec.serial);
-        SetString(reg::FirmwareVersion, "1.0.0.0");
-        SetString(reg::DeviceVersion, "SIM-1");
-        Set(reg::SensorWidth, 1280);
-        Set(reg::SensorHeight, 1024);
-        Set(reg::Width, 1280);
-        Set(reg::Height, 1024);
-        Set(reg::PixelFormat, color ? PixelFormat_BayerRG8 : PixelFormat_Mono8);
-        Set(reg::BinningHorizontal, 1);
-        Set(reg::BinningVertical, 1);
-        Set(reg::ExposureTime, 10000);
-        Set(reg::AcquisitionFrameRate, 30000);
-        Set(reg::TriggerMode, TriggerMode_Off);
-        Set(reg::TriggerSource, TriggerSource_Software);
-        Set(reg::ActionGroupMask, 0);
-        Set(reg::PacketSize, spec.transport == TL_GEV ? 1500 : 0);
-        uint32_t serialNo = (uint32_t)strtoul(spec.serial.c_str(), nullptr, 10);
-        Set(reg::IPAddress, (169u << 24) | (254u << 16) | ((serialNo >> 8) & 0xFF) << 8 | (serialNo & 0xFF));
-        stream = std::make_shared<StreamState>(this);
+        RegisterSpace& r = *m_regs;
+        r.SetString(Cam::DeviceVendorName, Cam::DeviceVendorName_Length, "Corvantis");
+        r.SetString(Cam::DeviceModelName, Cam::DeviceModelName_Length, spec.model);
+        r.SetString(Cam::DeviceSerialNumber, Cam::DeviceSerialNumber_Length, spec.serial);
+        r.SetString(Cam::DeviceID, Cam::DeviceID_Length, spec.serial);
+        r.SetString(Cam::DeviceFirmwareVersion, Cam::DeviceFirmwareVersion_Length, "1.0.0.0");
+        r.SetString(Cam::DeviceVersion, Cam::DeviceVersion_Length, "SIM-1");
+        r.SetInt(Cam::DeviceTLType, TransportType(spec.transport));
+        r.SetInt(Cam::PixelFormat, color ? PixelFormat_BayerRG8 : PixelFormat_Mono8);
+        r.SetInt(Cam::GevSCPSPacketSize, spec.transport == TL_GEV ? 1500 : 0);
+        const uint32_t serialNo = (uint32_t)strtoul(spec.serial.c_str(), nullptr, 10);
+        SetIPAddress((169u << 24) | (254u << 16) | ((serialNo >> 8) & 0xFF) << 8 | (serialNo & 0xFF));
+        r.SetHooks([this](uint64_t a, uint64_t n) { OnRead(a, n); }, [this](uint64_t a, uint64_t n) { OnWrite(a, n); });
+
+        RegisterSpace& d = *m_tlDevice;
+        d.SetString(Dev::DeviceID, Dev::DeviceID_Length, spec.serial);
+        d.SetString(Dev::DeviceSerialNumber, Dev::DeviceSerialNumber_Length, spec.serial);
+        d.SetString(Dev::DeviceVendorName, Dev::DeviceVendorName_Length, "Corvantis");
+        d.SetString(Dev::DeviceModelName, Dev::DeviceModelName_Length, spec.model);
+        d.SetString(Dev::DeviceDisplayName, Dev::DeviceDisplayName_Length, spec.model + " (" + spec.serial + ")");
+        d.SetString(Dev::DeviceVersion, Dev::DeviceVersion_Length, "SIM-1");
+        d.SetInt(Dev::DeviceType, TransportType(spec.transport));
+        d.SetHooks([this](uint64_t, uint64_t) { OnDeviceModuleRead(); }, nullptr);
+
+        RegisterSpace& st = *m_tlStream;
+        st.SetInt(Str::StreamType, TransportType(spec.transport));
+        st.SetHooks(
+            [this](uint64_t, uint64_t) {
+                RegisterSpace& t = *m_tlStream;
+                t.SetInt(Str::StreamIsGrabbing, stream->Running() ? 1 : 0);
+                t.SetInt(Str::StreamDeliveredFrameCount, (int64_t)stream->framesProduced.load());
+                t.SetInt(Str::StreamLostFrameCount, (int64_t)stream->framesDropped.load());
+            },
+            nullptr);
+        stream = std::make_shared<StreamState>();
     }
 
     Device::~Device()
     {
         if (stream)
             stream->Stop();
+        RetireNodeMaps();
     }
 
     void Device::Read(uint64_t address, void* buffer, size_t size)
     {
         if (!buffer && size)
             CORV_THROW(CORVANTIS_ERR_INVALID_BUFFER, "Read buffer is null.");
-        if (address > reg::Size || size > reg::Size - address)
+        if (address > (uint64_t)INT64_MAX || size > (uint64_t)INT64_MAX)
             CORV_THROW(CORVANTIS_ERR_INVALID_ADDRESS, "Read outside the device's register space.");
-        if (address <= reg::PayloadSize && address + size > reg::PayloadSize)
-            Set(reg::PayloadSize, ComputePayloadSize());
-        std::lock_guard<std::mutex> g(m_regLock);
-        memcpy(buffer, m_regs.data() + address, size);
+        m_regs->Read(buffer, (int64_t)address, (int64_t)size);
     }
 
     void Device::Write(uint64_t address, const void* buffer, size_t size)
     {
         if (!buffer && size)
             CORV_THROW(CORVANTIS_ERR_INVALID_BUFFER, "Write buffer is null.");
-        if (address > reg::Size || size > reg::Size - address)
+        if (address > (uint64_t)INT64_MAX || size > (uint64_t)INT64_MAX)
             CORV_THROW(CORVANTIS_ERR_INVALID_ADDRESS, "Write outside the device's register space.");
-        for (const ReadOnlyRange& r : kReadOnly)
-            if (address < r.end && address + size > r.begin)
-                CORV_THROW(CORVANTIS_ERR_ACCESS_DENIED, "Write to a read-only register.");
+        m_regs->Write(buffer, (int64_t)address, (int64_t)size);
+        InvalidateNodeMaps(); // written past the node map
+    }
+
+    void Device::OnWrite(uint64_t address, uint64_t length)
+    {
+        RegisterSpace& r = *m_regs;
+        // commands: act on a non-zero write, then the slot reads 0 again
+        if (Hit(address, length, Cam::AcquisitionStart) && r.GetInt(Cam::AcquisitionStart) != 0)
         {
-            std::lock_guard<std::mutex> g(m_regLock);
-            memcpy(m_regs.data() + address, buffer, size);
+            r.SetInt(Cam::AcquisitionStart, 0);
+            stream->DeviceStart();
         }
-        if (address <= reg::TriggerSoftware && address + size > reg::TriggerSoftware)
+        if (Hit(address, length, Cam::AcquisitionStop) && r.GetInt(Cam::AcquisitionStop) != 0)
         {
-            const bool fire = Get(reg::TriggerSoftware) != 0 && Get(reg::TriggerSource) == TriggerSource_Software;
-            Set(reg::TriggerSoftware, 0); // self-clearing
-            if (fire && stream)
+            r.SetInt(Cam::AcquisitionStop, 0);
+            stream->DeviceStop();
+        }
+        if (Hit(address, length, Cam::TriggerSoftware) && r.GetInt(Cam::TriggerSoftware) != 0)
+        {
+            r.SetInt(Cam::TriggerSoftware, 0);
+            if (r.GetInt(Cam::TriggerSelector) == kTriggerSelectorFrameStart &&
+                r.GetInt(Cam::TriggerSource) == kTriggerSourceSoftware)
                 stream->Trigger();
         }
     }
 
-    uint32_t Device::Get(uint64_t address) const
+    void Device::OnRead(uint64_t address, uint64_t length)
     {
-        uint32_t v;
-        std::lock_guard<std::mutex> g(m_regLock);
-        memcpy(&v, m_regs.data() + address, 4);
-        return v;
+        if (Hit(address, length, Cam::PayloadSize))
+            m_regs->SetInt(Cam::PayloadSize, (int64_t)ComputePayloadSize());
     }
 
-    void Device::Set(uint64_t address, uint32_t value)
+    void Device::OnDeviceModuleRead()
     {
-        std::lock_guard<std::mutex> g(m_regLock);
-        memcpy(m_regs.data() + address, &value, 4);
+        RegisterSpace& d = *m_tlDevice;
+        d.SetString(Dev::DeviceUserID, Dev::DeviceUserID_Length,
+            m_regs->GetString(Cam::DeviceUserID, Cam::DeviceUserID_Length));
+        d.SetString(Dev::DeviceVersion, Dev::DeviceVersion_Length,
+            m_regs->GetString(Cam::DeviceVersion, Cam::DeviceVersion_Length));
+        d.SetInt(Dev::GevDeviceIPAddress, spec.transport == TL_GEV ? (int64_t)IPAddress() : 0);
+        d.SetInt(Dev::DeviceAccessStatus, valid->load() ? 1 : 0); // ReadWrite, Unknown
     }
 
-    std::string Device::GetString(uint64_t address) const
+    int64_t Device::Get(uint64_t address) const
     {
-        std::lock_guard<std::mutex> g(m_regLock);
-        const char* p = reinterpret_cast<const char*>(m_regs.data() + address);
-        return std::string(p, strnlen(p, reg::StringLength));
+        return m_regs->GetInt(address);
     }
 
-    void Device::SetString(uint64_t address, const std::string& value)
+    void Device::Set(uint64_t address, int64_t value)
     {
-        std::lock_guard<std::mutex> g(m_regLock);
-        memset(m_regs.data() + address, 0, reg::StringLength);
-        memcpy(m_regs.data() + address, value.data(), std::min<size_t>(value.size(), reg::StringLength - 1));
+        m_regs->SetInt(address, value);
+    }
+
+    std::string Device::GetString(uint64_t address, uint32_t length) const
+    {
+        return m_regs->GetString(address, length);
+    }
+
+    void Device::SetFirmwareVersion(const std::string& version)
+    {
+        m_regs->SetString(Cam::DeviceFirmwareVersion, Cam::DeviceFirmwareVersion_Length, version);
+        InvalidateNodeMaps();
+    }
+
+    uint32_t Device::IPAddress() const
+    {
+        return (uint32_t)m_regs->GetInt(Cam::GevCurrentIPAddress);
+    }
+
+    void Device::SetIPAddress(uint32_t address)
+    {
+        m_regs->SetInt(Cam::GevCurrentIPAddress, address);
     }
 
     unsigned Device::BitsPerPixel(int pf)
     {
-        switch (pf)
-        {
-        case PixelFormat_Mono8:
-        case PixelFormat_BayerGR8:
-        case PixelFormat_BayerRG8:
-        case PixelFormat_BayerGB8:
-        case PixelFormat_BayerBG8:
-            return 8;
-        case PixelFormat_Mono10:
-        case PixelFormat_Mono12:
-        case PixelFormat_Mono16:
-        case PixelFormat_BayerGR16:
-        case PixelFormat_BayerRG16:
-        case PixelFormat_BayerGB16:
-        case PixelFormat_BayerBG16:
-            return 16;
-        case PixelFormat_RGB8Packed:
-        case PixelFormat_RGB8:
-        case PixelFormat_BGR8:
-            return 24;
-        default:
-            return 0; // not produced by the simulated sensor
-        }
+        for (const Sim::SimPixelFormat& f : Sim::SimPixelFormats())
+            if (f.value == pf)
+                return (unsigned)f.bitsPerPixel;
+        return 0;
     }
 
-    const char* Device::PixelFormatName(int pf)
+    uint64_t Device::ComputePayloadSize() const
     {
-        switch (pf)
-        {
-        case PixelFormat_Mono8: return "Mono8";
-        case PixelFormat_Mono10: return "Mono10";
-        case PixelFormat_Mono12: return "Mono12";
-        case PixelFormat_Mono16: return "Mono16";
-        case PixelFormat_BayerGR8: return "BayerGR8";
-        case PixelFormat_BayerRG8: return "BayerRG8";
-        case PixelFormat_BayerGB8: return "BayerGB8";
-        case PixelFormat_BayerBG8: return "BayerBG8";
-        case PixelFormat_BayerGR16: return "BayerGR16";
-        case PixelFormat_BayerRG16: return "BayerRG16";
-        case PixelFormat_BayerGB16: return "BayerGB16";
-        case PixelFormat_BayerBG16: return "BayerBG16";
-        case PixelFormat_RGB8Packed: return "RGB8Packed";
-        case PixelFormat_RGB8: return "RGB8";
-        case PixelFormat_BGR8: return "BGR8";
-        default: return "Unknown";
-        }
+        const RegisterSpace& r = *m_regs;
+        const int64_t w = r.GetInt(Cam::Width), h = r.GetInt(Cam::Height);
+        if (w <= 0 || h <= 0 || w > 0xFFFFFF || h > 0xFFFFFF)
+            return 0;
+        const uint64_t bits = BitsPerPixel((int)r.GetInt(Cam::PixelFormat));
+        uint64_t size = ((uint64_t)w * (uint64_t)h * bits + 7) / 8;
+        if (r.GetInt(Cam::ChunkModeActive))
+            size += Cam::kChunkDataSize;
+        return size;
     }
 
-    uint32_t Device::ComputePayloadSize() const
+    StreamSettings Device::CurrentSettings() const
     {
-        uint64_t bits = BitsPerPixel((int)Get(reg::PixelFormat));
-        uint64_t size = ((uint64_t)Get(reg::Width) * bits + 7) / 8 * Get(reg::Height);
-        return size > 0xFFFFFFFFull ? 0xFFFFFFFFu : (uint32_t)size;
+        const RegisterSpace& r = *m_regs;
+        StreamSettings s;
+        const int64_t pf = r.GetInt(Cam::PixelFormat);
+        if (BitsPerPixel((int)pf) == 0 || !Imaging::CanRenderTestPattern(static_cast<PixelFormatEnums>(pf)))
+            CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "The selected pixel format is not supported by the camera.");
+        const int64_t w = r.GetInt(Cam::Width), h = r.GetInt(Cam::Height);
+        const int64_t ox = r.GetInt(Cam::OffsetX), oy = r.GetInt(Cam::OffsetY);
+        const int64_t bh = r.GetInt(Cam::BinningHorizontal), bv = r.GetInt(Cam::BinningVertical);
+        const int64_t dh = r.GetInt(Cam::DecimationHorizontal), dv = r.GetInt(Cam::DecimationVertical);
+        const int64_t sw = r.GetInt(Cam::SensorWidth), sh = r.GetInt(Cam::SensorHeight);
+        if (bh < 1 || bv < 1 || dh < 1 || dv < 1 || w < 1 || h < 1 || ox < 0 || oy < 0 || sw < 1 || sh < 1 ||
+            w > sw || h > sh || ox > sw || oy > sh)
+            CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "The image format does not fit the sensor.");
+        const int64_t widthMax = sw / bh / dh - (sw / bh / dh) % 4, heightMax = sh / bv / dv - (sh / bv / dv) % 2;
+        if (ox + w > widthMax || oy + h > heightMax)
+            CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "The image format does not fit the sensor.");
+        s.width = (uint32_t)w;
+        s.height = (uint32_t)h;
+        s.offX = (uint32_t)ox;
+        s.offY = (uint32_t)oy;
+        s.pixelFormat = (int)pf;
+        s.payload = ComputePayloadSize();
+        // frame timing as the description computes AcquisitionResultingFrameRate
+        double exposure = r.GetFloat(Cam::ExposureTime);
+        if (!(exposure >= 1.0))
+            exposure = 1.0;
+        if (exposure > 1e8)
+            exposure = 1e8;
+        double rate = std::min(1e6 / exposure, Cam::kMaxFrameRate);
+        const double wanted = r.GetFloat(Cam::AcquisitionFrameRate);
+        if (r.GetInt(Cam::AcquisitionFrameRateEnable) && wanted > 0 && wanted < rate)
+            rate = wanted;
+        if (rate < 0.001)
+            rate = 0.001;
+        s.periodUs = (uint64_t)std::llround(1e6 / rate);
+        s.exposureUs = (uint64_t)std::llround(exposure);
+        s.triggered = FrameTriggerOn();
+        const int64_t mode = r.GetInt(Cam::AcquisitionMode);
+        if (mode == kAcquisitionModeSingleFrame)
+            s.frameCount = 1;
+        else if (mode == kAcquisitionModeMultiFrame)
+            s.frameCount = std::max<int64_t>(1, r.GetInt(Cam::AcquisitionFrameCount));
+        return s;
+    }
+
+    bool Device::FrameTriggerOn() const
+    {
+        return m_regs->SelectedInt(Cam::TriggerSelector, kTriggerSelectorFrameStart, Cam::TriggerMode) == 1;
+    }
+
+    int64_t Device::FrameTriggerSource() const
+    {
+        return m_regs->SelectedInt(Cam::TriggerSelector, kTriggerSelectorFrameStart, Cam::TriggerSource);
+    }
+
+    int64_t Device::ActionGroupKey(int64_t n) const
+    {
+        return m_regs->SelectedInt(Cam::ActionSelector, n, Cam::ActionGroupKey);
+    }
+
+    int64_t Device::ActionGroupMask(int64_t n) const
+    {
+        return m_regs->SelectedInt(Cam::ActionSelector, n, Cam::ActionGroupMask);
+    }
+
+    GenApi::INodeMap& Device::CameraNodeMap()
+    {
+        std::lock_guard<std::mutex> g(m_mapLock);
+        if (!m_nodeMap)
+            m_nodeMap = MakeNodeMap("Device", Sim::CameraDescription(), *m_regs);
+        return AsNodeMap(m_nodeMap);
+    }
+
+    GenApi::INodeMap& Device::TLDeviceNodeMap()
+    {
+        std::lock_guard<std::mutex> g(m_mapLock);
+        if (!m_tlDeviceMap)
+            m_tlDeviceMap = MakeNodeMap("TLDevice", Sim::DeviceDescription(), *m_tlDevice);
+        return AsNodeMap(m_tlDeviceMap);
+    }
+
+    GenApi::INodeMap& Device::TLStreamNodeMap()
+    {
+        std::lock_guard<std::mutex> g(m_mapLock);
+        if (!m_tlStreamMap)
+            m_tlStreamMap = MakeNodeMap("TLStream", Sim::StreamDescription(), *m_tlStream);
+        return AsNodeMap(m_tlStreamMap);
+    }
+
+    void Device::ReleaseCameraNodeMap()
+    {
+        std::lock_guard<std::mutex> g(m_mapLock);
+        RetireNodeMap(m_nodeMap);
+    }
+
+    void Device::RetireNodeMaps()
+    {
+        std::lock_guard<std::mutex> g(m_mapLock);
+        RetireNodeMap(m_nodeMap);
+        RetireNodeMap(m_tlDeviceMap);
+        RetireNodeMap(m_tlStreamMap);
+    }
+
+    void Device::InvalidateNodeMaps()
+    {
+        std::lock_guard<std::mutex> g(m_mapLock);
+        if (m_nodeMap)
+            m_nodeMap->InvalidateNodes();
     }
 } // namespace sim
 } // namespace Corvantis

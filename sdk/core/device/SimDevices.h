@@ -17,8 +17,13 @@
 // the mono sensor.  The test-control module can set the list instead, and add
 // and remove cameras while the system runs.
 //
-// Register space of a camera (ReadPort/WritePort; 32-bit little-endian words
-// unless noted; the node map's registers read and write the same space):
+// Register space of a camera: laid out as sim/RegisterMap.h says (one 8-byte
+// slot per feature, strings and register blocks beyond); ReadPort/WritePort and
+// the camera's node map read and write the same space (device/Registers.h).
+// The camera node map is built by Init() and retired by DeInit(); the
+// transport-layer device and stream node maps are built on first use.  Node
+// maps end with the camera or the system instance; nodes borrowed from an
+// ended map refuse every call.
 //=============================================================================
 #ifndef CORV_SIM_DEVICES_H
 #define CORV_SIM_DEVICES_H
@@ -40,53 +45,22 @@
 #include "InterfaceList.h"
 #include "Interface/IInterface.h"
 #include "System.h"
+#include "device/Registers.h"
 
 #define CORV_THROW(code, msg) throw ::Corvantis::Exception(__LINE__, __FILE__, __FUNCTION__, (msg), (code))
 
 namespace Corvantis
 {
+namespace GenApi
+{
+namespace Engine
+{
+    class NodeMapImpl;
+}
+}
+
 namespace sim
 {
-    namespace reg
-    {
-        const uint64_t Size = 0x10000;
-        // identity strings, 64 bytes each, NUL-padded
-        const uint64_t VendorName = 0x0000;
-        const uint64_t ModelName = 0x0040;
-        const uint64_t SerialNumber = 0x0080;
-        const uint64_t FirmwareVersion = 0x00C0;
-        const uint64_t DeviceVersion = 0x0100;
-        const uint64_t UserID = 0x0140;
-        const uint64_t StringLength = 0x40;
-        // image format
-        const uint64_t SensorWidth = 0x1000;   // read-only
-        const uint64_t SensorHeight = 0x1004;  // read-only
-        const uint64_t Width = 0x1008;
-        const uint64_t Height = 0x100C;
-        const uint64_t OffsetX = 0x1010;
-        const uint64_t OffsetY = 0x1014;
-        const uint64_t PixelFormat = 0x1018;   // a PixelFormatEnums value
-        const uint64_t BinningHorizontal = 0x101C;
-        const uint64_t BinningVertical = 0x1020;
-        const uint64_t PayloadSize = 0x1024;   // read-only, follows the format
-        const uint64_t TestPattern = 0x1028;   // 0 moving gradient, 1 off (black)
-        // acquisition
-        const uint64_t ExposureTime = 0x1100;  // microseconds
-        const uint64_t AcquisitionFrameRate = 0x1104; // millihertz
-        const uint64_t TriggerMode = 0x1108;   // TriggerModeEnums
-        const uint64_t TriggerSource = 0x110C; // TriggerSourceEnums
-        const uint64_t TriggerSoftware = 0x1110; // write 1: one trigger
-        const uint64_t AcquisitionStatus = 0x1114; // read-only, 1 while acquiring
-        // action commands
-        const uint64_t ActionDeviceKey = 0x1200;
-        const uint64_t ActionGroupKey = 0x1204;
-        const uint64_t ActionGroupMask = 0x1208;
-        // transport
-        const uint64_t IPAddress = 0x1300;
-        const uint64_t PacketSize = 0x1304;
-        const uint64_t FrameCounter = 0x1308; // read-only, frames produced
-    }
-
     enum Transport
     {
         TL_GEV = 0,
@@ -117,7 +91,19 @@ namespace sim
     class StreamState;
     class SimInterface;
 
-    /** The simulated device behind a camera object: register space and stream. */
+    /** Acquisition parameters, read from the camera's registers when the stream starts. */
+    struct StreamSettings
+    {
+        uint32_t width = 0, height = 0, offX = 0, offY = 0;
+        int pixelFormat = 0;
+        uint64_t payload = 0;
+        uint64_t periodUs = 0;   // free-running frame period
+        uint64_t exposureUs = 0; // time from a trigger to its frame
+        bool triggered = false;
+        int64_t frameCount = -1; // frames per acquisition start; -1: continuous
+    };
+
+    /** The simulated device behind a camera object: register spaces, node maps and stream. */
     class Device
     {
       public:
@@ -127,27 +113,64 @@ namespace sim
         CameraSpec spec;
         std::shared_ptr<std::atomic<bool>> valid;
 
-        // register space
+        // the camera's register space, as ReadPort/WritePort reach it (checked)
         void Read(uint64_t address, void* buffer, size_t size);
         void Write(uint64_t address, const void* buffer, size_t size);
-        uint32_t Get(uint64_t address) const;
-        void Set(uint64_t address, uint32_t value);
-        std::string GetString(uint64_t address) const;
-        void SetString(uint64_t address, const std::string& value);
+        // the device's own access
+        RegisterSpace& Regs() const { return *m_regs; }
+        int64_t Get(uint64_t address) const;
+        void Set(uint64_t address, int64_t value);
+        std::string GetString(uint64_t address, uint32_t length) const;
+        /** The firmware version the camera reports (after an update). */
+        void SetFirmwareVersion(const std::string& version);
+        uint32_t IPAddress() const;
+        void SetIPAddress(uint32_t address);
 
-        // derived values
+        /** Bits per pixel of a pixel format the simulated sensor produces, 0 for the others. */
         static unsigned BitsPerPixel(int pixelFormat);
-        static const char* PixelFormatName(int pixelFormat);
-        uint32_t ComputePayloadSize() const;
+        /** PayloadSize as the description computes it from the current registers. */
+        uint64_t ComputePayloadSize() const;
+        /** The acquisition parameters; throws when they do not fit the sensor. */
+        StreamSettings CurrentSettings() const;
+        /** The frame-start trigger's mode and source (whatever TriggerSelector shows now). */
+        bool FrameTriggerOn() const;
+        int64_t FrameTriggerSource() const;
+        /** The group key and mask of action n (ActionSelector n). */
+        int64_t ActionGroupKey(int64_t n) const;
+        int64_t ActionGroupMask(int64_t n) const;
+
+        // node maps
+        GenApi::INodeMap& CameraNodeMap();
+        GenApi::INodeMap& TLDeviceNodeMap();
+        GenApi::INodeMap& TLStreamNodeMap();
+        /** Retires the camera node map (DeInit). */
+        void ReleaseCameraNodeMap();
+        /** Retires every node map of the camera (removal, system release). */
+        void RetireNodeMaps();
+        /** Drops the cached values of the node maps (the registers changed behind them). */
+        void InvalidateNodeMaps();
 
         bool initialized = false;
         std::shared_ptr<StreamState> stream;
         mutable std::recursive_mutex lock;
 
       private:
-        mutable std::mutex m_regLock;
-        std::vector<uint8_t> m_regs;
+        void OnWrite(uint64_t address, uint64_t length);
+        void OnRead(uint64_t address, uint64_t length);
+        void OnDeviceModuleRead();
+
+        std::unique_ptr<RegisterSpace> m_regs, m_tlDevice, m_tlStream;
+        std::mutex m_mapLock;
+        GenApi::Engine::NodeMapImpl* m_nodeMap = nullptr;
+        GenApi::Engine::NodeMapImpl* m_tlDeviceMap = nullptr;
+        GenApi::Engine::NodeMapImpl* m_tlStreamMap = nullptr;
     };
+
+    /** A node map of the engine over a register space: the description loaded and the port connected. */
+    GenApi::Engine::NodeMapImpl* MakeNodeMap(const char* name, const std::string& description, RegisterSpace& port);
+    /** Ends a node map: its nodes refuse every call; freed when the system instance is released. */
+    void RetireNodeMap(GenApi::Engine::NodeMapImpl*& map);
+    GenApi::INodeMap& AsNodeMap(GenApi::Engine::NodeMapImpl* map);
 } // namespace sim
 
     /** The private data of a camera object. */
@@ -210,12 +233,28 @@ namespace sim
         std::weak_ptr<SimInterface> handleRoot;
         std::weak_ptr<SimInterface> self;
 
+        /** Identity as the transport-layer node maps report it. */
+        std::string ID() const;
+        std::string DisplayName() const;
+        /** Retires the interface's node map (system release). */
+        void RetireNodeMap();
+
         void Attach(const std::shared_ptr<Camera>& cam);
         bool Detach(const std::string& serial);
         /** Updates the reported list; true when it changed. */
         bool Refresh() const;
         std::vector<std::shared_ptr<Camera>> Reported() const;
+
+      private:
+        void OnTLWrite(uint64_t address, uint64_t length);
+        void ShowDevice();
+        std::unique_ptr<RegisterSpace> m_tlRegs;
+        mutable std::mutex m_mapLock;
+        mutable GenApi::Engine::NodeMapImpl* m_tlMap = nullptr;
     };
+
+    /** DeviceType / InterfaceType / TLType value of a transport. */
+    int64_t TransportType(Transport t);
 
     /** Sends an action command to a set of cameras; fills results, bounded by *pResultSize. */
     void ActionCommand(const std::vector<std::shared_ptr<Camera>>& cams, unsigned deviceKey,

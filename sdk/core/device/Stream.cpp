@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "image/ImageData.h"
+#include "imaging/Imaging.h"
 
 namespace Corvantis
 {
@@ -21,74 +22,11 @@ namespace sim
         }
     }
 
-    void StreamState::Render(uint8_t* dst, uint32_t width, uint32_t height, uint32_t offX, uint32_t offY,
-        uint32_t binH, uint32_t binV, int pixelFormat, uint64_t frame, bool black)
-    {
-        const unsigned bpp = Device::BitsPerPixel(pixelFormat);
-        const size_t stride = ((size_t)width * bpp + 7) / 8;
-        if (black)
-        {
-            memset(dst, 0, stride * height);
-            return;
-        }
-        const uint32_t shift = (uint32_t)(frame * 3);
-        for (uint32_t y = 0; y < height; ++y)
-        {
-            uint8_t* row = dst + stride * y;
-            const uint32_t sy = (y + offY) * binV;
-            for (uint32_t x = 0; x < width; ++x)
-            {
-                const uint32_t sx = (x + offX) * binH;
-                const uint32_t v = sx + sy + shift;
-                switch (pixelFormat)
-                {
-                case PixelFormat_RGB8Packed:
-                case PixelFormat_RGB8:
-                    row[3 * x] = (uint8_t)(sx + shift);
-                    row[3 * x + 1] = (uint8_t)(sy + shift);
-                    row[3 * x + 2] = (uint8_t)((sx + sy) / 2);
-                    break;
-                case PixelFormat_BGR8:
-                    row[3 * x + 2] = (uint8_t)(sx + shift);
-                    row[3 * x + 1] = (uint8_t)(sy + shift);
-                    row[3 * x] = (uint8_t)((sx + sy) / 2);
-                    break;
-                default:
-                    if (bpp == 16)
-                    {
-                        uint16_t mask = pixelFormat == PixelFormat_Mono10 ? 0x3FF
-                                       : pixelFormat == PixelFormat_Mono12 ? 0xFFF : 0xFFFF;
-                        uint16_t w = (uint16_t)((v * 16u) & mask);
-                        memcpy(row + 2 * x, &w, 2);
-                    }
-                    else
-                    {
-                        row[x] = (uint8_t)v;
-                    }
-                }
-            }
-        }
-    }
-
-    void StreamState::Start(std::vector<Buffer> buffers)
+    void StreamState::Start(std::vector<Buffer> buffers, const Settings& settings)
     {
         Stop();
-        Device& d = *m_device;
         std::lock_guard<std::mutex> g(m_lock);
-        m_width = d.Get(reg::Width);
-        m_height = d.Get(reg::Height);
-        m_offX = d.Get(reg::OffsetX);
-        m_offY = d.Get(reg::OffsetY);
-        m_binH = d.Get(reg::BinningHorizontal);
-        m_binV = d.Get(reg::BinningVertical);
-        m_pixelFormat = (int)d.Get(reg::PixelFormat);
-        m_payload = d.ComputePayloadSize();
-        m_triggered = d.Get(reg::TriggerMode) == TriggerMode_On;
-        m_black = d.Get(reg::TestPattern) == 1;
-        uint32_t rate = d.Get(reg::AcquisitionFrameRate);
-        uint64_t period = rate ? 1000000000ull / rate : 1000000ull;
-        uint64_t exposure = d.Get(reg::ExposureTime);
-        m_periodUs = period > exposure ? period : exposure;
+        m_settings = settings;
         m_buffers = std::move(buffers);
         m_free.clear();
         m_ready.clear();
@@ -96,6 +34,9 @@ namespace sim
             m_free.push_back(i);
         m_triggers = 0;
         m_frameId = 0;
+        m_active = true;
+        m_framesLeft = settings.frameCount;
+        m_restart = false;
         ++m_generation;
         m_running = true;
         m_thread = std::thread(&StreamState::Run, this, m_generation);
@@ -108,6 +49,7 @@ namespace sim
             if (!m_running && !m_thread.joinable())
                 return;
             m_running = false;
+            m_active = false;
             m_ready.clear();
             m_free.clear();
         }
@@ -118,11 +60,41 @@ namespace sim
         m_buffers.clear();
     }
 
+    void StreamState::DeviceStart()
+    {
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            if (!m_running)
+                return;
+            if (!m_active)
+                m_restart = true;
+            m_active = true;
+            m_framesLeft = m_settings.frameCount;
+        }
+        m_cv.notify_all();
+    }
+
+    void StreamState::DeviceStop()
+    {
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_active = false;
+            m_triggers = 0;
+        }
+        m_cv.notify_all();
+    }
+
+    bool StreamState::DeviceActive() const
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        return m_running && m_active;
+    }
+
     void StreamState::Trigger()
     {
         {
             std::lock_guard<std::mutex> g(m_lock);
-            if (!m_running || !m_triggered)
+            if (!m_running || !m_active || !m_settings.triggered)
                 return;
             ++m_triggers;
         }
@@ -132,6 +104,7 @@ namespace sim
     void StreamState::Run(uint64_t generation)
     {
         auto next = std::chrono::steady_clock::now();
+        auto stopped = [&] { return !m_running.load(); };
         for (;;)
         {
             size_t index;
@@ -139,26 +112,39 @@ namespace sim
             Buffer buf;
             {
                 std::unique_lock<std::mutex> g(m_lock);
-                if (m_triggered)
+                m_cv.wait(g, [&] { return !m_running || m_active; });
+                if (!m_running)
+                    return;
+                if (m_settings.triggered)
                 {
-                    m_cv.wait(g, [&] { return !m_running || m_triggers > 0; });
+                    m_cv.wait(g, [&] { return !m_running || (m_active && m_triggers > 0); });
                     if (!m_running)
                         return;
                     --m_triggers;
                     // the exposure still takes its time
-                    if (m_cv.wait_for(g, std::chrono::microseconds(m_device->Get(reg::ExposureTime)),
-                            [&] { return !m_running.load(); }))
+                    if (m_cv.wait_for(g, std::chrono::microseconds(m_settings.exposureUs), stopped))
                         return;
                 }
                 else
                 {
-                    next += std::chrono::microseconds(m_periodUs);
-                    if (m_cv.wait_until(g, next, [&] { return !m_running.load(); }))
-                        return;
+                    if (m_restart)
+                    {
+                        next = std::chrono::steady_clock::now();
+                        m_restart = false;
+                    }
+                    next += std::chrono::microseconds(m_settings.periodUs);
+                    if (m_cv.wait_until(g, next, [&] { return !m_running || !m_active; }))
+                    {
+                        if (!m_running)
+                            return;
+                        continue; // stopped by AcquisitionStop
+                    }
                     auto now = std::chrono::steady_clock::now();
                     if (next < now - std::chrono::milliseconds(100))
                         next = now; // do not race to catch up after a stall
                 }
+                if (m_framesLeft > 0 && --m_framesLeft == 0)
+                    m_active = false; // single or multi-frame acquisition done
                 frame = m_frameId++;
                 if (m_free.empty())
                 {
@@ -169,14 +155,27 @@ namespace sim
                 m_free.pop_front();
                 buf = m_buffers[index];
             }
-            Render(buf.data, m_width, m_height, m_offX, m_offY, m_binH ? m_binH : 1, m_binV ? m_binV : 1,
-                m_pixelFormat, frame, m_black);
-            ++framesProduced;
-            m_device->Set(reg::FrameCounter, (uint32_t)framesProduced.load());
+            bool rendered = true;
+            try
+            {
+                Imaging::RenderTestPattern(frame, static_cast<PixelFormatEnums>(m_settings.pixelFormat),
+                    m_settings.width, m_settings.height, m_settings.offX, m_settings.offY, buf.data, buf.size);
+            }
+            catch (...)
+            {
+                rendered = false; // checked when acquisition began; never expected
+            }
             {
                 std::lock_guard<std::mutex> g(m_lock);
                 if (!m_running || generation != m_generation)
                     return;
+                if (!rendered)
+                {
+                    ++framesDropped;
+                    m_free.push_back(index);
+                    continue;
+                }
+                ++framesProduced;
                 m_ready.push_back(Ready{index, frame, NowNs()});
             }
             m_cv.notify_all();
@@ -205,15 +204,15 @@ namespace sim
         d.memory = buf.memory;
         d.data = buf.data;
         d.bufferSize = buf.size;
-        d.width = m_width;
-        d.height = m_height;
-        d.xOffset = m_offX;
-        d.yOffset = m_offY;
-        d.pixelFormat = m_pixelFormat;
+        d.width = m_settings.width;
+        d.height = m_settings.height;
+        d.xOffset = m_settings.offX;
+        d.yOffset = m_settings.offY;
+        d.pixelFormat = m_settings.pixelFormat;
         d.id = ++m_imageId;
         d.frameId = r.frameId;
         d.timeStamp = r.timeStamp;
-        d.validPayloadSize = m_payload;
+        d.validPayloadSize = m_settings.payload;
         d.inUse = true;
         std::weak_ptr<StreamState> weak = shared_from_this();
         const size_t index = r.index;

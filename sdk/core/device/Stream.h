@@ -14,7 +14,7 @@ namespace sim
     class StreamState : public std::enable_shared_from_this<StreamState>
     {
       public:
-        explicit StreamState(Device* device) : m_device(device) {}
+        StreamState() {}
         ~StreamState() { Stop(); }
 
         struct Buffer
@@ -24,23 +24,26 @@ namespace sim
             std::shared_ptr<void> memory; // null for user memory
         };
 
+        using Settings = StreamSettings;
+
         /** Starts the acquisition thread over these buffers (each at least payload bytes). */
-        void Start(std::vector<Buffer> buffers);
+        void Start(std::vector<Buffer> buffers, const Settings& settings);
         /** Stops the thread and discards the queued buffers. */
         void Stop();
         bool Running() const { return m_running.load(); }
+        /** The camera's AcquisitionStart / AcquisitionStop commands while the stream runs. */
+        void DeviceStart();
+        void DeviceStop();
+        /** True while the camera produces frames (started and not stopped or done). */
+        bool DeviceActive() const;
         /** Waits for the next frame; throws the timeout error when none comes. */
         ImagePtr Next(uint64_t timeoutMs);
-        /** One trigger (software or action). */
+        /** One frame trigger (software or action). */
         void Trigger();
 
         std::atomic<unsigned> imagesInUse{0};
         std::atomic<uint64_t> framesProduced{0};
         std::atomic<uint64_t> framesDropped{0};
-
-        /** Renders the test pattern of a frame into a buffer (also used by tests). */
-        static void Render(uint8_t* dst, uint32_t width, uint32_t height, uint32_t offX, uint32_t offY,
-            uint32_t binH, uint32_t binV, int pixelFormat, uint64_t frame, bool black);
 
       private:
         struct Ready
@@ -51,8 +54,7 @@ namespace sim
         };
         void Run(uint64_t generation);
 
-        Device* m_device;
-        std::mutex m_lock;
+        mutable std::mutex m_lock;
         std::condition_variable m_cv;
         std::thread m_thread;
         std::atomic<bool> m_running{false};
@@ -63,12 +65,10 @@ namespace sim
         unsigned m_triggers = 0;
         uint64_t m_frameId = 0;
         uint64_t m_imageId = 0;
-        // acquisition parameters, fixed while the stream runs
-        uint32_t m_width = 0, m_height = 0, m_offX = 0, m_offY = 0, m_binH = 1, m_binV = 1;
-        int m_pixelFormat = 0;
-        uint32_t m_payload = 0;
-        bool m_triggered = false, m_black = false;
-        uint64_t m_periodUs = 0;
+        Settings m_settings; // fixed while the stream runs
+        bool m_active = false;
+        int64_t m_framesLeft = -1;
+        bool m_restart = false;
     };
 } // namespace sim
 } // namespace Corvantis

@@ -6,6 +6,8 @@
 #include "CorvantisVersion.h"
 #include "device/SimDevices.h"
 #include "device/Stream.h"
+#include "genapi/Engine.h"
+#include "sim/Descriptions.h"
 
 namespace Corvantis
 {
@@ -18,10 +20,22 @@ namespace Corvantis
         std::vector<EventHandler*> eventHandlers;
         std::vector<EventHandler*> interfaceHandlers;
         std::vector<LoggingEventHandler*> loggingHandlers;
+        // the transport layer's system module
+        std::unique_ptr<sim::RegisterSpace> tlRegs;
+        std::mutex mapLock;
+        GenApi::Engine::NodeMapImpl* tlMap = nullptr;
     };
 
     namespace
     {
+        namespace SysReg = Sim::SystemRegisters;
+        namespace IfReg = Sim::InterfaceRegisters;
+
+        bool Hit(uint64_t address, uint64_t length, uint64_t slot)
+        {
+            return address < slot + 8 && address + length > slot;
+        }
+
         // never destroyed: the system may still run while the process exits
         std::mutex& g_systemLock = *new std::mutex;
         std::shared_ptr<System>& g_system = *new std::shared_ptr<System>;
@@ -119,14 +133,93 @@ namespace sim
     }
 
     SimInterface::SimInterface(Transport t, unsigned i)
-        : transport(t), index(i), valid(std::make_shared<std::atomic<bool>>(true))
+        : transport(t), index(i), valid(std::make_shared<std::atomic<bool>>(true)),
+          m_tlRegs(new RegisterSpace(InterfaceLayout()))
     {
         TrackRegistry(this, &ForgetInterfaceHandler);
+        RegisterSpace& r = *m_tlRegs;
+        r.SetString(IfReg::InterfaceID, IfReg::InterfaceID_Length, ID());
+        r.SetString(IfReg::InterfaceDisplayName, IfReg::InterfaceDisplayName_Length, DisplayName());
+        r.SetInt(IfReg::InterfaceType, TransportType(t));
+        r.SetHooks(
+            [this](uint64_t address, uint64_t length) {
+                if (Hit(address, length, IfReg::DeviceCount))
+                    m_tlRegs->SetInt(IfReg::DeviceCount, (int64_t)Reported().size());
+            },
+            [this](uint64_t address, uint64_t length) { OnTLWrite(address, length); });
     }
 
     SimInterface::~SimInterface()
     {
         UntrackRegistry(this);
+        RetireNodeMap();
+    }
+
+    std::string SimInterface::ID() const
+    {
+        static const char* const ids[] = {"SIM_GEV", "SIM_U3V", "SIM_CXP", "SIM_CL"};
+        return transport < TL_COUNT ? ids[transport] : "SIM";
+    }
+
+    std::string SimInterface::DisplayName() const
+    {
+        return std::string("Simulated ") + TransportName(transport) + " interface";
+    }
+
+    void SimInterface::RetireNodeMap()
+    {
+        std::lock_guard<std::mutex> g(m_mapLock);
+        sim::RetireNodeMap(m_tlMap);
+    }
+
+    void SimInterface::OnTLWrite(uint64_t address, uint64_t length)
+    {
+        RegisterSpace& r = *m_tlRegs;
+        if (Hit(address, length, IfReg::DeviceUpdateList) && r.GetInt(IfReg::DeviceUpdateList) != 0)
+        {
+            r.SetInt(IfReg::DeviceUpdateList, 0);
+            Refresh();
+            r.SetInt(IfReg::DeviceCount, (int64_t)Reported().size());
+            ShowDevice();
+        }
+        if (Hit(address, length, IfReg::DeviceSelector))
+            ShowDevice();
+        if (Hit(address, length, IfReg::ActionCommand) && r.GetInt(IfReg::ActionCommand) != 0)
+        {
+            r.SetInt(IfReg::ActionCommand, 0);
+            std::vector<std::shared_ptr<Camera>> cams;
+            {
+                std::lock_guard<std::mutex> g(lock);
+                cams = attached;
+            }
+            ActionCommand(cams, (unsigned)r.GetInt(IfReg::GevActionDeviceKey), (unsigned)r.GetInt(IfReg::GevActionGroupKey),
+                (unsigned)r.GetInt(IfReg::GevActionGroupMask), (unsigned long long)r.GetInt(IfReg::GevActionTime), nullptr,
+                nullptr);
+        }
+    }
+
+    void SimInterface::ShowDevice()
+    {
+        RegisterSpace& r = *m_tlRegs;
+        const int64_t i = r.GetInt(IfReg::DeviceSelector);
+        const std::vector<std::shared_ptr<Camera>> cams = Reported();
+        std::string id, vendor, model;
+        int64_t access = 0, ip = 0;
+        if (i >= 0 && (size_t)i < cams.size())
+        {
+            const Device& dev = *CameraAccess::Data(*cams[(size_t)i]).device;
+            id = dev.spec.serial;
+            vendor = "Corvantis";
+            model = dev.spec.model;
+            access = 1; // ReadWrite
+            ip = dev.spec.transport == TL_GEV ? dev.IPAddress() : 0;
+        }
+        r.SetString(IfReg::DeviceID, IfReg::DeviceID_Length, id);
+        r.SetString(IfReg::DeviceVendorName, IfReg::DeviceVendorName_Length, vendor);
+        r.SetString(IfReg::DeviceModelName, IfReg::DeviceModelName_Length, model);
+        r.SetString(IfReg::DeviceSerialNumber, IfReg::DeviceSerialNumber_Length, id);
+        r.SetInt(IfReg::DeviceAccessStatus, access);
+        r.SetInt(IfReg::GevDeviceIPAddress, ip);
     }
 
     void SimInterface::Attach(const std::shared_ptr<Camera>& cam)
@@ -145,6 +238,7 @@ namespace sim
             {
                 dev.valid->store(false);
                 dev.stream->Stop();
+                dev.RetireNodeMaps();
                 attached.erase(it);
                 return true;
             }
@@ -195,7 +289,13 @@ namespace sim
     GenApi::INodeMap& SimInterface::GetTLNodeMap() const
     {
         CheckInterface(*this);
-        CORV_THROW(CORVANTIS_ERR_NOT_AVAILABLE, "The interface's transport-layer node map is not available.");
+        std::lock_guard<std::mutex> g(m_mapLock);
+        if (!m_tlMap)
+        {
+            const_cast<SimInterface*>(this)->ShowDevice();
+            m_tlMap = MakeNodeMap("TLInterface", Sim::InterfaceDescription(), *m_tlRegs);
+        }
+        return AsNodeMap(m_tlMap);
     }
 
     void SimInterface::RegisterEventHandler(EventHandler& evtHandlerToRegister)
@@ -242,6 +342,12 @@ namespace sim
         return valid->load();
     }
 
+    namespace
+    {
+        const int64_t kActionCount = 2;            // ActionSelector 0 .. 1
+        const int64_t kTriggerSourceAction0 = 15;  // TriggerSource entry Action0
+    }
+
     void ActionCommand(const std::vector<std::shared_ptr<Camera>>& cams, unsigned deviceKey, unsigned groupKey,
         unsigned groupMask, unsigned long long actionTime, unsigned int* pResultSize, ActionCommandResult* results)
     {
@@ -253,17 +359,27 @@ namespace sim
             Device& dev = *CameraAccess::Data(*c).device;
             if (!dev.valid->load() || dev.spec.transport != TL_GEV)
                 continue; // action commands are a GigE Vision feature
-            if (dev.Get(reg::ActionDeviceKey) != deviceKey || dev.Get(reg::ActionGroupKey) != groupKey ||
-                (dev.Get(reg::ActionGroupMask) & groupMask) == 0)
+            namespace Cam = Sim::CameraRegisters;
+            if ((uint64_t)dev.Get(Cam::ActionDeviceKey) != deviceKey)
+                continue;
+            // the camera's actions (ActionSelector 0 and 1) whose group key and mask match
+            bool addressed = false, action0 = false;
+            for (int64_t n = 0; n < kActionCount; ++n)
+                if ((uint64_t)dev.ActionGroupKey(n) == groupKey && ((uint64_t)dev.ActionGroupMask(n) & groupMask) != 0)
+                {
+                    addressed = true;
+                    action0 = action0 || n == 0;
+                }
+            if (!addressed)
                 continue;
             // the simulated cameras have no synchronised clock: a scheduled action cannot be honoured
             ActionCommandStatus status = actionTime ? ACTION_COMMAND_STATUS_NO_REF_TIME : ACTION_COMMAND_STATUS_OK;
-            if (status == ACTION_COMMAND_STATUS_OK && dev.Get(reg::TriggerMode) == TriggerMode_On &&
-                dev.Get(reg::TriggerSource) == TriggerSource_Action0)
+            if (status == ACTION_COMMAND_STATUS_OK && action0 && dev.FrameTriggerOn() &&
+                dev.FrameTriggerSource() == kTriggerSourceAction0)
                 dev.stream->Trigger();
             if (stored < capacity)
             {
-                results[stored].DeviceAddress = dev.Get(reg::IPAddress);
+                results[stored].DeviceAddress = dev.IPAddress();
                 results[stored].Status = status;
                 ++stored;
             }
@@ -378,11 +494,29 @@ namespace sim
             iface->self = iface;
             m_pSystemData->interfaces.push_back(iface);
         }
+        m_pSystemData->tlRegs.reset(new sim::RegisterSpace(sim::SystemLayout()));
+        sim::RegisterSpace& r = *m_pSystemData->tlRegs;
+        r.SetInt(SysReg::InterfaceSelectorMax, (int64_t)m_pSystemData->interfaces.size() - 1);
+        SystemData* d = m_pSystemData;
+        auto show = [d] {
+            sim::RegisterSpace& regs = *d->tlRegs;
+            const int64_t i = regs.GetInt(SysReg::InterfaceSelector);
+            const bool ok = i >= 0 && (size_t)i < d->interfaces.size();
+            regs.SetString(SysReg::InterfaceID, SysReg::InterfaceID_Length, ok ? d->interfaces[(size_t)i]->ID() : "");
+            regs.SetString(SysReg::InterfaceDisplayName, SysReg::InterfaceDisplayName_Length,
+                ok ? d->interfaces[(size_t)i]->DisplayName() : "");
+        };
+        show();
+        r.SetHooks(nullptr, [show](uint64_t address, uint64_t length) {
+            if (Hit(address, length, SysReg::InterfaceSelector))
+                show();
+        });
     }
 
     System::~System(void)
     {
         sim::UntrackRegistry(m_pSystemData);
+        sim::RetireNodeMap(m_pSystemData->tlMap);
         delete m_pSystemData;
     }
 
@@ -440,12 +574,22 @@ namespace sim
             dev.stream->Stop();
             dev.initialized = false;
             dev.valid->store(false);
+            dev.RetireNodeMaps();
         }
         for (const auto& i : m_pSystemData->interfaces)
+        {
             i->valid->store(false);
+            i->RetireNodeMap();
+        }
+        {
+            std::lock_guard<std::mutex> mg(m_pSystemData->mapLock);
+            sim::RetireNodeMap(m_pSystemData->tlMap);
+        }
         m_pSystemData->valid->store(false);
         g_released.push_back(g_system);
         g_system.reset();
+        // the node maps of this system (and of every node map ended before) are freed now
+        GenApi::Engine::PurgeRetiredNodeMaps();
     }
 
     InterfaceList System::GetInterfaces(bool updateInterface)
@@ -595,6 +739,9 @@ namespace sim
     GenApi::INodeMap& System::GetTLNodeMap() const
     {
         Running(this);
-        CORV_THROW(CORVANTIS_ERR_NOT_AVAILABLE, "The system's transport-layer node map is not available.");
+        std::lock_guard<std::mutex> g(m_pSystemData->mapLock);
+        if (!m_pSystemData->tlMap)
+            m_pSystemData->tlMap = sim::MakeNodeMap("TLSystem", Sim::SystemDescription(), *m_pSystemData->tlRegs);
+        return sim::AsNodeMap(m_pSystemData->tlMap);
     }
 } // namespace Corvantis
