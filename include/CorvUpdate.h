@@ -33,10 +33,10 @@ namespace CorvUpdate
     /** A message text; the result is ignored. */
     typedef int (*UpdatorMessageCallback)(const char*);
 
-    /** Installs the progress callback; a null callback is refused. */
+    /** Installs the progress callback; null removes it. */
     void SetProgressCallback(UpdatorProgressCallback progressCallbackFunction);
 
-    /** Installs the message callback; a null callback is refused. */
+    /** Installs the message callback; null removes it. */
     void SetMessageCallback(UpdatorMessageCallback messageCallbackFunction);
 
     /** Console entry: argc arguments, argv[0] the program name; 0 on success, -1 on failure. */

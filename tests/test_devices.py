@@ -684,6 +684,20 @@ def test_firmware_update_failures(camera, tmp_path, kwargs, args, message):
     assert port_string(camera, FIRMWARE) == "1.0.0.0"
 
 
+def test_firmware_update_callbacks_removed_by_null(camera, tmp_path):
+    sim.InstallUpdateRecorders()
+    sim.UpdateJournal()
+    assert m.CorvUpdate_SetProgCallback(0) is None  # progress no longer reported
+    with pytest.raises(E):
+        m.CorvUpdate_SetProgCallback(1234)  # refused: the null callback stays
+    assert m.UpdateFirmwareConsole(["u", firmware(tmp_path / "ok.fw")]) == 0
+    journal = sim.UpdateJournal().splitlines()
+    assert journal and all(line.startswith("message ") for line in journal)
+    assert m.CorvUpdate_SetMsgCallback(0) is None
+    assert m.UpdateFirmwareConsole(["u", firmware(tmp_path / "ok.fw")]) == 0
+    assert sim.UpdateJournal() == ""
+
+
 def test_firmware_update_refused_while_streaming(camera, tmp_path):
     set_format(camera)
     m._SWIG_CamPtr_BeginAcquisition(camera)
@@ -701,10 +715,12 @@ def test_firmware_update_arguments():
         m.UpdateFirmware(None)
     with pytest.raises(TypeError):
         m.UpdateFirmware(["a"])
-    # callbacks: null and addresses that are no function are refused by the library
-    for address in [0, 1234, 0xFFFFFFFF]:
+    # callbacks: addresses that are no function are refused by the library
+    for address in [1234, 0xFFFFFFFF, -1]:
         with pytest.raises(E):
             m.CorvUpdate_SetProgCallback(address)
+        with pytest.raises(E):
+            m.CorvUpdate_SetMsgCallback(address)
     with pytest.raises(TypeError):
         m.CorvUpdate_SetProgCallback("f")
     with pytest.raises(OverflowError):

@@ -47,12 +47,11 @@ namespace CorvUpdate
             return false;
         }
 
-        /** A callback must point into the process's code: a null or stray address is refused. */
+        /** A callback must point into the process's code (null: no callback); a stray address is refused. */
         void CheckFunctionAddress(void* address, const char* what)
         {
             if (!address)
-                throw Corvantis::Exception(__LINE__, __FILE__, __FUNCTION__,
-                    (std::string("The ") + what + " callback is null.").c_str(), Corvantis::CORVANTIS_ERR_INVALID_PARAMETER);
+                return;
             if (!InExecutableMapping(reinterpret_cast<uintptr_t>(address)))
                 throw Corvantis::Exception(__LINE__, __FILE__, __FUNCTION__,
                     (std::string("The ") + what + " callback does not point to code.").c_str(),
