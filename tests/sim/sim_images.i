@@ -1,1 +1,7 @@
-/* sim_images: test controls of one subsystem, filled in by its own change. */
+/* Test controls of the image subsystem: images that report chosen properties. */
+%{
+#include "images_sim.h"
+%}
+
+namespace Corvantis { class ImagePtr; }
+%include "images_sim.h"
