@@ -26,6 +26,7 @@ or `///` comment, or an `@brief` paragraph, continues the prototype's paragraph;
 and the text ends with a blank and a line break.  An empty comment (`/** */`)
 documents the member with its prototype alone.
 """
+import keyword
 import re
 import textwrap
 import xml.etree.ElementTree as ET
@@ -520,7 +521,9 @@ class Builder:
             made = "arg%d" % (pos + base)
             if is_self:
                 sig = doc = "self"
-            elif not name or names.count(name) > 1 or (name == "self" and not is_self):
+            elif (not name or names.count(name) > 1 or (name == "self" and not is_self)
+                  or keyword.iskeyword(name)):
+                # The signature cannot show a parameter under a Python keyword.
                 sig = made
                 doc = name if (last and name) else ("arg%d" % (pos + 1) if last else made)
             else:
