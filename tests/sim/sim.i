@@ -30,3 +30,4 @@ namespace std { class string; }
 %include "sim_images.i"
 %include "sim_nodemodel.i"
 %include "sim_nodeclasses.i"
+%include "sim_nodepointers.i"

@@ -4,3 +4,4 @@
 %include "Devices.i"
 %include "Images.i"
 %include "NodeClasses.i"
+%include "NodePointers.i"

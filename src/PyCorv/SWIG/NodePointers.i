@@ -1,0 +1,1 @@
+/* NodePointers: filled in by its own change. */
