@@ -14,11 +14,11 @@ namespace Corvantis
     class Camera : public CameraBase
     {
       public:
-        /** Virtual destructor. */
-        virtual ~Camera();
+        /** */
+        ~Camera();
 
-        /** Connects to the camera, reads its description and builds the node map. */
-        virtual void Init();
+        /** */
+        void Init();
 
       protected:
         friend struct CameraAccess;

@@ -57,7 +57,7 @@ namespace Corvantis
         virtual void SetUserBuffers(void** const ppMemBuffers, const uint64_t bufferCount, const uint64_t bufferSize);
 
         /** Waits at most grabTimeout milliseconds for the next image of stream streamID. */
-        virtual ImagePtr GetNextImage(uint64_t grabTimeout = 0xFFFFFFFFFFFFFFFFULL, uint64_t streamID = 0);
+        virtual ImagePtr GetNextImage(uint64_t grabTimeout = EVENT_TIMEOUT_INFINITE, uint64_t streamID = 0);
 
         /** The camera's serial number, its unique ID. */
         virtual GenICam::gcstring GetUniqueID();

@@ -16,16 +16,23 @@ namespace Corvantis
     class System : public ISystem
     {
       public:
-        /** A handle to the system singleton, created on first use. */
         static SystemPtr GetInstance();
 
         /** Virtual destructor. */
         virtual ~System(void);
 
+        /** Ends the system singleton; refused while cameras or images are still held. */
         void ReleaseInstance();
+
+        /** The interfaces of the system, first updating the interface list when asked. */
         InterfaceList GetInterfaces(bool updateInterface = true);
+
+        /** The cameras of all interfaces, first updating the lists when asked. */
         CameraList GetCameras(bool updateInterfaces = true, bool updateCameras = true);
+
+        /** Updates the camera lists; true when a list changed since the last update. */
         bool UpdateCameras(bool updateInterfaces = true);
+
         void UpdateInterfaceList();
         void RegisterEventHandler(EventHandler& evtHandlerToRegister);
         void UnregisterEventHandler(EventHandler& evtHandlerToUnregister);
@@ -34,9 +41,20 @@ namespace Corvantis
         void RegisterLoggingEventHandler(LoggingEventHandler& handler);
         void UnregisterAllLoggingEventHandlers();
         void UnregisterLoggingEventHandler(LoggingEventHandler& handler);
+
+        /** Logging events below this level reach no logging handler. */
         void SetLoggingEventPriorityLevel(CorvantisLogLevel level);
+
+        /** The logging priority level. */
         CorvantisLogLevel GetLoggingEventPriorityLevel();
+
+        /** True while interface or camera objects use the system. */
         bool IsInUse();
+
+        /**
+         * Sends an action command to the devices of all interfaces.  *pResultSize gives
+         * how many records results can take and receives how many answers were stored.
+         */
         void SendActionCommand(
             unsigned int deviceKey,
             unsigned int groupKey,
@@ -44,6 +62,7 @@ namespace Corvantis
             unsigned long long actionTime = 0,
             unsigned int* pResultSize = 0,
             ActionCommandResult results[] = NULL);
+
         const LibraryVersion GetLibraryVersion();
         GenApi::INodeMap& GetTLNodeMap() const;
 

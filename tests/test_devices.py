@@ -351,6 +351,20 @@ def test_handle_copy_comparison_and_empty_access(system):
     assert m._SWIG_CamPtr_get(empty) is None
 
 
+@pytest.mark.parametrize("call,text", [
+    (lambda: m._SWIG_SysPtr_TLSystem_get(1), "in method '_SWIG_SysPtr_TLSystem_get', argument 1 of type "
+                                             "'Corvantis::BasePtr< ISystem > *'"),
+    (lambda: m._SWIG_IFacePtr_UpdateCameras(1), "in method '_SWIG_IFacePtr_UpdateCameras', argument 1 of type "
+                                                "'Corvantis::BasePtr< IInterface > *'"),
+    (lambda: m._SWIG_CamPtr_GetNodeMap(1), "in method '_SWIG_CamPtr_GetNodeMap', argument 1 of type "
+                                           "'Corvantis::BasePtr< Camera,ICameraBase > const *'"),
+])
+def test_handle_argument_texts(call, text):
+    with pytest.raises(TypeError) as ei:
+        call()
+    assert str(ei.value) == text
+
+
 def test_stale_camera_handle_after_removal(three):
     cams = m._SWIG_SysPtr_GetCameras(three)
     cam = m.ICameraList_GetBySerial(cams, "222")

@@ -334,23 +334,12 @@ VARIANTS = {
 # reported on the docstring issue.
 KNOWN = {
     "gcstring__npos": "the string header documents _npos, so SDK text follows the signature",
-    "System_GetInstance": "System.h documents GetInstance; the reference shows the bare signature",
-    "delete_Camera": "Camera.h declares the destructor virtual with a comment; the reference shows the bare prototype",
-    "CameraBase_GetNextImage": "the header writes the time-out default as a number, not EVENT_TIMEOUT_INFINITE",
-    "ICameraBase_GetNextImage": "the header writes the time-out default as a number, not EVENT_TIMEOUT_INFINITE",
     "INode_GetChildren": "INode::GetChildren takes the list first in the header; the reference documents "
                          "GetChildren(LinkType)",
-    "UpdateFirmwareConsole": "the header declares UpdateFirmwareConsole(argc, argv); the reference (numArgs)",
 }
-_HANDLE = "the handle template is instantiated as BasePtr< ISystem,ISystem >; the reference writes BasePtr< ISystem >"
-for _n in ("_SWIG_SysPtr_IsValid", "_SWIG_SysPtr___deref__", "_SWIG_SysPtr___eq__", "_SWIG_SysPtr___nonzero__",
-           "_SWIG_SysPtr_get", "new__SWIG_SysPtr"):
-    KNOWN[_n] = _HANDLE
 for _rec in ("TransportLayerSystem", "TransportLayerInterface", "TransportLayerStream", "TransportLayerDevice"):
     KNOWN["new_" + _rec] = "the record is built without the node-map constructor the reference documents"
     KNOWN["delete_" + _rec] = "the record's destructor is not documented in its header"
-# The reference shows these without SDK text; the headers document them.
-KNOWN_SDK_TEXT = ("the header documents a member that the reference shows without SDK text")
 
 
 # Quotes whose result types name a class that another subsystem wraps.
@@ -406,8 +395,6 @@ def test_quoted_sdk_text_presence(docs, name):
     _, sdk_text = parse_doc(docs[name])
     if sdk and not sdk_text:
         pytest.xfail("the header does not document this member yet")
-    if not sdk and sdk_text:
-        pytest.xfail(KNOWN_SDK_TEXT)
     assert bool(sdk_text) == sdk, sdk_text
 
 

@@ -22,25 +22,18 @@ namespace Corvantis
       public:
         virtual ~IInterface(void) {}
 
-        /** The cameras on this interface, first updating the list when asked. */
         virtual CameraList GetCameras(bool updateCameras = true) const = 0;
 
-        /** Updates the camera list; true when it changed since the last update. */
         virtual bool UpdateCameras() = 0;
 
-        /** The interface's transport-layer node map. */
         virtual GenApi::INodeMap& GetTLNodeMap() const = 0;
 
-        /** Registers a handler for the interface's events. */
         virtual void RegisterEventHandler(EventHandler& evtHandlerToRegister) = 0;
 
-        /** Unregisters a handler for the interface's events. */
         virtual void UnregisterEventHandler(EventHandler& evtHandlerToUnregister) = 0;
 
-        /** True while camera objects of this interface are in use. */
         virtual bool IsInUse() const = 0;
 
-        /** Sends an action command to the devices on this interface. */
         virtual void SendActionCommand(
             unsigned int deviceKey,
             unsigned int groupKey,
@@ -49,10 +42,8 @@ namespace Corvantis
             unsigned int* pResultSize = 0,
             ActionCommandResult results[] = NULL) const = 0;
 
-        /** True while the interface may be used. */
         virtual bool IsValid() = 0;
 
-        /** The interface's transport-layer features. */
         TransportLayerInterface TLInterface;
 
       protected:

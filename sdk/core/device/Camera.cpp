@@ -10,6 +10,8 @@
 
 namespace Corvantis
 {
+    const uint64_t EVENT_TIMEOUT_INFINITE = 0xFFFFFFFFFFFFFFFFULL;
+
     namespace
     {
         using Data = ICameraBase::CameraBaseData;

@@ -12,6 +12,12 @@
 #include "SystemPtr.h"
 #include "CorvantisRecords.h"
 #include "Interface/IInterface.h"
+
+/* Handle instances name their targets without the namespace (see below). */
+using Corvantis::Camera;
+using Corvantis::ICameraBase;
+using Corvantis::IInterface;
+using Corvantis::ISystem;
 %}
 
 %include "Directors.i"
@@ -180,7 +186,11 @@ CORV_GETITEM_EXCEPTION(Corvantis::IInterfaceList)
 %include "Interface/ICameraBase.h"
 %include "CameraBase.h"
 %include "Camera.h"
-%template(_SWIG_CamPtr) Corvantis::BasePtr<Corvantis::Camera, Corvantis::ICameraBase>;
+/* The handle instances take their arguments as the SDK headers spell them, so
+   argument texts and documentation name BasePtr< Camera,ICameraBase >,
+   BasePtr< IInterface > and BasePtr< ISystem >; the wrapper sees those names
+   through the using-declarations above. */
+%template(_SWIG_CamPtr) Corvantis::BasePtr<Camera, ICameraBase>;
 %include "CameraPtr.h"
 
 %include "Interface/ICameraList.h"
@@ -188,7 +198,7 @@ CORV_GETITEM_EXCEPTION(Corvantis::IInterfaceList)
 
 %nodefaultctor Corvantis::IInterface;
 %include "Interface/IInterface.h"
-%template(_SWIG_IFacePtr) Corvantis::BasePtr<Corvantis::IInterface, Corvantis::IInterface>;
+%template(_SWIG_IFacePtr) Corvantis::BasePtr<IInterface>;
 %include "InterfacePtr.h"
 
 %include "Interface/IInterfaceList.h"
@@ -199,7 +209,7 @@ CORV_GETITEM_EXCEPTION(Corvantis::IInterfaceList)
 %ignore Corvantis::System::Data;
 %ignore Corvantis::System::SystemData;
 %include "Interface/ISystem.h"
-%template(_SWIG_SysPtr) Corvantis::BasePtr<Corvantis::ISystem, Corvantis::ISystem>;
+%template(_SWIG_SysPtr) Corvantis::BasePtr<ISystem>;
 %include "SystemPtr.h"
 %include "System.h"
 

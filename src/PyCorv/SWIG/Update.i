@@ -28,8 +28,9 @@ namespace std {
 CORV_CALLBACK_ADDRESS(CorvUpdate::UpdatorProgressCallback)
 CORV_CALLBACK_ADDRESS(CorvUpdate::UpdatorMessageCallback)
 
-/* The console entry takes a list or tuple of str (None: a null entry). */
-%typemap(in, noblock=1) (int argc, char** argv) (std::vector<char *> _corv_argv, int _corv_i = 0) {
+/* The console entry takes one list or tuple of str (None: a null entry); the
+   library gets the number of items and the argument vector built from them. */
+%typemap(in, noblock=1) unsigned int numArgs (std::vector<char *> _corv_argv, int _corv_i = 0) {
   {
     int _corv_list = PyList_Check($input), _corv_tuple = !_corv_list && PyTuple_Check($input);
     if (!_corv_list && !_corv_tuple) {
@@ -53,13 +54,20 @@ CORV_CALLBACK_ADDRESS(CorvUpdate::UpdatorMessageCallback)
       memcpy(_corv_copy, _corv_s, (size_t)_corv_len + 1);
       _corv_argv.push_back(_corv_copy);
     }
-    $1 = (int)_corv_n;
+    $1 = (unsigned int)_corv_n;
     _corv_argv.push_back(0);
-    $2 = &_corv_argv[0];
   }
 }
-%typemap(freearg, noblock=1) (int argc, char** argv) {
+%typemap(freearg, noblock=1) unsigned int numArgs {
   for (size_t k = 0; k < _corv_argv$argnum.size(); ++k) delete[] _corv_argv$argnum[k];
+}
+
+%ignore CorvUpdate::UpdateFirmwareConsole(int, char**);
+%feature("action") CorvUpdate::UpdateFirmwareConsole {
+  result = (int)CorvUpdate::UpdateFirmwareConsole((int)arg1, &_corv_argv1[0]);
+}
+namespace CorvUpdate {
+  int UpdateFirmwareConsole(unsigned int numArgs);
 }
 
 %rename(CorvUpdate_SetProgCallback) CorvUpdate::SetProgressCallback;
