@@ -296,7 +296,7 @@ VARIANTS = {
     "IFloat_GetValue": (["GetValue(Verify=False, IgnoreCache=False) -> double", "GetValue(Verify=False) -> double",
                          "IFloat_GetValue(self) -> double"], None),
     "INode_GetName": (["GetName(FullQualified=False) -> gcstring", "INode_GetName(self) -> gcstring"], None),
-    "INode_GetChildren": ({"partial": ["GetChildren(LinkType)"]}, None),
+    "Node_GetChildren": ({"partial": ["GetChildren(LinkType)", "Node_GetChildren(self)"]}, None),
     "ISelector_GetSelectorList": ({"partial": ["GetSelectorList(Incremental=False)"]}, None),
     "IInteger_GetListOfValidValues": ({"partial": ["GetListOfValidValues(bounded=True) -> int64_autovector_t"]}, None),
     "IFloat_GetListOfValidValues": ({"partial": ["GetListOfValidValues(bounded=True) -> double_autovector_t"]}, None),
@@ -334,8 +334,6 @@ VARIANTS = {
 # reported on the docstring issue.
 KNOWN = {
     "gcstring__npos": "the string header documents _npos, so SDK text follows the signature",
-    "INode_GetChildren": "INode::GetChildren takes the list first in the header; the reference documents "
-                         "GetChildren(LinkType)",
 }
 for _rec in ("TransportLayerSystem", "TransportLayerInterface", "TransportLayerStream", "TransportLayerDevice"):
     KNOWN["new_" + _rec] = "the record is built without the node-map constructor the reference documents"

@@ -477,6 +477,7 @@ class Param:
 class Builder:
     def __init__(self, tree):
         self.tree = tree
+        self.visible = None  # parameter names Python passes, for the row at hand
 
     # -- parameter and type texts ---------------------------------------------
     def doc_type(self, t):
@@ -513,8 +514,14 @@ class Builder:
             wrapper.append(("self", self.self_type(entry, node), None, True))
         if last and kind == "ctor" and entry.cls.get("feature_director"):
             wrapper.append(("self", "p.PyObject", None, False))
-        for p in raw:
-            wrapper.append((p.get("name"), p.get("type", ""), p.get("value"), False))
+        first = 2 if kind in ("method", "dtor", "get", "set") else 1
+        for i, p in enumerate(raw):
+            name = p.get("name")
+            if self.visible is not None:
+                shown = name if name else "arg%d" % (i + first)
+                if shown not in self.visible and shown != "self" and not keyword.iskeyword(shown):
+                    continue  # filled by the wrapper itself; Python never passes it
+            wrapper.append((name, p.get("type", ""), p.get("value"), False))
         names = [w[0] for w in wrapper]
         out = []
         for pos, (name, t, value, is_self) in enumerate(wrapper):
@@ -834,13 +841,43 @@ def rewrite(cxx, tree):
             missing.append(name)
             return m.group(0)
         count[0] += 1
-        return m.group(1) + c_literal(builder.docstring(name, entry)) + m.group(6)
+        builder.visible = visible_names(m.group(5), name)
+        try:
+            return m.group(1) + c_literal(builder.docstring(name, entry)) + m.group(6)
+        finally:
+            builder.visible = None
 
     new_table = _ROW_RE.sub(repl, table)
     if missing:
         raise DocError("no declaration found for: " + ", ".join(missing[:20]) +
                        (" ..." if len(missing) > 20 else ""))
     return cxx[:start] + new_table + cxx[end:], count[0]
+
+
+def _literal_text(lit):
+    parts = re.findall(r'"((?:[^"\\\n]|\\.)*)"', lit)
+    return bytes("".join(parts), "utf-8").decode("unicode_escape")
+
+
+def visible_names(lit, fname):
+    """The parameter names the generator's own documentation shows for a row: the
+    parameters Python passes.  A parameter that a typemap fills inside the wrapper
+    (a list the SDK fills, say) is not among them.  None when the row had none."""
+    if lit == "NULL":
+        return None
+    text = _literal_text(lit)
+    names = set()
+    sigs = [m.group(2) for m in re.finditer(r"^(\w+)\((.*)\)(?: -> .*)?$", text, re.M)
+            if m.group(1) == fname or fname.endswith("_" + m.group(1))]
+    if not sigs:
+        return None  # not the generator's signature form: nothing to learn from it
+    for sig in sigs:
+        for part in sig.split(","):
+            part = part.strip().split("=", 1)[0].strip()
+            if part:
+                names.add(part)
+    names.update(re.findall(r"^(\w+): ", text, re.M))
+    return names
 
 
 def documented_rows(cxx):
