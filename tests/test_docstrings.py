@@ -333,7 +333,6 @@ VARIANTS = {
 # Quoted strings that stand apart from what the headers now document; each is
 # reported on the docstring issue.
 KNOWN = {
-    "gcstring__npos": "the string header documents _npos, so SDK text follows the signature",
 }
 for _rec in ("TransportLayerSystem", "TransportLayerInterface", "TransportLayerStream", "TransportLayerDevice"):
     KNOWN["new_" + _rec] = "the record is built without the node-map constructor the reference documents"
@@ -392,7 +391,7 @@ def test_quoted_sdk_text_presence(docs, name):
     _, sdk = VARIANTS[name]
     _, sdk_text = parse_doc(docs[name])
     if sdk and not sdk_text:
-        pytest.xfail("the header does not document this member yet")
+        pytest.fail("the header does not document this member")
     assert bool(sdk_text) == sdk, sdk_text
 
 

@@ -170,12 +170,17 @@ namespace GenApi
     class int64_autovector_t
     {
       public:
+        /** Creates an empty list. */
         int64_autovector_t();
+        /** Creates a copy of obj. */
         int64_autovector_t(const int64_autovector_t& obj);
+        /** Creates a list of n values, each 0. */
         explicit int64_autovector_t(size_t n);
+        /** Destroys the list. */
         virtual ~int64_autovector_t();
         int64_autovector_t& operator=(const int64_autovector_t& obj);
 
+        /** The number of values in the list. */
         size_t size() const;
         int64_t& operator[](size_t uiIndex);
         const int64_t& operator[](size_t uiIndex) const;
@@ -196,12 +201,17 @@ namespace GenApi
     class double_autovector_t
     {
       public:
+        /** Creates an empty list. */
         double_autovector_t();
+        /** Creates a copy of obj. */
         double_autovector_t(const double_autovector_t& obj);
+        /** Creates a list of n values, each 0. */
         explicit double_autovector_t(size_t n);
+        /** Destroys the list. */
         virtual ~double_autovector_t();
         double_autovector_t& operator=(const double_autovector_t& obj);
 
+        /** The number of values in the list. */
         size_t size() const;
         double& operator[](size_t uiIndex);
         const double& operator[](size_t uiIndex) const;

@@ -31,7 +31,7 @@ namespace GenICam
         /** The position meaning "not found" / "up to the end". */
         static const size_t npos;
 
-        /** Returns npos. */
+        // Returns npos.
         static size_t _npos();
 
         /** Creates an empty string. */
