@@ -567,3 +567,28 @@ def test_channel_statistics(corv):
         corv.new_ChannelStatistics(img, corv.GREY)
     with pytest.raises(OverflowError, match="in method 'ChannelStatistics_range_min_set', argument 2 of type 'unsigned int'"):
         corv.ChannelStatistics_range_min_set(s, -1)
+
+
+def test_image_handle_type_texts():
+    from PyCorv import _PyCorv as m
+
+    with pytest.raises(TypeError) as ei:
+        m._SWIG_ImgPtr_IsValid(1)
+    assert str(ei.value) == "in method '_SWIG_ImgPtr_IsValid', argument 1 of type 'Corvantis::BasePtr< IImage > const *'"
+    with pytest.raises(ValueError) as ei:
+        m.new__SWIG_ImgPtr(None)
+    assert str(ei.value) == (
+        "invalid null reference in method 'new__SWIG_ImgPtr', argument 1 of type "
+        "'Corvantis::BasePtr< Corvantis::IImage > const &'"
+    )
+    with pytest.raises(NotImplementedError) as ei:
+        m.new__SWIG_ImgPtr(1)
+    assert str(ei.value) == (
+        "Wrong number or type of arguments for overloaded function 'new__SWIG_ImgPtr'.\n"
+        "  Possible C/C++ prototypes are:\n"
+        "    Corvantis::BasePtr< IImage >::BasePtr()\n"
+        "    Corvantis::BasePtr< IImage >::BasePtr(Corvantis::BasePtr< Corvantis::IImage > const &)\n"
+    )
+    with pytest.raises(TypeError) as ei:
+        m.delete__SWIG_ImgPtr(1)
+    assert str(ei.value) == "in method 'delete__SWIG_ImgPtr', argument 1 of type 'Corvantis::BasePtr< IImage > *'"

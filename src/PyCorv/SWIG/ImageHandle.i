@@ -25,14 +25,14 @@ namespace Corvantis { class ImageStatistics; }
 %include "ImageArrays.i"
 %include "ImageStats.i"
 namespace Corvantis { class IImage; }
-%template(_SWIG_ImgPtr) Corvantis::BasePtr<Corvantis::IImage, Corvantis::IImage>;
+%template(_SWIG_ImgPtr) Corvantis::BasePtr<IImage>;
 %include "ImagePtr.h"
 %include "Interface/IImage.h"
 %include "Image.h"
 
 /* The statics of the image class on the handle: they do not use the handle, so they
    also work on an empty one. */
-%extend Corvantis::BasePtr<Corvantis::IImage, Corvantis::IImage> {
+%extend Corvantis::BasePtr<IImage> {
   Corvantis::ColorProcessingAlgorithm GetDefaultColorProcessing() {
     return Corvantis::Image::GetDefaultColorProcessing();
   }
