@@ -32,10 +32,10 @@ def system():
     yield from _system(None)
 
 
-def _system(spec):
+def _system(config):
     sim.ForceReleaseSystem()  # whatever an earlier test left behind
-    if spec is not None:
-        sim.SetStartupCameras(spec)
+    if config is not None:
+        sim.SetStartupCameras(config)
     try:
         s = m.System_GetInstance()
     finally:

@@ -175,11 +175,11 @@ namespace CorvUpdate
 
                 Progress(progress, "Validating", 0, 1, 3);
                 Firmware fw = ReadFirmware(path);
-                if (fw.model != dev.spec.model)
-                    Fail("The firmware is for model " + fw.model + ", the camera is a " + dev.spec.model + ".");
+                if (fw.model != dev.config.model)
+                    Fail("The firmware is for model " + fw.model + ", the camera is a " + dev.config.model + ".");
                 if (dev.stream->Running())
                     Fail("The camera is acquiring: stop acquisition before updating its firmware.");
-                Message(message, "Updating camera " + dev.spec.serial + " to firmware " + fw.version + ".");
+                Message(message, "Updating camera " + dev.config.serial + " to firmware " + fw.version + ".");
 
                 const size_t chunks = 4;
                 for (size_t c = 1; c <= chunks; ++c)

@@ -20,12 +20,12 @@ namespace
         SystemPtr system;
         CameraList cameras;
 
-        explicit SimSystem(const char* spec)
+        explicit SimSystem(const char* config)
         {
             sim::SystemControl::ForceRelease();
-            sim::OverrideStartupSpecs(sim::ParseSpecs(spec), true);
+            sim::OverrideStartupConfigs(sim::ParseConfigs(config), true);
             system = System::GetInstance();
-            sim::OverrideStartupSpecs({}, false);
+            sim::OverrideStartupConfigs({}, false);
             cameras = system->GetCameras();
         }
         ~SimSystem()

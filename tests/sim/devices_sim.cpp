@@ -38,21 +38,21 @@ namespace CorvSim
         }
     }
 
-    void SetStartupCameras(const std::string& spec)
+    void SetStartupCameras(const std::string& config)
     {
-        Corvantis::sim::OverrideStartupSpecs(Corvantis::sim::ParseSpecs(spec), true);
+        Corvantis::sim::OverrideStartupConfigs(Corvantis::sim::ParseConfigs(config), true);
     }
 
     void ResetStartupCameras()
     {
-        Corvantis::sim::OverrideStartupSpecs({}, false);
+        Corvantis::sim::OverrideStartupConfigs({}, false);
     }
 
     void AddCamera(const std::string& model, const std::string& serial, const std::string& transport)
     {
         std::string entry = model + "," + serial + "," + transport;
-        std::vector<Corvantis::sim::CameraSpec> specs = Corvantis::sim::ParseSpecs(entry);
-        Corvantis::sim::SystemControl::AddCamera(specs.at(0));
+        std::vector<Corvantis::sim::CameraConfig> configs = Corvantis::sim::ParseConfigs(entry);
+        Corvantis::sim::SystemControl::AddCamera(configs.at(0));
     }
 
     bool RemoveCamera(const std::string& serial)

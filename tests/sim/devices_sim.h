@@ -19,7 +19,7 @@ namespace Corvantis
 namespace CorvSim
 {
     /** The cameras the next system starts with, in the CORV_SIM_CAMERAS format. */
-    void SetStartupCameras(const std::string& spec);
+    void SetStartupCameras(const std::string& config);
     /** Back to the environment variable or the default. */
     void ResetStartupCameras();
     /** Attaches a camera to the running system (transport GEV, U3V, CXP or CL). */

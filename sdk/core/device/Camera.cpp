@@ -42,11 +42,11 @@ namespace Corvantis
         }
     }
 
-    std::shared_ptr<Camera> CameraAccess::Create(const sim::CameraSpec& spec, sim::SimInterface* iface)
+    std::shared_ptr<Camera> CameraAccess::Create(const sim::CameraConfig& config, sim::SimInterface* iface)
     {
         std::shared_ptr<Camera> cam(new Camera);
         ICameraBase::CameraBaseData& d = *static_cast<ICameraBase&>(*cam).m_pCameraBaseData;
-        d.device = std::make_shared<sim::Device>(spec);
+        d.device = std::make_shared<sim::Device>(config);
         d.self = cam;
         d.iface = iface;
         return cam;
@@ -300,7 +300,7 @@ namespace Corvantis
 
     GenICam::gcstring CameraBase::GetUniqueID()
     {
-        return GenICam::gcstring(Dev(*this).spec.serial.c_str());
+        return GenICam::gcstring(Dev(*this).config.serial.c_str());
     }
 
     bool CameraBase::IsStreaming() const
@@ -355,7 +355,7 @@ namespace Corvantis
     unsigned int CameraBase::DiscoverMaxPacketSize()
     {
         sim::Device& dev = InitDev(*this);
-        if (dev.spec.transport != sim::TL_GEV)
+        if (dev.config.transport != sim::TL_GEV)
             CORV_THROW(CORVANTIS_ERR_NOT_AVAILABLE, "Packet sizes exist only for GigE Vision cameras.");
         return 9000;
     }
@@ -363,7 +363,7 @@ namespace Corvantis
     void CameraBase::ForceIP()
     {
         sim::Device& dev = Dev(*this);
-        if (dev.spec.transport != sim::TL_GEV)
+        if (dev.config.transport != sim::TL_GEV)
             CORV_THROW(CORVANTIS_ERR_NOT_AVAILABLE, "ForceIP applies only to GigE Vision cameras.");
         const uint32_t ip = dev.IPAddress();
         // into the interface's link-local subnet, keeping the host part

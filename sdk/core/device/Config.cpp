@@ -12,9 +12,9 @@ namespace sim
 {
     namespace
     {
-        std::mutex& g_specLock = *new std::mutex;
+        std::mutex& g_configLock = *new std::mutex;
         bool g_override = false;
-        std::vector<CameraSpec>& g_specs = *new std::vector<CameraSpec>;
+        std::vector<CameraConfig>& g_configs = *new std::vector<CameraConfig>;
 
         const char* kDefaultModel = "CV-SIM-M13";
 
@@ -38,10 +38,10 @@ namespace sim
             }
         }
 
-        void FillSerials(std::vector<CameraSpec>& specs)
+        void FillSerials(std::vector<CameraConfig>& configs)
         {
             std::set<std::string> used;
-            for (auto& s : specs)
+            for (auto& s : configs)
                 if (!s.serial.empty())
                 {
                     if (!used.insert(s.serial).second)
@@ -49,7 +49,7 @@ namespace sim
                             ("Duplicate simulated camera serial number: " + s.serial).c_str());
                 }
             unsigned next = 21000001;
-            for (auto& s : specs)
+            for (auto& s : configs)
                 if (s.serial.empty())
                 {
                     while (used.count(std::to_string(next)))
@@ -60,17 +60,17 @@ namespace sim
         }
     }
 
-    std::vector<CameraSpec> ParseSpecs(const std::string& text)
+    std::vector<CameraConfig> ParseConfigs(const std::string& text)
     {
-        std::vector<CameraSpec> specs;
+        std::vector<CameraConfig> configs;
         std::string t = Trim(text);
         if (!t.empty() && t.find_first_not_of("0123456789") == std::string::npos)
         {
             unsigned long n = strtoul(t.c_str(), nullptr, 10);
             if (n > 64)
                 CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "At most 64 simulated cameras.");
-            specs.resize(n);
-            for (auto& s : specs)
+            configs.resize(n);
+            for (auto& s : configs)
                 s.model = kDefaultModel;
         }
         else if (!t.empty())
@@ -82,7 +82,7 @@ namespace sim
                 std::vector<std::string> f = Split(entry, ',');
                 if (f.size() > 3)
                     CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, ("Malformed simulated camera entry: " + entry).c_str());
-                CameraSpec s;
+                CameraConfig s;
                 s.model = f[0].empty() ? kDefaultModel : f[0];
                 if (f.size() > 1)
                     s.serial = f[1];
@@ -98,35 +98,35 @@ namespace sim
                     else
                         CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, ("Unknown transport layer: " + tl).c_str());
                 }
-                specs.push_back(s);
-                if (specs.size() > 64)
+                configs.push_back(s);
+                if (configs.size() > 64)
                     CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "At most 64 simulated cameras.");
             }
         }
-        FillSerials(specs);
-        return specs;
+        FillSerials(configs);
+        return configs;
     }
 
-    std::vector<CameraSpec> StartupSpecs()
+    std::vector<CameraConfig> StartupConfigs()
     {
         {
-            std::lock_guard<std::mutex> g(g_specLock);
+            std::lock_guard<std::mutex> g(g_configLock);
             if (g_override)
-                return g_specs;
+                return g_configs;
         }
         const char* env = getenv("CORV_SIM_CAMERAS");
         if (env)
-            return ParseSpecs(env);
-        return ParseSpecs("1");
+            return ParseConfigs(env);
+        return ParseConfigs("1");
     }
 
-    void OverrideStartupSpecs(const std::vector<CameraSpec>& specs, bool active)
+    void OverrideStartupConfigs(const std::vector<CameraConfig>& configs, bool active)
     {
-        std::vector<CameraSpec> copy = specs;
+        std::vector<CameraConfig> copy = configs;
         FillSerials(copy);
-        std::lock_guard<std::mutex> g(g_specLock);
+        std::lock_guard<std::mutex> g(g_configLock);
         g_override = active;
-        g_specs = copy;
+        g_configs = copy;
     }
 } // namespace sim
 } // namespace Corvantis

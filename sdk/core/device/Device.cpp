@@ -96,38 +96,38 @@ namespace sim
         return *map;
     }
 
-    Device::Device(const CameraSpec& s)
-        : spec(s), valid(std::make_shared<std::atomic<bool>>(true)),
+    Device::Device(const CameraConfig& s)
+        : config(s), valid(std::make_shared<std::atomic<bool>>(true)),
           m_regs(new RegisterSpace(CameraLayout())), m_tlDevice(new RegisterSpace(DeviceModuleLayout())),
           m_tlStream(new RegisterSpace(StreamLayout()))
     {
-        const bool color = spec.model.find("-C") != std::string::npos;
+        const bool color = config.model.find("-C") != std::string::npos;
         RegisterSpace& r = *m_regs;
         r.SetString(Cam::DeviceVendorName, Cam::DeviceVendorName_Length, "Corvantis");
-        r.SetString(Cam::DeviceModelName, Cam::DeviceModelName_Length, spec.model);
-        r.SetString(Cam::DeviceSerialNumber, Cam::DeviceSerialNumber_Length, spec.serial);
-        r.SetString(Cam::DeviceID, Cam::DeviceID_Length, spec.serial);
+        r.SetString(Cam::DeviceModelName, Cam::DeviceModelName_Length, config.model);
+        r.SetString(Cam::DeviceSerialNumber, Cam::DeviceSerialNumber_Length, config.serial);
+        r.SetString(Cam::DeviceID, Cam::DeviceID_Length, config.serial);
         r.SetString(Cam::DeviceFirmwareVersion, Cam::DeviceFirmwareVersion_Length, "1.0.0.0");
         r.SetString(Cam::DeviceVersion, Cam::DeviceVersion_Length, "SIM-1");
-        r.SetInt(Cam::DeviceTLType, TransportType(spec.transport));
+        r.SetInt(Cam::DeviceTLType, TransportType(config.transport));
         r.SetInt(Cam::PixelFormat, color ? PixelFormat_BayerRG8 : PixelFormat_Mono8);
-        r.SetInt(Cam::GevSCPSPacketSize, spec.transport == TL_GEV ? 1500 : 0);
-        const uint32_t serialNo = (uint32_t)strtoul(spec.serial.c_str(), nullptr, 10);
+        r.SetInt(Cam::GevSCPSPacketSize, config.transport == TL_GEV ? 1500 : 0);
+        const uint32_t serialNo = (uint32_t)strtoul(config.serial.c_str(), nullptr, 10);
         SetIPAddress((169u << 24) | (254u << 16) | ((serialNo >> 8) & 0xFF) << 8 | (serialNo & 0xFF));
         r.SetHooks([this](uint64_t a, uint64_t n) { OnRead(a, n); }, [this](uint64_t a, uint64_t n) { OnWrite(a, n); });
 
         RegisterSpace& d = *m_tlDevice;
-        d.SetString(Dev::DeviceID, Dev::DeviceID_Length, spec.serial);
-        d.SetString(Dev::DeviceSerialNumber, Dev::DeviceSerialNumber_Length, spec.serial);
+        d.SetString(Dev::DeviceID, Dev::DeviceID_Length, config.serial);
+        d.SetString(Dev::DeviceSerialNumber, Dev::DeviceSerialNumber_Length, config.serial);
         d.SetString(Dev::DeviceVendorName, Dev::DeviceVendorName_Length, "Corvantis");
-        d.SetString(Dev::DeviceModelName, Dev::DeviceModelName_Length, spec.model);
-        d.SetString(Dev::DeviceDisplayName, Dev::DeviceDisplayName_Length, spec.model + " (" + spec.serial + ")");
+        d.SetString(Dev::DeviceModelName, Dev::DeviceModelName_Length, config.model);
+        d.SetString(Dev::DeviceDisplayName, Dev::DeviceDisplayName_Length, config.model + " (" + config.serial + ")");
         d.SetString(Dev::DeviceVersion, Dev::DeviceVersion_Length, "SIM-1");
-        d.SetInt(Dev::DeviceType, TransportType(spec.transport));
+        d.SetInt(Dev::DeviceType, TransportType(config.transport));
         d.SetHooks([this](uint64_t, uint64_t) { OnDeviceModuleRead(); }, nullptr);
 
         RegisterSpace& st = *m_tlStream;
-        st.SetInt(Str::StreamType, TransportType(spec.transport));
+        st.SetInt(Str::StreamType, TransportType(config.transport));
         st.SetHooks(
             [this](uint64_t, uint64_t) {
                 RegisterSpace& t = *m_tlStream;
@@ -201,7 +201,7 @@ namespace sim
             m_regs->GetString(Cam::DeviceUserID, Cam::DeviceUserID_Length));
         d.SetString(Dev::DeviceVersion, Dev::DeviceVersion_Length,
             m_regs->GetString(Cam::DeviceVersion, Cam::DeviceVersion_Length));
-        d.SetInt(Dev::GevDeviceIPAddress, spec.transport == TL_GEV ? (int64_t)IPAddress() : 0);
+        d.SetInt(Dev::GevDeviceIPAddress, config.transport == TL_GEV ? (int64_t)IPAddress() : 0);
         d.SetInt(Dev::DeviceAccessStatus, valid->load() ? 1 : 0); // ReadWrite, Unknown
     }
 

@@ -22,7 +22,7 @@ namespace Corvantis
         std::string SerialOf(const CameraPtr& p)
         {
             Camera* c = p.get();
-            return c ? CameraAccess::Data(*c).device->spec.serial : std::string();
+            return c ? CameraAccess::Data(*c).device->config.serial : std::string();
         }
     }
 

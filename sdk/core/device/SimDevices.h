@@ -72,21 +72,21 @@ namespace sim
 
     const char* TransportName(Transport t);
 
-    struct CameraSpec
+    struct CameraConfig
     {
         std::string model;
         std::string serial;
         Transport transport = TL_GEV;
     };
 
-    /** The specs the next system starts with (environment or test-control override). */
-    std::vector<CameraSpec> StartupSpecs();
+    /** The configs the next system starts with (environment or test-control override). */
+    std::vector<CameraConfig> StartupConfigs();
 
-    /** Test control: replaces the start-up specs (an empty list means: back to the default). */
-    void OverrideStartupSpecs(const std::vector<CameraSpec>& specs, bool active);
+    /** Test control: replaces the start-up configs (an empty list means: back to the default). */
+    void OverrideStartupConfigs(const std::vector<CameraConfig>& configs, bool active);
 
     /** Parses the CORV_SIM_CAMERAS format; throws Corvantis::Exception on a malformed value. */
-    std::vector<CameraSpec> ParseSpecs(const std::string& text);
+    std::vector<CameraConfig> ParseConfigs(const std::string& text);
 
     class StreamState;
     class SimInterface;
@@ -107,10 +107,10 @@ namespace sim
     class Device
     {
       public:
-        explicit Device(const CameraSpec& spec);
+        explicit Device(const CameraConfig& config);
         ~Device();
 
-        CameraSpec spec;
+        CameraConfig config;
         std::shared_ptr<std::atomic<bool>> valid;
 
         // the camera's register space, as ReadPort/WritePort reach it (checked)
@@ -195,7 +195,7 @@ namespace sim
     /** SDK-internal access to camera objects. */
     struct CameraAccess
     {
-        static std::shared_ptr<Camera> Create(const sim::CameraSpec& spec, sim::SimInterface* iface);
+        static std::shared_ptr<Camera> Create(const sim::CameraConfig& config, sim::SimInterface* iface);
         static ICameraBase::CameraBaseData& Data(const ICameraBase& cam) { return *cam.m_pCameraBaseData; }
     };
 
@@ -276,7 +276,7 @@ namespace sim
     {
         static std::shared_ptr<Camera> FindCamera(const std::string& serial);
         static std::vector<std::shared_ptr<Camera>> AllCameras();
-        static void AddCamera(const CameraSpec& spec);
+        static void AddCamera(const CameraConfig& config);
         static bool RemoveCamera(const std::string& serial);
         static size_t HandlerCount(const std::string& where);
         /** Tests only: releases the running system even while its objects are held. */

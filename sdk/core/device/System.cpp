@@ -208,11 +208,11 @@ namespace sim
         if (i >= 0 && (size_t)i < cams.size())
         {
             const Device& dev = *CameraAccess::Data(*cams[(size_t)i]).device;
-            id = dev.spec.serial;
+            id = dev.config.serial;
             vendor = "Corvantis";
-            model = dev.spec.model;
+            model = dev.config.model;
             access = 1; // ReadWrite
-            ip = dev.spec.transport == TL_GEV ? dev.IPAddress() : 0;
+            ip = dev.config.transport == TL_GEV ? dev.IPAddress() : 0;
         }
         r.SetString(IfReg::DeviceID, IfReg::DeviceID_Length, id);
         r.SetString(IfReg::DeviceVendorName, IfReg::DeviceVendorName_Length, vendor);
@@ -234,7 +234,7 @@ namespace sim
         for (auto it = attached.begin(); it != attached.end(); ++it)
         {
             sim::Device& dev = *CameraAccess::Data(**it).device;
-            if (dev.spec.serial == serial)
+            if (dev.config.serial == serial)
             {
                 dev.valid->store(false);
                 dev.stream->Stop();
@@ -357,7 +357,7 @@ namespace sim
         for (const auto& c : cams)
         {
             Device& dev = *CameraAccess::Data(*c).device;
-            if (!dev.valid->load() || dev.spec.transport != TL_GEV)
+            if (!dev.valid->load() || dev.config.transport != TL_GEV)
                 continue; // action commands are a GigE Vision feature
             namespace Cam = Sim::CameraRegisters;
             if ((uint64_t)dev.Get(Cam::ActionDeviceKey) != deviceKey)
@@ -391,7 +391,7 @@ namespace sim
     std::shared_ptr<Camera> SystemControl::FindCamera(const std::string& serial)
     {
         for (const auto& c : AllCameras())
-            if (CameraAccess::Data(*c).device->spec.serial == serial)
+            if (CameraAccess::Data(*c).device->config.serial == serial)
                 return c;
         return nullptr;
     }
@@ -410,15 +410,15 @@ namespace sim
         return out;
     }
 
-    void SystemControl::AddCamera(const CameraSpec& spec)
+    void SystemControl::AddCamera(const CameraConfig& config)
     {
         std::shared_ptr<System> s = CurrentSystem();
         if (!s)
             CORV_THROW(CORVANTIS_ERR_NOT_INITIALIZED, "No system instance is running.");
-        if (FindCamera(spec.serial))
+        if (FindCamera(config.serial))
             CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "A camera with that serial number is attached already.");
-        auto& iface = s->Data().interfaces[spec.transport];
-        iface->Attach(CameraAccess::Create(spec, iface.get()));
+        auto& iface = s->Data().interfaces[config.transport];
+        iface->Attach(CameraAccess::Create(config, iface.get()));
     }
 
     bool SystemControl::RemoveCamera(const std::string& serial)
@@ -525,12 +525,12 @@ namespace sim
         std::lock_guard<std::mutex> g(g_systemLock);
         if (!g_system)
         {
-            const std::vector<sim::CameraSpec> specs = sim::StartupSpecs();
+            const std::vector<sim::CameraConfig> configs = sim::StartupConfigs();
             std::shared_ptr<System> s(new System);
-            for (const sim::CameraSpec& spec : specs)
+            for (const sim::CameraConfig& config : configs)
             {
-                auto& iface = s->m_pSystemData->interfaces[spec.transport];
-                iface->Attach(CameraAccess::Create(spec, iface.get()));
+                auto& iface = s->m_pSystemData->interfaces[config.transport];
+                iface->Attach(CameraAccess::Create(config, iface.get()));
             }
             for (auto& i : s->m_pSystemData->interfaces)
                 i->Refresh();
