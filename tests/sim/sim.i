@@ -31,3 +31,6 @@ namespace std { class string; }
 %include "sim_nodemodel.i"
 %include "sim_nodeclasses.i"
 %include "sim_nodepointers.i"
+%include "sim_events.i"
+%include "sim_features.i"
+%include "sim_imageextras.i"

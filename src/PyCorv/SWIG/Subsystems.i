@@ -5,3 +5,8 @@
 %include "Images.i"
 %include "NodeClasses.i"
 %include "NodePointers.i"
+%include "FeatureEnums.i"
+%include "CameraFeatures.i"
+%include "TLFeatures.i"
+%include "Events.i"
+%include "ImageExtras.i"

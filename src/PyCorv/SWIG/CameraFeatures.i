@@ -1,0 +1,1 @@
+/* CameraFeatures: filled in by its own change. */

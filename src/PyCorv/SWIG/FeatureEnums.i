@@ -1,0 +1,1 @@
+/* FeatureEnums: filled in by its own change. */

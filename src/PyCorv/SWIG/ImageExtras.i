@@ -1,0 +1,1 @@
+/* ImageExtras: filled in by its own change. */

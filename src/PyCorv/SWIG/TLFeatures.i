@@ -1,0 +1,1 @@
+/* TLFeatures: filled in by its own change. */

@@ -1,0 +1,1 @@
+/* sim_features: test controls of one subsystem, filled in by its own change. */
