@@ -13,7 +13,7 @@ namespace GenApi
     /** A node that groups features. */
     struct ICategory : virtual public IValue
     {
-        /** Fills the list with the category's features. */
+        // Fills the list with the category's features.
         virtual void GetFeatures(FeatureList_t&) const = 0;
 
       protected:

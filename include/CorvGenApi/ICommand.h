@@ -13,13 +13,13 @@ namespace GenApi
     /** A node that executes a command. */
     struct ICommand : virtual public IValue
     {
-        /** Executes the command. */
+        // Executes the command.
         virtual void Execute(bool Verify = true) = 0;
 
-        /** Executes the command. */
+        // Executes the command.
         virtual void operator()() = 0;
 
-        /** True once the command has finished. */
+        // True once the command has finished.
         virtual bool IsDone(bool Verify = true) = 0;
 
       protected:

@@ -13,16 +13,16 @@ namespace GenApi
     /** A node giving raw access to a block of device registers. */
     struct IRegister : virtual public IValue
     {
-        /** Writes Length bytes (at most the register's length) from pBuffer. */
+        // Writes Length bytes (at most the register's length) from pBuffer.
         virtual void Set(const uint8_t* pBuffer, int64_t Length, bool Verify = true) = 0;
 
-        /** Reads Length bytes (at most the register's length) into pBuffer. */
+        // Reads Length bytes (at most the register's length) into pBuffer.
         virtual void Get(uint8_t* pBuffer, int64_t Length, bool Verify = false, bool IgnoreCache = false) = 0;
 
-        /** The register's length in bytes. */
+        // The register's length in bytes.
         virtual int64_t GetLength() = 0;
 
-        /** The register's address. */
+        // The register's address.
         virtual int64_t GetAddress() = 0;
 
       protected:

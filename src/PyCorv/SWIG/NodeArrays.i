@@ -130,5 +130,27 @@ SWIGINTERN npy_intp corv_register_length(PyObject *obj) {
 %clear (const uint8_t *pBuffer, int64_t Length);
 %enddef
 
-%feature("docstring") Corvantis::GenApi::IRegister::Get "Gets a NumPy array representing the contents of the register, as 8-bit unsigned ints.";
-%feature("docstring") Corvantis::GenApi::IRegister::Set "Set the register's contents with the contents (as 8-bit unsigned ints) of the given array.";
+%feature("docstring") Corvantis::GenApi::IRegister::Get %{Gets a NumPy array representing the contents of the register, as 8-bit unsigned ints.
+
+Parameters:
+-----------
+
+pBuffer:  The number of bytes to retrieve
+
+Verify:  Enables Range verification (default = false). The AccessMode
+is always checked
+
+IgnoreCache:  If true the value is read ignoring any caches (default =
+false)
+
+%}
+%feature("docstring") Corvantis::GenApi::IRegister::Set %{Set the register's contents with the contents (as 8-bit unsigned ints) of the given array.
+
+Parameters:
+-----------
+
+pBuffer:  The NumPy array containing the data to set
+
+Verify:  Enables AccessMode and Range verification (default = true)
+
+%}
