@@ -17,8 +17,16 @@
 #include <type_traits>
 
 #include "Exception.h"
+#include "IBoolean.h"
+#include "ICategory.h"
+#include "ICommand.h"
+#include "IEnumeration.h"
+#include "IFloat.h"
+#include "IInteger.h"
 #include "INode.h"
 #include "INodeMap.h"
+#include "IRegister.h"
+#include "IString.h"
 
 //-----------------------------------------------------------------------------
 // The file name that the template's errors report.
@@ -81,19 +89,11 @@ namespace GenApi
 
         operator T*(void) const
         {
-            // The target's T interface; null for an empty pointer.
-            // Unlike the dereferences below, the conversion does not throw:
-            // an empty pointer converts to a null pointer, which the caller
-            // tests like any other pointer. Code that wants the target
-            // itself uses operator*, operator() or operator->, which
-            // refuse an empty pointer.
+            // The target's T interface; null for an empty pointer. Unlike
+            // operator*, operator() and operator->, the conversion does not
+            // throw: the caller tests the result like any other pointer.
             return m_pT;
         }
-
-        //---------------------------------------------------------------------
-        // The three dereferences below throw the same error for an empty
-        // pointer, each with its own source position and operator name.
-        //---------------------------------------------------------------------
 
         // Use of a pointer
         // ----------------
@@ -281,7 +281,51 @@ namespace GenApi
 
     /** Smart pointer to the device information of a node map. */
     typedef CPointer<IDeviceInfo, INodeMap> CDeviceInfoPtr;
+
+    //-------------------------------------------------------------------------
+    // Node pointers: built from any node interface, empty when the node does
+    // not implement T. The float pointer is the class CFloatPtr (FloatPtr.h),
+    // which adds the look-up of a float node's integer or enumeration alias.
+    //-------------------------------------------------------------------------
+
+    /** Smart pointer to a node's IBase interface. */
+    typedef CPointer<IBase, IBase> CBasePtr;
+
+    /** Smart pointer to a node's INode interface. */
+    typedef CPointer<INode, IBase> CNodePtr;
+
+    /** Smart pointer to a node's IValue interface. */
+    typedef CPointer<IValue, IBase> CValuePtr;
+
+    /** Smart pointer to a category node. */
+    typedef CPointer<ICategory, IBase> CCategoryPtr;
+
+    /** Smart pointer to a boolean node. */
+    typedef CPointer<IBoolean, IBase> CBooleanPtr;
+
+    /** Smart pointer to an integer node. */
+    typedef CPointer<IInteger, IBase> CIntegerPtr;
+
+    /** Smart pointer to a string node. */
+    typedef CPointer<IString, IBase> CStringPtr;
+
+    /** Smart pointer to a register node. */
+    typedef CPointer<IRegister, IBase> CRegisterPtr;
+
+    /** Smart pointer to an enumeration node. */
+    typedef CPointer<IEnumeration, IBase> CEnumerationPtr;
+
+    /** Smart pointer to an enumeration entry node. */
+    typedef CPointer<IEnumEntry, IBase> CEnumEntryPtr;
+
+    /** Smart pointer to a node's ISelector interface. */
+    typedef CPointer<ISelector, IBase> CSelectorPtr;
+
+    /** Smart pointer to a command node. */
+    typedef CPointer<ICommand, IBase> CCommandPtr;
 } // namespace GenApi
 } // namespace Corvantis
+
+#include "FloatPtr.h"
 
 #endif // CORVGENAPI_POINTER_H

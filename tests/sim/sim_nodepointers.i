@@ -1,1 +1,10 @@
-/* sim_nodepointers: test controls of one subsystem, filled in by its own change. */
+/* Test controls of the node pointers: a probe integer node that answers what the
+   test sets and records the calls it receives with their arguments. */
+%{
+#include "nodepointers_probe.h"
+%}
+
+%import "CorvGenApi/INode.h"
+%import "CorvGenApi/IInteger.h"
+
+%include "nodepointers_probe.h"
