@@ -8,8 +8,8 @@
    maximum frame rate, frames per second                      (>= 0.9)
 3. A node read against a builtin one-argument C function call (<= 3)
 
-The camera is configured through the test-control module's node views, which the
-build ships as a testing aid.
+The camera is configured through node pointers (CValuePtr, CFloatPtr); the node
+read goes through a CIntegerPtr.
 """
 import os
 import subprocess
@@ -20,7 +20,6 @@ import numpy as np
 
 import PyCorv
 from PyCorv import _PyCorv as m
-from PyCorv import sim
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.environ.get("PYCORV_BUILD_DIR", os.path.join(ROOT, "build"))
@@ -45,7 +44,7 @@ def ndarray_ratio(width, height, pf, channels):
 def configure(cam, **values):
     nodemap = m._SWIG_CamPtr_GetNodeMap(cam)
     for name, value in values.items():
-        m.IValue_FromString(sim.AsValue(m.INodeMap_GetNode(nodemap, name)), str(value))
+        m.CValuePtr_FromString(m.new_CValuePtr(m.INodeMap_GetNode(nodemap, name)), str(value))
     return nodemap
 
 
@@ -55,9 +54,9 @@ def python_loop_fps():
     cam = m.ICameraList___getitem__(cams, 0) if hasattr(m, "ICameraList___getitem__") else cams.GetByIndex(0)
     m._SWIG_CamPtr_Init(cam)
     nodemap = configure(cam, Width=640, Height=480, PixelFormat="Mono8", ExposureTime=100)
-    rate = sim.AsFloat(m.INodeMap_GetNode(nodemap, "AcquisitionFrameRate"))
-    m.IFloat_SetValue(rate, m.IFloat_GetMax(rate))
-    max_rate = m.IFloat_GetValue(rate)
+    rate = m.new_CFloatPtr(m.INodeMap_GetNode(nodemap, "AcquisitionFrameRate"))
+    m._SWIG_CFltPtr_SetValue(rate, m._SWIG_CFltPtr_GetMax(rate))
+    max_rate = m._SWIG_CFltPtr_GetValue(rate)
     m._SWIG_CamPtr_BeginAcquisition(cam)
     get_next, nd, release = m._SWIG_CamPtr_GetNextImage, m._SWIG_ImgPtr_GetNDArray, m._SWIG_ImgPtr_Release
     t0 = timeit.default_timer()
@@ -68,8 +67,8 @@ def python_loop_fps():
     elapsed = timeit.default_timer() - t0
     m._SWIG_CamPtr_EndAcquisition(cam)
     # a node read on the same camera
-    width = sim.AsInteger(m.INodeMap_GetNode(nodemap, "Width"))
-    node_read = m.IInteger_GetValue
+    width = m.new_CIntegerPtr(m.INodeMap_GetNode(nodemap, "Width"))
+    node_read = m.CIntegerPtr_GetValue
     t_node = best(lambda: node_read(width), 20000)
     x = -5
     t_builtin = best(lambda: abs(x), 20000)
@@ -101,7 +100,7 @@ def main():
     print("2. Python acquisition loop against C++, 640x480 Mono8 at %.0f fps  [>= 0.9]" % max_rate)
     print("   %.2f   (Python %.1f fps, C++ %.1f fps)" % (py_fps / cpp_fps, py_fps, cpp_fps))
     print("3. node read against a builtin one-argument call  [<= 3]")
-    print("   %.2f   (IInteger_GetValue %.0f ns, abs() %.0f ns)" % (t_node / t_builtin, t_node * 1e9, t_builtin * 1e9))
+    print("   %.2f   (CIntegerPtr_GetValue %.0f ns, abs() %.0f ns)" % (t_node / t_builtin, t_node * 1e9, t_builtin * 1e9))
 
 
 if __name__ == "__main__":
