@@ -370,11 +370,5 @@ namespace Corvantis
         dev.SetIPAddress((169u << 24) | (254u << 16) | (ip & 0xFFFF));
     }
 
-    Camera::Camera() {}
-    Camera::~Camera() {}
-
-    void Camera::Init()
-    {
-        CameraBase::Init();
-    }
+    // Camera's own constructors, destructor and Init: CameraFeatures.cpp
 } // namespace Corvantis

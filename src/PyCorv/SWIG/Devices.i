@@ -153,7 +153,6 @@ CORV_GETITEM_EXCEPTION(Corvantis::IInterfaceList)
 %nodefaultctor Corvantis::CameraBase;
 %nodefaultctor Corvantis::Camera;
 %ignore Corvantis::CameraAccess;
-%ignore Corvantis::Camera::Init;
 %ignore Corvantis::ICameraBase::ReadPort(uint64_t, void *, size_t);
 %ignore Corvantis::ICameraBase::WritePort(uint64_t, const void *, size_t);
 %ignore Corvantis::CameraBase::ReadPort;
@@ -185,7 +184,11 @@ CORV_GETITEM_EXCEPTION(Corvantis::IInterfaceList)
 /* ---- classes, in dependency order ---------------------------------------------- */
 %include "Interface/ICameraBase.h"
 %include "CameraBase.h"
+/* The camera's feature members: read through a handle, member access may throw,
+   so their accessors translate SDK errors like every forwarded operation. */
+%feature("allowexcept");
 %include "Camera.h"
+%feature("allowexcept", "");
 /* The handle instances take their arguments as the SDK headers spell them, so
    argument texts and documentation name BasePtr< Camera,ICameraBase >,
    BasePtr< IInterface > and BasePtr< ISystem >; the wrapper sees those names
