@@ -338,9 +338,6 @@ KNOWN = {
     "CSelectorPtr_GetSelectingFeatures": "ISelector declares its list as GenApi's FeatureList_t, which the "
                                          "documentation writes qualified; the reference writes FeatureList_t &",
 }
-for _rec in ("TransportLayerSystem", "TransportLayerInterface", "TransportLayerStream", "TransportLayerDevice"):
-    KNOWN["new_" + _rec] = "the record is built without the node-map constructor the reference documents"
-    KNOWN["delete_" + _rec] = "the record's destructor is not documented in its header"
 
 
 # Quotes whose result types name a class that another subsystem wraps.

@@ -6,6 +6,7 @@
 #include "CorvantisVersion.h"
 #include "device/SimDevices.h"
 #include "device/Stream.h"
+#include "device/TLFeatures.h"
 #include "genapi/Engine.h"
 #include "sim/Descriptions.h"
 
@@ -145,8 +146,16 @@ namespace sim
             [this](uint64_t address, uint64_t length) {
                 if (Hit(address, length, IfReg::DeviceCount))
                     m_tlRegs->SetInt(IfReg::DeviceCount, (int64_t)Reported().size());
+                // the selected device's entries show the list as it is now
+                if (Hit(address, length, IfReg::DeviceID) || Hit(address, length, IfReg::DeviceVendorName) ||
+                    Hit(address, length, IfReg::DeviceModelName) || Hit(address, length, IfReg::DeviceSerialNumber) ||
+                    Hit(address, length, IfReg::DeviceAccessStatus) || Hit(address, length, IfReg::GevDeviceIPAddress))
+                    ShowDevice();
             },
             [this](uint64_t address, uint64_t length) { OnTLWrite(address, length); });
+        ShowDevice();
+        m_tlMap = MakeNodeMap("TLInterface", Sim::InterfaceDescription(), r);
+        TransportLayerBinding::Bind(TLInterface, AsNodeMap(m_tlMap));
     }
 
     SimInterface::~SimInterface()
@@ -224,6 +233,10 @@ namespace sim
 
     void SimInterface::Attach(const std::shared_ptr<Camera>& cam)
     {
+        // the camera's transport-layer records refer to its device and stream node maps
+        Device& dev = *CameraAccess::Data(*cam).device;
+        TransportLayerBinding::Bind(cam->TLDevice, dev.TLDeviceNodeMap());
+        TransportLayerBinding::Bind(cam->TLStream, dev.TLStreamNodeMap());
         std::lock_guard<std::mutex> g(lock);
         attached.push_back(cam);
     }
@@ -511,6 +524,8 @@ namespace sim
             if (Hit(address, length, SysReg::InterfaceSelector))
                 show();
         });
+        m_pSystemData->tlMap = sim::MakeNodeMap("TLSystem", Sim::SystemDescription(), r);
+        TransportLayerBinding::Bind(TLSystem, sim::AsNodeMap(m_pSystemData->tlMap));
     }
 
     System::~System(void)

@@ -44,10 +44,13 @@ namespace Corvantis {
 %immutable Corvantis::IInterface::TLInterface;
 %immutable Corvantis::ICameraBase::TLDevice;
 %immutable Corvantis::ICameraBase::TLStream;
-%include "TransportLayerSystem.h"
-%include "TransportLayerInterface.h"
-%include "TransportLayerDevice.h"
-%include "TransportLayerStream.h"
+/* The records themselves are wrapped by TLFeatures.i. */
+namespace Corvantis {
+  class TransportLayerSystem;
+  class TransportLayerInterface;
+  class TransportLayerDevice;
+  class TransportLayerStream;
+}
 
 /* The results buffer of an action command from Python is one record: the SDK is
    told it may store at most one answer, and the caller's count word receives the

@@ -1,0 +1,25 @@
+//=============================================================================
+// Binding of the transport-layer feature records that the system, interface
+// and camera objects embed (TLFeatures.cpp).
+//=============================================================================
+#ifndef CORV_DEVICE_TLFEATURES_H
+#define CORV_DEVICE_TLFEATURES_H
+
+#include "TransportLayerDevice.h"
+#include "TransportLayerInterface.h"
+#include "TransportLayerStream.h"
+#include "TransportLayerSystem.h"
+
+namespace Corvantis
+{
+    /** Binds an embedded record to the nodes of its owner's node map. */
+    struct TransportLayerBinding
+    {
+        static void Bind(TransportLayerSystem& record, GenApi::INodeMap& nodeMap);
+        static void Bind(TransportLayerInterface& record, GenApi::INodeMap& nodeMap);
+        static void Bind(TransportLayerStream& record, GenApi::INodeMap& nodeMap);
+        static void Bind(TransportLayerDevice& record, GenApi::INodeMap& nodeMap);
+    };
+} // namespace Corvantis
+
+#endif // CORV_DEVICE_TLFEATURES_H
