@@ -79,11 +79,13 @@ namespace GenApi
         // The value mapped to the current entry.
         virtual EnumT operator()() = 0;
 
+        using IEnumeration::GetEntry;
+
         // The entry mapped to Value, or null.
         virtual IEnumEntry* GetEntry(const EnumT Value) = 0;
 
+        using IEnumeration::GetCurrentEntry;
         using IEnumeration::operator=;
-        using IEnumeration::GetEntry;
 
       protected:
         ~IEnumerationT() {}
