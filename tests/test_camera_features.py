@@ -14,12 +14,6 @@ CAMERA_T = "Corvantis::Camera *"
 HANDLE_T = "Corvantis::BasePtr< Camera,ICameraBase > *"
 NODE_KINDS = ("IInteger", "IFloat", "IBoolean", "ICommand", "IString", "IRegister")
 
-# Typed enumeration members come with their classes; until then the table holds
-# only the members of the six node interfaces.
-ENUMS = hasattr(m, "Camera_LUTSelector_get")
-needs_enums = pytest.mark.skipif(not ENUMS, reason="typed enumeration members not in the module yet")
-
-
 def features():
     """Feature names in method-table order (the module dict keeps it)."""
     return [n[len("Camera_"):-len("_get")] for n in m.__dict__ if n.startswith("Camera_") and n.endswith("_get")]
@@ -97,8 +91,8 @@ def test_table_counts_by_interface(kinds):
         else:
             counts[kind] += 1
     assert counts == {"IInteger": 327, "IFloat": 59, "IBoolean": 49, "ICommand": 37, "IString": 16, "IRegister": 3}
-    assert len(enums) == (180 if ENUMS else 0)
-    assert len(set(kinds)) == len(kinds) == (671 if ENUMS else 491)
+    assert len(enums) == 180
+    assert len(set(kinds)) == len(kinds) == 671
 
 
 SAMPLE_KINDS = {
@@ -123,13 +117,9 @@ def test_table_sample_rows(kinds):
     for name, kind in SAMPLE_KINDS.items():
         assert kinds[name] == kind, name
     for name in SAMPLE_ENUMS:
-        if ENUMS:
-            assert kinds[name] == "IEnumerationT_%sEnums" % name
-        else:
-            assert name not in kinds
+        assert kinds[name] == "IEnumerationT_%sEnums" % name
 
 
-@needs_enums
 def test_table_positions():
     pos = {name: i for i, name in enumerate(features())}
     want = {"LUTIndex": 0, "LUTSelector": 3, "AcquisitionStop": 5, "AcquisitionStart": 8, "EventTest": 24,
@@ -145,7 +135,6 @@ def test_table_positions():
     assert {n: pos[n] for n in want} == want
 
 
-@needs_enums
 def test_table_groups(kinds):
     names = features()
     groups = [names[0:229], names[229:380], names[380:671]]
@@ -434,8 +423,7 @@ def test_setters_take_node_classes_by_interface(camera):
         "LUTEnable": {"BooleanNode"},
         "TriggerSoftware": {"CommandNode"},
     }
-    if ENUMS:
-        accepts["TriggerMode"] = set()
+    accepts["TriggerMode"] = set()
     for feature, ok in accepts.items():
         for cls, node in made.items():
             for fn, self_ in [(getattr(m, "Camera_%s_set" % feature), cam),
@@ -448,7 +436,6 @@ def test_setters_take_node_classes_by_interface(camera):
     assert m.IInteger_GetValue(width) == 1280
 
 
-@needs_enums
 def test_enumeration_members(camera):
     handle, cam = camera
     sel = m._SWIG_CamPtr_LUTSelector_get(handle)
@@ -460,11 +447,17 @@ def test_enumeration_members(camera):
     assert m.Camera_TriggerMode_set(cam, mode) is None and m._SWIG_CamPtr_TriggerMode_set(handle, mode) is None
     assert m.IEnumerationT_TriggerModeEnums_GetValue(mode) == m.TriggerMode_On
     t = "Corvantis::GenApi::IEnumerationT< Corvantis::%sEnums > &"
+    tl_device = m._SWIG_CamPtr_TLDevice_get(handle)
+    assert type(m.Camera_GevCCP_get(cam)).__name__ == "IEnumerationT_GevCCPEnums"
     for fn, value, feature in [(m.Camera_TriggerMode_set, m.Camera_TriggerSource_get(cam), "TriggerMode"),
                                (m._SWIG_CamPtr_TriggerMode_set, sim.NewEnumNode(mode), "TriggerMode"),
                                (m.Camera_Scan3dCoordinateSystem_set, m.Camera_ChunkScan3dCoordinateSystem_get(cam),
                                 "Scan3dCoordinateSystem"),
-                               (m.Camera_PixelFormat_set, m.Camera_ChunkPixelFormat_get(cam), "PixelFormat")]:
+                               (m.Camera_PixelFormat_set, m.Camera_ChunkPixelFormat_get(cam), "PixelFormat"),
+                               # the transport-layer device's members of the same names have their own types
+                               (m.Camera_GevCCP_set, m.TransportLayerDevice_GevCCP_get(tl_device), "GevCCP"),
+                               (m._SWIG_CamPtr_DeviceType_set, m.TransportLayerDevice_DeviceType_get(tl_device),
+                                "DeviceType")]:
         with pytest.raises(TypeError) as ei:
             fn(cam if fn.__name__.startswith("Camera_") else handle, value)
         assert str(ei.value) == "in method '%s', argument 2 of type '%s'" % (fn.__name__, t % feature)
