@@ -4,10 +4,18 @@
 // Every event handler derives (virtually) from EventHandler.  Systems,
 // interfaces and cameras keep registered handlers by address; a handler that
 // is destroyed while still registered removes itself from every registration
-// first, so the SDK never calls a destroyed handler.
+// first (waiting for a call of it in progress on another thread), so the SDK
+// never calls a destroyed handler.
+//
+// Before each call of a handler the SDK records the kind of the event and its
+// payload bytes in the handler, where the handler may read them during the call.
 //=============================================================================
 #ifndef CORVANTIS_EVENTHANDLER_H
 #define CORVANTIS_EVENTHANDLER_H
+
+#include <cstddef>
+
+#include "CorvantisDefs.h"
 
 namespace Corvantis
 {
@@ -15,15 +23,39 @@ namespace Corvantis
     class EventHandler
     {
       public:
-        /** Default constructor. */
-        EventHandler();
-
         /** Virtual destructor: removes the handler from every registration. */
         virtual ~EventHandler();
 
+        /** Sets the kind of event the handler receives. */
+        void SetEventType(EventType eventType);
+
+        /** The kind of the event last delivered (or set). */
+        EventType GetEventType();
+
+        /** The size in bytes of the last event's payload. */
+        const size_t GetEventPayloadDataSize();
+
+#ifndef SWIG
+        /** The payload bytes of the last event (valid until the next event). */
+        const void* GetEventPayloadData();
+#endif
+
+#ifndef SWIG
+        struct EventHandlerData;
+        /** SDK-internal: the handler's event record. */
+        EventHandlerData& Data() const { return *m_pEventHandlerData; }
+#endif
+
       protected:
+        /** Default constructor. */
+        EventHandler();
         EventHandler(const EventHandler&);
         EventHandler& operator=(const EventHandler&);
+
+      private:
+#ifndef SWIG
+        EventHandlerData* m_pEventHandlerData;
+#endif
     };
 
     class LoggingEventHandler;

@@ -238,6 +238,13 @@ namespace Corvantis
         void Save(const char* pFilename, BMPOption& pOption);
 
         /**
+         * Returns a reference to the chunk data of the image. No ownership is
+         * transfered, the chunk data interface reference is valid until
+         * Image::Release() is called on this image.
+         */
+        const ChunkData& GetChunkData() const;
+
+        /**
          * Calculates the statistics of the channels enabled in pStatistics.
          */
         void CalculateStatistics(ImageStatistics& pStatistics);

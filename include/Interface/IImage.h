@@ -15,6 +15,7 @@
 namespace Corvantis
 {
     class ImageStatistics;
+    class ChunkData;
 
     /** An image: acquired from a stream, or created by the application. */
     class IImage
@@ -108,6 +109,8 @@ namespace Corvantis
         virtual void Save(const char* pFilename, JPG2Option& pOption) = 0;
 
         virtual void Save(const char* pFilename, BMPOption& pOption) = 0;
+
+        virtual const ChunkData& GetChunkData() const = 0;
 
         virtual void CalculateStatistics(ImageStatistics& pStatistics) = 0;
 

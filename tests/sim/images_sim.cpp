@@ -73,6 +73,7 @@ namespace CorvSim
             void Save(const char*, JPEGOption&) { Refuse(); }
             void Save(const char*, JPG2Option&) { Refuse(); }
             void Save(const char*, BMPOption&) { Refuse(); }
+            const ChunkData& GetChunkData() const { Refuse(); }
             void CalculateStatistics(ImageStatistics&) { Refuse(); }
             bool HasCRC() const { return false; }
             bool CheckCRC() const { return false; }

@@ -1,1 +1,7 @@
-/* sim_events: test controls of one subsystem, filled in by its own change. */
+/* sim_events: test controls of event delivery (logging, device events, event
+   records, the journal of failed callbacks). */
+%{
+#include "events_sim.h"
+%}
+
+%include "events_sim.h"

@@ -1,1 +1,11 @@
-/* sim_imageextras: test controls of one subsystem, filled in by its own change. */
+/* sim_imageextras: test controls of chunk data and inference results. */
+%{
+#include "imageextras_sim.h"
+%}
+
+namespace Corvantis {
+  class ChunkData;
+  class InferenceBoundingBoxResult;
+  class ImagePtr;
+}
+%include "imageextras_sim.h"

@@ -281,6 +281,7 @@ namespace sim
         s.offY = (uint32_t)oy;
         s.pixelFormat = (int)pf;
         s.payload = ComputePayloadSize();
+        s.chunks = ReadChunkSettings(r);
         // frame timing as the description computes AcquisitionResultingFrameRate
         double exposure = r.GetFloat(Cam::ExposureTime);
         if (!(exposure >= 1.0))

@@ -1,5 +1,5 @@
 //=============================================================================
-// Event handler registrations and the EventHandler base class.
+// Event handler registrations (the EventHandler class: events/Handlers.cpp).
 //=============================================================================
 #include <map>
 
@@ -42,18 +42,4 @@ namespace sim
             r.second(r.first, handler);
     }
 } // namespace sim
-
-    EventHandler::EventHandler() {}
-
-    EventHandler::EventHandler(const EventHandler&) {}
-
-    EventHandler& EventHandler::operator=(const EventHandler&)
-    {
-        return *this;
-    }
-
-    EventHandler::~EventHandler()
-    {
-        sim::ForgetHandlerEverywhere(this);
-    }
 } // namespace Corvantis

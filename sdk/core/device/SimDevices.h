@@ -46,6 +46,7 @@
 #include "Interface/IInterface.h"
 #include "System.h"
 #include "device/Registers.h"
+#include "device/StreamChunks.h"
 
 #define CORV_THROW(code, msg) throw ::Corvantis::Exception(__LINE__, __FILE__, __FUNCTION__, (msg), (code))
 
@@ -101,6 +102,7 @@ namespace sim
         uint64_t exposureUs = 0; // time from a trigger to its frame
         bool triggered = false;
         int64_t frameCount = -1; // frames per acquisition start; -1: continuous
+        ChunkSettings chunks;    // chunk data appended to each frame
     };
 
     /** The simulated device behind a camera object: register spaces, node maps and stream. */

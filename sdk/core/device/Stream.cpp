@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "events/Events.h"
 #include "image/ImageData.h"
 #include "imaging/Imaging.h"
 
@@ -149,6 +150,10 @@ namespace sim
                 if (m_free.empty())
                 {
                     ++framesDropped;
+                    // no buffer for the frame: its exposure still ended, and image
+                    // handlers may take the frames that wait
+                    g.unlock();
+                    events::FrameReady(*this, frame, NowNs());
                     continue;
                 }
                 index = m_free.front();
@@ -156,6 +161,7 @@ namespace sim
                 buf = m_buffers[index];
             }
             bool rendered = true;
+            uint64_t stamp = 0;
             try
             {
                 Imaging::RenderTestPattern(frame, static_cast<PixelFormatEnums>(m_settings.pixelFormat),
@@ -177,8 +183,10 @@ namespace sim
                 }
                 ++framesProduced;
                 m_ready.push_back(Ready{index, frame, NowNs()});
+                stamp = m_ready.back().timeStamp;
             }
             m_cv.notify_all();
+            events::FrameReady(*this, frame, stamp); // device and image events of the camera
         }
     }
 

@@ -6,6 +6,7 @@
 #include "CorvantisVersion.h"
 #include "device/SimDevices.h"
 #include "device/Stream.h"
+#include "events/Events.h"
 #include "device/TLFeatures.h"
 #include "genapi/Engine.h"
 #include "sim/Descriptions.h"
@@ -65,6 +66,9 @@ namespace Corvantis
             d->eventHandlers.erase(std::remove(d->eventHandlers.begin(), d->eventHandlers.end(), h), d->eventHandlers.end());
             d->interfaceHandlers.erase(
                 std::remove(d->interfaceHandlers.begin(), d->interfaceHandlers.end(), h), d->interfaceHandlers.end());
+            d->loggingHandlers.erase(std::remove_if(d->loggingHandlers.begin(), d->loggingHandlers.end(),
+                                         [h](LoggingEventHandler* l) { return static_cast<EventHandler*>(l) == h; }),
+                d->loggingHandlers.end());
         }
 
         void ForgetInterfaceHandler(void* owner, EventHandler* h)
@@ -237,6 +241,7 @@ namespace sim
         Device& dev = *CameraAccess::Data(*cam).device;
         TransportLayerBinding::Bind(cam->TLDevice, dev.TLDeviceNodeMap());
         TransportLayerBinding::Bind(cam->TLStream, dev.TLStreamNodeMap());
+        events::IndexStream(CameraAccess::Data(*cam).device->stream.get(), cam, &CameraAccess::Data(*cam));
         std::lock_guard<std::mutex> g(lock);
         attached.push_back(cam);
     }
@@ -432,6 +437,7 @@ namespace sim
             CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "A camera with that serial number is attached already.");
         auto& iface = s->Data().interfaces[config.transport];
         iface->Attach(CameraAccess::Create(config, iface.get()));
+        events::DeviceArrival(iface.get(), config.serial, true);
     }
 
     bool SystemControl::RemoveCamera(const std::string& serial)
@@ -441,8 +447,34 @@ namespace sim
             return false;
         for (const auto& i : s->Data().interfaces)
             if (i->Detach(serial))
+            {
+                events::DeviceArrival(i.get(), serial, false);
                 return true;
+            }
         return false;
+    }
+
+    // ---- event delivery: the system's handler lists (events/Events.h) ----------
+    std::vector<events::Call> EnterSystemHandlers(SystemHandlers which, int priority, bool (*accept)(EventHandler*))
+    {
+        std::vector<events::Call> out;
+        std::shared_ptr<System> s = CurrentSystem();
+        if (!s)
+            return out;
+        System::SystemData& d = s->Data();
+        std::lock_guard<std::mutex> g(d.lock);
+        if (which == SYSTEM_LOGGING_HANDLERS)
+        {
+            if (priority > (int)d.logLevel)
+                return out;
+            for (LoggingEventHandler* h : d.loggingHandlers)
+                out.push_back(events::Enter(h));
+            return out;
+        }
+        for (EventHandler* h : which == SYSTEM_EVENT_HANDLERS ? d.eventHandlers : d.interfaceHandlers)
+            if (!accept || accept(h))
+                out.push_back(events::Enter(h));
+        return out;
     }
 
     void SystemControl::ForceRelease()

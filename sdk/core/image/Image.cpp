@@ -4,6 +4,7 @@
 //=============================================================================
 #include "image/ImageData.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -97,6 +98,11 @@ namespace Corvantis
     // Internal access
     // ---------------------------------------------------------------------
 
+    Image::ImageData::~ImageData()
+    {
+        ChunkDataAccess::Retire(chunkData, chunkLent);
+    }
+
     Image::Image() : m_pImageData(new ImageData) {}
 
     Image::~Image()
@@ -134,6 +140,27 @@ namespace Corvantis
         ImagePtr p;
         p.Reset(target);
         return p;
+    }
+
+    void ImageAccess::SetChunkValues(Image& img, ChunkValues values)
+    {
+        Image::ImageData& d = Data(img);
+        std::lock_guard<std::mutex> g(d.chunkLock);
+        if (!d.chunkData)
+        {
+            ChunkData* c = nullptr;
+            try
+            {
+                c = new ChunkData;
+            }
+            catch (const std::bad_alloc&)
+            {
+                CORV_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Unable to allocate memory for the chunk data.");
+            }
+            ChunkDataAccess::SetOwnedByImage(*c);
+            d.chunkData = c;
+        }
+        ChunkDataAccess::SetValues(*d.chunkData, std::move(values));
     }
 
     Imaging::ConstView ImageAccess::View(const Image& img)
@@ -271,6 +298,15 @@ namespace Corvantis
         d.status = s.status;
         d.colorProcessing = s.colorProcessing;
         d.incomplete = s.incomplete;
+        // the chunk values go with the copy
+        std::shared_ptr<const ChunkValues> chunks;
+        {
+            std::lock_guard<std::mutex> g(const_cast<std::mutex&>(s.chunkLock));
+            if (s.chunkData)
+                chunks = ChunkDataAccess::Values(*s.chunkData);
+        }
+        if (chunks)
+            ImageAccess::SetChunkValues(*this, *chunks);
     }
 
     // ---------------------------------------------------------------------
@@ -381,9 +417,54 @@ namespace Corvantis
     uint64_t Image::GetChunkLayoutId() const { return m_pImageData->chunkLayoutId; }
     uint64_t Image::GetTimeStamp() const { return m_pImageData->timeStamp; }
 
-    // The simulated transport layer sends no CRC chunk.
-    bool Image::HasCRC() const { return false; }
-    bool Image::CheckCRC() const { return false; }
+    const ChunkData& Image::GetChunkData() const
+    {
+        ImageData& d = *m_pImageData;
+        std::lock_guard<std::mutex> g(d.chunkLock);
+        if (!d.chunkData)
+        {
+            try
+            {
+                d.chunkData = new ChunkData;
+            }
+            catch (const std::bad_alloc&)
+            {
+                CORV_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Unable to allocate memory for the chunk data.");
+            }
+            ChunkDataAccess::SetOwnedByImage(*d.chunkData);
+        }
+        d.chunkLent = true;
+        return *d.chunkData;
+    }
+
+    namespace
+    {
+        bool ChunkCRC(const Image::ImageData& d, int64_t& crc)
+        {
+            std::lock_guard<std::mutex> g(const_cast<std::mutex&>(d.chunkLock));
+            if (!d.chunkData)
+                return false;
+            std::shared_ptr<const ChunkValues> v = ChunkDataAccess::Values(*d.chunkData);
+            crc = v->ints[CHUNK_CRC];
+            return v->crcPresent;
+        }
+    }
+
+    // A CRC chunk holds the CRC-32 of the image's pixel bytes.
+    bool Image::HasCRC() const
+    {
+        int64_t crc = 0;
+        return ChunkCRC(*m_pImageData, crc);
+    }
+
+    bool Image::CheckCRC() const
+    {
+        int64_t crc = 0;
+        if (!ChunkCRC(*m_pImageData, crc) || !m_pImageData->data)
+            return false;
+        const size_t n = std::min(m_pImageData->bufferSize, GetImageSize());
+        return (int64_t)ChunkPixelCRC(m_pImageData->data, n) == crc;
+    }
 
     size_t Image::GetImageSize() const
     {

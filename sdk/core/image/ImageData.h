@@ -7,10 +7,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <memory>
 #include <string>
 
 #include "Image.h"
+#include "image/ChunkDataAccess.h"
 #include "ImageStatistics.h"
 #include "imaging/Imaging.h"
 
@@ -35,6 +37,11 @@ namespace Corvantis
         // returns the image's buffer to its stream; run once, by Release() or the last handle
         std::atomic<bool> inUse{false};
         std::function<void()> onRelease;
+        // chunk data: made on first use (or by the stream); lent out by GetChunkData
+        std::mutex chunkLock;
+        ChunkData* chunkData = nullptr;
+        bool chunkLent = false;
+        ~ImageData();
     };
 
     struct ImageStatistics::StatisticsData
@@ -53,6 +60,8 @@ namespace Corvantis
         static ImagePtr MakeHandle(const std::shared_ptr<Image>& img);
         /** The image's pixels as a view of the imaging core. */
         static Imaging::ConstView View(const Image& img);
+        /** Gives the image the chunk values parsed from its payload. */
+        static void SetChunkValues(Image& img, ChunkValues values);
         /** The concrete image behind a handle; throws for an empty handle. */
         static Image& From(const ImagePtr& handle, const char* what);
     };

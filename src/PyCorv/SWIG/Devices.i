@@ -29,7 +29,6 @@ namespace Corvantis {
   namespace GenApi { struct INodeMap; }
   namespace GenICam { class gcstring; }
 }
-%ignore Corvantis::EventHandler;
 
 /* ---- records ------------------------------------------------------------------- */
 %include "CorvantisRecords.h"

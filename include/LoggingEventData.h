@@ -1,0 +1,78 @@
+//=============================================================================
+// Corvantis SDK - one logging event
+//=============================================================================
+#ifndef CORVANTIS_LOGGINGEVENTDATA_H
+#define CORVANTIS_LOGGINGEVENTDATA_H
+
+namespace Corvantis
+{
+    /** The record of one logging event, reached through a LoggingEventDataPtr. */
+    class LoggingEventData
+    {
+      public:
+        /** Default Destructor */
+        ~LoggingEventData();
+
+        /**
+         * Gets the logging event category name.
+         *
+         * @return The category name
+         */
+        const char* GetCategoryName();
+
+        /**
+         * Gets the logging event message.
+         *
+         * @return The log message
+         */
+        const char* GetLogMessage();
+
+        /**
+         * Gets the logging event time stamp.
+         *
+         * @return The time stamp of the log
+         */
+        const char* GetTimestamp();
+
+        /**
+         * Gets the logging event's Nested Diagnostic Context (NDC).
+         *
+         * @return The log event's NDC
+         */
+        const char * GetNDC();
+
+        /**
+         * Gets the logging event thread name.
+         *
+         * @return The thread name
+         */
+        const char* GetThreadName();
+
+        /**
+         * Gets the logging event priority name.
+         *
+         * @return The priority name of the log
+         */
+        const char* GetPriorityName();
+
+        /**
+         * Gets the logging event priority.
+         *
+         * @return The log priority
+         */
+        const int GetPriority();
+
+#ifndef SWIG
+        struct Fields;
+        /** SDK-internal: a record holding these fields (null texts stay null). */
+        explicit LoggingEventData(const Fields& fields);
+
+      private:
+        Fields* m_pFields;
+        LoggingEventData(const LoggingEventData&);
+        LoggingEventData& operator=(const LoggingEventData&);
+#endif
+    };
+} // namespace Corvantis
+
+#endif // CORVANTIS_LOGGINGEVENTDATA_H

@@ -1,0 +1,488 @@
+//=============================================================================
+// Event delivery: call marks, the event thread, image, device, arrival and
+// logging events, and the journal of failed callbacks.
+//=============================================================================
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "LoggingEventDataPtr.h"
+#include "device/SimDevices.h"
+#include "device/Stream.h"
+#include "events/Events.h"
+#include "events/Records.h"
+
+namespace Corvantis
+{
+namespace events
+{
+    namespace
+    {
+        // ---- call marks ----------------------------------------------------------
+        struct Mark
+        {
+            std::shared_ptr<Gate> gate;
+            unsigned pending = 0; // deliveries that entered and did not leave yet
+        };
+
+        struct Marks
+        {
+            std::mutex lock;
+            std::condition_variable idle;
+            std::map<const EventHandler*, Mark> marks;
+        };
+
+        Marks& TheMarks()
+        {
+            static Marks* m = new Marks; // never destroyed: SDK threads may outlive static destruction
+            return *m;
+        }
+
+        bool OthersCalling(const Gate& g)
+        {
+            const std::thread::id self = std::this_thread::get_id();
+            return std::any_of(g.callers.begin(), g.callers.end(), [&](std::thread::id t) { return t != self; });
+        }
+
+        // ---- streams of cameras --------------------------------------------------
+        struct StreamOwner
+        {
+            std::weak_ptr<void> camera;
+            void* data = nullptr;
+        };
+
+        std::mutex& StreamLock()
+        {
+            static std::mutex* m = new std::mutex;
+            return *m;
+        }
+
+        std::map<sim::StreamState*, StreamOwner>& Streams()
+        {
+            static auto* s = new std::map<sim::StreamState*, StreamOwner>;
+            return *s;
+        }
+
+        // ---- the event thread ------------------------------------------------------
+        struct Queue
+        {
+            std::mutex lock;
+            std::condition_variable wake, drained;
+            std::deque<std::function<void()>> tasks;
+            bool busy = false;
+            bool started = false;
+        };
+
+        Queue& TheQueue()
+        {
+            static Queue* q = new Queue;
+            return *q;
+        }
+
+        thread_local bool t_onEventThread = false;
+        thread_local bool t_reporting = false;
+
+        void RunQueue()
+        {
+            t_onEventThread = true;
+            Queue& q = TheQueue();
+            for (;;)
+            {
+                std::function<void()> task;
+                {
+                    std::unique_lock<std::mutex> g(q.lock);
+                    q.wake.wait(g, [&] { return !q.tasks.empty(); });
+                    task = std::move(q.tasks.front());
+                    q.tasks.pop_front();
+                    q.busy = true;
+                }
+                try
+                {
+                    task();
+                }
+                catch (...)
+                {
+                    // a task reports its own failures; nothing may end this thread
+                }
+                {
+                    std::lock_guard<std::mutex> g(q.lock);
+                    q.busy = false;
+                    if (q.tasks.empty())
+                        q.drained.notify_all();
+                }
+            }
+        }
+
+        void Post(std::function<void()> task)
+        {
+            Queue& q = TheQueue();
+            std::lock_guard<std::mutex> g(q.lock);
+            if (!q.started)
+            {
+                std::thread(RunQueue).detach();
+                q.started = true;
+            }
+            q.tasks.push_back(std::move(task));
+            q.wake.notify_one();
+        }
+
+        // ---- the journal ---------------------------------------------------------------
+        std::mutex& JournalLock()
+        {
+            static std::mutex* m = new std::mutex;
+            return *m;
+        }
+
+        std::vector<std::string>& Journal()
+        {
+            static auto* j = new std::vector<std::string>;
+            return *j;
+        }
+
+        const size_t kJournalMax = 1000;
+
+        uint64_t SerialValue(const std::string& serial)
+        {
+            char* end = nullptr;
+            const unsigned long long v = std::strtoull(serial.c_str(), &end, 10);
+            if (!serial.empty() && end && *end == 0)
+                return v;
+            uint64_t h = 1469598103934665603ull; // not a number: a stable 64-bit digest
+            for (unsigned char c : serial)
+                h = (h ^ c) * 1099511628211ull;
+            return h;
+        }
+
+        void PutWord(std::vector<uint8_t>& out, uint64_t v)
+        {
+            for (int i = 0; i < 8; ++i)
+                out.push_back((uint8_t)(v >> (8 * i)));
+        }
+
+        const char* PriorityName(int priority)
+        {
+            switch (priority)
+            {
+            case LOG_LEVEL_FATAL: return "FATAL";
+            case LOG_LEVEL_ALERT: return "ALERT";
+            case LOG_LEVEL_CRIT: return "CRIT";
+            case LOG_LEVEL_ERROR: return "ERROR";
+            case LOG_LEVEL_WARN: return "WARN";
+            case LOG_LEVEL_NOTICE: return "NOTICE";
+            case LOG_LEVEL_INFO: return "INFO";
+            case LOG_LEVEL_DEBUG: return "DEBUG";
+            default: return "NOTSET";
+            }
+        }
+
+        std::string Now()
+        {
+            using namespace std::chrono;
+            const auto t = system_clock::now();
+            const std::time_t s = system_clock::to_time_t(t);
+            const long ms = (long)(duration_cast<milliseconds>(t.time_since_epoch()).count() % 1000);
+            std::tm tm{};
+            gmtime_r(&s, &tm);
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03ld", tm.tm_year + 1900, tm.tm_mon + 1,
+                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
+            return buf;
+        }
+
+        std::string ThreadName()
+        {
+            static std::mutex* m = new std::mutex;
+            static auto* names = new std::map<std::thread::id, unsigned>;
+            std::lock_guard<std::mutex> g(*m);
+            auto it = names->find(std::this_thread::get_id());
+            if (it == names->end())
+                it = names->emplace(std::this_thread::get_id(), (unsigned)names->size() + 1).first;
+            return "Thread-" + std::to_string(it->second);
+        }
+
+        template <class I> I* As(EventHandler* h)
+        {
+            return dynamic_cast<I*>(h);
+        }
+    } // namespace
+
+    // ---- call marks ------------------------------------------------------------------
+
+    Call Enter(EventHandler* handler)
+    {
+        Marks& m = TheMarks();
+        std::lock_guard<std::mutex> g(m.lock);
+        Mark& mk = m.marks[handler];
+        if (!mk.gate)
+            mk.gate = std::make_shared<Gate>();
+        ++mk.pending;
+        Call c;
+        c.handler = handler;
+        c.gate = mk.gate;
+        return c;
+    }
+
+    bool BeginCall(const Call& call)
+    {
+        Marks& m = TheMarks();
+        std::lock_guard<std::mutex> g(m.lock);
+        if (call.gate->dead)
+            return false;
+        call.gate->callers.insert(std::this_thread::get_id());
+        return true;
+    }
+
+    void EndCall(const Call& call)
+    {
+        Marks& m = TheMarks();
+        std::lock_guard<std::mutex> g(m.lock);
+        auto c = call.gate->callers.find(std::this_thread::get_id());
+        if (c != call.gate->callers.end())
+            call.gate->callers.erase(c);
+        m.idle.notify_all();
+    }
+
+    void Leave(const Call& call)
+    {
+        Marks& m = TheMarks();
+        std::lock_guard<std::mutex> g(m.lock);
+        auto it = m.marks.find(call.handler);
+        if (it == m.marks.end() || it->second.gate != call.gate)
+            return; // the handler was destroyed meanwhile
+        if (--it->second.pending == 0)
+            m.marks.erase(it);
+    }
+
+    void Detach(EventHandler* handler)
+    {
+        sim::ForgetHandlerEverywhere(handler);
+        Marks& m = TheMarks();
+        std::unique_lock<std::mutex> g(m.lock);
+        auto it = m.marks.find(handler);
+        if (it == m.marks.end())
+            return;
+        std::shared_ptr<Gate> gate = it->second.gate;
+        // deliveries that entered but did not start never start now; the calls in
+        // progress on other threads end first (a call on this thread is the one
+        // that destroys the handler: it is not waited for)
+        gate->dead = true;
+        m.idle.wait(g, [&] { return !OthersCalling(*gate); });
+        m.marks.erase(handler);
+    }
+
+    // ---- image and device events -------------------------------------------------------
+
+    void IndexStream(sim::StreamState* stream, const std::shared_ptr<void>& camera, void* cameraData)
+    {
+        std::lock_guard<std::mutex> g(StreamLock());
+        StreamOwner& o = Streams()[stream];
+        o.camera = camera;
+        o.data = cameraData;
+    }
+
+    namespace
+    {
+        // the camera of a stream, held for the time of a delivery
+        std::shared_ptr<void> CameraOf(sim::StreamState& stream, ICameraBase::CameraBaseData*& data)
+        {
+            std::lock_guard<std::mutex> g(StreamLock());
+            auto it = Streams().find(&stream);
+            if (it == Streams().end())
+                return nullptr;
+            std::shared_ptr<void> cam = it->second.camera.lock();
+            data = cam ? static_cast<ICameraBase::CameraBaseData*>(it->second.data) : nullptr;
+            return cam;
+        }
+
+        void SendDeviceEvent(ICameraBase::CameraBaseData& d, const std::string& name, uint64_t id,
+            const std::vector<uint8_t>& payload)
+        {
+            std::vector<Call> calls;
+            {
+                std::lock_guard<std::mutex> g(d.handlerLock);
+                for (auto& e : d.handlers)
+                    if ((e.second.empty() || e.second == name) && As<IDeviceEventHandler>(e.first))
+                        calls.push_back(Enter(e.first));
+            }
+            for (const Call& c : calls)
+                Deliver(c, "OnDeviceEvent", [&] {
+                    SetPayload(*c.handler, CORVANTIS_EVENT_DEVICE, payload.data(), payload.size());
+                    SetDeviceEvent(*c.handler, id, name);
+                    As<IDeviceEventHandler>(c.handler)->OnDeviceEvent(GenICam::gcstring(name.c_str()));
+                });
+        }
+    } // namespace
+
+    const uint64_t kExposureEndEventId = 0x9001;
+
+    void FrameReady(sim::StreamState& stream, uint64_t frameId, uint64_t timeStamp)
+    {
+        ICameraBase::CameraBaseData* d = nullptr;
+        std::shared_ptr<void> keep = CameraOf(stream, d);
+        if (!keep)
+            return;
+        // the exposure of the frame ended: EventExposureEnd carries its frame id and time stamp
+        std::vector<uint8_t> payload;
+        PutWord(payload, frameId);
+        PutWord(payload, timeStamp);
+        SendDeviceEvent(*d, "EventExposureEnd", kExposureEndEventId, payload);
+
+        // image handlers take the images: every frame waiting in the stream is theirs,
+        // not GetNextImage's
+        for (;;)
+        {
+            std::vector<Call> calls;
+            {
+                std::lock_guard<std::mutex> g(d->handlerLock);
+                for (auto& e : d->handlers)
+                    if (As<IImageEventHandler>(e.first))
+                        calls.push_back(Enter(e.first));
+            }
+            if (calls.empty())
+                return;
+            ImagePtr image;
+            try
+            {
+                image = stream.Next(0);
+            }
+            catch (const std::exception&)
+            {
+                // no frame waits (or another thread took it first)
+            }
+            for (const Call& c : calls)
+            {
+                if (!image.IsValid())
+                {
+                    Leave(c);
+                    continue;
+                }
+                Deliver(c, "OnImageEvent", [&] {
+                    SetPayload(*c.handler, CORVANTIS_EVENT_NEW_BUFFER, nullptr, 0);
+                    As<IImageEventHandler>(c.handler)->OnImageEvent(image);
+                });
+            }
+            if (!image.IsValid())
+                return;
+        }
+    }
+
+    void DeviceEvent(sim::StreamState& stream, const std::string& name, uint64_t id, const std::vector<uint8_t>& payload)
+    {
+        ICameraBase::CameraBaseData* d = nullptr;
+        std::shared_ptr<void> keep = CameraOf(stream, d);
+        if (keep)
+            SendDeviceEvent(*d, name, id, payload);
+    }
+
+    // ---- arrival and removal ------------------------------------------------------------
+
+    namespace
+    {
+        bool IsArrival(EventHandler* h) { return As<IDeviceArrivalEventHandler>(h) != nullptr; }
+        bool IsRemoval(EventHandler* h) { return As<IDeviceRemovalEventHandler>(h) != nullptr; }
+    }
+
+    void DeviceArrival(sim::SimInterface* iface, const std::string& serial, bool arrived)
+    {
+        std::shared_ptr<sim::SimInterface> keep = iface ? iface->self.lock() : nullptr;
+        const uint64_t number = SerialValue(serial);
+        Post([keep, number, arrived] {
+            bool (*accept)(EventHandler*) = arrived ? &IsArrival : &IsRemoval;
+            // system handlers, handlers for every interface, then the interface's own
+            std::vector<Call> system = sim::EnterSystemHandlers(sim::SYSTEM_EVENT_HANDLERS, 0, accept);
+            std::vector<Call> ifaces = sim::EnterSystemHandlers(sim::SYSTEM_INTERFACE_HANDLERS, 0, accept);
+            if (keep)
+            {
+                std::lock_guard<std::mutex> g(keep->lock);
+                for (EventHandler* h : keep->handlers)
+                    if (accept(h))
+                        ifaces.push_back(Enter(h));
+            }
+            std::vector<uint8_t> payload;
+            PutWord(payload, number);
+            auto deliver = [&](const Call& c, EventType type) {
+                Deliver(c, arrived ? "OnDeviceArrival" : "OnDeviceRemoval", [&] {
+                    SetPayload(*c.handler, type, payload.data(), payload.size());
+                    if (arrived)
+                        As<IDeviceArrivalEventHandler>(c.handler)->OnDeviceArrival(number);
+                    else
+                        As<IDeviceRemovalEventHandler>(c.handler)->OnDeviceRemoval(number);
+                });
+            };
+            for (const Call& c : system)
+                deliver(c, CORVANTIS_EVENT_ARRIVAL_REMOVAL);
+            for (const Call& c : ifaces)
+                deliver(c, CORVANTIS_EVENT_INTERFACE_ARRIVAL_REMOVAL);
+        });
+    }
+
+    // ---- logging ------------------------------------------------------------------------
+
+    void Log(int priority, const std::string& category, const std::string& message, const char* ndc)
+    {
+        auto fields = std::make_shared<LoggingEventData::Fields>();
+        fields->Set(LoggingEventData::Fields::Category, category.c_str());
+        fields->Set(LoggingEventData::Fields::Message, message.c_str());
+        fields->Set(LoggingEventData::Fields::Timestamp, Now().c_str());
+        fields->Set(LoggingEventData::Fields::NDC, ndc);
+        fields->Set(LoggingEventData::Fields::ThreadName, ThreadName().c_str());
+        fields->Set(LoggingEventData::Fields::PriorityName, PriorityName(priority));
+        fields->priority = priority;
+        Post([fields, priority] {
+            std::vector<Call> calls = sim::EnterSystemHandlers(sim::SYSTEM_LOGGING_HANDLERS, priority, nullptr);
+            if (calls.empty())
+                return;
+            LoggingEventDataPtr event;
+            event.Reset(std::make_shared<LoggingEventData>(*fields));
+            for (const Call& c : calls)
+                Deliver(c, "OnLogEvent", [&] {
+                    SetPayload(*c.handler, CORVANTIS_EVENT_LOGGING_EVENT, nullptr, 0);
+                    As<ILoggingEventHandler>(c.handler)->OnLogEvent(event);
+                });
+        });
+    }
+
+    void FlushLog()
+    {
+        if (t_onEventThread)
+            return; // the event thread itself cannot wait for its own queue
+        Queue& q = TheQueue();
+        std::unique_lock<std::mutex> g(q.lock);
+        q.drained.wait(g, [&] { return q.tasks.empty() && !q.busy; });
+    }
+
+    void ReportFailure(const char* what, const char* text)
+    {
+        const std::string line = std::string(what) + ": " + text;
+        {
+            std::lock_guard<std::mutex> g(JournalLock());
+            if (Journal().size() >= kJournalMax)
+                Journal().erase(Journal().begin());
+            Journal().push_back(line);
+        }
+        // a failing logging handler is journaled only: logging it would call it again
+        if (t_reporting || std::string(what) == "OnLogEvent")
+            return;
+        t_reporting = true;
+        Log(LOG_LEVEL_ERROR, "Corvantis.Events", "An event handler failed: " + line);
+        t_reporting = false;
+    }
+
+    std::vector<std::string> CallbackFailures(bool clear)
+    {
+        std::lock_guard<std::mutex> g(JournalLock());
+        std::vector<std::string> out = Journal();
+        if (clear)
+            Journal().clear();
+        return out;
+    }
+} // namespace events
+} // namespace Corvantis

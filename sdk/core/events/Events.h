@@ -1,0 +1,137 @@
+//=============================================================================
+// Event delivery inside the stand-in SDK.
+//
+// Registries (the system's, each interface's and each camera's handler lists)
+// keep handlers by address.  Delivering an event takes a snapshot of a registry
+// and marks every handler in it as called ("Enter", with the registry's lock
+// held); the handlers are then called without any registry lock, one event at a
+// time per handler, and released ("Leave").  A handler that is destroyed first
+// leaves every registry and then waits until no other thread is calling it
+// (Detach), so no call ever reaches a destroyed handler.  A handler that is
+// destroyed from inside its own call (on the calling thread) does not wait for
+// itself.
+//
+// A handler that fails (throws) is reported through the SDK's logging: the
+// failure is kept in the callback journal and sent to the logging handlers.
+//=============================================================================
+#ifndef CORV_EVENTS_H
+#define CORV_EVENTS_H
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "EventHandler.h"
+#include "EventHandlers.h"
+
+namespace Corvantis
+{
+namespace sim
+{
+    class StreamState;
+    class SimInterface;
+}
+
+namespace events
+{
+    /** The calls of one handler: one at a time; none once it is destroyed. */
+    struct Gate
+    {
+        std::recursive_mutex serial;
+        bool dead = false;                     // guarded by the marks' lock
+        std::multiset<std::thread::id> callers; // threads running a call of the handler
+    };
+
+    /** One handler marked as called. */
+    struct Call
+    {
+        EventHandler* handler = nullptr;
+        std::shared_ptr<Gate> gate;
+    };
+
+    /** Marks a handler as called; the registry that lists it must be locked. */
+    Call Enter(EventHandler* handler);
+    /** Starts the call of a marked handler: false when it was destroyed meanwhile. */
+    bool BeginCall(const Call& call);
+    void EndCall(const Call& call);
+    /** Ends the mark of Enter (never touches the handler itself). */
+    void Leave(const Call& call);
+    /** Leaves every registry, then waits for the calls in progress on other threads;
+        calls marked but not started are dropped. */
+    void Detach(EventHandler* handler);
+
+    /** The event record of a handler: type, payload, last device event. */
+    void SetPayload(EventHandler& handler, EventType type, const void* data, size_t size);
+    void SetDeviceEvent(EventHandler& handler, uint64_t id, const std::string& name);
+
+    // ---- firing ---------------------------------------------------------------
+    /** A new frame is ready in a camera's stream (called by the stream thread). */
+    void FrameReady(sim::StreamState& stream, uint64_t frameId, uint64_t timeStamp);
+    /** A camera sends a device event to its device event handlers. */
+    void DeviceEvent(sim::StreamState& stream, const std::string& name, uint64_t id, const std::vector<uint8_t>& payload);
+    /** A device arrived at (or left) an interface. */
+    void DeviceArrival(sim::SimInterface* iface, const std::string& serial, bool arrived);
+    /** Records which camera a stream belongs to (the camera attached to an interface). */
+    void IndexStream(sim::StreamState* stream, const std::shared_ptr<void>& camera, void* cameraData);
+
+    // ---- logging --------------------------------------------------------------
+    /** Writes a log message; delivered on the SDK's logging thread. */
+    void Log(int priority, const std::string& category, const std::string& message, const char* ndc = nullptr);
+    /** Waits until every message logged so far has been delivered. */
+    void FlushLog();
+    /** Failures of handlers and callbacks, oldest first; cleared by reading when asked. */
+    std::vector<std::string> CallbackFailures(bool clear);
+    /** Reports a handler that threw (journal and logging). */
+    void ReportFailure(const char* what, const char* text);
+
+    /** Calls a marked handler (unless it was destroyed meanwhile), reporting what
+        it throws, and ends the mark. */
+    template <class F> void Deliver(const Call& call, const char* what, F f)
+    {
+        {
+            std::lock_guard<std::recursive_mutex> g(call.gate->serial);
+            if (BeginCall(call))
+            {
+                try
+                {
+                    f();
+                }
+                catch (const std::exception& e)
+                {
+                    ReportFailure(what, e.what());
+                }
+                catch (...)
+                {
+                    ReportFailure(what, "unknown exception");
+                }
+                EndCall(call);
+            }
+        }
+        Leave(call);
+    }
+} // namespace events
+
+namespace sim
+{
+    /** The handler lists of the running system. */
+    enum SystemHandlers
+    {
+        SYSTEM_EVENT_HANDLERS,     // RegisterEventHandler
+        SYSTEM_INTERFACE_HANDLERS, // RegisterInterfaceEventHandler (every interface)
+        SYSTEM_LOGGING_HANDLERS    // RegisterLoggingEventHandler
+    };
+
+    /**
+     * Marks the handlers of one list of the running system as called (those that
+     * accept says yes to; all when accept is null).  The logging list gives
+     * nothing for a priority below the system's logging level.
+     */
+    std::vector<events::Call> EnterSystemHandlers(SystemHandlers which, int priority, bool (*accept)(EventHandler*));
+} // namespace sim
+} // namespace Corvantis
+
+#endif // CORV_EVENTS_H

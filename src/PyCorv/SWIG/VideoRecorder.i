@@ -1,0 +1,64 @@
+/*
+ * The video recorder CorvVideo and its option records AVIOption, MJPGOption and
+ * H264Option (libCorvVideo).
+ *
+ * The records' 256 reserved words are handed out as bare "unsigned int *"
+ * pointer objects into the record.  Setting reserved copies 256 words, so the
+ * copy is only made from the reserved words of a video option record that is
+ * still alive (registered by new_<R>, removed by delete_<R>); any other pointer
+ * (the 16 words of an image-file option record, a freed record's) is refused
+ * without being read.
+ */
+%{
+#include <mutex>
+#include <set>
+#include "CorvVideo.h"
+
+SWIGINTERN std::mutex &corv_video_words_lock() {
+  static std::mutex m;
+  return m;
+}
+SWIGINTERN std::set<const unsigned int *> &corv_video_words() {
+  static std::set<const unsigned int *> s;
+  return s;
+}
+SWIGINTERN void corv_video_words_add(const unsigned int *w) {
+  std::lock_guard<std::mutex> g(corv_video_words_lock());
+  corv_video_words().insert(w);
+}
+SWIGINTERN void corv_video_words_remove(const unsigned int *w) {
+  std::lock_guard<std::mutex> g(corv_video_words_lock());
+  corv_video_words().erase(w);
+}
+SWIGINTERN bool corv_video_words_live(const unsigned int *w) {
+  std::lock_guard<std::mutex> g(corv_video_words_lock());
+  return corv_video_words().count(w) != 0;
+}
+%}
+
+%define CORV_VIDEO_OPTION_RECORD(R)
+%feature("ref") Corvantis::Video::R "corv_video_words_add($this->reserved);"
+%feature("unref") Corvantis::Video::R "corv_video_words_remove($this->reserved); delete $this;"
+%enddef
+CORV_VIDEO_OPTION_RECORD(AVIOption)
+CORV_VIDEO_OPTION_RECORD(MJPGOption)
+CORV_VIDEO_OPTION_RECORD(H264Option)
+
+%typemap(memberin, noblock=1) unsigned int reserved[256] {
+  if (!arg1) {
+    /* no record: nothing is stored */
+  } else if ($input) {
+    if (!corv_video_words_live((const unsigned int *)$input)) {
+      SWIG_exception_fail(SWIG_ValueError, "in variable 'reserved' of type 'unsigned int [256]': the pointer does not address the reserved words of a live video option record");
+    }
+    if ((const unsigned int *)$input != (const unsigned int *)$1) {
+      for (size_t ii = 0; ii < 256; ++ii) $1[ii] = ((const unsigned int *)$input)[ii];
+    }
+  } else {
+    %variable_nullref("$type","$name");
+  }
+}
+
+%include "CorvVideo.h"
+
+%clear unsigned int reserved[256];

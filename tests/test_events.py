@@ -1,0 +1,666 @@
+"""Events, callbacks and overridable classes: Python subclasses of the handler
+classes receive image, device, arrival/removal and logging events on SDK threads;
+node callbacks fire on value changes; failures in handlers are reported, never
+fatal; dropping a registered handler is safe; the director texts."""
+import gc
+import sys
+import threading
+import time
+
+import pytest
+
+import PyCorv
+from PyCorv import _PyCorv as m
+from PyCorv import _sim as sim
+
+from conftest import run_python
+
+E = m.CorvantisException
+
+
+# ---- fixtures and helpers ----------------------------------------------------------
+
+
+@pytest.fixture
+def system():
+    sim.ForceReleaseSystem()
+    s = m.System_GetInstance()
+    sim.CallbackFailures()  # start with an empty journal
+    yield s
+    sim.FlushEvents()
+
+
+@pytest.fixture
+def camera(system):
+    cams = m._SWIG_SysPtr_GetCameras(system)
+    cam = m.CameraList_GetByIndex(cams, 0)
+    m.CameraList_Clear(cams)
+    m._SWIG_CamPtr_Init(cam)
+    nodemap = m._SWIG_CamPtr_GetNodeMap(cam)
+    for name, value in dict(Width=16, Height=16, AcquisitionFrameRate=200, ExposureTime=100).items():
+        m.IValue_FromString(sim.AsValue(m.INodeMap_GetNode(nodemap, name)), str(value))
+    try:
+        yield cam
+    finally:
+        if m._SWIG_CamPtr_IsStreaming(cam):
+            m._SWIG_CamPtr_EndAcquisition(cam)
+        m._SWIG_CamPtr_DeInit(cam)
+
+
+def wait_for(cond, timeout=5.0):
+    end = time.monotonic() + timeout
+    while not cond():
+        if time.monotonic() > end:
+            return False
+        time.sleep(0.01)
+    return True
+
+
+def on_sdk_thread():
+    """True on a thread that Python did not create (a dummy thread object)."""
+    t = threading.current_thread()
+    return t is not threading.main_thread() and isinstance(t, threading._DummyThread)
+
+
+def serial_of(cam):
+    return m._SWIG_CamPtr_GetUniqueID(cam)
+
+
+class Recorder:
+    """Mixin: every call lands in self.calls as (method, args, sdk thread?, event type)."""
+
+    def record(self, name, *args):
+        self.calls.append((name, args, on_sdk_thread(), m.EventHandler_GetEventType(self)))
+
+
+class Images(PyCorv.ImageEventHandler, Recorder):
+    def __init__(self):
+        super().__init__()
+        self.calls, self.images = [], []
+
+    def OnImageEvent(self, image):
+        self.images.append(image)
+        self.record("OnImageEvent", m._SWIG_ImgPtr_GetFrameID(image))
+
+
+class Devices(PyCorv.DeviceEventHandler, Recorder):
+    def __init__(self):
+        super().__init__()
+        self.calls, self.payloads = [], []
+
+    def OnDeviceEvent(self, eventName):
+        self.payloads.append(m.EventHandler_GetEventPayloadData(self))
+        self.record("OnDeviceEvent", type(eventName).__name__, m.gcstring_c_str(eventName),
+                    m.DeviceEventHandler_GetDeviceEventId(self))
+
+
+class Arrivals(PyCorv.DeviceArrivalEventHandler, Recorder):
+    def __init__(self):
+        super().__init__()
+        self.calls = []
+
+    def OnDeviceArrival(self, serialNumber):
+        self.record("OnDeviceArrival", serialNumber)
+
+
+class Removals(PyCorv.DeviceRemovalEventHandler, Recorder):
+    def __init__(self):
+        super().__init__()
+        self.calls = []
+
+    def OnDeviceRemoval(self, serialNumber):
+        self.record("OnDeviceRemoval", serialNumber)
+
+
+class Interfaces(PyCorv.InterfaceEventHandler, Recorder):
+    def __init__(self):
+        super().__init__()
+        self.calls = []
+
+    def OnDeviceArrival(self, serialNumber):
+        self.record("OnDeviceArrival", serialNumber)
+
+    def OnDeviceRemoval(self, serialNumber):
+        self.record("OnDeviceRemoval", serialNumber)
+
+
+class Logs(PyCorv.LoggingEventHandler, Recorder):
+    def __init__(self):
+        super().__init__()
+        self.calls, self.events = [], []
+
+    def OnLogEvent(self, eventPtr):
+        self.events.append(eventPtr)
+        self.record("OnLogEvent", m._SWIG_LogPtr_GetLogMessage(eventPtr))
+
+
+# ---- each handler kind on an SDK thread ------------------------------------------------
+
+
+def test_image_events_from_the_stream_thread(camera):
+    h = Images()
+    m._SWIG_CamPtr_RegisterEventHandler(camera, h)
+    m._SWIG_CamPtr_BeginAcquisition(camera)
+    assert wait_for(lambda: len(h.calls) >= 5)
+    m._SWIG_CamPtr_UnregisterEventHandler(camera, h)
+    m._SWIG_CamPtr_EndAcquisition(camera)
+    frames = [c[1][0] for c in h.calls]
+    assert frames == sorted(frames) and len(set(frames)) == len(frames)
+    assert all(c[2] for c in h.calls), "called on a thread Python created"
+    assert {c[3] for c in h.calls} == {m.CORVANTIS_EVENT_NEW_BUFFER}
+    # the images stored by the handler outlive the callbacks
+    kept = h.images[2]
+    assert m._SWIG_ImgPtr_GetFrameID(kept) == frames[2]
+    assert m._SWIG_ImgPtr_GetNDArray(kept).shape == (16, 16)
+    # the handler took the frames: the stream hands them to it, not to GetNextImage
+    assert m._SWIG_CamPtr_GetNumImagesInUse(camera) == len(h.images)
+    del h, kept
+    gc.collect()
+    assert m._SWIG_CamPtr_GetNumImagesInUse(camera) == 0
+
+
+def test_device_events_exposure_end_and_named_events(camera):
+    exposure_end, everything = Devices(), Devices()
+    m._SWIG_CamPtr_RegisterEventHandler(camera, exposure_end, "EventExposureEnd")
+    m._SWIG_CamPtr_RegisterEventHandler(camera, everything)
+    m._SWIG_CamPtr_BeginAcquisition(camera)
+    assert wait_for(lambda: len(exposure_end.calls) >= 3)
+    m._SWIG_CamPtr_EndAcquisition(camera)
+    name, args, sdk, etype = exposure_end.calls[0]
+    assert args[:2] == ("gcstring", "EventExposureEnd")  # a gcstring proxy, not a str
+    assert sdk and etype == m.CORVANTIS_EVENT_DEVICE
+    assert args[2] == m.DeviceEventHandler_GetDeviceEventId(exposure_end) != 0
+    # the payload: the frame id and the time stamp of the exposure end, little-endian words
+    first = exposure_end.payloads[0]
+    assert first.dtype.name == "uint8" and first.shape == (16,)
+    assert int.from_bytes(first[:8].tobytes(), "little") == 0
+    assert int.from_bytes(first[8:].tobytes(), "little") > 0
+
+    # an event sent by the camera reaches the handlers registered for it or for all
+    before = (len(exposure_end.calls), len(everything.calls))
+    assert sim.FireDeviceEvent(serial_of(camera), "EventTest", 1234, "0102ff")
+    assert (len(exposure_end.calls), len(everything.calls)) == (before[0], before[1] + 1)
+    last = everything.calls[-1]
+    assert last[1] == ("gcstring", "EventTest", 1234) and last[2]
+    assert everything.payloads[-1].tolist() == [1, 2, 255]
+    assert m.gcstring_c_str(m.new_gcstring("x")) == "x"
+    m._SWIG_CamPtr_UnregisterEventHandler(camera, exposure_end)
+    m._SWIG_CamPtr_UnregisterEventHandler(camera, everything)
+
+
+def test_arrival_and_removal_on_system_and_interfaces(system):
+    arrivals, removals, both, on_iface = Arrivals(), Removals(), Interfaces(), Interfaces()
+    m._SWIG_SysPtr_RegisterEventHandler(system, arrivals)
+    m._SWIG_SysPtr_RegisterEventHandler(system, removals)
+    m._SWIG_SysPtr_RegisterInterfaceEventHandler(system, both)
+    ifaces = m._SWIG_SysPtr_GetInterfaces(system)
+    usb = m.InterfaceList_GetByIndex(ifaces, 1)  # one interface per transport: GEV, U3V, CXP, CL
+    m._SWIG_IFacePtr_RegisterEventHandler(usb, on_iface)
+
+    big = str(2 ** 63)
+    sim.AddCamera("CV-SIM-M13", big, "U3V")
+    sim.AddCamera("CV-SIM-M13", "777", "GEV")
+    assert sim.RemoveCamera(big)
+    sim.FlushEvents()
+
+    assert [c[:3] for c in arrivals.calls] == [("OnDeviceArrival", (2 ** 63,), True),
+                                             ("OnDeviceArrival", (777,), True)]
+    assert [c[:3] for c in removals.calls] == [("OnDeviceRemoval", (2 ** 63,), True)]
+    assert [c[:2] for c in both.calls] == [("OnDeviceArrival", (2 ** 63,)), ("OnDeviceArrival", (777,)),
+                                           ("OnDeviceRemoval", (2 ** 63,))]
+    # only the events of its own interface
+    assert [c[:2] for c in on_iface.calls] == [("OnDeviceArrival", (2 ** 63,)), ("OnDeviceRemoval", (2 ** 63,))]
+    assert {c[3] for c in arrivals.calls + removals.calls} == {m.CORVANTIS_EVENT_ARRIVAL_REMOVAL}
+    assert {c[3] for c in both.calls + on_iface.calls} == {m.CORVANTIS_EVENT_INTERFACE_ARRIVAL_REMOVAL}
+    # the payload of an arrival is the serial number
+    assert int.from_bytes(m.EventHandler_GetEventPayloadData(removals).tobytes(), "little") == 2 ** 63
+
+    m._SWIG_IFacePtr_UnregisterEventHandler(usb, on_iface)
+    m._SWIG_SysPtr_UnregisterInterfaceEventHandler(system, both)
+    m._SWIG_SysPtr_UnregisterEventHandler(system, arrivals)
+    m._SWIG_SysPtr_UnregisterEventHandler(system, removals)
+    m.InterfaceList_Clear(ifaces)
+    del usb
+
+
+def test_logging_events_at_the_priority_level(system):
+    logs = Logs()
+    m._SWIG_SysPtr_RegisterLoggingEventHandler(system, logs)
+    m._SWIG_SysPtr_SetLoggingEventPriorityLevel(system, m.LOG_LEVEL_WARN)
+    sim.LogMessage(m.LOG_LEVEL_INFO, "Corvantis.Test", "too chatty")
+    sim.LogMessage(m.LOG_LEVEL_WARN, "Corvantis.Test", "at the level")
+    sim.LogMessage(m.LOG_LEVEL_ERROR, "Corvantis.Test", "above the level", "ctx-1")
+    sim.FlushEvents()
+    assert [c[1][0] for c in logs.calls] == ["at the level", "above the level"]
+    assert all(c[2] and c[3] == m.CORVANTIS_EVENT_LOGGING_EVENT for c in logs.calls)
+
+    # the handles stay readable after the callbacks returned
+    warn, err = logs.events
+    assert m._SWIG_LogPtr_GetCategoryName(err) == "Corvantis.Test"
+    assert (m._SWIG_LogPtr_GetPriority(err), m._SWIG_LogPtr_GetPriorityName(err)) == (m.LOG_LEVEL_ERROR, "ERROR")
+    assert (m._SWIG_LogPtr_GetPriority(warn), m._SWIG_LogPtr_GetPriorityName(warn)) == (m.LOG_LEVEL_WARN, "WARN")
+    assert m._SWIG_LogPtr_GetNDC(err) == "ctx-1" and m._SWIG_LogPtr_GetNDC(warn) is None
+    assert m._SWIG_LogPtr_GetThreadName(err) and len(m._SWIG_LogPtr_GetTimestamp(err)) == 23
+    record = m._SWIG_LogPtr___deref__(err)
+    assert m.LoggingEventData_GetLogMessage(record) == "above the level"
+    with pytest.raises(TypeError, match="argument 1 of type 'Corvantis::LoggingEventData \\*'"):
+        m.LoggingEventData_GetLogMessage(err)
+
+    # nothing at all with the level off
+    m._SWIG_SysPtr_SetLoggingEventPriorityLevel(system, m.LOG_LEVEL_OFF)
+    sim.LogMessage(m.LOG_LEVEL_FATAL, "Corvantis.Test", "silenced")
+    sim.FlushEvents()
+    assert len(logs.calls) == 2
+    m._SWIG_SysPtr_UnregisterLoggingEventHandler(system, logs)
+
+
+# ---- threads, failures, unregistering, dropping ------------------------------------
+
+
+def test_python_threads_run_while_a_callback_runs(system):
+    started, release, seen = threading.Event(), threading.Event(), []
+
+    class Slow(PyCorv.DeviceArrivalEventHandler):
+        def OnDeviceArrival(self, serialNumber):
+            started.set()
+            seen.append(release.wait(5))  # the main thread must get to run meanwhile
+
+    h = Slow()
+    m._SWIG_SysPtr_RegisterEventHandler(system, h)
+    sim.AddCamera("CV-SIM-M13", "4242", "GEV")
+    assert started.wait(5)
+    ticks = []
+    worker = threading.Thread(target=lambda: ticks.extend(range(3)))
+    worker.start()
+    worker.join(5)
+    release.set()
+    sim.FlushEvents()
+    assert ticks == [0, 1, 2] and seen == [True]
+    m._SWIG_SysPtr_UnregisterEventHandler(system, h)
+
+
+def test_raising_handlers_are_reported_not_fatal(camera, system):
+    class BadImages(PyCorv.ImageEventHandler):
+        def OnImageEvent(self, image):
+            raise ValueError("bad image")
+
+    class BadArrivals(PyCorv.DeviceArrivalEventHandler):
+        def OnDeviceArrival(self, serialNumber):
+            raise KeyboardInterrupt  # no arguments: the text ends after the class name
+
+    logs, images, arrivals = Logs(), BadImages(), BadArrivals()
+    m._SWIG_SysPtr_RegisterLoggingEventHandler(system, logs)
+    m._SWIG_CamPtr_RegisterEventHandler(camera, images)
+    m._SWIG_SysPtr_RegisterEventHandler(system, arrivals)
+    m._SWIG_CamPtr_BeginAcquisition(camera)
+    sim.AddCamera("CV-SIM-M13", "5151", "GEV")
+    time.sleep(0.1)
+    m._SWIG_CamPtr_UnregisterEventHandler(camera, images)
+    m._SWIG_CamPtr_EndAcquisition(camera)
+    sim.FlushEvents()
+    failures = sim.CallbackFailures().splitlines()
+    assert "OnImageEvent: SWIG director method error. In method 'OnImageEvent': ValueError: bad image" in failures
+    assert "OnDeviceArrival: SWIG director method error. In method 'OnDeviceArrival': KeyboardInterrupt: " \
+        in failures
+    # the failures went out through the SDK's logging as errors
+    messages = [c[1][0] for c in logs.calls]
+    assert any(s.startswith("An event handler failed: OnImageEvent: ") for s in messages)
+    assert any("KeyboardInterrupt" in s for s in messages)
+    # a logging handler that fails is journaled, not logged again
+    class BadLogs(PyCorv.LoggingEventHandler):
+        def OnLogEvent(self, eventPtr):
+            raise RuntimeError("log")
+
+    bad = BadLogs()
+    m._SWIG_SysPtr_RegisterLoggingEventHandler(system, bad)
+    sim.LogMessage(m.LOG_LEVEL_ERROR, "Corvantis.Test", "once")
+    sim.FlushEvents()
+    assert sim.CallbackFailures().splitlines() == [
+        "OnLogEvent: SWIG director method error. In method 'OnLogEvent': RuntimeError: log"]
+    m._SWIG_SysPtr_UnregisterAllLoggingEventHandlers(system)
+    m._SWIG_SysPtr_UnregisterEventHandler(system, arrivals)
+
+
+def test_unregister_stops_delivery(camera, system):
+    logs, arrivals, images = Logs(), Arrivals(), Images()
+    m._SWIG_SysPtr_RegisterLoggingEventHandler(system, logs)
+    m._SWIG_SysPtr_RegisterEventHandler(system, arrivals)
+    m._SWIG_CamPtr_RegisterEventHandler(camera, images)
+    m._SWIG_CamPtr_BeginAcquisition(camera)
+    assert wait_for(lambda: images.calls)
+    m._SWIG_SysPtr_UnregisterLoggingEventHandler(system, logs)
+    m._SWIG_SysPtr_UnregisterEventHandler(system, arrivals)
+    m._SWIG_CamPtr_UnregisterEventHandler(camera, images)
+    time.sleep(0.05)
+    counts = (len(logs.calls), len(arrivals.calls), len(images.calls))
+    sim.LogMessage(m.LOG_LEVEL_FATAL, "Corvantis.Test", "after")
+    sim.AddCamera("CV-SIM-M13", "6161", "GEV")
+    time.sleep(0.1)
+    sim.FlushEvents()
+    assert (len(logs.calls), len(arrivals.calls), len(images.calls)) == counts
+    assert m._SWIG_CamPtr_GetNumImagesInUse(camera) == len(images.images)
+    # frames go to GetNextImage again
+    image = m._SWIG_CamPtr_GetNextImage(camera, 2000)
+    m._SWIG_ImgPtr_Release(image)
+
+
+def test_dropping_registered_handlers_is_safe():
+    # in a child process: a fault here would end the interpreter
+    r = run_python("""
+        import gc, threading, time
+        import PyCorv
+        from PyCorv import _PyCorv as m, _sim as sim
+        s = m.System_GetInstance()
+        cams = m._SWIG_SysPtr_GetCameras(s)
+        cam = m.CameraList_GetByIndex(cams, 0); m.CameraList_Clear(cams)
+        m._SWIG_CamPtr_Init(cam)
+        nm = m._SWIG_CamPtr_GetNodeMap(cam)
+        for k, v in dict(Width=16, Height=16, AcquisitionFrameRate=200).items():
+            m.IValue_FromString(sim.AsValue(m.INodeMap_GetNode(nm, k)), str(v))
+        inside, done = threading.Event(), []
+
+        class Slow(PyCorv.ImageEventHandler):
+            def OnImageEvent(self, image):
+                inside.set()
+                time.sleep(0.2)  # the interpreter lock is free meanwhile
+                done.append(1)
+
+        class Quiet(PyCorv.LoggingEventHandler):
+            def OnLogEvent(self, e):
+                pass
+
+        h, q = Slow(), Quiet()
+        m._SWIG_CamPtr_RegisterEventHandler(cam, h)
+        m._SWIG_SysPtr_RegisterLoggingEventHandler(s, q)
+        m._SWIG_CamPtr_BeginAcquisition(cam)
+        assert inside.wait(5)
+        # destroyed from here while the stream thread is inside its call: the
+        # destruction waits for that call, and no call follows it
+        before = len(done)
+        h.this.disown()
+        m.delete_ImageEventHandler(h)
+        assert len(done) == before + 1, (before, done)
+        assert sim.HandlerCount("cameras") == 0
+        time.sleep(0.3)
+        assert len(done) == before + 1
+        del h
+
+        # dropped while registered: the last reference goes, the registration with it
+        del q
+        gc.collect()
+        assert sim.HandlerCount("logging") == 0
+        sim.LogMessage(m.LOG_LEVEL_FATAL, "t", "nobody listens")
+        sim.FlushEvents()
+
+        # a handler dropped from inside its own call
+        class SelfDrop(PyCorv.ImageEventHandler):
+            def OnImageEvent(self, image):
+                holder.clear()
+                gone.set()
+        gone, holder = threading.Event(), [SelfDrop()]
+        m._SWIG_CamPtr_RegisterEventHandler(cam, holder[0])
+        assert gone.wait(5)
+        time.sleep(0.1)
+        assert sim.HandlerCount("cameras") == 0
+
+        # a disowned handler lives on without Python references
+        class Counting(PyCorv.ImageEventHandler):
+            def OnImageEvent(self, image):
+                counted.append(1)
+        counted = []
+        keep = Counting()
+        m._SWIG_CamPtr_RegisterEventHandler(cam, keep)
+        ref = keep.__disown__()
+        del keep; gc.collect()
+        n = len(counted); time.sleep(0.2)
+        assert len(counted) > n
+        m._SWIG_CamPtr_UnregisterEventHandler(cam, ref)
+        m.delete_ImageEventHandler(ref)  # ends the director and its reference on the instance
+        assert sim.HandlerCount("cameras") == 0
+        m._SWIG_CamPtr_EndAcquisition(cam)
+        m._SWIG_CamPtr_DeInit(cam)
+        print("ok")
+    """)
+    assert r.returncode == 0, r.stderr
+    assert r.stdout.strip() == "ok"
+
+
+def test_disown_takes_one_reference():
+    class H(PyCorv.DeviceArrivalEventHandler):
+        def OnDeviceArrival(self, serialNumber):
+            pass
+
+    h = H()
+    before = sys.getrefcount(h)
+    m.disown_DeviceArrivalEventHandler(h)
+    m.disown_DeviceArrivalEventHandler(h)
+    assert sys.getrefcount(h) == before + 1
+    h.this.disown()
+    m.delete_DeviceArrivalEventHandler(h)
+    assert sys.getrefcount(h) == before
+
+
+# ---- event record and payload ---------------------------------------------------------
+
+
+def test_event_record_and_payload_arrays(system):
+    h = Arrivals()
+    sim.SetEventRecord(h, 99, "")
+    assert m.EventHandler_GetEventType(h) == 99  # any 32-bit type passes
+    empty = m.EventHandler_GetEventPayloadData(h)
+    assert (empty.dtype.name, empty.shape) == ("uint8", (0,))
+    m.EventHandler_SetEventType(h, m.CORVANTIS_EVENT_UNKNOWN)
+    assert m.EventHandler_GetEventType(h) == m.CORVANTIS_EVENT_UNKNOWN
+
+    sim.SetEventRecord(h, m.CORVANTIS_EVENT_DEVICE, "0102ff")
+    a, b = m.EventHandler_GetEventPayloadData(h), m.EventHandler_GetEventPayloadData(h)
+    assert m.EventHandler_GetEventPayloadDataSize(h) == len(a) == 3
+    assert a.flags.c_contiguous and a.flags.writeable and a.flags.owndata and a.flags.aligned
+    a[0] = 7
+    assert b.tolist() == [1, 2, 255] and m.EventHandler_GetEventPayloadData(h).tolist() == [1, 2, 255]
+    with pytest.raises(OverflowError, match="argument 2 of type 'Corvantis::EventType'"):
+        m.EventHandler_SetEventType(h, 2 ** 31)
+
+
+# ---- node callbacks -----------------------------------------------------------------
+
+
+class Calls(PyCorv.NodeCallback):
+    def __init__(self):
+        super().__init__()
+        self.names = []
+
+    def CallbackFunction(self, node):
+        self.names.append(m.INode_GetName(node))
+
+
+def set_node(nodemap, name, value):
+    m.IValue_FromString(sim.AsValue(m.INodeMap_GetNode(nodemap, name)), str(value))
+
+
+def test_node_callbacks_fire_on_change_and_deregister_last_first(camera):
+    nm = m._SWIG_CamPtr_GetNodeMap(camera)
+    width, height = m.INodeMap_GetNode(nm, "Width"), m.INodeMap_GetNode(nm, "Height")
+    f = Calls()
+    m.RegisterNodeCallback(width, f)
+    m.RegisterNodeCallback(height, f)
+    set_node(nm, "Width", 32)
+    set_node(nm, "Height", 32)
+    assert f.names == ["Width", "Height"]
+
+    m.DeregisterNodeCallback(f)  # Height's registration, the later one
+    f.names.clear()
+    set_node(nm, "Width", 48)
+    set_node(nm, "Height", 48)
+    assert f.names == ["Width"]
+    m.DeregisterNodeCallback(f)
+    f.names.clear()
+    set_node(nm, "Width", 64)
+    assert f.names == []
+    with pytest.raises(E) as e:
+        m.DeregisterNodeCallback(f)
+    assert e.value.errorcode == -1002 and E.message == "Callback function already deregistered."
+
+    # two registrations on one node: two calls per change
+    m.RegisterNodeCallback(width, f)
+    m.RegisterNodeCallback(width, f)
+    set_node(nm, "Width", 16)
+    assert f.names == ["Width", "Width"]
+    m.DeregisterNodeCallback(f)
+    set_node(nm, "Width", 32)
+    assert f.names == ["Width", "Width", "Width"]
+    m.DeregisterNodeCallback(f)
+
+
+def test_node_callback_failures_and_texts(camera):
+    nm = m._SWIG_CamPtr_GetNodeMap(camera)
+    width = m.INodeMap_GetNode(nm, "Width")
+
+    class Raising(PyCorv.NodeCallback):
+        def CallbackFunction(self, node):
+            raise ValueError("no")
+
+    bad = Raising()
+    m.RegisterNodeCallback(width, bad)
+    with pytest.raises(RuntimeError) as e:
+        set_node(nm, "Width", 24)
+    assert str(e.value) == "SWIG director method error. In method 'CallbackFunction': ValueError: no"
+    m.DeregisterNodeCallback(bad)
+
+    f = Calls()
+    with pytest.raises(RuntimeError, match="^SWIG director pure virtual method called NodeCallback::CallbackFunction$"):
+        m.NodeCallback_CallbackFunction(f, width)
+    m.NodeCallback_CallbackFunction(f.this, width)  # no upcall: the Python method runs
+    assert f.names == ["Width"]
+    with pytest.raises(ValueError, match="^invalid null reference in method 'RegisterNodeCallback', "
+                                         "argument 2 of type 'NodeCallback &'$"):
+        m.RegisterNodeCallback(width, None)
+    with pytest.raises(TypeError, match="^in method 'RegisterNodeCallback', argument 1 of type "
+                                        "'Corvantis::GenApi::INode \\*'$"):
+        m.RegisterNodeCallback("Width", f)
+    with pytest.raises(E):
+        m.RegisterNodeCallback(None, f)  # a null node is refused
+    with pytest.raises(RuntimeError, match="^accessing abstract class or protected constructor$"):
+        m.new_NodeCallback(None)
+
+    # a callback dropped while registered leaves the node
+    m.RegisterNodeCallback(width, f)
+    del f
+    gc.collect()
+    set_node(nm, "Width", 40)
+    assert m.IInteger_GetValue(sim.AsInteger(width)) == 40
+
+
+# ---- director texts -------------------------------------------------------------------
+
+
+class Plain(PyCorv.ImageEventHandler):
+    pass
+
+
+class Named(PyCorv.DeviceEventHandler):
+    def __init__(self, result):
+        super().__init__()
+        self.result = result
+
+    def OnDeviceEvent(self, eventName):
+        pass
+
+    def GetDeviceEventId(self):
+        return self.result
+
+    def GetDeviceEventName(self):
+        return self.result
+
+
+class Iface(PyCorv.InterfaceEventHandler):
+    def __init__(self):
+        super().__init__()
+        self.removed = []
+
+    def OnDeviceArrival(self, serialNumber):
+        pass
+
+    def OnDeviceRemoval(self, serialNumber):
+        self.removed.append(serialNumber)
+
+
+MISMATCH = "SWIG director type mismatch in output value of type '%s'"
+
+
+@pytest.mark.parametrize("call, exc, text", [
+    (lambda: m.ImageEventHandler_OnImageEvent(Images(), None), ValueError,
+     "invalid null reference in method 'ImageEventHandler_OnImageEvent', argument 2 of type 'Corvantis::ImagePtr'"),
+    (lambda: m.DeviceEventHandler_OnDeviceEvent(Devices(), "x"), TypeError,
+     "in method 'DeviceEventHandler_OnDeviceEvent', argument 2 of type 'Corvantis::GenICam::gcstring'"),
+    (lambda: m.IDeviceEventHandler_OnDeviceEvent(Devices(), "x"), TypeError,
+     "in method 'IDeviceEventHandler_OnDeviceEvent', argument 2 of type 'Corvantis::GenICam::gcstring'"),
+    (lambda: m.DeviceArrivalEventHandler_OnDeviceArrival(Arrivals(), -1), OverflowError,
+     "in method 'DeviceArrivalEventHandler_OnDeviceArrival', argument 2 of type 'uint64_t'"),
+    (lambda: m.InterfaceEventHandler_OnDeviceRemoval(Iface(), 5), RuntimeError,
+     "SWIG director pure virtual method called Corvantis::InterfaceEventHandler::OnDeviceRemoval"),
+    (lambda: m.ImageEventHandler_OnImageEvent(Images(), m.new_ImagePtr()), RuntimeError,
+     "SWIG director pure virtual method called Corvantis::ImageEventHandler::OnImageEvent"),
+    (lambda: m.IImageEventHandler_OnImageEvent(Plain(), m.new_ImagePtr()), RuntimeError,
+     "SWIG director method error. In method 'OnImageEvent': RuntimeError: "
+     "SWIG director pure virtual method called Corvantis::ImageEventHandler::OnImageEvent"),
+    (lambda: m.ILoggingEventHandler_OnLogEvent(Images(), m.new_LoggingEventDataPtr()), TypeError,
+     "in method 'ILoggingEventHandler_OnLogEvent', argument 1 of type 'Corvantis::ILoggingEventHandler *'"),
+    (lambda: m.new_ImageEventHandler(None), RuntimeError, "accessing abstract class or protected constructor"),
+    (lambda: m.IDeviceEventHandler_GetDeviceEventId(Named(-1)), OverflowError, MISMATCH % "uint64_t"),
+    (lambda: m.IDeviceEventHandler_GetDeviceEventId(Named("5")), TypeError, MISMATCH % "uint64_t"),
+    (lambda: m.IDeviceEventHandler_GetDeviceEventName(Named("Ev")), TypeError,
+     MISMATCH % "Corvantis::GenICam::gcstring"),
+    (lambda: m.IDeviceEventHandler_GetDeviceEventName(Named(None)), TypeError,
+     MISMATCH % "Corvantis::GenICam::gcstring"),
+    (lambda: m.IDeviceEventHandler_GetDeviceEventName(Devices()), TypeError,  # not overridden
+     MISMATCH % "Corvantis::GenICam::gcstring"),
+    (lambda: m.EventHandler_GetEventType(None), TypeError,
+     "in method 'EventHandler_GetEventType', argument 1 of type 'Corvantis::EventHandler *'"),
+])
+def test_director_and_argument_texts(call, exc, text):
+    with pytest.raises(exc) as e:
+        call()
+    assert str(e.value) == text
+
+
+def test_director_results_and_upcalls():
+    assert m.IDeviceEventHandler_GetDeviceEventId(Named(2 ** 64 - 1)) == 2 ** 64 - 1
+    assert m.IDeviceEventHandler_GetDeviceEventId(Named(True)) == 1
+    assert m.IDeviceEventHandler_GetDeviceEventName(Named(m.new_gcstring("EventX"))) == "EventX"
+    # the SDK's own implementation on an upcall, whatever the subclass overrides
+    assert m.DeviceEventHandler_GetDeviceEventId(Named(77)) == 0
+    assert m.DeviceEventHandler_GetDeviceEventName(Named(77)) == ""
+    # through the proxy object rather than the instance: the Python method runs
+    h = Iface()
+    m.InterfaceEventHandler_OnDeviceRemoval(h.this, 2 ** 63)
+    m.IDeviceRemovalEventHandler_OnDeviceRemoval(h, 5)
+    assert h.removed == [2 ** 63, 5]
+    # a method attached to the instance afterwards is the one that runs
+    h.OnDeviceRemoval = lambda serialNumber: h.removed.append(-serialNumber)
+    m.IInterfaceEventHandler_OnDeviceRemoval(h, 3)
+    assert h.removed[-1] == -3
+    # a value returned from a method without a result is ignored
+    h.OnDeviceArrival = lambda serialNumber: 42
+    assert m.IDeviceArrivalEventHandler_OnDeviceArrival(h, 2 ** 64 - 1) is None
+
+
+def test_logging_event_handles():
+    empty = [m.new_LoggingEventDataPtr(), m.new_LoggingEventDataPtr(0), m.new_LoggingEventDataPtr(5),
+             m.new_LoggingEventDataPtr(-1)]
+    assert [m._SWIG_LogPtr_IsValid(p) for p in empty] == [False] * 4
+    with pytest.raises(ValueError, match="^invalid null reference in method 'new_LoggingEventDataPtr', "
+                                         "argument 1 of type 'std::nullptr_t const'$"):
+        m.new_LoggingEventDataPtr(None)
+    for bad in [(1.5,), ("x",), (1, 2)]:
+        with pytest.raises(NotImplementedError, match="new_LoggingEventDataPtr"):
+            m.new_LoggingEventDataPtr(*bad)
+    with pytest.raises(E):
+        m._SWIG_LogPtr_GetLogMessage(empty[0])
+    assert m._SWIG_LogPtr_get(empty[0]) is None
+    copy = m.new__SWIG_LogPtr(empty[0])
+    assert m._SWIG_LogPtr___eq__(copy, empty[0]) is True
+    assert m._SWIG_LogPtr___eq__(empty[0], 0) is True
+    assert m._SWIG_LogPtr___eq__(empty[0], "x") is NotImplemented
+    with pytest.raises(ValueError):
+        m._SWIG_LogPtr___eq__(empty[0], None)

@@ -1,0 +1,272 @@
+"""The video recorder: option records, the Open variants, frames written into
+uncompressed AVI, Motion JPEG and H.264 files (decoded again with ffmpeg), file
+splitting, and the errors of calls out of turn."""
+import gc
+import json
+import os
+import shutil
+import subprocess
+
+import numpy as np
+import pytest
+
+import PyCorv
+from PyCorv import _PyCorv as m
+
+from nodemodel_helpers import overload_text
+
+E = m.CorvantisException
+
+pytestmark = pytest.mark.skipif(shutil.which("ffprobe") is None or shutil.which("ffmpeg") is None,
+                                reason="ffmpeg is needed to read the videos back")
+
+OPTIONS = [
+    ("AVIOption", {"frameRate": 15.0}),
+    ("MJPGOption", {"frameRate": 15.0, "quality": 75}),
+    ("H264Option", {"frameRate": 15.0, "width": 0, "height": 0, "bitrate": 1000000}),
+]
+OPEN_TEXT = overload_text(
+    "CorvVideo_Open",
+    "Corvantis::Video::CorvVideo::Open(char const *,Corvantis::Video::AVIOption &)",
+    "Corvantis::Video::CorvVideo::Open(char const *,Corvantis::Video::MJPGOption &)",
+    "Corvantis::Video::CorvVideo::Open(char const *,Corvantis::Video::H264Option &)")
+
+
+def frame(k, w=64, h=48):
+    """A BGR frame that changes with k, and the image made from it."""
+    a = np.zeros((h, w, 3), np.uint8)
+    a[:, :, 0] = (np.arange(w) * 3 + k * 10) % 256
+    a[:, :, 1] = (np.arange(h) * 5)[:, None]
+    a[:, :, 2] = 200 - k
+    return a, m.Image_Create(w, h, 0, 0, m.PixelFormat_BGR8, a)
+
+
+def probe(path):
+    out = subprocess.run(["ffprobe", "-v", "error", "-show_entries",
+                          "stream=codec_name,width,height,r_frame_rate:format=format_name", "-count_frames",
+                          "-show_entries", "stream=nb_read_frames", "-of", "json", path],
+                         capture_output=True, text=True, check=True).stdout
+    info = json.loads(out)
+    return info["streams"][0], info["format"]["format_name"]
+
+
+def decode(path, w=64, h=48):
+    raw = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "bgr24", "-"],
+                         capture_output=True, check=True).stdout
+    return np.frombuffer(raw, np.uint8).reshape(-1, h, w, 3)
+
+
+def record(path, option, frames):
+    v = m.new_CorvVideo()
+    m.CorvVideo_Open(v, path, option)
+    for _, img in frames:
+        m.CorvVideo_Append(v, img)
+    m.CorvVideo_Close(v)
+    m.delete_CorvVideo(v)
+
+
+# ---------------------------------------------------------------------------
+# Option records
+# ---------------------------------------------------------------------------
+
+@pytest.mark.parametrize("record,fields", OPTIONS)
+def test_option_defaults(record, fields):
+    r = getattr(m, "new_" + record)()
+    for f, v in fields.items():
+        got = getattr(m, "%s_%s_get" % (record, f))(r)
+        assert got == v and type(got) is type(v)
+    assert "unsigned int *" in repr(getattr(m, record + "_reserved_get")(r))
+
+
+@pytest.mark.parametrize("fn,value,exc,text", [
+    ("H264Option_bitrate_set", 2 ** 32, OverflowError, "in method 'H264Option_bitrate_set', argument 2 of type 'unsigned int'"),
+    ("H264Option_width_set", -1, OverflowError, "in method 'H264Option_width_set', argument 2 of type 'unsigned int'"),
+    ("MJPGOption_quality_set", "75", TypeError, "in method 'MJPGOption_quality_set', argument 2 of type 'unsigned int'"),
+    ("AVIOption_frameRate_set", 1e39, OverflowError, "in method 'AVIOption_frameRate_set', argument 2 of type 'float'"),
+])
+def test_option_field_errors(fn, value, exc, text):
+    r = getattr(m, "new_" + fn.split("_")[0])()
+    with pytest.raises(exc) as e:
+        getattr(m, fn)(r, value)
+    assert str(e.value) == text
+
+
+def test_reserved_words_copy_only_from_live_video_records():
+    a, b = PyCorv.MJPGOption(), PyCorv.MJPGOption()
+    words = m.MJPGOption_reserved_get(a.this)
+    m.MJPGOption_reserved_set(b.this, words)
+    with pytest.raises(ValueError) as e:
+        m.MJPGOption_reserved_set(b.this, None)
+    assert str(e.value) == "invalid null reference in variable 'reserved' of type 'unsigned int [256]'"
+    # the 16 words of an image-file option record are never read as 256
+    png = PyCorv.PNGOption()
+    with pytest.raises(ValueError, match="live video option record"):
+        m.MJPGOption_reserved_set(b.this, m.PNGOption_reserved_get(png.this))
+    # nor the words of a freed record
+    del a
+    gc.collect()
+    with pytest.raises(ValueError, match="live video option record"):
+        m.MJPGOption_reserved_set(b.this, words)
+    h = PyCorv.H264Option()
+    m.AVIOption_reserved_set(PyCorv.AVIOption().this, m.H264Option_reserved_get(h.this))
+
+
+# ---------------------------------------------------------------------------
+# Recording
+# ---------------------------------------------------------------------------
+
+@pytest.mark.parametrize("rec,ext,codec,container", [
+    ("AVIOption", ".avi", "rawvideo", "avi"),
+    ("MJPGOption", ".avi", "mjpeg", "avi"),
+    ("H264Option", ".mp4", "h264", "mp4"),
+])
+def test_each_option_picks_its_format(tmp_path, rec, ext, codec, container):
+    opt = getattr(m, "new_" + rec)()
+    getattr(m, rec + "_frameRate_set")(opt, 25.0)
+    frames = [frame(k) for k in range(6)]
+    record_path = str(tmp_path / "clip")
+    record(record_path, opt, frames)
+    assert os.listdir(tmp_path) == ["clip" + ext]
+    stream, fmt = probe(record_path + ext)
+    assert stream["codec_name"] == codec and container in fmt.split(",")
+    assert (stream["width"], stream["height"], stream["r_frame_rate"]) == (64, 48, "25/1")
+    assert int(stream["nb_read_frames"]) == 6
+    got = decode(record_path + ext)
+    assert len(got) == 6
+    for (want, _), have in zip(frames, got):
+        err = np.abs(have.astype(int) - want).mean()
+        assert err == 0 if codec == "rawvideo" else err < 6
+
+
+def test_mono_frames_and_a_given_name_extension(tmp_path):
+    a = (np.arange(64 * 48) % 251).astype(np.uint8).reshape(48, 64)
+    img = m.Image_Create(64, 48, 0, 0, m.PixelFormat_Mono8, a)
+    path = str(tmp_path / "mono.AVI")
+    record(path, m.new_AVIOption(), [(a, img)])
+    got = decode(path)
+    assert len(got) == 1 and (got[0] == a[:, :, None]).all()
+
+
+def test_mjpeg_quality_trades_size_for_fidelity(tmp_path):
+    rng = np.random.default_rng(1)
+    noisy = rng.integers(0, 256, (48, 64, 3), dtype=np.uint8)
+    frames = [(noisy, m.Image_Create(64, 48, 0, 0, m.PixelFormat_BGR8, noisy))] * 3
+    sizes, errors = [], []
+    for q in (10, 95):
+        opt = m.new_MJPGOption()
+        m.MJPGOption_quality_set(opt, q)
+        path = str(tmp_path / ("q%d.avi" % q))
+        record(path, opt, frames)
+        sizes.append(os.path.getsize(path))
+        errors.append(np.abs(decode(path)[0].astype(int) - noisy).mean())
+    assert sizes[0] < sizes[1] and errors[0] > errors[1]
+
+
+def test_h264_scales_to_the_given_size(tmp_path):
+    opt = m.new_H264Option()
+    m.H264Option_width_set(opt, 32)
+    m.H264Option_height_set(opt, 24)
+    m.H264Option_bitrate_set(opt, 200000)
+    path = str(tmp_path / "small.mp4")
+    record(path, opt, [frame(k) for k in range(4)])
+    stream, _ = probe(path)
+    assert (stream["width"], stream["height"], int(stream["nb_read_frames"])) == (32, 24, 4)
+
+
+def test_files_split_at_the_maximum_size(tmp_path):
+    v = m.new_CorvVideo()
+    m.CorvVideo_SetMaximumFileSize(v, 1)            # megabytes
+    m.CorvVideo_Open(v, str(tmp_path / "long"), m.new_AVIOption())
+    big = [frame(k, 640, 480) for k in range(5)]    # 900 KB a frame
+    for _, img in big:
+        m.CorvVideo_Append(v, img)
+    m.CorvVideo_Close(v)
+    names = sorted(os.listdir(tmp_path))
+    assert names == ["long-0001.avi", "long-0002.avi", "long.avi"]
+    counts = [len(decode(str(tmp_path / n), 640, 480)) for n in names]
+    assert sum(counts) == 5
+
+
+def test_destroying_an_open_recorder_finishes_its_file(tmp_path):
+    v = m.new_CorvVideo()
+    m.CorvVideo_Open(v, str(tmp_path / "open"), m.new_MJPGOption())
+    m.CorvVideo_Append(v, frame(0)[1])
+    m.delete_CorvVideo(v)
+    assert len(decode(str(tmp_path / "open.avi"))) == 1
+
+
+# ---------------------------------------------------------------------------
+# Arguments and calls out of turn
+# ---------------------------------------------------------------------------
+
+def test_open_arguments(tmp_path):
+    v = m.new_CorvVideo()
+    for args in [(v, "x", 1), (v, b"x", m.new_AVIOption()), (v, "x"), (v, "x", m.new_AVIOption(), 1)]:
+        with pytest.raises(NotImplementedError) as e:
+            m.CorvVideo_Open(*args)
+        assert str(e.value) == OPEN_TEXT
+    with pytest.raises(ValueError) as e:
+        m.CorvVideo_Open(v, "x", None)
+    assert str(e.value) == ("invalid null reference in method 'CorvVideo_Open', argument 3 of type "
+                            "'Corvantis::Video::AVIOption &'")
+    with pytest.raises(E):
+        m.CorvVideo_Open(v, None, m.new_AVIOption())     # a null name reaches the recorder, which refuses it
+    assert E.errorcode == m.CORVANTIS_ERR_INVALID_PARAMETER
+    with pytest.raises(E):
+        m.CorvVideo_Open(v, str(tmp_path / "missing" / "x"), m.new_AVIOption())
+    assert E.errorcode == m.CORVANTIS_ERR_IO
+    bad = m.new_AVIOption()
+    m.AVIOption_frameRate_set(bad, 0.0)
+    with pytest.raises(E):
+        m.CorvVideo_Open(v, str(tmp_path / "x"), bad)
+    assert E.errorcode == m.CORVANTIS_ERR_INVALID_PARAMETER
+    assert os.listdir(tmp_path) == []
+
+
+def test_a_name_is_only_ever_a_local_path(tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    os.makedirs("http:/localhost")
+    record("http://localhost/clip", m.new_AVIOption(), [frame(0)])
+    assert os.listdir(os.path.join("http:", "localhost")) == ["clip.avi"]
+
+
+def test_append_arguments_and_handle(tmp_path):
+    v = m.new_CorvVideo()
+    m.CorvVideo_Open(v, str(tmp_path / "a"), m.new_AVIOption())
+    with pytest.raises(ValueError) as e:
+        m.CorvVideo_Append(v, None)
+    assert str(e.value) == "invalid null reference in method 'CorvVideo_Append', argument 2 of type 'Corvantis::ImagePtr'"
+    _, img = frame(0)
+    with pytest.raises(TypeError):
+        m.CorvVideo_Append(v, m.new__SWIG_ImgPtr(img))   # only an ImagePtr converts
+    m.CorvVideo_Append(v, img)
+    assert m._SWIG_ImgPtr_IsValid(img) and m._SWIG_ImgPtr_GetWidth(img) == 64
+    with pytest.raises(E):
+        m.CorvVideo_Append(v, m.new_ImagePtr())        # an empty handle
+    m.CorvVideo_Close(v)
+
+
+def test_calls_out_of_turn(tmp_path):
+    v = m.new_CorvVideo()
+    with pytest.raises(E):
+        m.CorvVideo_Append(v, frame(0)[1])
+    assert E.errorcode == m.CORVANTIS_ERR_NOT_INITIALIZED
+    m.CorvVideo_Close(v)                                # nothing open: nothing to do
+    m.CorvVideo_Open(v, str(tmp_path / "one"), m.new_AVIOption())
+    with pytest.raises(E):
+        m.CorvVideo_Open(v, str(tmp_path / "two"), m.new_MJPGOption())
+    assert E.errorcode == m.CORVANTIS_ERR_RESOURCE_IN_USE
+    m.CorvVideo_Close(v)
+    assert os.listdir(tmp_path) == []                   # no frame, no file
+    assert m.delete_CorvVideo(None) is None
+
+
+def test_set_maximum_file_size_range():
+    v = m.new_CorvVideo()
+    with pytest.raises(OverflowError) as e:
+        m.CorvVideo_SetMaximumFileSize(v, -1)
+    assert str(e.value) == "in method 'CorvVideo_SetMaximumFileSize', argument 2 of type 'unsigned int'"
+    assert m.CorvVideo_SetMaximumFileSize(v, 4294967295) is None
+    with pytest.raises(TypeError) as e:
+        m.CorvVideo_Close(m.new_AVIOption())
+    assert str(e.value) == "in method 'CorvVideo_Close', argument 1 of type 'Corvantis::Video::CorvVideo *'"
