@@ -575,7 +575,39 @@ def test_value_numbering_differs_between_namesakes(maps):
         assert m.IEnumeration_GetIntValue(sim.AsEnumeration(m.INodeMap_GetNode(maps["camera"], node_name))) == value
 
 
+def test_values_map_to_entries_by_the_names_given(maps):
+    """IEnumReference names the entry of each value; without names a value is the entry's integer value."""
+    E = "TriggerModeEnums"
+    node = sim.AsEnumeration(m.INodeMap_GetNode(maps["camera"], "TriggerMode"))
+    p = sim.NewTypedEnumeration(maps["camera"], "TriggerMode", E, False)
+    m.IEnumeration_SetIntValue(node, 1)
+    assert fn(E, "GetValue")(p) == 1
+    assert m.IEnumEntry_GetSymbolic(fn(E, "GetEntry")(p, 0)) == "Off"
+    # reversed names: value 0 stands for On, 1 for Off
+    m.IEnumReference_SetNumEnums(p, 2)
+    m.IEnumReference_SetEnumReference(p, 0, m.new_gcstring("On"))
+    m.IEnumReference_SetEnumReference(p, 1, m.new_gcstring("Off"))
+    assert fn(E, "GetValue")(p) == 0
+    fn(E, "SetValue")(p, 1)
+    assert m.IValue_ToString(node) == "Off"
+    assert m.IEnumEntry_GetSymbolic(fn(E, "GetEntry")(p, 0)) == "On"
+    # a value beyond the names stands for no entry; a name beyond the count is refused
+    assert fn(E, "GetEntry")(p, 2) is None
+    with pytest.raises(m.CorvantisException):
+        fn(E, "SetValue")(p, 2)
+    with pytest.raises(m.CorvantisException):
+        m.IEnumReference_SetEnumReference(p, 2, m.new_gcstring("On"))
+    assert m.CorvantisException.errorcode == m.GENICAM_ERR_OUT_OF_RANGE
+    # a current entry that no value stands for cannot be read as a value
+    m.IEnumReference_SetNumEnums(p, 1)
+    with pytest.raises(m.CorvantisException):
+        fn(E, "GetValue")(p)
+    assert m.CorvantisException.errorcode == m.GENICAM_ERR_RUN_TIME
+    m.IEnumeration_SetIntValue(node, 0)
+
+
 def test_stale_node_gives_an_sdk_error():
+    """Runs last: it releases the system that the other tests share."""
     sim.ForceReleaseSystem()
     system = m.System_GetInstance()
     cams = m._SWIG_SysPtr_GetCameras(system)
