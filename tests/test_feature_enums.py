@@ -320,7 +320,7 @@ def test_six_functions_per_class_in_method_table_order():
         assert issubclass(getattr(PyCorv, "IEnumerationT_" + E), PyCorv.IEnumeration)
 
 
-@pytest.mark.parametrize("E", SAMPLE)
+@pytest.mark.parametrize("E", ALL_TYPES)
 def test_documentation_strings(E):
     T = "Corvantis::GenApi::IEnumerationT< %s > *" % E
     name = "IEnumerationT_" + E
