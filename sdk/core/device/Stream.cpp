@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "device/StreamChunks.h"
 #include "events/Events.h"
 #include "image/ImageData.h"
 #include "imaging/Imaging.h"
@@ -161,11 +162,14 @@ namespace sim
                 buf = m_buffers[index];
             }
             bool rendered = true;
-            uint64_t stamp = 0;
+            uint64_t timeStamp = 0;
             try
             {
                 Imaging::RenderTestPattern(frame, static_cast<PixelFormatEnums>(m_settings.pixelFormat),
                     m_settings.width, m_settings.height, m_settings.offX, m_settings.offY, buf.data, buf.size);
+                timeStamp = NowNs();
+                WriteChunkBlock(m_settings.chunks, frame, timeStamp, buf.data,
+                    (size_t)m_settings.payload - ChunkBlockSize(m_settings.chunks), buf.size);
             }
             catch (...)
             {
@@ -182,11 +186,10 @@ namespace sim
                     continue;
                 }
                 ++framesProduced;
-                m_ready.push_back(Ready{index, frame, NowNs()});
-                stamp = m_ready.back().timeStamp;
+                m_ready.push_back(Ready{index, frame, timeStamp});
             }
             m_cv.notify_all();
-            events::FrameReady(*this, frame, stamp); // device and image events of the camera
+            events::FrameReady(*this, frame, timeStamp); // device and image events of the camera
         }
     }
 
@@ -222,6 +225,21 @@ namespace sim
         d.timeStamp = r.timeStamp;
         d.validPayloadSize = m_settings.payload;
         d.inUse = true;
+        if (m_settings.chunks.active)
+        {
+            const size_t block = ChunkBlockSize(m_settings.chunks);
+            const size_t pixels = (size_t)m_settings.payload - block;
+            try
+            {
+                if (pixels > buf.size || buf.size - pixels < block)
+                    CORV_THROW(CORVANTIS_ERR_PARSING_CHUNK_DATA, "The buffer holds no chunk data.");
+                ImageAccess::SetChunkValues(*img, ParseChunkBlock(buf.data + pixels, block));
+            }
+            catch (const Exception&)
+            {
+                d.status = IMAGE_CHUNK_DATA_INVALID;
+            }
+        }
         std::weak_ptr<StreamState> weak = shared_from_this();
         const size_t index = r.index;
         d.onRelease = [weak, index, generation] {
