@@ -394,3 +394,46 @@ def test_new_result_forms():
         "Corvantis::InferenceBoundingBoxResult::InferenceBoundingBoxResult()",
         "Corvantis::InferenceBoundingBoxResult::InferenceBoundingBoxResult(uint8_t const *,int64_t const)",
         "Corvantis::InferenceBoundingBoxResult::InferenceBoundingBoxResult(Corvantis::InferenceBoundingBoxResult const &)")
+
+
+def test_stale_proxies_never_crash_while_images_go():
+    """Readers on other threads keep calling borrowed chunk data while its images are dropped."""
+    import threading
+    src = wrap(m.new_ChunkData())
+    sim.SetChunkInt(src, "FrameID", 5)
+    proxies, stop, seen = [], threading.Event(), {"ok": 0, "stale": 0}
+
+    def reader():
+        while not stop.is_set():
+            for cd in list(proxies):
+                try:
+                    assert m.ChunkData_GetFrameID(cd) == 5
+                    seen["ok"] += 1
+                except E:
+                    seen["stale"] += 1
+
+    threads = [threading.Thread(target=reader) for _ in range(3)]
+    for t in threads:
+        t.start()
+    images = []
+    try:
+        for _ in range(300):
+            img = user_image()
+            sim.SetImageChunks(img, src)
+            proxies.append(m._SWIG_ImgPtr_GetChunkData(img))
+            images.append(img)
+            del img
+            if len(images) > 5:
+                images.pop(0)        # its chunk data goes while readers may be in it
+            if len(proxies) > 20:
+                proxies.pop(0)
+        # the readers go on over live and stale chunk data alike
+        import time
+        deadline = time.monotonic() + 10
+        while not (seen["stale"] and seen["ok"]) and time.monotonic() < deadline:
+            time.sleep(0.01)
+    finally:
+        stop.set()
+        for t in threads:
+            t.join()
+    assert seen["stale"] > 0 and seen["ok"] > 0

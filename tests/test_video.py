@@ -270,3 +270,34 @@ def test_set_maximum_file_size_range():
     with pytest.raises(TypeError) as e:
         m.CorvVideo_Close(m.new_AVIOption())
     assert str(e.value) == "in method 'CorvVideo_Close', argument 1 of type 'Corvantis::Video::CorvVideo *'"
+
+
+def test_acquired_frames_into_a_video(tmp_path):
+    from PyCorv import _sim as sim
+    sim.ForceReleaseSystem()
+    s = m.System_GetInstance()
+    cams = m._SWIG_SysPtr_GetCameras(s)
+    cam = m.CameraList_GetByIndex(cams, 0)
+    m.CameraList_Clear(cams)
+    m._SWIG_CamPtr_Init(cam)
+    nodemap = m._SWIG_CamPtr_GetNodeMap(cam)
+    for name, value in (("Width", 64), ("Height", 48), ("AcquisitionFrameRate", 200), ("ExposureTime", 100)):
+        m.IValue_FromString(sim.AsValue(m.INodeMap_GetNode(nodemap, name)), str(value))
+    v = m.new_CorvVideo()
+    m.CorvVideo_Open(v, str(tmp_path / "acquired"), m.new_AVIOption())
+    m._SWIG_CamPtr_BeginAcquisition(cam)
+    try:
+        pixels = []
+        for _ in range(3):
+            img = m._SWIG_CamPtr_GetNextImage(cam, 2000)
+            pixels.append(m._SWIG_ImgPtr_GetNDArray(img).copy())
+            m.CorvVideo_Append(v, img)
+            m._SWIG_ImgPtr_Release(img)
+    finally:
+        m._SWIG_CamPtr_EndAcquisition(cam)
+        m._SWIG_CamPtr_DeInit(cam)
+    m.CorvVideo_Close(v)
+    got = decode(str(tmp_path / "acquired.avi"))
+    assert len(got) == 3
+    for want, have in zip(pixels, got):
+        assert (have == want.reshape(48, 64)[:, :, None]).all()
