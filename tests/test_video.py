@@ -301,3 +301,18 @@ def test_acquired_frames_into_a_video(tmp_path):
     assert len(got) == 3
     for want, have in zip(pixels, got):
         assert (have == want.reshape(48, 64)[:, :, None]).all()
+
+
+@pytest.mark.parametrize("rec,ext,size", [
+    ("AVIOption", ".avi", (13, 7)),
+    ("MJPGOption", ".avi", (13, 7)),
+    ("H264Option", ".mp4", (12, 6)),     # the H.264 encoder needs even sizes
+])
+def test_odd_frame_sizes(tmp_path, rec, ext, size):
+    a, img = frame(1, 13, 7)
+    path = str(tmp_path / "odd")
+    record(path, getattr(m, "new_" + rec)(), [(a, img)])
+    stream, _ = probe(path + ext)
+    assert (stream["width"], stream["height"]) == size
+    if rec == "AVIOption":
+        assert (decode(path + ext, 13, 7)[0] == a).all()

@@ -172,9 +172,9 @@ namespace Video
             }
             if (!codec)
                 CORV_VIDEO_THROW(CORVANTIS_ERR_NOT_AVAILABLE, "The video encoder is not available.");
-            if (pixFmt != AV_PIX_FMT_BGR24)
+            if (kind == KIND_H264)
             {
-                // 4:2:0 chroma needs even sizes
+                // the H.264 encoder's 4:2:0 chroma needs even sizes
                 w &= ~1;
                 h &= ~1;
             }
