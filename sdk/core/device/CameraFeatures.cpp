@@ -3,7 +3,9 @@
 //
 // Each member of Camera is a reference to one node object of the camera's
 // feature store: an IntegerNode for an integer feature, a FloatNode for a
-// floating-point one, and so on.  The store is made with the camera and the
+// floating-point one, and so on, and a CEnumerationTRef<<Feature>Enums> (values
+// mapped to the entries of their names) for an enumeration feature.  The store
+// is made with the camera and the
 // members never change.  Init() binds every node object to the node of the
 // same name in the camera node map; before that the node objects are bound to
 // nothing and every operation on them throws.  After DeInit() they still point
@@ -13,14 +15,14 @@
 //=============================================================================
 #include <memory>
 #include <mutex>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "Camera.h"
+#include "CorvGenApi/EnumerationTRef.h"
 #include "CorvGenApi/INodeMap.h"
 #include "CorvGenApi/NodeClasses.h"
-#include "genapi/Errors.h"
+#include "genapi_enumt/EnumTables.h"
 
 // the node-object class that implements each kind of feature
 #define CORV_FEATURE_NODE_Integer(NAME) GenApi::IntegerNode
@@ -29,116 +31,21 @@
 #define CORV_FEATURE_NODE_Command(NAME) GenApi::CommandNode
 #define CORV_FEATURE_NODE_String(NAME) GenApi::StringNode
 #define CORV_FEATURE_NODE_Register(NAME) GenApi::RegisterNode
-#define CORV_FEATURE_NODE_Enumeration(NAME) FeatureEnumeration<NAME##Enums>
+#define CORV_FEATURE_NODE_Enumeration(NAME) GenApi::CEnumerationTRef<NAME##Enums>
+
+// the names of a typed enumeration's values, given once when the camera is made
+#define CORV_FEATURE_NAMES_Integer(NAME)
+#define CORV_FEATURE_NAMES_Float(NAME)
+#define CORV_FEATURE_NAMES_Boolean(NAME)
+#define CORV_FEATURE_NAMES_Command(NAME)
+#define CORV_FEATURE_NAMES_String(NAME)
+#define CORV_FEATURE_NAMES_Register(NAME)
+#define CORV_FEATURE_NAMES_Enumeration(NAME) GenApi::EnumTables::Apply(NAME, #NAME "Enums");
 
 namespace Corvantis
 {
     namespace
     {
-        /** The entry names of an enumeration type, in the order of its values. */
-        template <typename E> struct EnumNames;
-#define CORV_CAMERA_ENUM(NAME, ...)                                                                 \
-    template <> struct EnumNames<NAME##Enums>                                                       \
-    {                                                                                               \
-        static std::vector<std::string> Get()                                                       \
-        {                                                                                           \
-            const char* const names[] = {__VA_ARGS__};                                              \
-            std::vector<std::string> out;                                                           \
-            for (const char* n : names)                                                             \
-                out.push_back(n ? n : "");                                                          \
-            return out;                                                                             \
-        }                                                                                           \
-    };
-#include "device/CameraFeatureEnums.h"
-#undef CORV_CAMERA_ENUM
-
-        /**
-         * A typed enumeration feature: an enumeration node object that also maps
-         * the values of E to the entries of its node, by entry name (value i of E
-         * is the entry named by SetEnumReference(i, ...), initially the name the
-         * SDK gives it).
-         */
-        template <typename E> class FeatureEnumeration final : public GenApi::EnumNode, public GenApi::IEnumerationT<E>
-        {
-          public:
-            FeatureEnumeration() : m_names(EnumNames<E>::Get()) {}
-
-            using GenApi::EnumNode::GetEntry;
-            using GenApi::EnumNode::operator=;
-
-            // ---- IEnumReference ----
-            void SetEnumReference(int Index, GenICam::gcstring Name)
-            {
-                std::lock_guard<std::mutex> g(m_namesLock);
-                if (Index < 0 || (size_t)Index >= m_names.size())
-                    GC_THROW(GENICAM_ERR_OUT_OF_RANGE, "The index " + std::to_string(Index) + " is beyond the number of values.");
-                m_names[(size_t)Index] = Name.c_str() ? Name.c_str() : "";
-            }
-
-            void SetNumEnums(int NumEnums)
-            {
-                if (NumEnums < 0)
-                    GC_THROW(GENICAM_ERR_OUT_OF_RANGE, "The number of values cannot be negative.");
-                std::lock_guard<std::mutex> g(m_namesLock);
-                m_names.resize((size_t)NumEnums);
-            }
-
-            // ---- IEnumerationT<E> ----
-            void SetValue(E Value, bool Verify = true)
-            {
-                GenApi::IEnumEntry* entry = EntryOf(Value);
-                if (!entry)
-                    GC_THROW(GENICAM_ERR_INVALID_ARGUMENT, "The value " + std::to_string((int)Value) +
-                        " has no entry in the enumeration '" + std::string(GetName().c_str()) + "'.");
-                SetIntValue(entry->GetValue(), Verify);
-            }
-
-            GenApi::IEnumeration& operator=(E Value)
-            {
-                SetValue(Value, true);
-                return *this;
-            }
-
-            E GetValue(bool Verify = false, bool IgnoreCache = false)
-            {
-                GenApi::IEnumEntry* entry = GetCurrentEntry(Verify, IgnoreCache);
-                if (!entry)
-                    GC_THROW(GENICAM_ERR_RUN_TIME, "The enumeration '" + std::string(GetName().c_str()) + "' has no current entry.");
-                const std::string symbolic = entry->GetSymbolic().c_str();
-                std::lock_guard<std::mutex> g(m_namesLock);
-                for (size_t i = 0; i < m_names.size(); ++i)
-                    if (!m_names[i].empty() && m_names[i] == symbolic)
-                        return static_cast<E>(i);
-                GC_THROW(GENICAM_ERR_RUN_TIME, "The entry '" + symbolic + "' of the enumeration '" +
-                    std::string(GetName().c_str()) + "' has no value.");
-            }
-
-            E operator()() { return GetValue(); }
-
-            GenApi::IEnumEntry* GetEntry(const E Value) { return EntryOf(Value); }
-
-          private:
-            GenApi::IEnumEntry* EntryOf(E Value)
-            {
-                std::string symbolic;
-                {
-                    std::lock_guard<std::mutex> g(m_namesLock);
-                    const int i = static_cast<int>(Value);
-                    if (i >= 0 && (size_t)i < m_names.size())
-                        symbolic = m_names[(size_t)i];
-                }
-                if (symbolic.empty())
-                {
-                    Target(); // bound to no node: that error first
-                    return nullptr;
-                }
-                return GetEntryByName(GenICam::gcstring(symbolic.c_str()));
-            }
-
-            std::mutex m_namesLock;
-            std::vector<std::string> m_names;
-        };
-
         const char* const kFeatureNames[] = {
 #define CORV_CAMERA_FEATURE(KIND, NAME) #NAME,
 #include "device/CameraFeatureList.h"
@@ -161,6 +68,10 @@ namespace Corvantis
             {
                 size_t i = 0;
 #define CORV_CAMERA_FEATURE(KIND, NAME) nodes[i++] = &NAME;
+#include "device/CameraFeatureList.h"
+#undef CORV_CAMERA_FEATURE
+                // value i of <Feature>Enums stands for the entry of its name
+#define CORV_CAMERA_FEATURE(KIND, NAME) CORV_FEATURE_NAMES_##KIND(NAME)
 #include "device/CameraFeatureList.h"
 #undef CORV_CAMERA_FEATURE
             }
