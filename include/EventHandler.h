@@ -23,20 +23,20 @@ namespace Corvantis
     class EventHandler
     {
       public:
-        /** Virtual destructor: removes the handler from every registration. */
+        // Virtual destructor: removes the handler from every registration.
         virtual ~EventHandler();
 
-        /** Sets the kind of event the handler receives. */
+        // Sets the kind of event the handler receives.
         void SetEventType(EventType eventType);
 
-        /** The kind of the event last delivered (or set). */
+        // The kind of the event last delivered (or set).
         EventType GetEventType();
 
-        /** The size in bytes of the last event's payload. */
+        // The size in bytes of the last event's payload.
         const size_t GetEventPayloadDataSize();
 
 #ifndef SWIG
-        /** The payload bytes of the last event (valid until the next event). */
+        // The payload bytes of the last event (valid until the next event).
         const void* GetEventPayloadData();
 #endif
 

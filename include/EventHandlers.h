@@ -29,9 +29,9 @@ namespace Corvantis
         DeviceEventHandler();
         virtual ~DeviceEventHandler();
         virtual void OnDeviceEvent(GenICam::gcstring eventName) = 0;
-        /** The id of the last device event. */
+        // The id of the last device event.
         virtual uint64_t GetDeviceEventId() const;
-        /** The name of the last device event. */
+        // The name of the last device event.
         virtual GenICam::gcstring GetDeviceEventName() const;
     };
 

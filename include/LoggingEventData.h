@@ -13,53 +13,25 @@ namespace Corvantis
         /** Default Destructor */
         ~LoggingEventData();
 
-        /**
-         * Gets the logging event category name.
-         *
-         * @return The category name
-         */
+        // Gets the logging event category name.
         const char* GetCategoryName();
 
-        /**
-         * Gets the logging event message.
-         *
-         * @return The log message
-         */
+        // Gets the logging event message.
         const char* GetLogMessage();
 
-        /**
-         * Gets the logging event time stamp.
-         *
-         * @return The time stamp of the log
-         */
+        // Gets the logging event time stamp.
         const char* GetTimestamp();
 
-        /**
-         * Gets the logging event's Nested Diagnostic Context (NDC).
-         *
-         * @return The log event's NDC
-         */
+        // Gets the logging event's Nested Diagnostic Context (NDC).
         const char * GetNDC();
 
-        /**
-         * Gets the logging event thread name.
-         *
-         * @return The thread name
-         */
+        // Gets the logging event thread name.
         const char* GetThreadName();
 
-        /**
-         * Gets the logging event priority name.
-         *
-         * @return The priority name of the log
-         */
+        // Gets the logging event priority name.
         const char* GetPriorityName();
 
-        /**
-         * Gets the logging event priority.
-         *
-         * @return The log priority
-         */
+        // Gets the logging event priority.
         const int GetPriority();
 
 #ifndef SWIG

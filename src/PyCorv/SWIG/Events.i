@@ -104,10 +104,54 @@ CORV_DETACHING_DELETE(Corvantis::LoggingEventHandler, LoggingEventHandler)
 %include "EventHandler.h"
 
 /* ---- logging event record and handle -------------------------------------------- */
+/* The record's getters as the SDK documents them. */
+%feature("docstring") Corvantis::LoggingEventData::GetCategoryName "const char* Corvantis::LoggingEventData::GetCategoryName()
+
+Gets the logging event category name.
+
+The category name 
+";
+%feature("docstring") Corvantis::LoggingEventData::GetLogMessage "const char* Corvantis::LoggingEventData::GetLogMessage()
+
+Gets the logging event message.
+
+The log message 
+";
+%feature("docstring") Corvantis::LoggingEventData::GetTimestamp "const char* Corvantis::LoggingEventData::GetTimestamp()
+
+Gets the logging event time stamp.
+
+The time stamp of the log 
+";
+%feature("docstring") Corvantis::LoggingEventData::GetNDC "const
+char* Corvantis::LoggingEventData::GetNDC()
+
+Gets the logging event's Nested Diagnostic Context (NDC).
+
+The log event's NDC 
+";
+%feature("docstring") Corvantis::LoggingEventData::GetThreadName "const char* Corvantis::LoggingEventData::GetThreadName()
+
+Gets the logging event thread name.
+
+The thread name 
+";
+%feature("docstring") Corvantis::LoggingEventData::GetPriorityName "const char* Corvantis::LoggingEventData::GetPriorityName()
+
+Gets the logging event priority name.
+
+The priority name of the log 
+";
+%feature("docstring") Corvantis::LoggingEventData::GetPriority "const int Corvantis::LoggingEventData::GetPriority()
+
+Gets the logging event priority.
+
+The log priority 
+";
 %nodefaultctor Corvantis::LoggingEventData;
 %ignore Corvantis::LoggingEventDataPtr::operator=;
 %include "LoggingEventData.h"
-%template(_SWIG_LogPtr) Corvantis::BasePtr<LoggingEventData, LoggingEventData>;
+%template(_SWIG_LogPtr) Corvantis::BasePtr<LoggingEventData>;
 %include "LoggingEventDataPtr.h"
 
 %include "Interface/IEventHandlers.h"
