@@ -215,20 +215,6 @@ CORV_TYPED_ENUMERATION(CxpLinkConfigurationEnums)
 CORV_TYPED_ENUMERATION(CxpConnectionTestModeEnums)
 CORV_TYPED_ENUMERATION(CxpPoCxpStatusEnums)
 
-/* ---- transport-layer enumeration features ---- */
-CORV_TYPED_ENUMERATION(TLTypeEnum)
-CORV_TYPED_ENUMERATION(InterfaceTypeEnum)
-CORV_TYPED_ENUMERATION(POEStatusEnum)
-CORV_TYPED_ENUMERATION(FilterDriverStatusEnum)
-CORV_TYPED_ENUMERATION(DeviceAccessStatusEnum)
-CORV_TYPED_ENUMERATION(StreamTypeEnum)
-CORV_TYPED_ENUMERATION(StreamBufferCountModeEnum)
-CORV_TYPED_ENUMERATION(StreamBufferHandlingModeEnum)
-CORV_TYPED_ENUMERATION(DeviceTypeEnum)
-CORV_TYPED_ENUMERATION(GevCCPEnum)
-CORV_TYPED_ENUMERATION(GUIXMLLocationEnum)
-CORV_TYPED_ENUMERATION(GenICamXMLLocationEnum)
-CORV_TYPED_ENUMERATION(DeviceEndianessMechanismEnum)
-CORV_TYPED_ENUMERATION(DeviceCurrentSpeedEnum)
+/* The transport-layer classes stand in TLFeatures.i, each before its record. */
 
 %include "FeatureEnumsTypeNames.i"

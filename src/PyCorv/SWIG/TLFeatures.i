@@ -38,9 +38,23 @@
                    Corvantis::GenApi::IEnumerationT< Corvantis::DeviceEndianessMechanismEnum > &,
                    Corvantis::GenApi::IEnumerationT< Corvantis::DeviceCurrentSpeedEnum > & ""
 
+CORV_TYPED_ENUMERATION(TLTypeEnum)
 %include "TransportLayerSystem.h"
+CORV_TYPED_ENUMERATION(InterfaceTypeEnum)
+CORV_TYPED_ENUMERATION(POEStatusEnum)
+CORV_TYPED_ENUMERATION(FilterDriverStatusEnum)
+CORV_TYPED_ENUMERATION(DeviceAccessStatusEnum)
 %include "TransportLayerInterface.h"
+CORV_TYPED_ENUMERATION(StreamTypeEnum)
+CORV_TYPED_ENUMERATION(StreamBufferCountModeEnum)
+CORV_TYPED_ENUMERATION(StreamBufferHandlingModeEnum)
 %include "TransportLayerStream.h"
+CORV_TYPED_ENUMERATION(DeviceTypeEnum)
+CORV_TYPED_ENUMERATION(GevCCPEnum)
+CORV_TYPED_ENUMERATION(GUIXMLLocationEnum)
+CORV_TYPED_ENUMERATION(GenICamXMLLocationEnum)
+CORV_TYPED_ENUMERATION(DeviceEndianessMechanismEnum)
+CORV_TYPED_ENUMERATION(DeviceCurrentSpeedEnum)
 %include "TransportLayerDevice.h"
 
 %typemap(memberin) Corvantis::GenApi::IInteger &, Corvantis::GenApi::IString &,
