@@ -56,6 +56,18 @@ def wait_for(cond, timeout=5.0):
     return True
 
 
+def settle(*lists, quiet=0.3, timeout=5.0):
+    """Waits until no list grows for `quiet` seconds (a call in progress has ended)."""
+    end = time.monotonic() + timeout
+    sizes = None
+    while time.monotonic() < end:
+        now = [len(x) for x in lists]
+        if now == sizes:
+            return
+        sizes = now
+        time.sleep(quiet)
+
+
 def on_sdk_thread():
     """True on a thread that Python did not create (a dummy thread object)."""
     t = threading.current_thread()
@@ -282,7 +294,10 @@ def test_python_threads_run_while_a_callback_runs(system):
 def test_raising_handlers_are_reported_not_fatal(camera, system):
     class BadImages(PyCorv.ImageEventHandler):
         def OnImageEvent(self, image):
+            called.append(1)
             raise ValueError("bad image")
+
+    called = []
 
     class BadArrivals(PyCorv.DeviceArrivalEventHandler):
         def OnDeviceArrival(self, serialNumber):
@@ -294,8 +309,9 @@ def test_raising_handlers_are_reported_not_fatal(camera, system):
     m._SWIG_SysPtr_RegisterEventHandler(system, arrivals)
     m._SWIG_CamPtr_BeginAcquisition(camera)
     sim.AddCamera("CV-SIM-M13", "5151", "GEV")
-    time.sleep(0.1)
+    assert wait_for(lambda: called)
     m._SWIG_CamPtr_UnregisterEventHandler(camera, images)
+    settle(called)
     m._SWIG_CamPtr_EndAcquisition(camera)
     sim.FlushEvents()
     failures = sim.CallbackFailures().splitlines()
@@ -331,7 +347,7 @@ def test_unregister_stops_delivery(camera, system):
     m._SWIG_SysPtr_UnregisterLoggingEventHandler(system, logs)
     m._SWIG_SysPtr_UnregisterEventHandler(system, arrivals)
     m._SWIG_CamPtr_UnregisterEventHandler(camera, images)
-    time.sleep(0.05)
+    settle(images.calls)  # a call in progress when unregistering may still end
     counts = (len(logs.calls), len(arrivals.calls), len(images.calls))
     sim.LogMessage(m.LOG_LEVEL_FATAL, "Corvantis.Test", "after")
     sim.AddCamera("CV-SIM-M13", "6161", "GEV")
