@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Camera.h"
+#include "Exception.h"
 #include "CorvGenApi/EnumerationTRef.h"
 #include "CorvGenApi/INodeMap.h"
 #include "CorvGenApi/NodeClasses.h"
@@ -97,7 +98,11 @@ namespace Corvantis
         FeatureStore& StoreOf(const Camera* cam)
         {
             std::lock_guard<std::mutex> g(g_storeLock);
-            return *g_stores.at(cam);
+            auto it = g_stores.find(cam);
+            if (it == g_stores.end())
+                throw Exception(__LINE__, __FILE__, __FUNCTION__, "The camera object no longer exists.",
+                    CORVANTIS_ERR_INVALID_HANDLE);
+            return *it->second;
         }
     } // namespace
 
