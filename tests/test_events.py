@@ -680,3 +680,47 @@ def test_logging_event_handles():
     assert m._SWIG_LogPtr___eq__(empty[0], "x") is NotImplemented
     with pytest.raises(ValueError):
         m._SWIG_LogPtr___eq__(empty[0], None)
+
+
+# ---- documentation strings as quoted ---------------------------------------------------
+
+P = "\n\nParameters\n----------\n"
+
+
+@pytest.mark.parametrize("name, doc", [
+    ("new_ImageEventHandler", "\nnew_ImageEventHandler(arg2) -> ImageEventHandler" + P + "self: PyObject *\n\n"),
+    ("delete_LoggingEventHandler",
+     "\ndelete_LoggingEventHandler(self)" + P + "self: Corvantis::LoggingEventHandler *\n\n"),
+    ("ImageEventHandler_OnImageEvent", "\nImageEventHandler_OnImageEvent(self, image)" + P +
+     "self: Corvantis::ImageEventHandler *\nimage: Corvantis::ImagePtr\n\n"),
+    ("DeviceEventHandler_GetDeviceEventId", "\nDeviceEventHandler_GetDeviceEventId(self) -> uint64_t" + P +
+     "self: Corvantis::DeviceEventHandler const *\n\n"),
+    ("IDeviceEventHandler_GetDeviceEventName", "\nIDeviceEventHandler_GetDeviceEventName(self) -> gcstring" + P +
+     "self: Corvantis::IDeviceEventHandler const *\n\n"),
+    ("EventHandler_SetEventType", "\nEventHandler_SetEventType(self, eventType)" + P +
+     "self: Corvantis::EventHandler *\neventType: enum Corvantis::EventType\n\n"),
+    ("EventHandler_GetEventPayloadDataSize", "\nEventHandler_GetEventPayloadDataSize(self) -> size_t const" + P +
+     "self: Corvantis::EventHandler *\n\n"),
+    ("EventHandler_GetEventPayloadData", "\nEventHandler_GetEventPayloadData(self) -> PyObject *" + P +
+     "self: Corvantis::EventHandler *\n\n"),
+    ("RegisterNodeCallback", "\nRegisterNodeCallback(pNode, f)" + P +
+     "pNode: Corvantis::GenApi::INode *\nf: NodeCallback &\n\n"),
+    ("NodeCallback_CallbackFunction", "\nNodeCallback_CallbackFunction(self, node)" + P +
+     "self: NodeCallback *\nnode: Corvantis::GenApi::INode *\n\n\n\nCallback function used in node callbacks "
+     "(see NodeMapCallback example for more details). Users should override this function\nwhen using node "
+     "callbacks.\n\nParameters:\n-----------\n\nnode: INode passed to the function during the callback. \n"),
+    ("_SWIG_LogPtr_GetNDC", "\n_SWIG_LogPtr_GetNDC(self) -> char const *" + P +
+     "self: Corvantis::BasePtr< LoggingEventData > *\n\n\nconst\nchar* Corvantis::LoggingEventData::GetNDC()\n\n"
+     "Gets the logging event's Nested Diagnostic Context (NDC).\n\nThe log event's NDC \n"),
+    ("LoggingEventData_GetPriority", "\nLoggingEventData_GetPriority(self) -> int const" + P +
+     "self: Corvantis::LoggingEventData *\n\n\nconst int Corvantis::LoggingEventData::GetPriority()\n\n"
+     "Gets the logging event priority.\n\nThe log priority \n"),
+])
+def test_documentation_strings(name, doc):
+    assert getattr(m, name).__doc__ == doc
+
+
+def test_undocumented_functions():
+    for name in ["disown_ImageEventHandler", "disown_NodeCallback", "EventHandler_swigregister",
+                 "NodeCallback_swigregister", "_SWIG_LogPtr_swigregister"]:
+        assert getattr(m, name).__doc__ is None, name

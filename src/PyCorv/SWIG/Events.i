@@ -54,13 +54,13 @@ CORV_DIRECTOR_METHOD(Corvantis::LoggingEventHandler, OnLogEvent)
    None (no string to copy) is a type mismatch like a str. */
 CORV_HANDLE_DIRECTOROUT(Corvantis::GenICam::gcstring)
 
-/* Destroy functions: out of every registry first, then destroyed. */
+/* Destroy functions: out of every registry first, then destroyed (with the
+   interpreter lock released, like every destroy function). */
 %define CORV_DETACHING_DELETE(CLASS, NAME)
-%extend CLASS {
-  ~NAME() {
-    if (!$self) return;
-    Corvantis::events::Detach($self);
-    delete $self;
+%feature("action") CLASS::~NAME {
+  if (arg1) {
+    Corvantis::events::Detach(arg1);
+    delete arg1;
   }
 }
 %enddef
@@ -223,11 +223,10 @@ SWIGINTERN void DeregisterNodeCallback(NodeCallback &f) {
 %feature("director") NodeCallback;
 CORV_DIRECTOR_METHOD(NodeCallback, CallbackFunction)
 %nothreadallow NodeCallback::CallbackFunction;
-%extend NodeCallback {
-  ~NodeCallback() {
-    if (!$self) return;
-    $self->DeregisterAll();
-    delete $self;
+%feature("action") NodeCallback::~NodeCallback {
+  if (arg1) {
+    arg1->DeregisterAll();
+    delete arg1;
   }
 }
 
