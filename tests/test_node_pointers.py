@@ -637,10 +637,13 @@ def test_forwarders_release_the_interpreter_lock(corv, simext, probe):
     sys.setswitchinterval(10.0)
     try:
         go.set()
-        for _ in range(1000):
+        # Bounded by time, not by count: on a busy machine the waiting thread may
+        # need many lock releases before the scheduler lets it in.
+        import time
+
+        deadline = time.monotonic() + 20.0
+        while not ticks and time.monotonic() < deadline:
             corv.CIntegerPtr_GetValue(p)
-            if ticks:
-                break
         seen = bool(ticks)
     finally:
         sys.setswitchinterval(old)

@@ -100,21 +100,33 @@ static constexpr bool corv_null_self_ok(const char *symname) {
 %}
 
 /* ---- exception translation ------------------------------------------------------ */
+/* Every catching wrapper has one catch site that calls this translation of the
+   exception in flight; exceptions of other kinds pass on unchanged. */
+%header %{
+SWIGINTERN void corv_translate_exception() {
+  try {
+    throw;
+  }
+#ifdef SWIG_DIRECTORS
+  catch (Swig::DirectorException &) {
+    /* the director has set the Python error already */
+  }
+#endif
+  catch (const Corvantis::Exception &e) {
+    corv_raise_sdk_exception(e);
+  }
+  catch (const std::exception &e) {
+    corv_raise_native_exception(e);
+  }
+}
+%}
+
 %exception {
   try {
     $action
   }
-%#ifdef SWIG_DIRECTORS
-  catch (Swig::DirectorException &) {
-    SWIG_fail;
-  }
-%#endif
-  catch (const Corvantis::Exception &_corv_e) {
-    corv_raise_sdk_exception(_corv_e);
-    SWIG_fail;
-  }
-  catch (const std::exception &_corv_e) {
-    corv_raise_native_exception(_corv_e);
+  catch (...) {
+    corv_translate_exception();
     SWIG_fail;
   }
 }
