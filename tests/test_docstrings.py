@@ -333,10 +333,6 @@ VARIANTS = {
 # Quoted strings that stand apart from what the headers now document; each is
 # reported on the docstring issue.
 KNOWN = {
-    "CSelectorPtr_GetSelectedFeatures": "ISelector declares its list as GenApi's FeatureList_t, which the "
-                                        "documentation writes qualified; the reference writes FeatureList_t &",
-    "CSelectorPtr_GetSelectingFeatures": "ISelector declares its list as GenApi's FeatureList_t, which the "
-                                         "documentation writes qualified; the reference writes FeatureList_t &",
 }
 
 

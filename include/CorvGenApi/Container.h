@@ -225,7 +225,11 @@ namespace GenApi
     };
 
     typedef node_vector NodeList_t;
+#ifndef SWIG
+    // The SDK's interfaces name this list before it is known to the wrapper
+    // generator, so their parameters keep the plain name FeatureList_t.
     typedef value_vector FeatureList_t;
+#endif
 } // namespace GenApi
 } // namespace Corvantis
 

@@ -58,7 +58,7 @@ CORV_NODE_CLASS_NO_CTOR(CSelectorSet)
 %ignore Corvantis::GenApi::StringNode::operator=;
 
 CORV_NODE_RESULT_LIST(Corvantis::GenApi::NodeList_t &)
-CORV_VALUE_RESULT_LIST(Corvantis::GenApi::FeatureList_t &)
+CORV_VALUE_RESULT_LIST(FeatureList_t &)
 %apply Corvantis::GenICam::gcstring_vector &CORV_STRING_LIST { Corvantis::GenICam::gcstring_vector &PropertyNames };
 CORV_REGISTER_ARRAYS
 
@@ -69,7 +69,7 @@ CORV_REGISTER_ARRAYS
 
 CORV_REGISTER_ARRAYS_CLEAR
 %clear Corvantis::GenICam::gcstring_vector &PropertyNames;
-%clear Corvantis::GenApi::FeatureList_t &;
+%clear FeatureList_t &;
 %clear Corvantis::GenApi::NodeList_t &;
 
 /* ---- feature bags ------------------------------------------------------------------ */

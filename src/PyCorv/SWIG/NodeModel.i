@@ -22,6 +22,7 @@
 using Corvantis::GenApi::IPort;
 /* The node-map pointers are instantiated with the interfaces' short names. */
 using Corvantis::GenApi::INodeMap;
+using Corvantis::GenApi::FeatureList_t;
 using Corvantis::GenApi::INodeMapDyn;
 using Corvantis::GenApi::IDeviceInfo;
 %}
@@ -65,7 +66,7 @@ namespace GenApi {
 /* ---- base interfaces: IBase, ISelector, IReference, IEnumReference, INode, IValue -- */
 
 /* The feature lists of ISelector have a type no Python value converts to. */
-%typemap(in, noblock=1) Corvantis::GenApi::FeatureList_t & {
+%typemap(in, noblock=1) FeatureList_t & {
   if ($input == Py_None) {
     SWIG_exception_fail(SWIG_ValueError, "invalid null reference in method '" "$symname" "', argument " "$argnum" " of type '" "FeatureList_t &" "'");
   }
@@ -84,7 +85,7 @@ namespace GenApi {
 
 %include "CorvGenApi/INode.h"
 
-%clear Corvantis::GenApi::FeatureList_t &;
+%clear FeatureList_t &;
 %clear Corvantis::GenApi::IBase *pBase;
 %clear Corvantis::GenICam::gcstring_vector &;
 
@@ -105,9 +106,9 @@ CORV_REGISTER_ARRAYS
 %include "CorvGenApi/IRegister.h"
 CORV_REGISTER_ARRAYS_CLEAR
 
-CORV_VALUE_RESULT_LIST(Corvantis::GenApi::FeatureList_t &)
+CORV_VALUE_RESULT_LIST(FeatureList_t &)
 %include "CorvGenApi/ICategory.h"
-%clear Corvantis::GenApi::FeatureList_t &;
+%clear FeatureList_t &;
 
 /* ---- node maps -------------------------------------------------------------------- */
 CORV_NODE_RESULT_LIST(Corvantis::GenApi::NodeList_t &)

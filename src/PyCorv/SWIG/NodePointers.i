@@ -44,7 +44,7 @@ CORV_NODE_RESULT_LIST(Corvantis::GenApi::NodeList_t &)
 %apply Corvantis::GenICam::gcstring_vector &CORV_STRING_LIST { Corvantis::GenICam::gcstring_vector & };
 
 /* ISelector's feature lists: no Python value converts. */
-%typemap(in, noblock=1) Corvantis::GenApi::FeatureList_t & {
+%typemap(in, noblock=1) FeatureList_t & {
   if ($input == Py_None) {
     SWIG_exception_fail(SWIG_ValueError, "invalid null reference in method '" "$symname" "', argument " "$argnum" " of type '" "FeatureList_t &" "'");
   }
@@ -104,7 +104,7 @@ CORV_REGISTER_ARRAYS_CLEAR
 %clear Corvantis::GenApi::IBase *pBase;
 %clear Corvantis::GenApi::StringList_t &Symbolics;
 %clear Corvantis::GenApi::FeatureList_t &Features;
-%clear Corvantis::GenApi::FeatureList_t &;
+%clear FeatureList_t &;
 %clear Corvantis::GenICam::gcstring_vector &;
 %clear Corvantis::GenApi::NodeList_t &;
 
