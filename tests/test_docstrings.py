@@ -84,6 +84,10 @@ EXACT = {
                                "self: Corvantis::Camera *\n\n",
     "_SWIG_CamPtr_ExposureTime_set": "\n_SWIG_CamPtr_ExposureTime_set(self, ExposureTime)\n\nParameters\n----------\n"
                                      + CAMPTR + "\nExposureTime: Corvantis::GenApi::IFloat &\n\n",
+    "_SWIG_CamPtr_LUTSelector_get": "\n_SWIG_CamPtr_LUTSelector_get(self) -> IEnumerationT_LUTSelectorEnums\n\n"
+                                    "Parameters\n----------\n" + CAMPTR + "\n\n",
+    "_SWIG_CamPtr_get": "\n_SWIG_CamPtr_get(self) -> Camera\n\nParameters\n----------\n"
+                        "self: Corvantis::BasePtr< Camera,ICameraBase > const *\n\n",
     "_SWIG_CamPtr_ExposureTime_get": "\n_SWIG_CamPtr_ExposureTime_get(self) -> IFloat\n\nParameters\n----------\n"
                                      + CAMPTR + "\n\n",
     "new_CIntegerPtr": "\nCIntegerPtr()\nnew_CIntegerPtr(pB) -> CIntegerPtr\n\nParameters\n----------\n"
@@ -330,9 +334,236 @@ VARIANTS = {
                                        "nodeMapTLDevice: Corvantis::GenApi::INodeMap *")], True),
 }
 
+
+# Node interfaces: documented signatures of the overloaded and the plain functions.
+for _f, _sigs in {
+    "IInteger_SetValue": ["SetValue(Value, Verify=True)", "IInteger_SetValue(self, Value)"],
+    "IFloat_SetValue": ["SetValue(Value, Verify=True)", "IFloat_SetValue(self, Value)"],
+    "IBoolean_SetValue": ["SetValue(Value, Verify=True)", "IBoolean_SetValue(self, Value)"],
+    "IBoolean_GetValue": ["GetValue(Verify=False, IgnoreCache=False) -> bool", "GetValue(Verify=False) -> bool",
+                          "IBoolean_GetValue(self) -> bool"],
+    "ICommand_Execute": ["Execute(Verify=True)", "ICommand_Execute(self)"],
+    "ICommand_IsDone": ["IsDone(Verify=True) -> bool", "ICommand_IsDone(self) -> bool"],
+    "IString_SetValue": ["SetValue(Value, Verify=True)", "IString_SetValue(self, Value)"],
+    "IEnumeration_SetIntValue": ["SetIntValue(Value, Verify=True)", "IEnumeration_SetIntValue(self, Value)"],
+    "IEnumeration_GetCurrentEntry": ["GetCurrentEntry(Verify=False, IgnoreCache=False) -> IEnumEntry",
+                                     "GetCurrentEntry(Verify=False) -> IEnumEntry",
+                                     "IEnumeration_GetCurrentEntry(self) -> IEnumEntry"],
+}.items():
+    VARIANTS[_f] = (_sigs, None)
+for _sig in ("IInteger___call__(self) -> int64_t", "IInteger___ref__(self) -> int64_t",
+             "IInteger_GetMin(self) -> int64_t", "IInteger_GetMax(self) -> int64_t",
+             "IInteger_GetIncMode(self) -> Corvantis::GenApi::EIncMode", "IInteger_GetInc(self) -> int64_t",
+             "IInteger_ImposeMin(self, Value)", "IInteger_ImposeMax(self, Value)",
+             "IFloat___call__(self) -> double", "IFloat___ref__(self) -> double", "IFloat_GetMin(self) -> double",
+             "IFloat_GetMax(self) -> double", "IFloat_HasInc(self) -> bool", "IFloat_GetInc(self) -> double",
+             "IFloat_GetDisplayNotation(self) -> Corvantis::GenApi::EDisplayNotation",
+             "IFloat_GetDisplayPrecision(self) -> int64_t", "IFloat_ImposeMin(self, Value)",
+             "IFloat_ImposeMax(self, Value)", "IBoolean___call__(self) -> bool", "ICommand___call__(self)",
+             "IString_GetMaxLength(self) -> int64_t", "IEnumeration_GetSymbolics(self, Symbolics)",
+             "IEnumeration_GetEntryByName(self, Symbolic) -> IEnumEntry",
+             "IEnumeration_GetEntry(self, IntValue) -> IEnumEntry", "IEnumEntry_GetValue(self) -> int64_t",
+             "IEnumEntry_GetNumericValue(self) -> double", "IEnumEntry_IsSelfClearing(self) -> bool",
+             "IRegister_GetLength(self) -> int64_t", "IRegister_GetAddress(self) -> int64_t"):
+    VARIANTS[_sig.split("(")[0]] = ([_sig], None)
+
+# Camera functions, in each of the three families that publish them.
+# Camera functions: the quotes give self's type only as "argument-1 type", so the
+# function's own variant is compared by its signature line.  The port and
+# transport-layer functions are published on the interface and the handle only.
+_CAM_PORT = ("ReadPort", "WritePort", "TLDevice_get", "TLStream_get")
+for _pre in ("ICameraBase_", "CameraBase_", "_SWIG_CamPtr_"):
+    VARIANTS.setdefault(_pre + "RegisterEventHandler", (
+        [V("RegisterEventHandler(evtHandlerToRegister)", "evtHandlerToRegister: Corvantis::EventHandler &"),
+         _pre + "RegisterEventHandler(self, evtHandlerToRegister, eventName)"], None))
+    for _sig in ("UnregisterEventHandler(self, evtHandlerToUnregister)", "ReadPort(self, iAddress) -> PyObject *",
+                 "WritePort(self, iAddress, pBuffer)", "GetUniqueID(self) -> gcstring", "GetGuiXml(self) -> gcstring",
+                 "DiscoverMaxPacketSize(self) -> unsigned int", "ForceIP(self)",
+                 "TLDevice_get(self) -> TransportLayerDevice", "TLStream_get(self) -> TransportLayerStream"):
+        _m = _sig.split("(")[0]
+        if not (_pre == "CameraBase_" and _m in _CAM_PORT):
+            VARIANTS.setdefault(_pre + _m, ([_pre + _sig], None))
+
+# Event handlers: the directors' wrappers, the base class, the interfaces and the handler classes.
+for _f, _sig, _params in (
+        ("ImageEventHandler_OnImageEvent", "ImageEventHandler_OnImageEvent(self, image)",
+         ["self: Corvantis::ImageEventHandler *", "image: Corvantis::ImagePtr"]),
+        ("DeviceEventHandler_OnDeviceEvent", "DeviceEventHandler_OnDeviceEvent(self, eventName)",
+         ["self: Corvantis::DeviceEventHandler *", "eventName: Corvantis::GenICam::gcstring"]),
+        ("DeviceEventHandler_GetDeviceEventId", "DeviceEventHandler_GetDeviceEventId(self) -> uint64_t",
+         ["self: Corvantis::DeviceEventHandler const *"]),
+        ("DeviceEventHandler_GetDeviceEventName", "DeviceEventHandler_GetDeviceEventName(self) -> gcstring",
+         ["self: Corvantis::DeviceEventHandler const *"]),
+        ("DeviceArrivalEventHandler_OnDeviceArrival", "DeviceArrivalEventHandler_OnDeviceArrival(self, serialNumber)",
+         ["self: Corvantis::DeviceArrivalEventHandler *", "serialNumber: uint64_t"]),
+        ("EventHandler_SetEventType", "EventHandler_SetEventType(self, eventType)",
+         ["self: Corvantis::EventHandler *", "eventType: enum Corvantis::EventType"]),
+        ("EventHandler_GetEventType", "EventHandler_GetEventType(self) -> Corvantis::EventType",
+         ["self: Corvantis::EventHandler *"]),
+        ("EventHandler_GetEventPayloadDataSize", "EventHandler_GetEventPayloadDataSize(self) -> size_t const",
+         ["self: Corvantis::EventHandler *"]),
+        ("EventHandler_GetEventPayloadData", "EventHandler_GetEventPayloadData(self) -> PyObject *",
+         ["self: Corvantis::EventHandler *"]),
+        ("delete_EventHandler", "delete_EventHandler(self)", ["self: Corvantis::EventHandler *"]),
+        ("new_NodeCallback", "new_NodeCallback(arg2) -> NodeCallback", ["self: PyObject *"]),
+        ("delete_NodeCallback", "delete_NodeCallback(self)", ["self: NodeCallback *"])):
+    VARIANTS[_f] = ([V(_sig, *_params)], None)
+for _f, _args, _second in (
+        ("IImageEventHandler_OnImageEvent", "(self, image)", ["image: Corvantis::ImagePtr"]),
+        ("IDeviceEventHandler_OnDeviceEvent", "(self, eventName)", ["eventName: Corvantis::GenICam::gcstring"]),
+        ("IDeviceEventHandler_GetDeviceEventId", "(self) -> uint64_t", []),
+        ("IDeviceEventHandler_GetDeviceEventName", "(self) -> gcstring", []),
+        ("IDeviceArrivalEventHandler_OnDeviceArrival", "(self, serialNumber)", ["serialNumber: uint64_t"]),
+        ("IDeviceRemovalEventHandler_OnDeviceRemoval", "(self, serialNumber)", ["serialNumber: uint64_t"]),
+        ("IInterfaceEventHandler_OnDeviceArrival", "(self, serialNumber)", ["serialNumber: uint64_t"]),
+        ("IInterfaceEventHandler_OnDeviceRemoval", "(self, serialNumber)", ["serialNumber: uint64_t"]),
+        ("ILoggingEventHandler_OnLogEvent", "(self, eventPtr)", ["eventPtr: Corvantis::LoggingEventDataPtr"])):
+    _cls = _f.split("_")[0]
+    _self = "self: Corvantis::%s%s *" % (_cls, " const" if "GetDeviceEvent" in _f else "")
+    VARIANTS[_f] = ([V(_f + _args, _self, *_second)], None)
+EVENT_KINDS = ("Image", "Device", "DeviceArrival", "DeviceRemoval", "Interface", "Logging")
+for _k in EVENT_KINDS:
+    VARIANTS["delete_I%sEventHandler" % _k] = ([V("delete_I%sEventHandler(self)" % _k,
+                                                  "self: Corvantis::I%sEventHandler *" % _k)], None)
+    VARIANTS["new_%sEventHandler" % _k] = ([V("new_%sEventHandler(arg2) -> %sEventHandler" % (_k, _k),
+                                              "self: PyObject *")], None)
+    VARIANTS["delete_%sEventHandler" % _k] = ([V("delete_%sEventHandler(self)" % _k,
+                                                 "self: Corvantis::%sEventHandler *" % _k)], None)
+
+# Logging event records and their handles.
+LOG_GETTERS = [
+    ("GetCategoryName", "char const *", "const char* Corvantis::LoggingEventData::GetCategoryName()",
+     "Gets the logging event category name.", "The category name"),
+    ("GetLogMessage", "char const *", "const char* Corvantis::LoggingEventData::GetLogMessage()",
+     "Gets the logging event message.", "The log message"),
+    ("GetTimestamp", "char const *", "const char* Corvantis::LoggingEventData::GetTimestamp()",
+     "Gets the logging event time stamp.", "The time stamp of the log"),
+    ("GetNDC", "char const *", "const\nchar* Corvantis::LoggingEventData::GetNDC()",
+     "Gets the logging event's Nested Diagnostic Context (NDC).", "The log event's NDC"),
+    ("GetThreadName", "char const *", "const char* Corvantis::LoggingEventData::GetThreadName()",
+     "Gets the logging event thread name.", "The thread name"),
+    ("GetPriorityName", "char const *", "const char* Corvantis::LoggingEventData::GetPriorityName()",
+     "Gets the logging event priority name.", "The priority name of the log"),
+    ("GetPriority", "int const", "const int Corvantis::LoggingEventData::GetPriority()",
+     "Gets the logging event priority.", "The log priority"),
+]
+for _g, _res, _proto, _summary, _result in LOG_GETTERS:
+    for _pre, _self in (("LoggingEventData_", "Corvantis::LoggingEventData *"),
+                        ("_SWIG_LogPtr_", "Corvantis::BasePtr< LoggingEventData > *")):
+        EXACT[_pre + _g] = ("\n%s%s(self) -> %s\n\nParameters\n----------\nself: %s\n\n\n%s\n\n%s\n\n%s \n"
+                            % (_pre, _g, _res, _self, _proto, _summary, _result))
+LOGPTR = "self: Corvantis::BasePtr< LoggingEventData > const *"
+VARIANTS.update({
+    "delete_LoggingEventData": ([V("delete_LoggingEventData(self)", "self: Corvantis::LoggingEventData *")], True),
+    "new__SWIG_LogPtr": ([V("_SWIG_LogPtr()"), V("new__SWIG_LogPtr(other) -> _SWIG_LogPtr",
+                                                 "other: Corvantis::BasePtr< Corvantis::LoggingEventData > const &")],
+                         True),
+    "delete__SWIG_LogPtr": ([V("delete__SWIG_LogPtr(self)", "self: Corvantis::BasePtr< LoggingEventData > *")], True),
+    "_SWIG_LogPtr___deref__": ([V("_SWIG_LogPtr___deref__(self) -> LoggingEventData", LOGPTR)], None),
+    "_SWIG_LogPtr_get": ([V("_SWIG_LogPtr_get(self) -> LoggingEventData", LOGPTR)], None),
+    "_SWIG_LogPtr_IsValid": ([V("_SWIG_LogPtr_IsValid(self) -> bool", LOGPTR)], True),
+    "_SWIG_LogPtr___nonzero__": ([V("_SWIG_LogPtr___nonzero__(self) -> bool", LOGPTR)], None),
+    "_SWIG_LogPtr___eq__": ([V("__eq__(rT) -> bool", "rT: Corvantis::BasePtr< Corvantis::LoggingEventData > const &"),
+                             V("__eq__(arg2) -> bool", "arg2: std::nullptr_t"),
+                             V("__eq__(nMustBeNull) -> bool", "nMustBeNull: int"),
+                             V("_SWIG_LogPtr___eq__(self, nMustBeNull) -> bool", LOGPTR, "nMustBeNull: long")], None),
+    "delete_LoggingEventDataPtr": ([V("delete_LoggingEventDataPtr(self)", "self: Corvantis::LoggingEventDataPtr *")],
+                                   True),
+})
+# Node pointer classes, written out on CIntegerPtr and CNodePtr.
+CNP = "self: Corvantis::GenApi::CPointer< INode,IBase > const *"
+CNPW = "self: Corvantis::GenApi::CPointer< INode,IBase > *"
+VARIANTS.update({
+    "CIntegerPtr_ToString": ([V("ToString(Verify=False, IgnoreCache=False) -> gcstring", "Verify: bool", "IgnoreCache: bool"),
+                              V("ToString(Verify=False) -> gcstring", "Verify: bool"),
+                              V("CIntegerPtr_ToString(self) -> gcstring", "self: %s *" % CP)], False),
+    "CIntegerPtr_FromString": ([V("FromString(ValueStr, Verify=True)", "ValueStr: Corvantis::GenICam::gcstring const &",
+                                  "Verify: bool"),
+                                V("CIntegerPtr_FromString(self, ValueStr)", "self: %s *" % CP,
+                                  "ValueStr: Corvantis::GenICam::gcstring const &")], False),
+    "CIntegerPtr_GetProperty": ([V("CIntegerPtr_GetProperty(self, PropertyName, ValueStr, AttributeStr) -> bool",
+                                   "self: %s *" % CP, "PropertyName: Corvantis::GenICam::gcstring const &",
+                                   "ValueStr: Corvantis::GenICam::gcstring &",
+                                   "AttributeStr: Corvantis::GenICam::gcstring &")], False),
+    "CIntegerPtr_GetPropertyNames": ([V("CIntegerPtr_GetPropertyNames(self)", "self: %s const *" % CP)], False),
+    "CNodePtr_GetChildren": ([V("GetChildren(LinkType)", "LinkType: enum Corvantis::GenApi::ELinkType"),
+                              V("CNodePtr_GetChildren(self)", CNP)], False),
+    "CNodePtr_GetParents": ([V("CNodePtr_GetParents(self)", CNP)], False),
+    "CNodePtr_GetSelectedFeatures": ([V("CNodePtr_GetSelectedFeatures(self, arg3)", CNP, "arg2: FeatureList_t &")],
+                                     False),
+    "CNodePtr_GetSelectingFeatures": ([V("CNodePtr_GetSelectingFeatures(self, arg3)", CNP, "arg2: FeatureList_t &")],
+                                      False),
+    "CCategoryPtr_GetFeatures": ([V("CCategoryPtr_GetFeatures(self)",
+                                    "self: Corvantis::GenApi::CPointer< ICategory,IBase > const *")], False),
+    "CEnumerationPtr_GetEntries": ([V("CEnumerationPtr_GetEntries(self)",
+                                      "self: Corvantis::GenApi::CPointer< IEnumeration,IBase > *")], False),
+    "CEnumerationPtr_GetSymbolics": ([V("CEnumerationPtr_GetSymbolics(self, Symbolics)",
+                                        "self: Corvantis::GenApi::CPointer< IEnumeration,IBase > *",
+                                        "Symbolics: Corvantis::GenApi::StringList_t &")], False),
+    "CNodePtr_SetReference": ([V("CNodePtr_SetReference(self, pBase)", CNPW, "pBase: INode *")], None),
+    "CNodePtr_RegisterCallback": ([V("CNodePtr_RegisterCallback(self, pCallback) -> "
+                                     "Corvantis::GenApi::CallbackHandleType", CNPW,
+                                     "pCallback: Corvantis::GenApi::CNodeCallback *")], None),
+    "CNodePtr_DeregisterCallback": ([V("CNodePtr_DeregisterCallback(self, hCallback) -> bool", CNPW,
+                                       "hCallback: Corvantis::GenApi::CallbackHandleType")], None),
+    "CNodePtr_ImposeAccessMode": ([V("CNodePtr_ImposeAccessMode(self, ImposedAccessMode)", CNPW,
+                                     "ImposedAccessMode: enum Corvantis::GenApi::EAccessMode")], None),
+    "CNodePtr_ImposeVisibility": ([V("CNodePtr_ImposeVisibility(self, ImposedVisibility)", CNPW,
+                                     "ImposedVisibility: enum Corvantis::GenApi::EVisibility")], None),
+})
+EXACT["GetInterfaceName"] = ("\nGetInterfaceName(pBase) -> gcstring\n\nParameters\n----------\n"
+                             "pBase: Corvantis::GenApi::IBase *\n\n\n"
+                             "GenICam::gcstring Corvantis::GenApi::GetInterfaceName(IBase *pBase)\n\n"
+                             "Returns the name of the main interface as string DEPRICATED, use\n"
+                             "IBase::GetPrincipalInterfaceType() instead \n")
+
+# Pieces of the SDK text that these quotes give, in order ("\n" where the quote breaks the line).
+SDK_TEXT = {
+    "delete_LoggingEventData": ["Corvantis::LoggingEventData::~LoggingEventData()", "Default Destructor"],
+    "new__SWIG_LogPtr": ["Corvantis::BasePtr< T, B >::BasePtr(const BasePtr &other)  throw ()"],
+    "delete__SWIG_LogPtr": ["virtual\nCorvantis::BasePtr< T, B >::~BasePtr(void)"],
+    "_SWIG_LogPtr_IsValid": ["virtual bool\nCorvantis::BasePtr< T, B >::IsValid() const  throw () true if the\n"
+                             "pointer is valid"],
+    "new_LoggingEventDataPtr": ["Corvantis::LoggingEventDataPtr::LoggingEventDataPtr(const int)  throw\n"
+                                "() Default Constructor"],
+    "delete_LoggingEventDataPtr": ["virtual\nCorvantis::LoggingEventDataPtr::~LoggingEventDataPtr(void)",
+                                   "Virtual Destructor"],
+}
+for _t, _what in (("IsAvailable", "Available"), ("IsReadable", "readable"), ("IsWritable", "Writable"),
+                  ("IsImplemented", "Implemented")):
+    _proto = ("Corvantis::GenApi::%s(const Corvantis::GenApi::CPointer< T,\nB > &ptr)" % _t
+              if _t == "IsImplemented" else
+              "Corvantis::GenApi::%s(const Corvantis::GenApi::CPointer< T, B\n> &ptr)" % _t)
+    SDK_TEXT[_t] = ["bool\n" + _proto + "\n\nChecks if a node is %s \n" % _what]
+    VARIANTS[_t] = ({"partial": ["%s(AccessMode) -> bool" % _t, "%s(p) -> bool" % _t, "%s(r) -> bool" % _t,
+                                 "%s(ptr) -> bool" % _t]}, True)
+SDK_TEXT["ChunkData_GetBlackLevel"] = ["Description: Returns the black level used to capture the image\n"
+                                      "included in the payload. Visibility: Expert"]
+VARIANTS["InferenceBoundingBox_boxType_get"] = (["InferenceBoundingBox_boxType_get(self) -> Corvantis::InferenceBoxType"],
+                                                None)
+VARIANTS["new_LoggingEventDataPtr"] = (VARIANTS["new_LoggingEventDataPtr"][0], True)
+
 # Quoted strings that stand apart from what the headers now document; each is
 # reported on the docstring issue.
 KNOWN = {
+    "GetInterfaceName": "the header's prototype reads gcstring with its namespace and breaks before *pBase",
+    "_SWIG_CamPtr_get": "the header documents BasePtr::get, so the SDK prototype and comment follow",
+    "CNodePtr_GetParents": "the wrapper takes and documents the Parents list argument (self, Parents)",
+    "CNodePtr_SetReference": "pBase is documented as Corvantis::GenApi::IBase *, not INode *",
+}
+
+# Quoted SDK texts that differ from what the headers now document (the rest of the
+# same documentation string matches).
+KNOWN_SDK = {
+    "IsAvailable": "the SDK text names the IFloat instantiation, not the CPointer< T, B > template",
+    "IsReadable": "the SDK text names the IFloat instantiation, not the CPointer< T, B > template",
+    "IsWritable": "the SDK text names the IFloat instantiation, not the CPointer< T, B > template",
+    "IsImplemented": "the SDK text names the IFloat instantiation, not the CPointer< T, B > template",
+    "_SWIG_LogPtr_IsValid": "the header's IsValid prototype has no throw () and its own comment",
+    "new__SWIG_LogPtr": "the header's copy constructor reads (BasePtr const &other) without throw ()",
+    "delete__SWIG_LogPtr": "the header's destructor reads ~BasePtr() on one line with its own comment",
+    "new_LoggingEventDataPtr": "the header's constructor reads (int const) and puts its comment apart",
+    "delete_LoggingEventDataPtr": "the header's prototype stands on one line after virtual",
 }
 
 
@@ -412,6 +643,137 @@ def test_every_other_function_is_documented(corv, simext):
             variants, _ = parse_doc(doc)
             last = variants[-1][0]
             assert last.startswith(n + "("), (n, last)
+
+
+@pytest.mark.parametrize("name", sorted(SDK_TEXT))
+def test_quoted_sdk_text(docs, name):
+    _need(docs, name)
+    if name in KNOWN_SDK:
+        pytest.xfail(KNOWN_SDK[name])
+    _, sdk_text = parse_doc(docs[name])
+    assert sdk_text, name
+    pos = 0
+    for piece in SDK_TEXT[name]:
+        k = sdk_text.find(piece, pos)
+        assert k >= 0, (piece, sdk_text)
+        pos = k + len(piece)
+
+
+# ---------------------------------------------------------------------------
+# Templates quoted once for a whole table of classes or members
+# ---------------------------------------------------------------------------
+
+def enum_class_docs(E):
+    """The five documented rows of the typed enumeration class over Corvantis::<E>."""
+    name, T = "IEnumerationT_" + E, "self: Corvantis::GenApi::IEnumerationT< %s > *" % E
+    return {
+        name + "_SetValue":
+            "\nSetValue(Value, Verify=True)\n\nParameters\n----------\nValue: enum Corvantis::%s\nVerify: bool\n\n"
+            "%s_SetValue(self, Value)\n\nParameters\n----------\n%s\nValue: enum Corvantis::%s\n\n" % (E, name, T, E),
+        name + "_GetValue":
+            "\nGetValue(Verify=False, IgnoreCache=False) -> Corvantis::%s\n\nParameters\n----------\nVerify: bool\n"
+            "IgnoreCache: bool\n\nGetValue(Verify=False) -> Corvantis::%s\n\nParameters\n----------\nVerify: bool\n\n"
+            "%s_GetValue(self) -> Corvantis::%s\n\nParameters\n----------\n%s\n\n" % (E, E, name, E, T),
+        name + "___call__": "\n%s___call__(self) -> Corvantis::%s\n\nParameters\n----------\n%s\n\n" % (name, E, T),
+        name + "_GetEntry":
+            "\nGetEntry(IntValue) -> IEnumEntry\n\nParameters\n----------\nIntValue: int64_t const\n\n"
+            "%s_GetEntry(self, Value) -> IEnumEntry\n\nParameters\n----------\n%s\n"
+            "Value: enum Corvantis::%s const\n\n" % (name, T, E),
+        name + "_GetCurrentEntry":
+            "\nGetCurrentEntry(Verify=False, IgnoreCache=False) -> IEnumEntry\n\nParameters\n----------\nVerify: bool\n"
+            "IgnoreCache: bool\n\nGetCurrentEntry(Verify=False) -> IEnumEntry\n\nParameters\n----------\n"
+            "Verify: bool\n\n%s_GetCurrentEntry(self) -> IEnumEntry\n\nParameters\n----------\n%s\n\n" % (name, T),
+    }
+
+
+def test_enum_class_template_matches_the_table_row():
+    # the quoted row of the chunk gain selector's class is the template with its E
+    for name, doc in enum_class_docs(E).items():
+        assert doc == EXACT[name], name
+
+
+# The camera's node interfaces: Python class of a getter's result -> type text of the setter's member.
+NODE_TYPE = {k: "Corvantis::GenApi::" + k for k in ("IInteger", "IFloat", "IBoolean", "ICommand", "IString", "IRegister")}
+
+
+def _enum_classes(corv):
+    return sorted(n[len("IEnumerationT_"):-len("_swigregister")] for n in dir(corv)
+                  if n.startswith("IEnumerationT_") and n.endswith("_swigregister"))
+
+
+@pytest.mark.parametrize("suffix", ["Enums", "Enum"])
+def test_every_typed_enumeration_class_documented_by_template(docs, corv, suffix):
+    classes = [e for e in _enum_classes(corv) if e.endswith(suffix)]
+    if not classes:
+        pytest.skip("no typed enumeration classes over *%s yet" % suffix)
+    bad = [n for e in classes for n, want in enum_class_docs(e).items() if docs.get(n) != want]
+    assert not bad, bad[:10]
+
+
+def member_docs(cls, member, result, self_type, member_type):
+    """Getter and setter of a member node reference."""
+    return {
+        "%s_%s_get" % (cls, member): "\n%s_%s_get(self) -> %s\n\nParameters\n----------\nself: %s\n\n"
+                                      % (cls, member, result, self_type),
+        "%s_%s_set" % (cls, member): "\n%s_%s_set(self, %s)\n\nParameters\n----------\nself: %s\n%s: %s &\n\n"
+                                      % (cls, member, member, self_type, member, member_type),
+    }
+
+
+def _member_kind(doc, cls, member):
+    """The result class that a getter's documentation names."""
+    head = "\n%s_%s_get(self) -> " % (cls, member)
+    assert doc.startswith(head), doc
+    return doc[len(head):].split("\n", 1)[0]
+
+
+@pytest.mark.parametrize("cls,self_type,enum_suffix", [
+    ("Camera", "Corvantis::Camera *", "Enums"),
+    ("_SWIG_CamPtr", "Corvantis::BasePtr< Camera,ICameraBase > *", "Enums"),
+    ("TransportLayerSystem", "Corvantis::TransportLayerSystem *", "Enum"),
+    ("TransportLayerInterface", "Corvantis::TransportLayerInterface *", "Enum"),
+    ("TransportLayerStream", "Corvantis::TransportLayerStream *", "Enum"),
+    ("TransportLayerDevice", "Corvantis::TransportLayerDevice *", "Enum"),
+])
+def test_member_accessors_documented_by_template(docs, cls, self_type, enum_suffix):
+    members = [n[len(cls) + 1:-len("_get")] for n in docs if n.startswith(cls + "_") and n.endswith("_get")
+               and n != cls + "_get"]
+    if not members:
+        pytest.skip("%s has no member accessors yet" % cls)
+    bad = []
+    for m in members:
+        getter = "%s_%s_get" % (cls, m)
+        kind = _member_kind(docs[getter], cls, m)
+        if kind not in NODE_TYPE and not kind.startswith("IEnumerationT_"):
+            continue  # an embedded record (TLDevice, TLStream), not a node member
+        if kind in NODE_TYPE:
+            mtype = NODE_TYPE[kind]
+        else:
+            assert kind == "IEnumerationT_%s%s" % (m, enum_suffix), (getter, kind)
+            mtype = "Corvantis::GenApi::IEnumerationT< Corvantis::%s%s >" % (m, enum_suffix)
+        for n, want in member_docs(cls, m, kind, self_type, mtype).items():
+            if docs.get(n) != want:
+                bad.append(n)
+    assert not bad, bad[:10]
+    if cls == "_SWIG_CamPtr":
+        # the handle's getters read as the camera's, with the handle in the line of self
+        for m in members:
+            cam = docs.get("Camera_%s_get" % m)
+            if cam is not None:
+                assert docs["_SWIG_CamPtr_%s_get" % m] == cam.replace("Camera_", "_SWIG_CamPtr_", 1).replace(
+                    "self: Corvantis::Camera *", "self: " + self_type), m
+
+
+def test_quoted_member_rows():
+    want = member_docs("_SWIG_CamPtr", "LUTSelector", "IEnumerationT_LUTSelectorEnums",
+                       "Corvantis::BasePtr< Camera,ICameraBase > *", "")
+    assert want["_SWIG_CamPtr_LUTSelector_get"] == (
+        "\n_SWIG_CamPtr_LUTSelector_get(self) -> IEnumerationT_LUTSelectorEnums\n\nParameters\n----------\n"
+        "self: Corvantis::BasePtr< Camera,ICameraBase > *\n\n")
+    for cls, self_type in (("Camera", "Corvantis::Camera *"), ("_SWIG_CamPtr", CAMPTR[len("self: "):])):
+        got = member_docs(cls, "ExposureTime", "IFloat", self_type, "Corvantis::GenApi::IFloat")
+        for n in got:
+            assert got[n] == EXACT[n], n
 
 
 # ---------------------------------------------------------------------------
