@@ -517,6 +517,47 @@ EXACT["GetInterfaceName"] = ("\nGetInterfaceName(pBase) -> gcstring\n\nParameter
                              "Returns the name of the main interface as string DEPRICATED, use\n"
                              "IBase::GetPrincipalInterfaceType() instead \n")
 
+# Node maps, vectors, autovectors and the persistence helpers.
+VARIANTS.update({
+    "NodeMap_Connect": (["Connect(pPort, PortName) -> bool", "NodeMap_Connect(self, pPort) -> bool"], None),
+    "NodeMap__Ptr_set": (["NodeMap__Ptr_set(self, _Ptr)"], False),
+    "NodeMap__Ptr_get": (["NodeMap__Ptr_get(self) -> INodeMap"], False),
+    "__lshift__": ({"partial": ["__lshift__(os, FeatureBag) -> std::ostream &"]}, False),
+    "double_autovector_t_size": (["double_autovector_t_size(self) -> size_t"], True),
+    "double_autovector_t___len__": (["double_autovector_t___len__(self) -> size_t"], None),
+    "CNodeMapPtr___eq__": ([V("__eq__(pT) -> bool", "pT: Corvantis::GenApi::INodeMap *"),
+                            V("__eq__(rT) -> bool", "rT: Corvantis::GenApi::CPointer< Corvantis::GenApi::INodeMap,"
+                                                    "Corvantis::GenApi::INodeMap > const &"),
+                            "CNodeMapPtr___eq__(self, nMustBeNull) -> bool"], False),
+    "CNodeMapPtr___ne__": (["__ne__(rT) -> bool", "__ne__(pT) -> bool",
+                            V("__ne__(nMustBeNull) -> bool", "nMustBeNull: long const"),
+                            V("__ne__(nMustBeNull) -> bool", "nMustBeNull: int const"),
+                            "CNodeMapPtr___ne__(self, nullPtr) -> bool"], False),
+    "CNodeMapPtr___nonzero__": ({"partial": ["CNodeMapPtr___nonzero__(self) -> bool"]}, False),
+    "delete_CNodeMapPtr": ({"partial": ["delete_CNodeMapPtr(self)"]}, True),
+    "CNodeMapPtr_IsValid": ({"partial": ["CNodeMapPtr_IsValid(self) -> bool"]}, True),
+})
+EXACT["NodeMap_ClearXMLCache"] = "NodeMap_ClearXMLCache() -> bool"
+for _sel, _sdk in (("ISelectorDigit_SetNext", False), ("CSelectorSet_SetNext", True)):
+    VARIANTS[_sel] = ([V("SetNext(Tick=True) -> bool", "Tick: bool"), _sel + "(self) -> bool"], _sdk)
+# value_vector reads as node_vector with IValue.
+VARIANTS.update({
+    "value_vector_at": ({"partial": ["at(uiIndex) -> IValue", "value_vector_at(self, uiIndex) -> IValue"]}, None),
+    "value_vector_back": ({"partial": ["back() -> IValue"]}, None),
+    "value_vector_begin": ({"partial": ["begin() -> Corvantis::GenApi::value_vector::iterator",
+                                        "value_vector_begin(self) -> Corvantis::GenApi::value_vector::const_iterator"]},
+                           None),
+    "value_vector_erase": ({"partial": ["erase(pos) -> Corvantis::GenApi::value_vector::iterator",
+                                        "value_vector_erase(self, uiIndex)"]}, None),
+    "value_vector_insert": ({"partial": ["insert(pos, val) -> Corvantis::GenApi::value_vector::iterator",
+                                         "value_vector_insert(self, uiIndex, val)"]}, None),
+    "new_value_vector": (["value_vector()", "value_vector(uiSize)", "new_value_vector(obj) -> value_vector"], None),
+})
+# The Combine helpers: three variants over the enumerations, parameters first and second.
+_comb = [(e, "Corvantis::GenApi::" + e) for e in ("EAccessMode", "EVisibility", "ECachingMode")]
+VARIANTS["Combine"] = ([V("Combine(first, second) -> %s" % t, "first: enum %s" % t, "second: enum %s" % t)
+                        for _, t in _comb[:2]] + ["Combine(first, second) -> %s" % _comb[2][1]], True)
+
 # Pieces of the SDK text that these quotes give, in order ("\n" where the quote breaks the line).
 SDK_TEXT = {
     "delete_LoggingEventData": ["Corvantis::LoggingEventData::~LoggingEventData()", "Default Destructor"],
@@ -550,6 +591,7 @@ KNOWN = {
     "_SWIG_CamPtr_get": "the header documents BasePtr::get, so the SDK prototype and comment follow",
     "CNodePtr_GetParents": "the wrapper takes and documents the Parents list argument (self, Parents)",
     "CNodePtr_SetReference": "pBase is documented as Corvantis::GenApi::IBase *, not INode *",
+    "NodeMap_ClearXMLCache": "the header documents ClearXMLCache, so the string has the SDK text and the leading break",
 }
 
 # Quoted SDK texts that differ from what the headers now document (the rest of the
@@ -564,6 +606,7 @@ KNOWN_SDK = {
     "delete__SWIG_LogPtr": "the header's destructor reads ~BasePtr() on one line with its own comment",
     "new_LoggingEventDataPtr": "the header's constructor reads (int const) and puts its comment apart",
     "delete_LoggingEventDataPtr": "the header's prototype stands on one line after virtual",
+    "CSelectorSet_SetNext": "the header does not document CSelectorSet::SetNext, so no SDK prototype follows",
 }
 
 
@@ -618,6 +661,8 @@ def test_quoted_sdk_text_presence(docs, name):
     _need(docs, name)
     _, sdk = VARIANTS[name]
     _, sdk_text = parse_doc(docs[name])
+    if name in KNOWN_SDK and bool(sdk_text) != sdk:
+        pytest.xfail(KNOWN_SDK[name])
     if sdk and not sdk_text:
         pytest.fail("the header does not document this member")
     assert bool(sdk_text) == sdk, sdk_text
