@@ -558,6 +558,10 @@ _comb = [(e, "Corvantis::GenApi::" + e) for e in ("EAccessMode", "EVisibility", 
 VARIANTS["Combine"] = ([V("Combine(first, second) -> %s" % t, "first: enum %s" % t, "second: enum %s" % t)
                         for _, t in _comb[:2]] + ["Combine(first, second) -> %s" % _comb[2][1]], True)
 
+VARIANTS["new_CorvVideo"] = (["new_CorvVideo() -> CorvVideo"], True)
+for _o in ("AVIOption", "MJPGOption", "H264Option"):
+    VARIANTS["new_" + _o] = (["new_%s() -> %s" % (_o, _o)], True)
+
 # Pieces of the SDK text that these quotes give, in order ("\n" where the quote breaks the line).
 SDK_TEXT = {
     "delete_LoggingEventData": ["Corvantis::LoggingEventData::~LoggingEventData()", "Default Destructor"],
@@ -582,6 +586,8 @@ SDK_TEXT["ChunkData_GetBlackLevel"] = ["Description: Returns the black level use
                                       "included in the payload. Visibility: Expert"]
 VARIANTS["InferenceBoundingBox_boxType_get"] = (["InferenceBoundingBox_boxType_get(self) -> Corvantis::InferenceBoxType"],
                                                 None)
+SDK_TEXT["new_CorvVideo"] = ["Default constructor."]
+SDK_TEXT["new_AVIOption"] = ["Corvantis::Video::AVIOption::AVIOption()"]
 VARIANTS["new_LoggingEventDataPtr"] = (VARIANTS["new_LoggingEventDataPtr"][0], True)
 
 # Quoted strings that stand apart from what the headers now document; each is
@@ -819,6 +825,47 @@ def test_quoted_member_rows():
         got = member_docs(cls, "ExposureTime", "IFloat", self_type, "Corvantis::GenApi::IFloat")
         for n in got:
             assert got[n] == EXACT[n], n
+
+
+# The node pointer classes read as CIntegerPtr with their own name, interface and type text.
+NODE_POINTERS = [(c, i, "Corvantis::GenApi::CPointer< %s,IBase >" % i) for c, i in (
+    ("CBasePtr", "IBase"), ("CNodePtr", "INode"), ("CValuePtr", "IValue"), ("CCategoryPtr", "ICategory"),
+    ("CBooleanPtr", "IBoolean"), ("CIntegerPtr", "IInteger"), ("CStringPtr", "IString"),
+    ("CRegisterPtr", "IRegister"), ("CEnumerationPtr", "IEnumeration"), ("CEnumEntryPtr", "IEnumEntry"),
+    ("CCommandPtr", "ICommand"), ("CSelectorPtr", "ISelector"))] + [
+    ("_SWIG_CFltPtr", "IFloat", "Corvantis::GenApi::CPointer< Corvantis::GenApi::IFloat,Corvantis::GenApi::IBase >")]
+
+
+def node_pointer_docs(cls, iface, t):
+    docs = {"%s_%s" % (cls, op): "\n%s_%s(self) -> %s\n\nParameters\n----------\nself: %s const *\n\n"
+                                  % (cls, op, iface, t) for op in ("__ref__", "__call__", "__deref__")}
+    docs[cls + "___nonzero__"] = ("\n%s___nonzero__(self) -> bool\n\nParameters\n----------\nself: %s const *\n\n"
+                                  % (cls, t))
+    docs[cls + "_IsValid"] = ("\n%s_IsValid(self) -> bool\n\nParameters\n----------\nself: %s const *\n\n\nbool\n"
+                              "Corvantis::GenApi::CPointer< T, B >::IsValid() const  throw () true if\n"
+                              "the pointer is valid \n" % (cls, t))
+    docs["delete_" + cls] = ("\ndelete_%s(self)\n\nParameters\n----------\nself: %s *\n\n\n"
+                             "virtual Corvantis::GenApi::CPointer< T, B >::~CPointer(void) \n" % (cls, t))
+    if cls not in ("CBasePtr", "CSelectorPtr"):
+        docs[cls + "_GetNode"] = "\n%s_GetNode(self) -> INode\n\nParameters\n----------\nself: %s *\n\n" % (cls, t)
+        docs[cls + "_GetNodeMap"] = ("\n%s_GetNodeMap(self) -> INodeMap\n\nParameters\n----------\nself: %s const *\n\n"
+                                     % (cls, t))
+    return docs
+
+
+def test_node_pointer_template_matches_the_quoted_rows():
+    for name, doc in node_pointer_docs("CIntegerPtr", "IInteger", CP).items():
+        assert doc == EXACT[name], name
+
+
+@pytest.mark.parametrize("cls,iface,t", NODE_POINTERS)
+def test_node_pointer_classes_documented_by_template(docs, cls, iface, t):
+    want = node_pointer_docs(cls, iface, t)
+    present = [n for n in want if n in docs]
+    if not present:
+        pytest.skip("%s is not in the module yet" % cls)
+    bad = [n for n in present if docs[n] != want[n]]
+    assert not bad, [(n, docs[n]) for n in bad[:3]]
 
 
 # ---------------------------------------------------------------------------
