@@ -868,6 +868,40 @@ def test_node_pointer_classes_documented_by_template(docs, cls, iface, t):
     assert not bad, [(n, docs[n]) for n in bad[:3]]
 
 
+NODE_TEXT_METHODS = ("GetToolTip", "GetDescription", "GetDisplayName", "GetDeviceName", "GetEventID", "GetDocuURL")
+
+
+@pytest.mark.parametrize("cls,iface,t", [r for r in NODE_POINTERS if r[0] not in ("CBasePtr", "CSelectorPtr")])
+def test_node_pointer_text_getters_documented_by_template(docs, cls, iface, t):
+    self_line = "self: %s const *" % t
+    want = {cls + "_GetName": "\nGetName(FullQualified=False) -> gcstring\n\nParameters\n----------\nFullQualified: bool"
+                              "\n\n%s_GetName(self) -> gcstring\n\nParameters\n----------\n%s\n\n" % (cls, self_line)}
+    for meth in NODE_TEXT_METHODS:
+        want["%s_%s" % (cls, meth)] = ("\n%s_%s(self) -> gcstring\n\nParameters\n----------\n%s\n\n"
+                                       % (cls, meth, self_line))
+    present = [n for n in want if n in docs]
+    if not present:
+        pytest.skip("%s's node texts are not in the module yet" % cls)
+    bad = [n for n in present if docs[n] != want[n]]
+    assert not bad, [(n, docs[n]) for n in bad[:3]]
+
+
+@pytest.mark.parametrize("cls,iface,t", [r for r in NODE_POINTERS if r[0] not in ("CBasePtr", "CSelectorPtr")])
+def test_node_pointer_value_texts_documented_by_template(docs, cls, iface, t):
+    # as quoted for CIntegerPtr, each class with its own name and self type text
+    want = {}
+    for name in ("ToString", "FromString", "GetProperty", "GetPropertyNames"):
+        spec = VARIANTS["CIntegerPtr_" + name][0]
+        want[cls + "_" + name] = [V(sig.replace("CIntegerPtr_", cls + "_"), *[p.replace(CP, t) for p in params])
+                                  for sig, params in spec]
+    present = [n for n in want if n in docs]
+    if not present:
+        pytest.skip("%s's value texts are not in the module yet" % cls)
+    for n in present:
+        variants, _ = parse_doc(docs[n])
+        assert variants == want[n], n
+
+
 # ---------------------------------------------------------------------------
 # Structure, on the test-control module's probe class
 # ---------------------------------------------------------------------------
