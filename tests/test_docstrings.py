@@ -134,7 +134,7 @@ EXACT = {
                                          "self: Corvantis::GenApi::CPointer< ISelector,IBase > const *\n"
                                          "arg2: FeatureList_t &\n\n",
 }
-for _rec in ("TransportLayerStream", "TransportLayerDevice"):
+for _rec in ("TransportLayerSystem", "TransportLayerInterface", "TransportLayerStream", "TransportLayerDevice"):
     EXACT["new_" + _rec] = (
         "\nnew_%s(nodeMapTLDevice) -> %s\n\nParameters\n----------\nnodeMapTLDevice: Corvantis::GenApi::INodeMap *\n"
         "\n\nCorvantis::%s::%s(GenApi::INodeMap\n*nodeMapTLDevice) \n" % (_rec, _rec, _rec, _rec))
@@ -562,6 +562,12 @@ VARIANTS["new_CorvVideo"] = (["new_CorvVideo() -> CorvVideo"], True)
 for _o in ("AVIOption", "MJPGOption", "H264Option"):
     VARIANTS["new_" + _o] = (["new_%s() -> %s" % (_o, _o)], True)
 
+# Embedded transport-layer records reached from their owners.
+for _sig in ("_SWIG_SysPtr_TLSystem_get(self) -> TransportLayerSystem",
+             "_SWIG_IFacePtr_TLInterface_get(self) -> TransportLayerInterface",
+             "_SWIG_CamPtr___deref__(self) -> Camera"):
+    VARIANTS[_sig.split("(")[0]] = ([_sig], None)
+
 # Pieces of the SDK text that these quotes give, in order ("\n" where the quote breaks the line).
 SDK_TEXT = {
     "delete_LoggingEventData": ["Corvantis::LoggingEventData::~LoggingEventData()", "Default Destructor"],
@@ -598,6 +604,12 @@ KNOWN = {
     "CNodePtr_GetParents": "the wrapper takes and documents the Parents list argument (self, Parents)",
     "CNodePtr_SetReference": "pBase is documented as Corvantis::GenApi::IBase *, not INode *",
     "NodeMap_ClearXMLCache": "the header documents ClearXMLCache, so the string has the SDK text and the leading break",
+}
+
+# Whole quoted strings that differ while their signatures and parameters match.
+KNOWN_EXACT = {
+    "new_TransportLayerSystem": "the SDK prototype line is broken inside the word Corvantis (\"Corvanti\\ns::\")",
+    "new_TransportLayerInterface": "the SDK prototype line is broken inside the word Corvantis (\"Corvanti\\ns::\")",
 }
 
 # Quoted SDK texts that differ from what the headers now document (the rest of the
@@ -640,6 +652,8 @@ def _need(docs, name):
 @pytest.mark.parametrize("name", sorted(EXACT))
 def test_quoted_docstring_exact(docs, name):
     _need(docs, name)
+    if name in KNOWN_EXACT and docs[name] != EXACT[name]:
+        pytest.xfail(KNOWN_EXACT[name])
     assert docs[name] == EXACT[name]
 
 
