@@ -568,6 +568,15 @@ for _sig in ("_SWIG_SysPtr_TLSystem_get(self) -> TransportLayerSystem",
              "_SWIG_CamPtr___deref__(self) -> Camera"):
     VARIANTS[_sig.split("(")[0]] = ([_sig], None)
 
+# Image option and inference records.
+VARIANTS.update({
+    "PNGOption_interlaced_set": (["PNGOption_interlaced_set(self, interlaced)"], None),
+    "PNGOption_reserved_get": (["PNGOption_reserved_get(self) -> unsigned int [16]"], None),
+    "new_PNGOption": (["new_PNGOption() -> PNGOption"], True),
+})
+for _rec in ("InferenceBoxRect", "InferenceBoxCircle", "InferenceBoxRotatedRect", "InferenceBoundingBox"):
+    EXACT["new_" + _rec] = "new_%s() -> %s" % (_rec, _rec)
+
 # Pieces of the SDK text that these quotes give, in order ("\n" where the quote breaks the line).
 SDK_TEXT = {
     "delete_LoggingEventData": ["Corvantis::LoggingEventData::~LoggingEventData()", "Default Destructor"],
@@ -594,6 +603,7 @@ VARIANTS["InferenceBoundingBox_boxType_get"] = (["InferenceBoundingBox_boxType_g
                                                 None)
 SDK_TEXT["new_CorvVideo"] = ["Default constructor."]
 SDK_TEXT["new_AVIOption"] = ["Corvantis::Video::AVIOption::AVIOption()"]
+SDK_TEXT["new_PNGOption"] = ["Corvantis::PNGOption::PNGOption() "]
 VARIANTS["new_LoggingEventDataPtr"] = (VARIANTS["new_LoggingEventDataPtr"][0], True)
 
 # Quoted strings that stand apart from what the headers now document; each is
@@ -624,6 +634,7 @@ KNOWN_SDK = {
     "delete__SWIG_LogPtr": "the header's destructor reads ~BasePtr() on one line with its own comment",
     "new_LoggingEventDataPtr": "the header's constructor reads (int const) and puts its comment apart",
     "delete_LoggingEventDataPtr": "the header's prototype stands on one line after virtual",
+    "new_PNGOption": "the header does not document the PNGOption constructor, so no SDK prototype follows",
     "CSelectorSet_SetNext": "the header does not document CSelectorSet::SetNext, so no SDK prototype follows",
 }
 
