@@ -577,6 +577,20 @@ VARIANTS.update({
 for _rec in ("InferenceBoxRect", "InferenceBoxCircle", "InferenceBoxRotatedRect", "InferenceBoundingBox"):
     EXACT["new_" + _rec] = "new_%s() -> %s" % (_rec, _rec)
 
+# SendActionCommand: the same three option forms on every owner, then the function's own line.
+for _f in ("ISystem_SendActionCommand", "System_SendActionCommand", "_SWIG_SysPtr_SendActionCommand",
+           "_SWIG_IFacePtr_SendActionCommand"):
+    _forms = VARIANTS["IInterface_SendActionCommand"][0]
+    VARIANTS[_f] = (_forms[:-1] + [_f + "(self, deviceKey, groupKey, groupMask)"],
+                    True if _f == "System_SendActionCommand" else None)
+# Camera and interface lists.
+for _pre, _item in (("ICameraList_", "CameraPtr"), ("CameraList_", "CameraPtr"), ("IInterfaceList_", "InterfacePtr"),
+                    ("InterfaceList_", "InterfacePtr")):
+    VARIANTS[_pre + "GetByIndex"] = (["%sGetByIndex(self, index) -> %s" % (_pre, _item)], None)
+    VARIANTS[_pre + "GetSize"] = (["%sGetSize(self) -> unsigned int" % _pre], None)
+for _pre in ("ICameraList_", "IInterfaceList_"):
+    VARIANTS[_pre + "__len__"] = (["%s__len__(self) -> size_t" % _pre], None)
+
 # Pieces of the SDK text that these quotes give, in order ("\n" where the quote breaks the line).
 SDK_TEXT = {
     "delete_LoggingEventData": ["Corvantis::LoggingEventData::~LoggingEventData()", "Default Destructor"],
