@@ -384,6 +384,13 @@ for _pre in ("ICameraBase_", "CameraBase_", "_SWIG_CamPtr_"):
         if not (_pre == "CameraBase_" and _m in _CAM_PORT):
             VARIANTS.setdefault(_pre + _m, ([_pre + _sig], None))
 
+for _pre in ("ICameraBase_", "CameraBase_", "_SWIG_CamPtr_"):
+    VARIANTS.setdefault(_pre + "SetBufferOwnership", ([_pre + "SetBufferOwnership(self, mode)"], None))
+    VARIANTS.setdefault(_pre + "GetNextImage", ([V("GetNextImage(grabTimeout, streamID=0) -> ImagePtr",
+                                                   "grabTimeout: uint64_t", "streamID: uint64_t"),
+                                                 V("GetNextImage(grabTimeout) -> ImagePtr", "grabTimeout: uint64_t"),
+                                                 _pre + "GetNextImage(self) -> ImagePtr"], None))
+
 # Event handlers: the directors' wrappers, the base class, the interfaces and the handler classes.
 for _f, _sig, _params in (
         ("ImageEventHandler_OnImageEvent", "ImageEventHandler_OnImageEvent(self, image)",
