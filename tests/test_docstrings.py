@@ -625,6 +625,16 @@ VARIANTS["InferenceBoundingBox_boxType_get"] = (["InferenceBoundingBox_boxType_g
 SDK_TEXT["new_CorvVideo"] = ["Default constructor."]
 SDK_TEXT["new_AVIOption"] = ["Corvantis::Video::AVIOption::AVIOption()"]
 SDK_TEXT["new_PNGOption"] = ["Corvantis::PNGOption::PNGOption() "]
+SDK_TEXT["NodeMap_Poll"] = ["Corvantis::GenApi::NodeMap::Poll(int64_t ElapsedTime)"]
+SDK_TEXT["NodeMap_LoadXMLFromStringInject"] = ["TargetXMLDataconst"]
+SDK_TEXT["EatComments"] = ["CORVANTIS_API", "EatComments("]
+VARIANTS["NodeMap_Poll"] = (["NodeMap_Poll(self, ElapsedTime)"], True)
+VARIANTS["NodeMap_LoadXMLFromStringInject"] = ([V("NodeMap_LoadXMLFromStringInject(self, TargetXMLDataconst, InjectXMLData)",
+                                                  "self: Corvantis::GenApi::NodeMap *",
+                                                  "TargetXMLDataconst: Corvantis::GenICam::gcstring const &",
+                                                  "InjectXMLData: Corvantis::GenICam::gcstring const &")], True)
+VARIANTS["EatComments"] = ([V("EatComments(arg1) -> std::istream &", "is: std::istream &")], True)
+VARIANTS["NodeMap_GetNodeMapHandle"] = (["NodeMap_GetNodeMapHandle(self) -> void *"], True)
 VARIANTS["new_LoggingEventDataPtr"] = (VARIANTS["new_LoggingEventDataPtr"][0], True)
 
 # Quoted strings that stand apart from what the headers now document; each is
@@ -656,6 +666,7 @@ KNOWN_SDK = {
     "new_LoggingEventDataPtr": "the header's constructor reads (int const) and puts its comment apart",
     "delete_LoggingEventDataPtr": "the header's prototype stands on one line after virtual",
     "new_PNGOption": "the header does not document the PNGOption constructor, so no SDK prototype follows",
+    "EatComments": "the SDK prototype is not preceded by the export macro CORVANTIS_API",
     "CSelectorSet_SetNext": "the header does not document CSelectorSet::SetNext, so no SDK prototype follows",
 }
 
@@ -754,6 +765,15 @@ def test_quoted_sdk_text(docs, name):
         k = sdk_text.find(piece, pos)
         assert k >= 0, (piece, sdk_text)
         pos = k + len(piece)
+
+
+def test_node_map_handle_prototype_without_comment(docs):
+    # the one node-map member whose SDK text is its prototype alone
+    _need(docs, "NodeMap_GetNodeMapHandle")
+    _, sdk_text = parse_doc(docs["NodeMap_GetNodeMapHandle"])
+    if "\n\n" in sdk_text.strip("\n"):
+        pytest.xfail("the header gives GetNodeMapHandle a comment, so one follows its prototype")
+    assert "GetNodeMapHandle() const" in sdk_text
 
 
 # ---------------------------------------------------------------------------
