@@ -644,7 +644,6 @@ KNOWN = {
     "_SWIG_CamPtr_get": "the header documents BasePtr::get, so the SDK prototype and comment follow",
     "CNodePtr_GetParents": "the wrapper takes and documents the Parents list argument (self, Parents)",
     "CNodePtr_SetReference": "pBase is documented as Corvantis::GenApi::IBase *, not INode *",
-    "NodeMap_ClearXMLCache": "the header documents ClearXMLCache, so the string has the SDK text and the leading break",
 }
 
 # Whole quoted strings that differ while their signatures and parameters match.
@@ -771,8 +770,7 @@ def test_node_map_handle_prototype_without_comment(docs):
     # the one node-map member whose SDK text is its prototype alone
     _need(docs, "NodeMap_GetNodeMapHandle")
     _, sdk_text = parse_doc(docs["NodeMap_GetNodeMapHandle"])
-    if "\n\n" in sdk_text.strip("\n"):
-        pytest.xfail("the header gives GetNodeMapHandle a comment, so one follows its prototype")
+    assert "\n\n" not in sdk_text.strip("\n")
     assert "GetNodeMapHandle() const" in sdk_text
 
 

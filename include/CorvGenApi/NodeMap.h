@@ -65,7 +65,7 @@ namespace GenApi
         /** Tells the map that ElapsedTime milliseconds have passed. */
         virtual void Poll(int64_t ElapsedTime);
 
-        /** Nothing is cached between loads; returns true. */
+        // Nothing is cached between loads; returns true.
         static bool ClearXMLCache();
 
         /** The node of that name, or null. */
@@ -91,7 +91,8 @@ namespace GenApi
         /** Stored only; the map's operations never go through it. */
         INodeMap* _Ptr;
 
-        /** Opaque handle of the map's engine. */
+        // Opaque handle of the map's engine.
+        /** */
         void* GetNodeMapHandle() const;
 
         virtual GenICam::gcstring GetModelName();
