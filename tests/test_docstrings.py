@@ -642,7 +642,6 @@ VARIANTS["new_LoggingEventDataPtr"] = (VARIANTS["new_LoggingEventDataPtr"][0], T
 KNOWN = {
     "GetInterfaceName": "the header's prototype reads gcstring with its namespace and breaks before *pBase",
     "_SWIG_CamPtr_get": "the header documents BasePtr::get, so the SDK prototype and comment follow",
-    "CNodePtr_GetParents": "the wrapper takes and documents the Parents list argument (self, Parents)",
     "CNodePtr_SetReference": "pBase is documented as Corvantis::GenApi::IBase *, not INode *",
 }
 

@@ -876,7 +876,6 @@ def visible_names(lit, fname):
             part = part.strip().split("=", 1)[0].strip()
             if part:
                 names.add(part)
-    names.update(re.findall(r"^(\w+): ", text, re.M))
     return names
 
 
