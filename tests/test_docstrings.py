@@ -954,9 +954,9 @@ def test_node_pointer_value_texts_documented_by_template(docs, cls, iface, t):
     # as quoted for CIntegerPtr, each class with its own name and self type text
     want = {}
     for name in ("ToString", "FromString", "GetProperty", "GetPropertyNames"):
-        spec = VARIANTS["CIntegerPtr_" + name][0]
+        quoted = VARIANTS["CIntegerPtr_" + name][0]
         want[cls + "_" + name] = [V(sig.replace("CIntegerPtr_", cls + "_"), *[p.replace(CP, t) for p in params])
-                                  for sig, params in spec]
+                                  for sig, params in quoted]
     present = [n for n in want if n in docs]
     if not present:
         pytest.skip("%s's value texts are not in the module yet" % cls)
