@@ -1,3 +1,4 @@
+import contextlib
 import os
 import subprocess
 import sys
@@ -41,3 +42,31 @@ def run_python(code, timeout=120, env=None):
         timeout=timeout,
         env=env,
     )
+
+
+def set_features(cam, **values):
+    """Writes features of an initialised camera through its node map, as text."""
+    from PyCorv import _PyCorv as m, _sim as sim
+
+    nodemap = m._SWIG_CamPtr_GetNodeMap(cam)
+    for name, value in values.items():
+        m.IValue_FromString(sim.AsValue(m.INodeMap_GetNode(nodemap, name)), str(value))
+
+
+@contextlib.contextmanager
+def first_camera(system, **features):
+    """The system's first camera, initialised and set up with the given features;
+    acquisition is ended and the camera de-initialised on the way out."""
+    from PyCorv import _PyCorv as m
+
+    cams = m._SWIG_SysPtr_GetCameras(system)
+    cam = m.CameraList_GetByIndex(cams, 0)
+    m.CameraList_Clear(cams)
+    m._SWIG_CamPtr_Init(cam)
+    try:
+        set_features(cam, **features)
+        yield cam
+    finally:
+        if m._SWIG_CamPtr_IsStreaming(cam):
+            m._SWIG_CamPtr_EndAcquisition(cam)
+        m._SWIG_CamPtr_DeInit(cam)

@@ -12,6 +12,7 @@ import PyCorv
 from PyCorv import _PyCorv as m
 from PyCorv import _sim as sim
 
+from conftest import first_camera, set_features
 from nodemodel_helpers import overload_text
 
 E = m.CorvantisException
@@ -50,23 +51,11 @@ THREE_BOXES = chunk_hex([
 @pytest.fixture
 def camera():
     sim.ForceReleaseSystem()
-    s = m.System_GetInstance()
-    cams = m._SWIG_SysPtr_GetCameras(s)
-    cam = m.CameraList_GetByIndex(cams, 0)
-    m.CameraList_Clear(cams)
-    m._SWIG_CamPtr_Init(cam)
-    try:
+    with first_camera(m.System_GetInstance()) as cam:
         yield cam
-    finally:
-        if m._SWIG_CamPtr_IsStreaming(cam):
-            m._SWIG_CamPtr_EndAcquisition(cam)
-        m._SWIG_CamPtr_DeInit(cam)
 
 
-def setf(cam, **values):
-    nodemap = m._SWIG_CamPtr_GetNodeMap(cam)
-    for name, value in values.items():
-        m.IValue_FromString(sim.AsValue(m.INodeMap_GetNode(nodemap, name)), str(value))
+setf = set_features
 
 
 def enable_chunks(cam, *selectors):

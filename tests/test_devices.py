@@ -14,7 +14,7 @@ from PyCorv import _PyCorv as m
 from PyCorv import _sim as sim
 import PyCorv.sim
 
-from conftest import run_python
+from conftest import first_camera, run_python
 
 # register map of the simulated camera (sdk/core/sim/RegisterMap.h): one 8-byte slot per feature
 FIRMWARE, MODEL = 0x20500, 0x20800
@@ -51,17 +51,8 @@ def three():
 
 @pytest.fixture
 def camera(system):
-    cams = m._SWIG_SysPtr_GetCameras(system)
-    cam = m.CameraList_GetByIndex(cams, 0)
-    m.CameraList_Clear(cams)
-    m._SWIG_CamPtr_Init(cam)
-    try:
+    with first_camera(system) as cam:
         yield cam
-    finally:
-        if m._SWIG_CamPtr_IsStreaming(cam):
-            m._SWIG_CamPtr_EndAcquisition(cam)
-        m._SWIG_CamPtr_DeInit(cam)
-        del cam
 
 
 def port_string(cam, address, length=64):

@@ -13,7 +13,7 @@ import PyCorv
 from PyCorv import _PyCorv as m
 from PyCorv import _sim as sim
 
-from conftest import run_python
+from conftest import first_camera, run_python
 
 E = m.CorvantisException
 
@@ -32,19 +32,8 @@ def system():
 
 @pytest.fixture
 def camera(system):
-    cams = m._SWIG_SysPtr_GetCameras(system)
-    cam = m.CameraList_GetByIndex(cams, 0)
-    m.CameraList_Clear(cams)
-    m._SWIG_CamPtr_Init(cam)
-    nodemap = m._SWIG_CamPtr_GetNodeMap(cam)
-    for name, value in dict(Width=16, Height=16, AcquisitionFrameRate=200, ExposureTime=100).items():
-        m.IValue_FromString(sim.AsValue(m.INodeMap_GetNode(nodemap, name)), str(value))
-    try:
+    with first_camera(system, Width=16, Height=16, AcquisitionFrameRate=200, ExposureTime=100) as cam:
         yield cam
-    finally:
-        if m._SWIG_CamPtr_IsStreaming(cam):
-            m._SWIG_CamPtr_EndAcquisition(cam)
-        m._SWIG_CamPtr_DeInit(cam)
 
 
 def wait_for(cond, timeout=5.0):

@@ -274,28 +274,20 @@ def test_set_maximum_file_size_range():
 
 def test_acquired_frames_into_a_video(tmp_path):
     from PyCorv import _sim as sim
+    from conftest import first_camera
+
     sim.ForceReleaseSystem()
-    s = m.System_GetInstance()
-    cams = m._SWIG_SysPtr_GetCameras(s)
-    cam = m.CameraList_GetByIndex(cams, 0)
-    m.CameraList_Clear(cams)
-    m._SWIG_CamPtr_Init(cam)
-    nodemap = m._SWIG_CamPtr_GetNodeMap(cam)
-    for name, value in (("Width", 64), ("Height", 48), ("AcquisitionFrameRate", 200), ("ExposureTime", 100)):
-        m.IValue_FromString(sim.AsValue(m.INodeMap_GetNode(nodemap, name)), str(value))
-    v = m.new_CorvVideo()
-    m.CorvVideo_Open(v, str(tmp_path / "acquired"), m.new_AVIOption())
-    m._SWIG_CamPtr_BeginAcquisition(cam)
-    try:
+    features = dict(Width=64, Height=48, AcquisitionFrameRate=200, ExposureTime=100)
+    with first_camera(m.System_GetInstance(), **features) as cam:
+        v = m.new_CorvVideo()
+        m.CorvVideo_Open(v, str(tmp_path / "acquired"), m.new_AVIOption())
+        m._SWIG_CamPtr_BeginAcquisition(cam)
         pixels = []
         for _ in range(3):
             img = m._SWIG_CamPtr_GetNextImage(cam, 2000)
             pixels.append(m._SWIG_ImgPtr_GetNDArray(img).copy())
             m.CorvVideo_Append(v, img)
             m._SWIG_ImgPtr_Release(img)
-    finally:
-        m._SWIG_CamPtr_EndAcquisition(cam)
-        m._SWIG_CamPtr_DeInit(cam)
     m.CorvVideo_Close(v)
     got = decode(str(tmp_path / "acquired.avi"))
     assert len(got) == 3
