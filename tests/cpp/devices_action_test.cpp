@@ -6,6 +6,7 @@
 
 #include "CorvGenApi/GenApi.h"
 #include "device/SimDevices.h"
+#include "sim_system.h"
 #include "unit.h"
 
 using namespace Corvantis;
@@ -15,24 +16,9 @@ namespace
     const unsigned kSentinel = 0xDEADBEEF;
 
     /** A fresh system with the given cameras; released (with everything held) at the end. */
-    struct SimSystem
+    struct SimSystem : unit_sim::SimSystemBase
     {
-        SystemPtr system;
-        CameraList cameras;
-
-        explicit SimSystem(const char* config)
-        {
-            sim::SystemControl::ForceRelease();
-            sim::OverrideStartupConfigs(sim::ParseConfigs(config), true);
-            system = System::GetInstance();
-            sim::OverrideStartupConfigs({}, false);
-            cameras = system->GetCameras();
-        }
-        ~SimSystem()
-        {
-            cameras.Clear();
-            sim::SystemControl::ForceRelease();
-        }
+        using SimSystemBase::SimSystemBase;
 
         /** An initialised camera with its action keys set through the node map. */
         CameraPtr Camera(const char* serial, int64_t deviceKey, int64_t groupKey, int64_t groupMask)

@@ -7,32 +7,14 @@
 #include "CorvGenApi/GenApi.h"
 #include "TransportLayerStream.h"
 #include "device/SimDevices.h"
+#include "sim_system.h"
 #include "unit.h"
 
 using namespace Corvantis;
 
 namespace
 {
-    /** A fresh system with the given cameras; released (with everything held) at the end. */
-    struct SimSystem
-    {
-        SystemPtr system;
-        CameraList cameras;
-
-        explicit SimSystem(const char* config)
-        {
-            sim::SystemControl::ForceRelease();
-            sim::OverrideStartupConfigs(sim::ParseConfigs(config), true);
-            system = System::GetInstance();
-            sim::OverrideStartupConfigs({}, false);
-            cameras = system->GetCameras();
-        }
-        ~SimSystem()
-        {
-            cameras.Clear();
-            sim::SystemControl::ForceRelease();
-        }
-    };
+    using SimSystem = unit_sim::SimSystemBase;
 
     std::string Text(GenApi::INodeMap& map, const char* name)
     {
