@@ -20,6 +20,8 @@ namespace Corvantis { class ImageStatistics; }
 %ignore Corvantis::IImage::GetImageData;
 %ignore Corvantis::Image::GetImageData;
 %ignore Corvantis::Image::GetData;
+/* The statistics object is forwarded through the image interface and the handle only. */
+%ignore Corvantis::Image::CalculateStatistics;
 %ignore Corvantis::ImagePtr::operator=;
 
 %include "ImageArrays.i"
