@@ -24,20 +24,21 @@ namespace Corvantis
     class BasePtr
     {
       public:
-        /** Default constructor: an empty handle. */
+        // Default constructor: an empty handle.
         BasePtr() noexcept : m_pT(nullptr) {}
 
-        /** Copy constructor: a second handle to the same target. */
-        BasePtr(const BasePtr& other) noexcept : m_pT(other.m_pT)
+        // Copy constructor: a second handle to the same target.
+        /** */
+        BasePtr(const BasePtr& other) throw() : m_pT(other.m_pT)
         {
             if (m_pT)
                 m_pT->refs.fetch_add(1, std::memory_order_relaxed);
         }
 
         /** Virtual destructor: gives up this handle's share of the target. */
-        virtual ~BasePtr() { Drop(); }
+        virtual ~BasePtr(void) { Drop(); }
 
-        /** Assignment: shares the other handle's target. */
+        // Assignment: shares the other handle's target.
         virtual BasePtr& operator=(const BasePtr& other)
         {
             if (other.m_pT)
@@ -47,23 +48,23 @@ namespace Corvantis
             return *this;
         }
 
-        /** Assigning 0 empties the handle. */
+        // Assigning 0 empties the handle.
         virtual BasePtr& operator=(const int nMustBeNull) { return AssignNull(nMustBeNull); }
 
-        /** Assigning 0 empties the handle. */
+        // Assigning 0 empties the handle.
         virtual BasePtr& operator=(const long nMustBeNull) { return AssignNull(nMustBeNull); }
 
-        /** Assigning nullptr empties the handle. */
+        // Assigning nullptr empties the handle.
         virtual BasePtr& operator=(std::nullptr_t)
         {
             Drop();
             return *this;
         }
 
-        /** The target, or null for an empty handle. */
+        // The target, or null for an empty handle.
         virtual operator T*() const { return get(); }
 
-        /** Member access: the target; throws for an empty or invalidated handle. */
+        // Member access: the target; throws for an empty or invalidated handle.
         virtual T* operator->() const
         {
             if (!m_pT || !m_pT->target)
@@ -75,28 +76,28 @@ namespace Corvantis
             return m_pT->target.get();
         }
 
-        /** True when the handle holds a target that is still valid. */
-        virtual bool IsValid() const noexcept
+        //! true if the pointer is valid
+        virtual bool IsValid() const throw()
         {
             return m_pT && m_pT->target && (!m_pT->valid || m_pT->valid->load());
         }
 
-        /** Same as IsValid(). */
+        // Same as IsValid().
         virtual operator bool() const noexcept { return IsValid(); }
 
-        /** True when both handles refer to the same target. */
+        // True when both handles refer to the same target.
         virtual bool operator==(const BasePtr& rT) const { return get() == rT.get(); }
 
-        /** True for an empty handle. */
+        // True for an empty handle.
         virtual bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
-        /** Compares with 0 (an empty handle); other numbers are refused. */
+        // Compares with 0 (an empty handle); other numbers are refused.
         virtual bool operator==(int nMustBeNull) const { return EqualsNull(nMustBeNull); }
 
-        /** Compares with 0 (an empty handle); other numbers are refused. */
+        // Compares with 0 (an empty handle); other numbers are refused.
         virtual bool operator==(long nMustBeNull) const { return EqualsNull(nMustBeNull); }
 
-        /** The target, or null when the handle is empty or no longer valid. */
+        // The target, or null when the handle is empty or no longer valid.
         virtual T* get() const
         {
             if (!IsValid())

@@ -25,10 +25,10 @@ namespace Corvantis
         /** Default constructor. */
         CameraPtr(const int /*nMustBeNull*/) throw() : BasePtr<Camera, ICameraBase>() {}
 
-        /** Default constructor. */
+        // Default constructor.
         CameraPtr(const long /*nMustBeNull*/) throw() : BasePtr<Camera, ICameraBase>() {}
 
-        /** Default constructor. */
+        // Default constructor.
         CameraPtr(const std::nullptr_t /*nullPtr*/) throw() : BasePtr<Camera, ICameraBase>() {}
 
         /** Virtual destructor. */

@@ -138,6 +138,7 @@ namespace Corvantis
         /** Reserved for future use. */
         unsigned int reserved[16];
 
+        /** */
         PNGOption()
         {
             interlaced = false;
@@ -155,6 +156,7 @@ namespace Corvantis
         /** Reserved for future use. */
         unsigned int reserved[16];
 
+        /** */
         PPMOption()
         {
             binaryFile = true;
@@ -171,6 +173,7 @@ namespace Corvantis
         /** Reserved for future use. */
         unsigned int reserved[16];
 
+        /** */
         PGMOption()
         {
             binaryFile = true;
@@ -200,6 +203,7 @@ namespace Corvantis
         /** Reserved for future use. */
         unsigned int reserved[16];
 
+        /** */
         TIFFOption()
         {
             compression = LZW;
@@ -218,6 +222,7 @@ namespace Corvantis
         /** Reserved for future use. */
         unsigned int reserved[16];
 
+        /** */
         JPEGOption()
         {
             progressive = false;
@@ -235,6 +240,7 @@ namespace Corvantis
         /** Reserved for future use. */
         unsigned int reserved[16];
 
+        /** */
         JPG2Option()
         {
             quality = 16;
@@ -251,6 +257,7 @@ namespace Corvantis
         /** Reserved for future use. */
         unsigned int reserved[16];
 
+        /** */
         BMPOption()
         {
             indexedColor_8bit = false;

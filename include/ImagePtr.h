@@ -22,10 +22,10 @@ namespace Corvantis
         /** Default constructor. */
         ImagePtr(const int /*nMustBeNull*/) throw() : BasePtr<IImage>() {}
 
-        /** Default constructor. */
+        // Default constructor.
         ImagePtr(const long /*nMustBeNull*/) throw() : BasePtr<IImage>() {}
 
-        /** Default constructor. */
+        // Default constructor.
         ImagePtr(const std::nullptr_t /*nullPtr*/) throw() : BasePtr<IImage>() {}
 
 #ifndef SWIG

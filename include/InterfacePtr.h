@@ -25,10 +25,10 @@ namespace Corvantis
         /** Default constructor. */
         InterfacePtr(const int /*nMustBeNull*/) throw() : BasePtr<IInterface>() {}
 
-        /** Default constructor. */
+        // Default constructor.
         InterfacePtr(const long /*nMustBeNull*/) throw() : BasePtr<IInterface>() {}
 
-        /** Default constructor. */
+        // Default constructor.
         InterfacePtr(const std::nullptr_t /*nullPtr*/) throw() : BasePtr<IInterface>() {}
 
         /** Virtual destructor. */

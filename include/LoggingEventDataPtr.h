@@ -17,7 +17,7 @@ namespace Corvantis
       public:
         LoggingEventDataPtr() throw() : BasePtr<LoggingEventData>() {}
 
-        /** Default Constructor */
+        //! Default Constructor
         LoggingEventDataPtr(const int /*nMustBeNull*/) throw() : BasePtr<LoggingEventData>() {}
 
         LoggingEventDataPtr(const long /*nMustBeNull*/) throw() : BasePtr<LoggingEventData>() {}

@@ -25,10 +25,10 @@ namespace Corvantis
         /** Default constructor. */
         SystemPtr(const int /*nMustBeNull*/) throw() : BasePtr<ISystem>() {}
 
-        /** Default constructor. */
+        // Default constructor.
         SystemPtr(const long /*nMustBeNull*/) throw() : BasePtr<ISystem>() {}
 
-        /** Default constructor. */
+        // Default constructor.
         SystemPtr(const std::nullptr_t /*nullPtr*/) throw() : BasePtr<ISystem>() {}
 
         /** Virtual destructor. */

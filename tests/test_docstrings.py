@@ -134,10 +134,14 @@ EXACT = {
                                          "self: Corvantis::GenApi::CPointer< ISelector,IBase > const *\n"
                                          "arg2: FeatureList_t &\n\n",
 }
-for _rec in ("TransportLayerSystem", "TransportLayerInterface", "TransportLayerStream", "TransportLayerDevice"):
+# The stream and device records quote the prototype broken before its parameter
+# only; the system and interface records quote it broken inside the namespace
+# name as well, after its eighth character.
+for _rec, _ns in (("TransportLayerSystem", "Corvanti\ns::"), ("TransportLayerInterface", "Corvanti\ns::"),
+                  ("TransportLayerStream", "Corvantis::"), ("TransportLayerDevice", "Corvantis::")):
     EXACT["new_" + _rec] = (
         "\nnew_%s(nodeMapTLDevice) -> %s\n\nParameters\n----------\nnodeMapTLDevice: Corvantis::GenApi::INodeMap *\n"
-        "\n\nCorvantis::%s::%s(GenApi::INodeMap\n*nodeMapTLDevice) \n" % (_rec, _rec, _rec, _rec))
+        "\n\n%s%s::%s(GenApi::INodeMap\n*nodeMapTLDevice) \n" % (_rec, _rec, _ns, _rec, _rec))
 for _rec in ("TransportLayerSystem", "TransportLayerInterface", "TransportLayerStream", "TransportLayerDevice"):
     EXACT["delete_" + _rec] = ("\ndelete_%s(self)\n\nParameters\n----------\nself: Corvantis::%s *\n\n\n"
                                "Corvantis::%s::~%s() \n" % (_rec, _rec, _rec, _rec))
@@ -637,36 +641,26 @@ VARIANTS["EatComments"] = ([V("EatComments(arg1) -> std::istream &", "is: std::i
 VARIANTS["NodeMap_GetNodeMapHandle"] = (["NodeMap_GetNodeMapHandle(self) -> void *"], True)
 VARIANTS["new_LoggingEventDataPtr"] = (VARIANTS["new_LoggingEventDataPtr"][0], True)
 
-# Quoted strings that stand apart from what the headers now document; each is
-# reported on the docstring issue.
-KNOWN = {
-    "GetInterfaceName": "the header's prototype reads gcstring with its namespace and breaks before *pBase",
-    "_SWIG_CamPtr_get": "the header documents BasePtr::get, so the SDK prototype and comment follow",
-    "CNodePtr_SetReference": "pBase is documented as Corvantis::GenApi::IBase *, not INode *",
-}
-
-# Whole quoted strings that differ while their signatures and parameters match.
-KNOWN_EXACT = {
-    "new_TransportLayerSystem": "the SDK prototype line is broken inside the word Corvantis (\"Corvanti\\ns::\")",
-    "new_TransportLayerInterface": "the SDK prototype line is broken inside the word Corvantis (\"Corvanti\\ns::\")",
-}
-
-# Quoted SDK texts that differ from what the headers now document (the rest of the
-# same documentation string matches).
-KNOWN_SDK = {
-    "IsAvailable": "the SDK text names the IFloat instantiation, not the CPointer< T, B > template",
-    "IsReadable": "the SDK text names the IFloat instantiation, not the CPointer< T, B > template",
-    "IsWritable": "the SDK text names the IFloat instantiation, not the CPointer< T, B > template",
-    "IsImplemented": "the SDK text names the IFloat instantiation, not the CPointer< T, B > template",
-    "_SWIG_LogPtr_IsValid": "the header's IsValid prototype has no throw () and its own comment",
-    "new__SWIG_LogPtr": "the header's copy constructor reads (BasePtr const &other) without throw ()",
-    "delete__SWIG_LogPtr": "the header's destructor reads ~BasePtr() on one line with its own comment",
-    "new_LoggingEventDataPtr": "the header's constructor reads (int const) and puts its comment apart",
-    "delete_LoggingEventDataPtr": "the header's prototype stands on one line after virtual",
-    "new_PNGOption": "the header does not document the PNGOption constructor, so no SDK prototype follows",
-    "EatComments": "the SDK prototype is not preceded by the export macro CORVANTIS_API",
-    "CSelectorSet_SetNext": "the header does not document CSelectorSet::SetNext, so no SDK prototype follows",
-}
+# The bare parameter type of SetReference, as its argument errors write it.
+VARIANTS["IReference_SetReference"] = ([V("IReference_SetReference(self, pBase)",
+                                          "self: Corvantis::GenApi::IReference *", "pBase: INode *")], None)
+# Handle families: the null-value constructors document the (const int) form, the
+# handle template its copy constructor, destructor and IsValid; get and the
+# dereference carry no SDK text.
+for _h, _b, _t in (("SystemPtr", "_SWIG_SysPtr", "ISystem"), ("InterfacePtr", "_SWIG_IFacePtr", "IInterface"),
+                   ("CameraPtr", "_SWIG_CamPtr", "Camera"), ("ImagePtr", "_SWIG_ImgPtr", "IImage")):
+    SDK_TEXT["new_" + _h] = ["Corvantis::%s::%s(const int)  throw ()" % (_h, _h)]
+    SDK_TEXT["new_" + _b] = ["Corvantis::BasePtr< T, B >::BasePtr(const BasePtr &other)  throw ()"]
+    SDK_TEXT["delete_" + _b] = ["virtual\nCorvantis::BasePtr< T, B >::~BasePtr(void) \n"]
+    SDK_TEXT[_b + "_IsValid"] = SDK_TEXT["_SWIG_LogPtr_IsValid"]
+    for _m, _r in (("get", _t), ("__deref__", _t), ("__nonzero__", "bool")):
+        VARIANTS.setdefault("%s_%s" % (_b, _m), (["%s_%s(self) -> %s" % (_b, _m, _r)], False))
+# Every selector-set wrapper ends with the member's prototype.
+for _m in ("SetFirst", "Restore", "ToString", "GetSelectorList"):
+    SDK_TEXT["CSelectorSet_" + _m] = ["Corvantis::GenApi::CSelectorSet::%s(" % _m]
+SDK_TEXT["CSelectorSet_SetNext"] = ["Corvantis::GenApi::CSelectorSet::SetNext(bool Tick=true)"]
+for _o in ("PPMOption", "PGMOption", "TIFFOption", "JPEGOption", "JPG2Option", "BMPOption"):
+    SDK_TEXT["new_" + _o] = ["Corvantis::%s::%s() \n" % (_o, _o)]
 
 
 # Quotes whose result types name a class that another subsystem wraps.
@@ -686,15 +680,11 @@ def _need(docs, name):
         pytest.skip("%s is not in the module yet" % name)
     if NEEDS.get(name, name) not in docs:
         pytest.skip("%s needs %s, not in the module yet" % (name, NEEDS[name]))
-    if name in KNOWN:
-        pytest.xfail(KNOWN[name])
 
 
 @pytest.mark.parametrize("name", sorted(EXACT))
 def test_quoted_docstring_exact(docs, name):
     _need(docs, name)
-    if name in KNOWN_EXACT and docs[name] != EXACT[name]:
-        pytest.xfail(KNOWN_EXACT[name])
     assert docs[name] == EXACT[name]
 
 
@@ -722,8 +712,6 @@ def test_quoted_sdk_text_presence(docs, name):
     _need(docs, name)
     _, sdk = VARIANTS[name]
     _, sdk_text = parse_doc(docs[name])
-    if name in KNOWN_SDK and bool(sdk_text) != sdk:
-        pytest.xfail(KNOWN_SDK[name])
     if sdk and not sdk_text:
         pytest.fail("the header does not document this member")
     assert bool(sdk_text) == sdk, sdk_text
@@ -751,11 +739,21 @@ def test_every_other_function_is_documented(corv, simext):
             assert last.startswith(n + "("), (n, last)
 
 
+def test_method_table_totals(corv):
+    # The whole module: 6,066 functions, of which all but the 330 registrations,
+    # the 9 disown functions and SWIG_PyInstanceMethod_New carry a docstring.
+    names = [n for n in dir(corv) if callable(getattr(corv, n)) and not isinstance(getattr(corv, n), type)]
+    import types
+    funcs = [n for n in names if isinstance(getattr(corv, n), types.BuiltinFunctionType)]
+    assert len(funcs) == 6066
+    assert sum(1 for n in funcs if getattr(corv, n).__doc__) == 5726
+    assert sum(1 for n in funcs if n.endswith("_swigregister")) == 330
+    assert sum(1 for n in funcs if n.startswith("disown_")) == 9
+
+
 @pytest.mark.parametrize("name", sorted(SDK_TEXT))
 def test_quoted_sdk_text(docs, name):
     _need(docs, name)
-    if name in KNOWN_SDK:
-        pytest.xfail(KNOWN_SDK[name])
     _, sdk_text = parse_doc(docs[name])
     assert sdk_text, name
     pos = 0

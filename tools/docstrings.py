@@ -218,6 +218,22 @@ def type_str(t, name=""):
     return result.rstrip(" ")
 
 
+def proto_type_str(t, as_written=False):
+    """A type as the SDK reference prints prototypes: cv-qualifiers of the base
+    type first ("const BasePtr &", "const int"); a template declaration's own
+    template ids spaced as written ("CPointer< T, B >")."""
+    elems = split_type(t)
+    lead = ""
+    if len(elems) >= 2 and elems[-2].startswith("q("):
+        lead = _elem_parm(elems[-2]) + " "
+        elems = elems[:-2] + elems[-1:]
+    s = lead + type_str("".join(elems))
+    if as_written:
+        s = re.sub(r"<\s*([^<>]*?)\s*>", lambda m: "< " + ", ".join(
+            a.strip() for a in m.group(1).split(",")) + " >", s)
+    return s
+
+
 def strip_qualifiers(t):
     return "".join(e for e in split_type(t) if not e.startswith("q("))
 
@@ -270,6 +286,7 @@ class Tree:
         self.enums = set()
         self.typedefs = {}
         self.templates = {}
+        self.ftemplates = {}    # qualified name -> function template nodes
         self.entries = {}
         self._index(root)
         self._entries()
@@ -288,6 +305,8 @@ class Tree:
                 continue
             if n.tag == "template" and n.get("templatetype") == "class":
                 self.templates.setdefault(_scope_of(n) + n.get("name", ""), n)
+            if n.tag == "template" and n.get("templatetype") == "cdecl":
+                self.ftemplates.setdefault(_scope_of(n) + n.get("name", ""), []).append(n)
             if n.tag == "class" and n.get("name"):
                 key = _norm(n.get("name"))
                 self.classes.setdefault(key, n)
@@ -505,6 +524,7 @@ class Builder:
         base = 2 if in_class else 1
         raw = [] if self._is_void_parms(node.parms) else list(node.parms)
         wrapper = []  # (name or None, type, default, is_self)
+        doc_types = {}
         kind = entry.kind
         if kind in ("get", "set", "sget", "sset"):
             raw = []
@@ -522,6 +542,9 @@ class Builder:
                 if shown not in self.visible and shown != "self" and not keyword.iskeyword(shown):
                     continue  # filled by the wrapper itself; Python never passes it
             wrapper.append((name, p.get("type", ""), p.get("value"), False))
+            if name and node.get("feature_doctype_" + name):
+                # the interface names the type that this parameter's errors show
+                doc_types[len(wrapper) - 1] = node.get("feature_doctype_" + name)
         names = [w[0] for w in wrapper]
         out = []
         for pos, (name, t, value, is_self) in enumerate(wrapper):
@@ -538,7 +561,7 @@ class Builder:
             default = None
             if not last and value is not None:
                 default = py_default(value, t)
-            out.append(Param(sig, doc, self.doc_type(t), default))
+            out.append(Param(sig, doc, doc_types.get(pos) or self.doc_type(t), default))
         return out
 
     def variant(self, entry, node, fname, last):
@@ -632,6 +655,17 @@ class Builder:
                 return tmpl, c
         return tmpl, cands[0]
 
+    def _function_template(self, node):
+        """The template declaration an instantiated function was made from."""
+        name = node.get("name") or ""
+        k = name.find("<(")
+        if k < 0:
+            return None
+        cands = self.tree.ftemplates.get(name[:k]) or self.tree.ftemplates.get(
+            _scope_of(node) + name[:k].rsplit("::", 1)[-1]) or []
+        cands = [c for c in cands if len(c.parms) == len(node.parms)]
+        return cands[0] if cands else None
+
     def prototype_text(self, entry, node):
         cls = self._decl_class(node)
         decl = node
@@ -652,6 +686,10 @@ class Builder:
         else:
             ns = _scope_of(node)
             scope_name = ns[:-2] if ns else ""
+            tdecl = self._function_template(node)
+            if tdecl is not None:
+                decl = tdecl
+        as_written = decl is not node and cls is None
         member = decl.get("name") or node.get("name")
         if node.tag == "constructor":
             member = scope_name.rsplit("::", 1)[-1].split("<")[0].strip()
@@ -662,10 +700,18 @@ class Builder:
         else:
             qualified = (scope_name + "::" if scope_name else "") + member
 
+        # Types are written as the header spells them inside its namespace:
+        # relative to the innermost enclosing namespace that prefixes them.
+        scopes = []
+        if ns:
+            parts = ns[:-2].split("::")
+            scopes = ["::".join(parts[:k]) + "::" for k in range(len(parts), 0, -1)]
+
         def local(t):
-            s = type_str(t)
-            if ns:
-                s = re.sub(r"(?<![\w:])" + re.escape(ns), "", s)
+            s = proto_type_str(t, as_written)
+            if not as_written:
+                for sc in scopes:
+                    s = re.sub(r"(?<![\w:])" + re.escape(sc), "", s)
             return s
 
         args = []

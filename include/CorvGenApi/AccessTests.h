@@ -37,7 +37,7 @@ namespace GenApi
     }
 
     /** Checks if a node is Available */
-    template <class T, class B> inline bool IsAvailable(const CPointer<T, B>& ptr)
+    template <class T, class B> inline bool IsAvailable(const Corvantis::GenApi::CPointer<T, B>& ptr)
     {
         return ptr.IsValid() && IsAvailable(ptr->GetAccessMode());
     }
@@ -62,7 +62,7 @@ namespace GenApi
     }
 
     /** Checks if a node is readable */
-    template <class T, class B> inline bool IsReadable(const CPointer<T, B>& ptr)
+    template <class T, class B> inline bool IsReadable(const Corvantis::GenApi::CPointer<T, B>& ptr)
     {
         return ptr.IsValid() && IsReadable(ptr->GetAccessMode());
     }
@@ -87,7 +87,7 @@ namespace GenApi
     }
 
     /** Checks if a node is Writable */
-    template <class T, class B> inline bool IsWritable(const CPointer<T, B>& ptr)
+    template <class T, class B> inline bool IsWritable(const Corvantis::GenApi::CPointer<T, B>& ptr)
     {
         return ptr.IsValid() && IsWritable(ptr->GetAccessMode());
     }
@@ -112,7 +112,7 @@ namespace GenApi
     }
 
     /** Checks if a node is Implemented */
-    template <class T, class B> inline bool IsImplemented(const CPointer<T, B>& ptr)
+    template <class T, class B> inline bool IsImplemented(const Corvantis::GenApi::CPointer<T, B>& ptr)
     {
         return ptr.IsValid() && IsImplemented(ptr->GetAccessMode());
     }

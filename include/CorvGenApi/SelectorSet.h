@@ -58,18 +58,23 @@ namespace GenApi
         explicit CSelectorSet(IBase* pBase = 0);
 
         // Sets the first combination; false if a selector has no value.
+        /** */
         virtual bool SetFirst();
 
         // With Tick, sets the next combination (false past the last one); without, writes the current one again.
+        /** */
         virtual bool SetNext(bool Tick = true);
 
         // Writes back the values the selectors had when SetFirst was called.
+        /** */
         virtual void Restore();
 
         // "Name=Value" of every selector, separated by blanks.
+        /** */
         virtual GenICam::gcstring ToString();
 
         // Fills SelectorList with the selectors; with Incremental, only those the last step changed.
+        /** */
         virtual void GetSelectorList(FeatureList_t& SelectorList, bool Incremental = false);
 
         /** True if the feature has no selectors. */

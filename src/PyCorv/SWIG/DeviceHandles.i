@@ -24,4 +24,14 @@ namespace std {
 %ignore Corvantis::BasePtr::operator Corvantis::IImage*;
 %ignore Corvantis::BasePtr::operator T*;
 
+/* The reference prints the virtual members of the handle template with the
+   qualifiers on a line of their own. */
+%feature("docstring") Corvantis::BasePtr::~BasePtr "virtual
+Corvantis::BasePtr< T, B >::~BasePtr(void) 
+";
+%feature("docstring") Corvantis::BasePtr::IsValid "virtual bool
+Corvantis::BasePtr< T, B >::IsValid() const  throw () true if the
+pointer is valid 
+";
+
 %include "BasePtr.h"

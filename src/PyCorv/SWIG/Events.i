@@ -152,6 +152,11 @@ The log priority
 %ignore Corvantis::LoggingEventDataPtr::operator=;
 %include "LoggingEventData.h"
 %template(_SWIG_LogPtr) Corvantis::BasePtr<LoggingEventData>;
+%feature("docstring") Corvantis::LoggingEventDataPtr::~LoggingEventDataPtr "virtual
+Corvantis::LoggingEventDataPtr::~LoggingEventDataPtr(void)
+
+Virtual Destructor 
+";
 %include "LoggingEventDataPtr.h"
 
 %include "Interface/IEventHandlers.h"

@@ -79,4 +79,9 @@ CORV_REGISTER_ARRAYS_CLEAR
    answering NotImplemented. */
 %feature("python:maybecall", "0") Corvantis::GenApi::operator<<;
 %feature("python:maybecall", "0") Corvantis::GenApi::operator>>;
+/* The reference prints the export macro of the stream helper before its prototype. */
+%feature("docstring") Corvantis::GenApi::EatComments "CORVANTIS_API std::istream&
+Corvantis::GenApi::EatComments(std::istream &is) Skips the lines that
+begin with the comment character '#'. 
+";
 %include "CorvGenApi/FeatureBag.h"

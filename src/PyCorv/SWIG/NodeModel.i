@@ -83,6 +83,8 @@ namespace GenApi {
 
 %apply Corvantis::GenICam::gcstring_vector &CORV_STRING_LIST { Corvantis::GenICam::gcstring_vector & };
 
+/* Its documentation names the parameter's type as its argument errors do. */
+%feature("doctype_pBase") Corvantis::GenApi::IReference::SetReference "INode *";
 %include "CorvGenApi/INode.h"
 
 %clear FeatureList_t &;
