@@ -239,6 +239,26 @@ namespace Engine
             return buf;
         }
 
+        // ReadReg for registers of at most 8 bytes (len is the register's
+        // length), into the caller's buffer: a read allocates nothing.
+        void ReadRegSmall(uint8_t* out, size_t len, bool IgnoreCache)
+        {
+            RegInfo& r = m_reg;
+            int64_t addr = RegAddress();
+            if (!IgnoreCache && r.caching != NoCache && r.cacheValid && r.cacheAddress == addr && r.cache.size() == len)
+            {
+                std::memcpy(out, r.cache.data(), len);
+                return;
+            }
+            r.port->ReadPort(out, addr, static_cast<int64_t>(len));
+            if (r.caching != NoCache)
+            {
+                r.cache.assign(out, out + len);
+                r.cacheAddress = addr;
+                r.cacheValid = true;
+            }
+        }
+
         void WriteReg(const std::vector<uint8_t>& buf)
         {
             RegInfo& r = m_reg;
@@ -576,8 +596,9 @@ namespace Engine
         virtual int64_t RawGet(bool IgnoreCache)
         {
             size_t len = Len();
-            std::vector<uint8_t> b = ReadReg(IgnoreCache);
-            uint64_t u = BytesToU64(b.data(), len, m_reg.endian);
+            uint8_t b[8];
+            ReadRegSmall(b, len, IgnoreCache);
+            uint64_t u = BytesToU64(b, len, m_reg.endian);
             return m_reg.sign == Signed ? SignExtend(u, static_cast<int>(len * 8)) : static_cast<int64_t>(u);
         }
         virtual void RawSet(int64_t v)
@@ -1182,9 +1203,12 @@ namespace Engine
         }
         virtual double RawGet(bool IgnoreCache)
         {
-            std::vector<uint8_t> b = ReadReg(IgnoreCache);
-            uint64_t u = BytesToU64(b.data(), b.size(), m_reg.endian);
-            if (b.size() == 4)
+            size_t len = static_cast<size_t>(RegLength());
+            if (len != 4 && len != 8) Fail(GENICAM_ERR_OUT_OF_RANGE, "a float register is 4 or 8 bytes long");
+            uint8_t b[8];
+            ReadRegSmall(b, len, IgnoreCache);
+            uint64_t u = BytesToU64(b, len, m_reg.endian);
+            if (len == 4)
             {
                 uint32_t u32 = static_cast<uint32_t>(u);
                 float f;
