@@ -641,6 +641,14 @@ VARIANTS["EatComments"] = ([V("EatComments(arg1) -> std::istream &", "is: std::i
 VARIANTS["NodeMap_GetNodeMapHandle"] = (["NodeMap_GetNodeMapHandle(self) -> void *"], True)
 VARIANTS["new_LoggingEventDataPtr"] = (VARIANTS["new_LoggingEventDataPtr"][0], True)
 
+# Two constructors, not a default argument.
+VARIANTS["new_NodeMap"] = (["NodeMap(DeviceName)", "new_NodeMap() -> NodeMap"], True)
+# The statistics record's constructor: the channel's bare type, then the notes alone.
+VARIANTS["new_ChannelStatistics"] = ([V("new_ChannelStatistics(image, channel) -> ChannelStatistics",
+                                        "image: IImage *", "channel: StatisticsChannel")], True)
+SDK_TEXT["new_ChannelStatistics"] = ["Constructor for the ChannelStatistics class.",
+                                     "image: ImagePtr to generate statistics for.",
+                                     "channel: Channel to generate statistics on."]
 # The bare parameter type of SetReference, as its argument errors write it.
 VARIANTS["IReference_SetReference"] = ([V("IReference_SetReference(self, pBase)",
                                           "self: Corvantis::GenApi::IReference *", "pBase: INode *")], None)

@@ -28,7 +28,10 @@ namespace GenApi
     {
       public:
         /** Creates an empty node map for the named device. */
-        NodeMap(GenICam::gcstring DeviceName = "Device");
+        NodeMap(GenICam::gcstring DeviceName);
+
+        // Creates an empty node map for the device "Device".
+        NodeMap();
 
         virtual ~NodeMap();
 

@@ -377,6 +377,8 @@ namespace Engine
         _Ptr = m_pImpl;
     }
 
+    NodeMap::NodeMap() : NodeMap(GenICam::gcstring("Device")) {}
+
     NodeMap::~NodeMap()
     {
         // Nodes and the engine map stay allocated: borrowed references report an error instead of crashing.

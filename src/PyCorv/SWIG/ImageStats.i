@@ -67,6 +67,19 @@ struct ChannelStatistics {
   Py_INCREF($result);
 }
 
+/* The channel parameter names the bare type its argument errors show; the
+   constructor's notes are the module's own. */
+%feature("doctype_channel") ChannelStatistics::ChannelStatistics "StatisticsChannel";
+%feature("docstring") ChannelStatistics::ChannelStatistics "Constructor for the ChannelStatistics class.
+
+Parameters:
+-----------
+
+image: ImagePtr to generate statistics for.
+
+channel: Channel to generate statistics on. 
+";
+
 struct ChannelStatistics {
   int channel;
   unsigned int range_min;
