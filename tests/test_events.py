@@ -430,6 +430,45 @@ def test_dropping_registered_handlers_is_safe():
     assert r.stdout.strip() == "ok"
 
 
+def test_interpreter_exit_while_handlers_still_receive_events():
+    # A disowned image handler and a logging handler keep being called by the
+    # SDK's event thread while the interpreter shuts down; the interpreter ends
+    # that thread when it asks for the lock, and the process must still exit
+    # normally (it used to abort).
+    for _ in range(3):
+        r = run_python("""
+            import time
+            import PyCorv
+            from PyCorv import _PyCorv as m, _sim as sim
+
+            class Count(PyCorv.ImageEventHandler):
+                def OnImageEvent(self, image):
+                    self.n = getattr(self, "n", 0) + 1
+
+            class Log(PyCorv.LoggingEventHandler):
+                def OnLogEvent(self, e):
+                    pass
+
+            s = m.System_GetInstance()
+            cams = m._SWIG_SysPtr_GetCameras(s)
+            cam = m.CameraList_GetByIndex(cams, 0)
+            m._SWIG_CamPtr_Init(cam)
+            h = Count()
+            h.__disown__()
+            m._SWIG_CamPtr_RegisterEventHandler(cam, h)
+            log = Log()
+            m._SWIG_SysPtr_RegisterLoggingEventHandler(s, log)
+            m._SWIG_CamPtr_BeginAcquisition(cam)
+            time.sleep(0.2)
+            for i in range(50):
+                sim.LogMessage(m.LOG_LEVEL_FATAL, "t", "message %d" % i)
+            assert h.n > 0
+            print("ok")
+        """, timeout=60)
+        assert r.returncode == 0, (r.returncode, r.stderr)
+        assert r.stdout.strip() == "ok"
+
+
 def test_disown_takes_one_reference():
     class H(PyCorv.DeviceArrivalEventHandler):
         def OnDeviceArrival(self, serialNumber):

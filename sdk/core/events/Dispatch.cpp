@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <cxxabi.h>
 #include <deque>
 #include <functional>
 #include <map>
@@ -107,6 +108,22 @@ namespace events
                 try
                 {
                     task();
+                }
+                catch (abi::__forced_unwind&)
+                {
+                    // The thread is being ended (the interpreter ends threads that
+                    // call into it while it shuts down): a fresh thread takes over
+                    // what is left, so nothing waits for this one.
+                    std::lock_guard<std::mutex> g(q.lock);
+                    q.busy = false;
+                    if (q.tasks.empty())
+                    {
+                        q.started = false;
+                        q.drained.notify_all();
+                    }
+                    else
+                        std::thread(RunQueue).detach();
+                    throw;
                 }
                 catch (...)
                 {

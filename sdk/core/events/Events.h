@@ -18,6 +18,7 @@
 #define CORV_EVENTS_H
 
 #include <cstdint>
+#include <cxxabi.h>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -92,26 +93,37 @@ namespace events
         it throws, and ends the mark. */
     template <class F> void Deliver(const Call& call, const char* what, F f)
     {
+        // The guards also close the call when the thread itself is being ended
+        // (the interpreter ends threads that call into it while it shuts down).
+        struct LeaveGuard
         {
-            std::lock_guard<std::recursive_mutex> g(call.gate->serial);
-            if (BeginCall(call))
-            {
-                try
-                {
-                    f();
-                }
-                catch (const std::exception& e)
-                {
-                    ReportFailure(what, e.what());
-                }
-                catch (...)
-                {
-                    ReportFailure(what, "unknown exception");
-                }
-                EndCall(call);
-            }
+            const Call& c;
+            ~LeaveGuard() { Leave(c); }
+        } leave{call};
+        std::lock_guard<std::recursive_mutex> g(call.gate->serial);
+        if (!BeginCall(call))
+            return;
+        struct EndGuard
+        {
+            const Call& c;
+            ~EndGuard() { EndCall(c); }
+        } end{call};
+        try
+        {
+            f();
         }
-        Leave(call);
+        catch (abi::__forced_unwind&)
+        {
+            throw; // the thread is being ended: it must unwind to its end
+        }
+        catch (const std::exception& e)
+        {
+            ReportFailure(what, e.what());
+        }
+        catch (...)
+        {
+            ReportFailure(what, "unknown exception");
+        }
     }
 } // namespace events
 
