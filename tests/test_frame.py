@@ -297,3 +297,32 @@ def test_lock_released_during_call(simext, probe):
     stop.set()
     t.join()
     assert counter["n"] > 0
+
+
+def test_interpreter_exit_with_threads_inside_wrappers():
+    # Daemon threads keep calling wrappers (each releases and retakes the
+    # interpreter lock) while the main thread exits; the interpreter ends them
+    # when they ask for the lock back, and the process must exit normally.
+    from conftest import run_python
+
+    for _ in range(3):
+        r = run_python("""
+            import threading, time
+            from PyCorv import _PyCorv as m
+            s = m.System_GetInstance()
+            cams = m._SWIG_SysPtr_GetCameras(s)
+            cam = m.CameraList_GetByIndex(cams, 0)
+            m._SWIG_CamPtr_Init(cam)
+            width = m.new_CIntegerPtr(m.INodeMap_GetNode(m._SWIG_CamPtr_GetNodeMap(cam), "Width"))
+
+            def spin():
+                while True:
+                    m.CIntegerPtr_GetValue(width)
+
+            for _ in range(3):
+                threading.Thread(target=spin, daemon=True).start()
+            time.sleep(0.2)
+            print("ok")
+        """, timeout=60)
+        assert r.returncode == 0, (r.returncode, r.stderr)
+        assert r.stdout.strip() == "ok"

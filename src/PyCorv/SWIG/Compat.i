@@ -99,6 +99,34 @@ static constexpr bool corv_null_self_ok(const char *symname) {
 }
 %}
 
+/* ---- releasing the interpreter lock --------------------------------------------- */
+/* The wrappers' lock release, with one change to the generator's own: the state is
+   marked restored before the lock is asked for. While the interpreter shuts down it
+   ends a thread that asks for the lock by unwinding it; the release object's
+   destructor must then not ask a second time (from a destructor, during that
+   unwinding, which would end the process). */
+%header %{
+#ifdef SWIG_PYTHON_THREADS
+class CorvPythonThreadAllow {
+  bool status;
+  PyThreadState *save;
+public:
+  void end() {
+    if (status) {
+      status = false;
+      PyEval_RestoreThread(save);
+    }
+  }
+  CorvPythonThreadAllow() : status(true), save(PyEval_SaveThread()) {}
+  ~CorvPythonThreadAllow() { end(); }
+};
+#undef SWIG_PYTHON_THREAD_BEGIN_ALLOW
+#undef SWIG_PYTHON_THREAD_END_ALLOW
+#define SWIG_PYTHON_THREAD_BEGIN_ALLOW CorvPythonThreadAllow _swig_thread_allow
+#define SWIG_PYTHON_THREAD_END_ALLOW _swig_thread_allow.end()
+#endif
+%}
+
 /* ---- exception translation ------------------------------------------------------ */
 /* Every catching wrapper has one catch site that calls this translation of the
    exception in flight; exceptions of other kinds pass on unchanged. */
