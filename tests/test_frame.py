@@ -299,30 +299,58 @@ def test_lock_released_during_call(simext, probe):
     assert counter["n"] > 0
 
 
-def test_interpreter_exit_with_threads_inside_wrappers():
+# What the daemon threads keep doing while the interpreter exits: calls that
+# succeed, calls whose action fails, and calls whose action calls back into Python.
+EXIT_SPINS = {
+    "reads": "m.CIntegerPtr_GetValue(width)",
+    "failing reads": "m.CIntegerPtr_GetValue(empty)",
+    "writes calling back": "m.CIntegerPtr_SetValue(width, 64 + 16 * (i % 4))",
+}
+
+
+@pytest.mark.parametrize("spin", sorted(EXIT_SPINS))
+def test_interpreter_exit_with_threads_inside_wrappers(spin):
     # Daemon threads keep calling wrappers (each releases and retakes the
     # interpreter lock) while the main thread exits; the interpreter ends them
-    # when they ask for the lock back, and the process must exit normally.
+    # when they ask for the lock, and the process must exit normally.
     from conftest import run_python
 
     for _ in range(3):
         r = run_python("""
             import threading, time
+            import PyCorv
             from PyCorv import _PyCorv as m
             s = m.System_GetInstance()
             cams = m._SWIG_SysPtr_GetCameras(s)
             cam = m.CameraList_GetByIndex(cams, 0)
             m._SWIG_CamPtr_Init(cam)
-            width = m.new_CIntegerPtr(m.INodeMap_GetNode(m._SWIG_CamPtr_GetNodeMap(cam), "Width"))
+            node = m.INodeMap_GetNode(m._SWIG_CamPtr_GetNodeMap(cam), "Width")
+            width, empty = m.new_CIntegerPtr(node), m.new_CIntegerPtr(None)
+
+            class Seen(PyCorv.NodeCallback):
+                def CallbackFunction(self, node):
+                    pass
+
+            seen = Seen()
+            m.RegisterNodeCallback(node, seen)
+
+            calls = [0]
 
             def spin():
+                i = 0
                 while True:
-                    m.CIntegerPtr_GetValue(width)
+                    i += 1
+                    try:
+                        %s
+                    except PyCorv.CorvantisException:
+                        pass
+                    calls[0] += 1
 
             for _ in range(3):
                 threading.Thread(target=spin, daemon=True).start()
             time.sleep(0.2)
+            assert calls[0] > 10, calls
             print("ok")
-        """, timeout=60)
+        """ % EXIT_SPINS[spin], timeout=60)
         assert r.returncode == 0, (r.returncode, r.stderr)
         assert r.stdout.strip() == "ok"

@@ -100,13 +100,17 @@ static constexpr bool corv_null_self_ok(const char *symname) {
 %}
 
 /* ---- releasing the interpreter lock --------------------------------------------- */
-/* The wrappers' lock release, with one change to the generator's own: the state is
-   marked restored before the lock is asked for. While the interpreter shuts down it
-   ends a thread that asks for the lock by unwinding it; the release object's
-   destructor must then not ask a second time (from a destructor, during that
-   unwinding, which would end the process). */
+/* The wrappers' lock release, changed from the generator's own so that a thread the
+   interpreter ends at shutdown unwinds cleanly. While it shuts down, the interpreter
+   ends any other thread that asks for the lock, by unwinding it, and a destructor
+   that is unwound ends the whole process. So the lock is asked for only outside
+   destructors: by the release object's end() on the normal path (marked taken first,
+   so it is never asked twice), and, when an exception leaves the action, by the
+   wrapper's catch site, which lets the interpreter's own unwinding pass. */
 %header %{
 #ifdef SWIG_PYTHON_THREADS
+#include <cxxabi.h>
+static thread_local PyThreadState *corv_lock_to_retake = 0;
 class CorvPythonThreadAllow {
   bool status;
   PyThreadState *save;
@@ -118,12 +122,27 @@ public:
     }
   }
   CorvPythonThreadAllow() : status(true), save(PyEval_SaveThread()) {}
-  ~CorvPythonThreadAllow() { end(); }
+  ~CorvPythonThreadAllow() {
+    if (status)
+      corv_lock_to_retake = save; /* an exception left the action */
+  }
 };
 #undef SWIG_PYTHON_THREAD_BEGIN_ALLOW
 #undef SWIG_PYTHON_THREAD_END_ALLOW
 #define SWIG_PYTHON_THREAD_BEGIN_ALLOW CorvPythonThreadAllow _swig_thread_allow
 #define SWIG_PYTHON_THREAD_END_ALLOW _swig_thread_allow.end()
+/* First step of every catch site: the lock back, if the action left without it. */
+SWIGINTERN void corv_retake_lock() {
+  if (PyThreadState *save = corv_lock_to_retake) {
+    corv_lock_to_retake = 0;
+    PyEval_RestoreThread(save);
+  }
+}
+/* The interpreter is ending this thread: it unwinds without the lock. */
+#define CORV_CATCH_THREAD_END catch (abi::__forced_unwind &) { corv_lock_to_retake = 0; throw; }
+#else
+SWIGINTERN void corv_retake_lock() {}
+#define CORV_CATCH_THREAD_END
 #endif
 %}
 
@@ -132,6 +151,13 @@ public:
    exception in flight; exceptions of other kinds pass on unchanged. */
 %header %{
 SWIGINTERN void corv_translate_exception() {
+  try {
+    throw;
+  }
+  CORV_CATCH_THREAD_END
+  catch (...) {
+    corv_retake_lock();
+  }
   try {
     throw;
   }

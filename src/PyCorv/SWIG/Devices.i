@@ -128,12 +128,15 @@ CORV_HANDLE_DIRECTOROUT(Corvantis::InterfacePtr)
   try {
     $action
   }
+  CORV_CATCH_THREAD_END
 %#ifdef SWIG_DIRECTORS
   catch (Swig::DirectorException &) {
+    corv_retake_lock();
     SWIG_fail;
   }
 %#endif
   catch (...) {
+    corv_retake_lock();
     SWIG_exception_fail(SWIG_IndexError, "Index out of bounds");
   }
 }

@@ -38,15 +38,19 @@
   try {
     $action
   }
+  CORV_CATCH_THREAD_END
 %#ifdef SWIG_DIRECTORS
   catch (Swig::DirectorException &) {
+    corv_retake_lock();
     SWIG_fail;
   }
 %#endif
   catch (const Corvantis::Exception &) {
+    corv_retake_lock();
     SWIG_exception_fail(SWIG_IndexError, "Index out of bounds");
   }
   catch (const std::exception &_corv_e) {
+    corv_retake_lock();
     corv_raise_native_exception(_corv_e);
     SWIG_fail;
   }
