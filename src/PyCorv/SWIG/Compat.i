@@ -100,17 +100,55 @@ static constexpr bool corv_null_self_ok(const char *symname) {
 %}
 
 /* ---- releasing the interpreter lock --------------------------------------------- */
-/* The wrappers' lock release, changed from the generator's own so that a thread the
-   interpreter ends at shutdown unwinds cleanly. While it shuts down, the interpreter
-   ends any other thread that asks for the lock, by unwinding it, and a destructor
-   that is unwound ends the whole process. So the lock is asked for only outside
-   destructors: by the release object's end() on the normal path (marked taken first,
-   so it is never asked twice), and, when an exception leaves the action, by the
-   wrapper's catch site, which lets the interpreter's own unwinding pass. */
-%header %{
-#ifdef SWIG_PYTHON_THREADS
+/* The wrappers' lock release and the GIL-state blocks, changed from the generator's
+   own so that a thread the interpreter ends at exit unwinds cleanly. While the
+   interpreter shuts down it ends every other thread that asks for its lock, by
+   unwinding it; a destructor that is unwound while another exception is in flight
+   ends the whole process. So:
+   - every request for the lock is marked while it runs; a thread ended inside one
+     keeps the mark, and the release objects on its way out leave the lock alone;
+   - the release object is marked done before it asks (it never asks twice);
+   - when a C++ exception leaves the action, the wrapper's catch site asks, not the
+     destructor; a jump out of the action (an argument error found inside it) asks
+     from the destructor, which then may be unwound. */
+%begin %{
+/* Ahead of the generator's runtime, which uses these from its first functions on;
+   the generator's own lock classes are then not defined. */
+#define SWIG_PYTHON_NO_USE_GIL
+#include <Python.h>
 #include <cxxabi.h>
-static thread_local PyThreadState *corv_lock_to_retake = 0;
+#include <exception>
+#include <stdexcept>
+/* What this thread does with the interpreter lock. */
+struct CorvThreadLock {
+  bool asking;            /* inside a request for the lock */
+  int blocks;             /* GIL-state blocks held */
+  PyThreadState *retake;  /* state whose lock the catch site takes back */
+};
+static thread_local CorvThreadLock corv_thread_lock = { false, 0, 0 };
+static void corv_ask_for_lock(PyThreadState *save) {
+  CorvThreadLock &t = corv_thread_lock;
+  t.asking = true;
+  PyEval_RestoreThread(save);
+  t.asking = false;
+}
+static PyGILState_STATE corv_ensure_lock() {
+  /* A thread the interpreter never knew (an SDK thread) must not ask once the
+     interpreter shuts down: it may already be gone. The call fails instead, as a
+     handler that raised (the SDK reports it and carries on). */
+  if (_Py_IsFinalizing() && !PyGILState_GetThisThreadState())
+    throw std::runtime_error("The Python interpreter is shutting down.");
+  CorvThreadLock &t = corv_thread_lock;
+  t.asking = true;
+  PyGILState_STATE state = PyGILState_Ensure();
+  t.asking = false;
+  ++t.blocks;
+  return state;
+}
+static void corv_release_lock(PyGILState_STATE state) {
+  --corv_thread_lock.blocks;
+  PyGILState_Release(state);
+}
 class CorvPythonThreadAllow {
   bool status;
   PyThreadState *save;
@@ -118,32 +156,53 @@ public:
   void end() {
     if (status) {
       status = false;
-      PyEval_RestoreThread(save);
+      corv_ask_for_lock(save);
     }
   }
-  CorvPythonThreadAllow() : status(true), save(PyEval_SaveThread()) {}
-  ~CorvPythonThreadAllow() {
-    if (status)
-      corv_lock_to_retake = save; /* an exception left the action */
+  /* Inside a GIL-state block (an SDK thread calling into Python, such as an event
+     handler dropping its event) a call made while the interpreter shuts down keeps
+     the lock: given up there, it could not be taken back. */
+  CorvPythonThreadAllow()
+      : status(!(_Py_IsFinalizing() && corv_thread_lock.blocks > 0)), save(status ? PyEval_SaveThread() : 0) {}
+  ~CorvPythonThreadAllow() noexcept(false) {
+    if (!status)
+      return;
+    status = false;
+    if (corv_thread_lock.asking)
+      return; /* the interpreter is ending this thread */
+    if (std::uncaught_exceptions() > 0)
+      corv_thread_lock.retake = save; /* the catch site asks */
+    else
+      corv_ask_for_lock(save);
   }
 };
-#undef SWIG_PYTHON_THREAD_BEGIN_ALLOW
-#undef SWIG_PYTHON_THREAD_END_ALLOW
+class CorvPythonThreadBlock {
+  bool status;
+  PyGILState_STATE state;
+public:
+  void end() {
+    if (status) {
+      status = false;
+      corv_release_lock(state);
+    }
+  }
+  CorvPythonThreadBlock() : status(true), state(corv_ensure_lock()) {}
+  ~CorvPythonThreadBlock() { end(); }
+};
+#define SWIG_PYTHON_INITIALIZE_THREADS
 #define SWIG_PYTHON_THREAD_BEGIN_ALLOW CorvPythonThreadAllow _swig_thread_allow
 #define SWIG_PYTHON_THREAD_END_ALLOW _swig_thread_allow.end()
+#define SWIG_PYTHON_THREAD_BEGIN_BLOCK CorvPythonThreadBlock _swig_thread_block
+#define SWIG_PYTHON_THREAD_END_BLOCK _swig_thread_block.end()
 /* First step of every catch site: the lock back, if the action left without it. */
-SWIGINTERN void corv_retake_lock() {
-  if (PyThreadState *save = corv_lock_to_retake) {
-    corv_lock_to_retake = 0;
-    PyEval_RestoreThread(save);
+static void corv_retake_lock() {
+  if (PyThreadState *save = corv_thread_lock.retake) {
+    corv_thread_lock.retake = 0;
+    corv_ask_for_lock(save);
   }
 }
 /* The interpreter is ending this thread: it unwinds without the lock. */
-#define CORV_CATCH_THREAD_END catch (abi::__forced_unwind &) { corv_lock_to_retake = 0; throw; }
-#else
-SWIGINTERN void corv_retake_lock() {}
-#define CORV_CATCH_THREAD_END
-#endif
+#define CORV_CATCH_THREAD_END catch (abi::__forced_unwind &) { corv_thread_lock.retake = 0; throw; }
 %}
 
 /* ---- exception translation ------------------------------------------------------ */

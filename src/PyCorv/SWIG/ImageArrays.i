@@ -19,8 +19,8 @@
    object lives: every path out of an array builder gives the state back. */
 struct CorvGilState {
   PyGILState_STATE state;
-  CorvGilState() : state(PyGILState_Ensure()) {}
-  ~CorvGilState() { PyGILState_Release(state); }
+  CorvGilState() : state(corv_ensure_lock()) {}
+  ~CorvGilState() { corv_release_lock(state); }
 };
 
 #define CORV_IMAGE_THROW(line, func, msg, code) \
