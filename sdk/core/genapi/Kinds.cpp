@@ -224,24 +224,14 @@ namespace Engine
 
         std::vector<uint8_t> ReadReg(bool IgnoreCache)
         {
-            RegInfo& r = m_reg;
-            int64_t addr = RegAddress(), len = RegLength();
-            if (!IgnoreCache && r.caching != NoCache && r.cacheValid && r.cacheAddress == addr && static_cast<int64_t>(r.cache.size()) == len)
-                return r.cache;
-            std::vector<uint8_t> buf(static_cast<size_t>(len));
-            r.port->ReadPort(buf.data(), addr, len);
-            if (r.caching != NoCache)
-            {
-                r.cache = buf;
-                r.cacheAddress = addr;
-                r.cacheValid = true;
-            }
+            std::vector<uint8_t> buf(static_cast<size_t>(RegLength()));
+            ReadRegInto(buf.data(), buf.size(), IgnoreCache);
             return buf;
         }
 
-        // ReadReg for registers of at most 8 bytes (len is the register's
-        // length), into the caller's buffer: a read allocates nothing.
-        void ReadRegSmall(uint8_t* out, size_t len, bool IgnoreCache)
+        // Reads the register (len is its length) into the caller's buffer, from
+        // the cache while it is valid; the read itself allocates nothing.
+        void ReadRegInto(uint8_t* out, size_t len, bool IgnoreCache)
         {
             RegInfo& r = m_reg;
             int64_t addr = RegAddress();
@@ -597,7 +587,7 @@ namespace Engine
         {
             size_t len = Len();
             uint8_t b[8];
-            ReadRegSmall(b, len, IgnoreCache);
+            ReadRegInto(b, len, IgnoreCache);
             uint64_t u = BytesToU64(b, len, m_reg.endian);
             return m_reg.sign == Signed ? SignExtend(u, static_cast<int>(len * 8)) : static_cast<int64_t>(u);
         }
@@ -1206,7 +1196,7 @@ namespace Engine
             size_t len = static_cast<size_t>(RegLength());
             if (len != 4 && len != 8) Fail(GENICAM_ERR_OUT_OF_RANGE, "a float register is 4 or 8 bytes long");
             uint8_t b[8];
-            ReadRegSmall(b, len, IgnoreCache);
+            ReadRegInto(b, len, IgnoreCache);
             uint64_t u = BytesToU64(b, len, m_reg.endian);
             if (len == 4)
             {
