@@ -13,7 +13,10 @@ count is off stops the build.
      NotImplemented (only the dispatchers of __eq__/__ne__ return it);
   5. <Class>_swigregister rows take an argument tuple unpacked as "swigregister";
   6. (with --xml) every documentation string is rebuilt from the interface's XML
-     tree (tools/docstrings.py).
+     tree (tools/docstrings.py);
+  7. the destructor of the runtime's Python reference holder may be unwound: when
+     the interpreter ends a thread (at exit) inside the release of a reference,
+     the thread's unwinding passes through it instead of ending the process.
 """
 import argparse
 import os
@@ -116,6 +119,13 @@ def step6_docstrings(cxx, xml):
     return cxx
 
 
+def step7_reference_holder(cxx):
+    old = "    ~SwigPtr_PyObject() \n"
+    want = cxx.count("class SwigPtr_PyObject {")
+    check(7, cxx.count(old), want)
+    return cxx.replace(old, "    ~SwigPtr_PyObject() noexcept(false)\n")
+
+
 def process(cxx, py, module, expect=None, xml=None):
     m = re.search(r"^#define SWIG_VERSION (0x[0-9A-Fa-f]+)", cxx, re.M)
     if not m or m.group(1).lower() != EXPECTED_SWIG:
@@ -127,6 +137,7 @@ def process(cxx, py, module, expect=None, xml=None):
     cxx, n_register = step5_swigregister(cxx)
     if xml:
         cxx = step6_docstrings(cxx, xml)
+    cxx = step7_reference_holder(cxx)
     rows = len(re.findall(r'^\t \{ "\w+", \w+, METH_', cxx, re.M))
     if expect:
         for key, want in expect.items():

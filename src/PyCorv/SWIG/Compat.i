@@ -146,8 +146,10 @@ static PyGILState_STATE corv_ensure_lock() {
   return state;
 }
 static void corv_release_lock(PyGILState_STATE state) {
-  --corv_thread_lock.blocks;
-  PyGILState_Release(state);
+  CorvThreadLock &t = corv_thread_lock;
+  --t.blocks;
+  if (!t.asking) /* else the interpreter is ending this thread, which holds no lock */
+    PyGILState_Release(state);
 }
 class CorvPythonThreadAllow {
   bool status;
