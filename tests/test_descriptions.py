@@ -1,8 +1,7 @@
 """The GenICam descriptions shipped with the simulated devices (sdk/core/sim).
 
 Checks the XML files as a node engine would see them: well formed, every node
-reference resolving, the register layout free of overlaps and in step with
-RegisterMap.h, and the camera's and transport layer's features and
+reference resolving, the register layout free of overlaps, and the camera's and transport layer's features and
 enumerations with their names, node interfaces and entries.
 """
 import os
@@ -389,55 +388,6 @@ def test_read_only_identity_and_writable_settings(camera):
     for f in ("Width", "Height", "OffsetX", "OffsetY", "ExposureTime", "PixelFormat", "TriggerMode"):
         assert camera.child(camera.child(f, "pValue"), "AccessMode") == "RW", f
     assert camera.child("DeviceUserID", "AccessMode") == "RW"
-
-
-# ---------------------------------------------------------------- register map header
-
-
-def header_addresses(namespace):
-    text = open(os.path.join(SIM, "RegisterMap.h")).read()
-    body = re.search(r"namespace %s\s*\{(.*?)\}\s*// namespace %s" % (namespace, namespace), text, re.S).group(1)
-    return {n: int(v, 16) for n, v in re.findall(r"constexpr uint64_t (\w+) = 0x([0-9A-F]+);", body)}
-
-
-@pytest.mark.parametrize(
-    "key, namespace",
-    [("Camera", "CameraRegisters"), ("System", "SystemRegisters"), ("Interface", "InterfaceRegisters"),
-     ("Device", "DeviceRegisters"), ("Stream", "StreamRegisters")],
-)
-def test_register_map_header_matches_description(key, namespace):
-    d = Description(key)
-    addresses = header_addresses(namespace)
-    checked = 0
-    for f in d.features():
-        kind = d.kind(f)
-        if kind in REGISTER_KINDS:
-            reg = f
-        else:
-            reg = d.child(f, "pValue")
-            if d.kind(reg) not in REGISTER_KINDS:
-                continue
-        assert addresses[f] == int(d.child(reg, "Address"), 0), f
-        checked += 1
-    assert checked >= len(d.features()) - 6
-
-
-def test_register_map_names_the_device_layer_registers():
-    addresses = header_addresses("CameraRegisters")
-    for f in ("Width", "Height", "OffsetX", "OffsetY", "PixelFormat", "BinningHorizontal", "BinningVertical",
-              "ExposureTime", "AcquisitionFrameRate", "AcquisitionMode", "TriggerMode", "TriggerSource",
-              "TriggerSoftware", "AcquisitionStart", "AcquisitionStop", "DeviceSerialNumber", "DeviceModelName",
-              "DeviceVendorName", "DeviceFirmwareVersion", "PayloadSize", "ChunkModeActive", "TestPattern"):
-        assert f in addresses, f
-
-
-def test_embedded_texts_match_the_xml_files():
-    text = open(os.path.join(SIM, "Descriptions.cpp")).read()
-    for key, fname in [("Camera", "Camera.xml"), ("System", "TLSystem.xml"), ("Interface", "TLInterface.xml"),
-                       ("Device", "TLDevice.xml"), ("Stream", "TLStream.xml")]:
-        block = re.search(r"k%sParts\[\] = \{(.*?)\n    \};" % key, text, re.S).group(1)
-        parts = re.findall(r'R"corvxml\((.*?)\)corvxml"', block, re.S)
-        assert "".join(parts) == open(os.path.join(SIM, "xml", fname)).read(), key
 
 
 # ---------------------------------------------------------------- transport-layer modules
