@@ -60,7 +60,10 @@ def main(argv):
         cam.Init()
         nodemap = cam.GetNodeMap()
         print("Settings:")
-        set_feature(nodemap, "PixelFormat", "BayerRG8")
+        # a colour camera delivers its raw Bayer mosaic, a monochrome one grey
+        formats = PyCorv.CEnumerationPtr(nodemap.GetNode("PixelFormat"))
+        entry = formats.GetEntryByName("BayerRG8")
+        set_feature(nodemap, "PixelFormat", "BayerRG8" if entry is not None and PyCorv.IsAvailable(entry) else "Mono8")
         set_feature(nodemap, "ExposureTime", EXPOSURE_US)
 
         cam.BeginAcquisition()

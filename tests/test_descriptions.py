@@ -324,14 +324,22 @@ def test_camera_enumeration_entries(camera, feature, symbolic, value):
     assert by_name[symbolic] == value
 
 
-def test_pixel_format_entries_and_implemented_subset(camera):
+def test_pixel_format_entries_follow_the_model(camera):
     entries = camera.entries("PixelFormat")
     assert len(entries) == 251
-    implemented = [s for n, _, s in entries if camera.children(n, "pIsImplemented") == []]
-    assert {"Mono8", "Mono16", "BayerRG8", "RGB8", "BGRa8"} <= set(implemented)
+    by_model = {}
     for n, _, s in entries:
-        for ref in camera.children(n, "pIsImplemented"):
-            assert camera.child(ref, "Value") == "0", s
+        refs = camera.children(n, "pIsImplemented")
+        assert len(refs) == 1, s
+        by_model.setdefault(refs[0], set()).add(s)
+    assert by_model["SimIsMono"] == {"Mono8", "Mono10", "Mono12", "Mono16", "Mono10p", "Mono12p", "Mono10Packed",
+                                     "Mono12Packed"}
+    assert {"BayerRG8", "BayerRG12p", "RGB8", "BGRa8", "YCbCr422_8"} <= by_model["SimIsColor"]
+    assert not any(s.startswith(("Mono", "BayerGR", "BayerGB", "BayerBG")) for s in by_model["SimIsColor"])
+    assert camera.child("SimNotImplemented", "Value") == "0"
+    # the model's register, as the device layer sets it
+    assert int(camera.child("SimSensorColor_Reg", "Address"), 0) == 0x30000
+    assert camera.child("SimSensorColor_Reg", "AccessMode") == "RO"
 
 
 def test_tap_geometry_long_names_are_single_entries(camera):

@@ -187,10 +187,10 @@ def test_node_map_main_road(camera):
     m._SWIG_CamPtr_BeginAcquisition(camera)
     assert grab(camera)[:4] == (64, 48, m.PixelFormat_Mono16, 64 * 48 * 2)
     m._SWIG_CamPtr_EndAcquisition(camera)
-    setf(camera, PixelFormat="BayerRG8", OffsetX=16)
+    setf(camera, PixelFormat="Mono12p", OffsetX=16)
     m._SWIG_CamPtr_BeginAcquisition(camera)
     w, h, pf, size, _ = grab(camera)
-    assert (w, h, pf, size) == (64, 48, m.PixelFormat_BayerRG8, 64 * 48)
+    assert (w, h, pf, size) == (64, 48, m.PixelFormat_Mono12p, 64 * 48 * 12 // 8)
     m._SWIG_CamPtr_EndAcquisition(camera)
     # node writes are checked against the description
     for name, value in [("Width", 15), ("Width", 1276), ("ExposureTime", 1)]:
@@ -222,12 +222,16 @@ def test_selected_features_keep_one_value_per_selector(camera):
     setf(camera, TriggerSelector="FrameStart")
     assert getf(camera, "TriggerMode") == "Off"
     assert m._SWIG_CamPtr_ReadPort(camera, TRIGGER_SELECTOR) == 1
-    # frame start is not triggered: frames come freely
+    # frame start is not triggered, acquisition start is: frames come freely once it is triggered
     m._SWIG_CamPtr_BeginAcquisition(camera)
-    grab(camera)
-    m._SWIG_CamPtr_EndAcquisition(camera)
+    with pytest.raises(E):
+        m._SWIG_CamPtr_GetNextImage(camera, 150)
     setf(camera, TriggerSelector="AcquisitionStart")
     assert getf(camera, "TriggerMode") == "On"
+    execute(camera, "TriggerSoftware")
+    grab(camera)
+    grab(camera)
+    m._SWIG_CamPtr_EndAcquisition(camera)
 
 
 def test_acquisition_commands_and_modes(camera):
@@ -521,9 +525,11 @@ def test_software_trigger(camera):
     m._SWIG_CamPtr_WritePort(camera, TRIGGER_SOFTWARE, 1)
     m._SWIG_ImgPtr_Release(m._SWIG_CamPtr_GetNextImage(camera, 2000))
     assert m._SWIG_CamPtr_ReadPort(camera, TRIGGER_SOFTWARE) == 0
-    # another trigger source: the software trigger is ignored
+    # another trigger source: the software trigger is ignored; sources the camera has no signal for are absent
     m._SWIG_CamPtr_EndAcquisition(camera)
-    setf(camera, TriggerSource="Line0")
+    with pytest.raises(E):
+        setf(camera, TriggerSource="Line0")
+    setf(camera, TriggerSource="Action0")
     m._SWIG_CamPtr_BeginAcquisition(camera)
     execute(camera, "TriggerSoftware")
     with pytest.raises(E):

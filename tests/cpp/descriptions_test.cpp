@@ -103,7 +103,7 @@ TEST(descriptions_camera_reads_every_feature)
             unit::Fail(__FILE__, __LINE__, std::string(s.feature) + ": " + e.what());
         }
     }
-    CHECK(read > 500);
+    CHECK(read > 380);
 }
 
 TEST(descriptions_camera_image_format_drives_payload)
@@ -124,8 +124,13 @@ TEST(descriptions_camera_image_format_drives_payload)
     format.SetIntValue(format.GetEntryByName("Mono16")->GetValue());
     CHECK_EQ(ReadInt(cam.port, Reg::PixelFormat), 1);
     CHECK_EQ(payload.GetValue(), 2 * 640 * Reg::kSensorHeight);
+    // the model decides the formats: a monochrome sensor offers no colour, a colour one no grey
+    CHECK_THROWS_CODE(format.SetIntValue(format.GetEntryByName("RGB8")->GetValue()), GENICAM_ERR_ACCESS);
+    WriteInt(cam.port, Reg::kSensorColor, 1);
     format.SetIntValue(format.GetEntryByName("RGB8")->GetValue());
     CHECK_EQ(payload.GetValue(), 3 * 640 * Reg::kSensorHeight);
+    CHECK_THROWS_CODE(format.SetIntValue(format.GetEntryByName("Mono12p")->GetValue()), GENICAM_ERR_ACCESS);
+    WriteInt(cam.port, Reg::kSensorColor, 0);
     format.SetIntValue(format.GetEntryByName("Mono12p")->GetValue());
     CHECK_EQ(payload.GetValue(), (640 * Reg::kSensorHeight * 12 + 7) / 8);
 

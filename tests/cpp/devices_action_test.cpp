@@ -74,7 +74,7 @@ TEST(devices_action_results_name_each_addressed_camera)
     CameraPtr a = s.Camera("11", 1, 2, 0x1);
     CameraPtr b = s.Camera("12", 1, 2, 0x2);
     s.Camera("13", 1, 3, 0x1);   // another group
-    s.Camera("14", 1, 2, 0x3);   // no GigE Vision camera: never answers
+    s.cameras.GetBySerial("14")->Init(); // no GigE Vision camera: no action features, never answers
     CHECK(SimSystem::Address(a) != SimSystem::Address(b));
 
     struct Case

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CorvantisDefs.h"
 #include "device/SimDevices.h"
 #include "device/Stream.h"
 #include "sim/Descriptions.h"
@@ -70,7 +71,10 @@ namespace Corvantis
         sim::Device& dev = Dev(*this);
         std::lock_guard<std::recursive_mutex> g(dev.lock);
         dev.CameraNodeMap(); // reads the description and builds the node map
+        if (!dev.initialized)
+            dev.OnInit();
         dev.initialized = true;
+        sim::LogIf(LOG_LEVEL_INFO, [&] { return dev.Name() + ": initialised"; });
     }
 
     void CameraBase::DeInit()
@@ -89,6 +93,7 @@ namespace Corvantis
         }
         dev.initialized = false;
         dev.ReleaseCameraNodeMap();
+        sim::LogIf(LOG_LEVEL_INFO, [&] { return dev.Name() + ": de-initialised"; });
     }
 
     bool CameraBase::IsInitialized()
@@ -145,9 +150,12 @@ namespace Corvantis
         std::vector<sim::StreamState::Buffer> buffers;
         if (d.ownership == BUFFER_OWNERSHIP_SYSTEM)
         {
+            const uint64_t count = dev.StreamBufferCount();
+            if (count > (1ull << 31) / payload)
+                CORV_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "The stream's buffers would take more than 2 GiB.");
             try
             {
-                for (int i = 0; i < 10; ++i)
+                for (uint64_t i = 0; i < count; ++i)
                 {
                     sim::StreamState::Buffer b;
                     std::shared_ptr<uint8_t> mem(new uint8_t[payload], std::default_delete<uint8_t[]>());
@@ -191,7 +199,21 @@ namespace Corvantis
         {
             CORV_THROW(CORVANTIS_ERR_INVALID_BUFFER, "Buffer ownership is the user's, but no user buffers are set.");
         }
-        dev.stream->Start(std::move(buffers), settings);
+        dev.LockParameters(true);
+        try
+        {
+            dev.StreamStarted(buffers.size());
+            dev.stream->Start(std::move(buffers), settings, &dev);
+        }
+        catch (...)
+        {
+            dev.LockParameters(false);
+            throw;
+        }
+        sim::LogIf(LOG_LEVEL_INFO, [&] {
+            return dev.Name() + ": acquisition started (" + std::to_string(settings.width) + " x " +
+                   std::to_string(settings.height) + ", payload " + std::to_string(payload) + " bytes)";
+        });
     }
 
     void CameraBase::EndAcquisition()
@@ -201,6 +223,8 @@ namespace Corvantis
         if (!dev.stream->Running())
             CORV_THROW(CORVANTIS_ERR_NOT_INITIALIZED, "Acquisition has not been started.");
         dev.stream->Stop();
+        dev.LockParameters(false);
+        sim::LogIf(LOG_LEVEL_INFO, [&] { return dev.Name() + ": acquisition ended"; });
     }
 
     BufferOwnership CameraBase::GetBufferOwnership() const

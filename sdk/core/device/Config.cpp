@@ -107,6 +107,49 @@ namespace sim
         return configs;
     }
 
+    SensorNoise ParseNoise(const std::string& text)
+    {
+        SensorNoise n;
+        const std::string t = Trim(text);
+        if (t.empty() || t == "off" || t == "0")
+            return n;
+        n.on = true;
+        if (t == "on" || t == "1")
+            return n;
+        const std::vector<std::string> f = Split(t, ',');
+        if (f.size() < 2 || f.size() > 3)
+            CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, ("Malformed sensor noise setting: " + text).c_str());
+        char* end = nullptr;
+        n.shot = strtod(f[0].c_str(), &end);
+        const bool shotOk = end && *end == 0 && !f[0].empty();
+        n.read = strtod(f[1].c_str(), &end);
+        const bool readOk = end && *end == 0 && !f[1].empty();
+        bool seedOk = true;
+        if (f.size() == 3)
+        {
+            n.seed = strtoull(f[2].c_str(), &end, 10);
+            seedOk = end && *end == 0 && !f[2].empty();
+        }
+        if (!shotOk || !readOk || !seedOk || !(n.shot >= 0 && n.shot <= 1e6) || !(n.read >= 0 && n.read <= 1e6))
+            CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, ("Malformed sensor noise setting: " + text).c_str());
+        return n;
+    }
+
+    SensorNoise NoiseFromEnvironment()
+    {
+        const char* env = getenv("CORV_SIM_NOISE");
+        if (!env)
+            return SensorNoise();
+        try
+        {
+            return ParseNoise(env);
+        }
+        catch (const Exception&)
+        {
+            return SensorNoise(); // a malformed setting leaves the cameras noise free
+        }
+    }
+
     std::vector<CameraConfig> StartupConfigs()
     {
         {

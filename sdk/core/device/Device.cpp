@@ -1,14 +1,20 @@
 //=============================================================================
-// The simulated device: register spaces, identity, image format and node maps.
+// The simulated device: register spaces, identity, image format and node maps,
+// and what the camera does when its features are written.
 //=============================================================================
 #include "device/SimDevices.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
+#include "CorvantisDefs.h"
 #include "device/Stream.h"
+#include "events/Events.h"
 #include "genapi/Engine.h"
+#include "image/ChunkDataAccess.h"
 #include "imaging/Imaging.h"
 #include "sim/Descriptions.h"
 
@@ -23,16 +29,63 @@ namespace sim
     namespace
     {
         // enumeration entries of the camera description
+        const int64_t kTriggerSelectorAcquisitionStart = 0;
         const int64_t kTriggerSelectorFrameStart = 1;
+        const int64_t kTriggerSelectorFrameBurstStart = 2;
         const int64_t kTriggerSourceSoftware = 0;
         const int64_t kAcquisitionModeSingleFrame = 1;
         const int64_t kAcquisitionModeMultiFrame = 2;
+        const int64_t kAutoOff = 0, kAutoOnce = 1;
+        const int64_t kPriorityExposureTime = 1;
+        const int64_t kBalanceRed = 0, kBalanceBlue = 1;
+        const int64_t kModeAverage = 1;
+        const int64_t kEventSelectorExposureEnd = 1;
+        const int64_t kNotificationOn = 0;
+        const int64_t kUserSetDefault = 0;
+        const int64_t kUserSetCount = 3; // Default, UserSet0, UserSet1
+        const int64_t kBufferCountAuto = 1;
+        const uint64_t kAutoBufferCount = 10;
+        enum AcquisitionStatusEntry
+        {
+            kStatusAcquisitionTriggerWait, kStatusAcquisitionActive, kStatusAcquisitionTransfer,
+            kStatusFrameTriggerWait, kStatusFrameActive, kStatusExposureActive
+        };
+
+        // event identifiers the camera sends
+        const uint64_t kTestEventId = 0x4FFF;
+        const uint64_t kExposureEndEventId = 0x9001;
 
         bool Hit(uint64_t address, uint64_t length, uint64_t slot, uint64_t slotLength = 8)
         {
             return address < slot + slotLength && address + length > slot;
         }
-    }
+
+        /** A command register was written with a non-zero value: it reads 0 again. */
+        bool Executed(RegisterSpace& r, uint64_t address, uint64_t length, uint64_t slot)
+        {
+            if (!Hit(address, length, slot) || r.GetInt(slot) == 0)
+                return false;
+            r.SetInt(slot, 0);
+            return true;
+        }
+
+        uint64_t SerialNumber(const std::string& serial)
+        {
+            return strtoull(serial.c_str(), nullptr, 10);
+        }
+
+        // ---- user sets: kept for the life of the process, by serial number ----------
+        struct StoredSets
+        {
+            std::map<int64_t, RegisterSpace::Snapshot> sets;
+            int64_t defaultSet = kUserSetDefault;
+        };
+        std::mutex& g_setsLock = *new std::mutex;
+        std::map<std::string, StoredSets>& g_sets = *new std::map<std::string, StoredSets>;
+
+        // LUT entries live in the LUTValueAll block, 4 bytes each
+        constexpr uint64_t kLutEntries = kSensorMax + 1;
+    } // namespace
 
     int64_t TransportType(Transport t)
     {
@@ -99,22 +152,11 @@ namespace sim
     Device::Device(const CameraConfig& s)
         : config(s), valid(std::make_shared<std::atomic<bool>>(true)),
           m_regs(new RegisterSpace(CameraLayout())), m_tlDevice(new RegisterSpace(DeviceModuleLayout())),
-          m_tlStream(new RegisterSpace(StreamLayout()))
+          m_tlStream(new RegisterSpace(StreamLayout())), m_sensor(config.model.find("-C") != std::string::npos),
+          m_clockZero(std::chrono::steady_clock::now()), m_noise(NoiseFromEnvironment())
     {
-        const bool color = config.model.find("-C") != std::string::npos;
-        RegisterSpace& r = *m_regs;
-        r.SetString(Cam::DeviceVendorName, Cam::DeviceVendorName_Length, "Corvantis");
-        r.SetString(Cam::DeviceModelName, Cam::DeviceModelName_Length, config.model);
-        r.SetString(Cam::DeviceSerialNumber, Cam::DeviceSerialNumber_Length, config.serial);
-        r.SetString(Cam::DeviceID, Cam::DeviceID_Length, config.serial);
-        r.SetString(Cam::DeviceFirmwareVersion, Cam::DeviceFirmwareVersion_Length, "1.0.0.0");
-        r.SetString(Cam::DeviceVersion, Cam::DeviceVersion_Length, "SIM-1");
-        r.SetInt(Cam::DeviceTLType, TransportType(config.transport));
-        r.SetInt(Cam::PixelFormat, color ? PixelFormat_BayerRG8 : PixelFormat_Mono8);
-        r.SetInt(Cam::GevSCPSPacketSize, config.transport == TL_GEV ? 1500 : 0);
-        const uint32_t serialNo = (uint32_t)strtoul(config.serial.c_str(), nullptr, 10);
-        SetIPAddress((169u << 24) | (254u << 16) | ((serialNo >> 8) & 0xFF) << 8 | (serialNo & 0xFF));
-        r.SetHooks([this](uint64_t a, uint64_t n) { OnRead(a, n); }, [this](uint64_t a, uint64_t n) { OnWrite(a, n); });
+        SetIdentity();
+        m_regs->SetHooks([this](uint64_t a, uint64_t n) { OnRead(a, n); }, [this](uint64_t a, uint64_t n) { OnWrite(a, n); });
 
         RegisterSpace& d = *m_tlDevice;
         d.SetString(Dev::DeviceID, Dev::DeviceID_Length, config.serial);
@@ -124,19 +166,25 @@ namespace sim
         d.SetString(Dev::DeviceDisplayName, Dev::DeviceDisplayName_Length, config.model + " (" + config.serial + ")");
         d.SetString(Dev::DeviceVersion, Dev::DeviceVersion_Length, "SIM-1");
         d.SetInt(Dev::DeviceType, TransportType(config.transport));
-        d.SetHooks([this](uint64_t, uint64_t) { OnDeviceModuleRead(); }, nullptr);
+        d.SetHooks([this](uint64_t, uint64_t) { OnDeviceModuleRead(); },
+                   [this](uint64_t a, uint64_t n) { OnDeviceModuleWrite(a, n); });
 
         RegisterSpace& st = *m_tlStream;
         st.SetInt(Str::StreamType, TransportType(config.transport));
-        st.SetHooks(
-            [this](uint64_t, uint64_t) {
-                RegisterSpace& t = *m_tlStream;
-                t.SetInt(Str::StreamIsGrabbing, stream->Running() ? 1 : 0);
-                t.SetInt(Str::StreamDeliveredFrameCount, (int64_t)stream->framesProduced.load());
-                t.SetInt(Str::StreamLostFrameCount, (int64_t)stream->framesDropped.load());
-            },
-            nullptr);
+        st.SetHooks([this](uint64_t, uint64_t) { OnStreamModuleRead(); }, nullptr);
         stream = std::make_shared<StreamState>();
+
+        // power-up: the user set chosen as default is loaded
+        int64_t set = kUserSetDefault;
+        {
+            std::lock_guard<std::mutex> g(g_setsLock);
+            auto it = g_sets.find(config.serial);
+            if (it != g_sets.end())
+                set = it->second.defaultSet;
+        }
+        m_regs->SetInt(Cam::UserSetDefault, set);
+        if (set != kUserSetDefault)
+            LoadUserSet(set);
     }
 
     Device::~Device()
@@ -144,6 +192,46 @@ namespace sim
         if (stream)
             stream->Stop();
         RetireNodeMaps();
+    }
+
+    void Device::SetIdentity()
+    {
+        const bool color = m_sensor.Color();
+        RegisterSpace& r = *m_regs;
+        r.SetString(Cam::DeviceVendorName, Cam::DeviceVendorName_Length, "Corvantis");
+        r.SetString(Cam::DeviceModelName, Cam::DeviceModelName_Length, config.model);
+        r.SetString(Cam::DeviceSerialNumber, Cam::DeviceSerialNumber_Length, config.serial);
+        r.SetString(Cam::DeviceID, Cam::DeviceID_Length, config.serial);
+        r.SetString(Cam::DeviceFirmwareVersion, Cam::DeviceFirmwareVersion_Length, "1.0.0.0");
+        r.SetString(Cam::DeviceVersion, Cam::DeviceVersion_Length, "SIM-1");
+        r.SetString(Cam::SensorDescription, Cam::SensorDescription_Length,
+            color ? "Simulated 1.3 MP colour sensor (Bayer RG, 12 bit)" : "Simulated 1.3 MP monochrome sensor (12 bit)");
+        r.SetInt(Cam::DeviceTLType, TransportType(config.transport));
+        r.SetInt(Cam::kSensorColor, color ? 1 : 0);
+        r.SetInt(Cam::PixelFormat, color ? PixelFormat_BayerRG8 : PixelFormat_Mono8);
+        r.SetInt(Cam::GevSCPSPacketSize, config.transport == TL_GEV ? 1500 : 0);
+        // GigE Vision identity: a locally administered MAC address and a link-local
+        // address, both from the serial number
+        const uint64_t serialNo = SerialNumber(config.serial);
+        const bool gev = config.transport == TL_GEV;
+        r.SetInt(Cam::GevMACAddress, gev ? (int64_t)(0x02434F000000ull | (serialNo & 0xFFFFFF)) : 0);
+        r.SetInt(Cam::GevCurrentSubnetMask, gev ? 0xFFFF0000ll : 0);
+        r.SetInt(Cam::GevCurrentDefaultGateway, 0);
+        SetIPAddress(gev ? (169u << 24) | (254u << 16) | (uint32_t)((serialNo >> 8) & 0xFF) << 8 | (uint32_t)(serialNo & 0xFF)
+                         : 0);
+        // an identity look-up table
+        for (uint64_t i = 0; i < kLutEntries; ++i)
+        {
+            const uint32_t v = (uint32_t)i;
+            r.SetBytes(Cam::LUTValueAll + 4 * i, &v, 4);
+        }
+        r.SetInt(Cam::LUTValue, 0);
+        m_lutDirty = true;
+    }
+
+    std::string Device::Name() const
+    {
+        return config.model + " (" + config.serial + ")";
     }
 
     void Device::Read(uint64_t address, void* buffer, size_t size)
@@ -161,48 +249,342 @@ namespace sim
             CORV_THROW(CORVANTIS_ERR_INVALID_BUFFER, "Write buffer is null.");
         if (address > (uint64_t)INT64_MAX || size > (uint64_t)INT64_MAX)
             CORV_THROW(CORVANTIS_ERR_INVALID_ADDRESS, "Write outside the device's register space.");
-        m_regs->Write(buffer, (int64_t)address, (int64_t)size);
+        try
+        {
+            m_regs->Write(buffer, (int64_t)address, (int64_t)size);
+        }
+        catch (const Exception& e)
+        {
+            LogIf(LOG_LEVEL_WARN, [&] {
+                char where[32];
+                std::snprintf(where, sizeof where, "0x%llX", (unsigned long long)address);
+                return Name() + ": write to " + where + " refused: " + e.GetErrorMessage();
+            });
+            throw;
+        }
         InvalidateNodeMaps(); // written past the node map
+    }
+
+    // ---- what the camera does when written -------------------------------------------
+
+    std::string Device::ValueText(uint64_t address) const
+    {
+        for (const Sim::RegisterSlot& s : *m_regs->Layout().slots)
+        {
+            if (s.address != address)
+                continue;
+            switch (s.kind)
+            {
+            case Sim::RegisterKind::Float:
+            {
+                char buf[64];
+                std::snprintf(buf, sizeof buf, "%.17g", m_regs->GetFloat(address));
+                return std::string(s.feature) + " = " + buf;
+            }
+            case Sim::RegisterKind::String:
+                return std::string(s.feature) + " = \"" + m_regs->GetString(address, s.length) + "\"";
+            case Sim::RegisterKind::Command:
+                return std::string(s.feature) + " executed";
+            case Sim::RegisterKind::Bytes:
+                return std::string(s.feature) + " written";
+            default:
+                return std::string(s.feature) + " = " + std::to_string(m_regs->GetInt(address));
+            }
+        }
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "register 0x%llX written", (unsigned long long)address);
+        return buf;
     }
 
     void Device::OnWrite(uint64_t address, uint64_t length)
     {
         RegisterSpace& r = *m_regs;
-        // commands: act on a non-zero write, then the slot reads 0 again
-        if (Hit(address, length, Cam::AcquisitionStart) && r.GetInt(Cam::AcquisitionStart) != 0)
+        LogIf(LOG_LEVEL_DEBUG, [&] { return Name() + ": " + ValueText(address); });
+
+        // acquisition commands
+        if (Executed(r, address, length, Cam::AcquisitionStart))
         {
-            r.SetInt(Cam::AcquisitionStart, 0);
+            LogIf(LOG_LEVEL_DEBUG, [&] { return Name() + ": the device starts acquiring"; });
             stream->DeviceStart();
         }
-        if (Hit(address, length, Cam::AcquisitionStop) && r.GetInt(Cam::AcquisitionStop) != 0)
+        if (Executed(r, address, length, Cam::AcquisitionStop) || Executed(r, address, length, Cam::AcquisitionAbort))
         {
-            r.SetInt(Cam::AcquisitionStop, 0);
+            LogIf(LOG_LEVEL_DEBUG, [&] { return Name() + ": the device stops acquiring"; });
             stream->DeviceStop();
         }
-        if (Hit(address, length, Cam::TriggerSoftware) && r.GetInt(Cam::TriggerSoftware) != 0)
+        if (Executed(r, address, length, Cam::TriggerSoftware))
         {
-            r.SetInt(Cam::TriggerSoftware, 0);
-            if (r.GetInt(Cam::TriggerSelector) == kTriggerSelectorFrameStart &&
-                r.GetInt(Cam::TriggerSource) == kTriggerSourceSoftware)
-                stream->Trigger();
+            // the software trigger of the trigger TriggerSelector shows
+            if (r.GetInt(Cam::TriggerMode) == 1 && r.GetInt(Cam::TriggerSource) == kTriggerSourceSoftware)
+            {
+                LogIf(LOG_LEVEL_DEBUG, [&] { return Name() + ": software trigger"; });
+                Trigger(r.GetInt(Cam::TriggerSelector));
+            }
+        }
+
+        // device control
+        if (Executed(r, address, length, Cam::TimestampLatch))
+            r.SetInt(Cam::TimestampLatchValue, (int64_t)ClockNs());
+        if (Executed(r, address, length, Cam::TimestampReset))
+        {
+            std::lock_guard<std::mutex> g(m_stateLock);
+            m_clockZero = std::chrono::steady_clock::now();
+        }
+        if (Executed(r, address, length, Cam::DeviceReset))
+            Reset(false);
+        if (Executed(r, address, length, Cam::FactoryReset))
+            Reset(true);
+        if (Executed(r, address, length, Cam::TestEventGenerate) || Executed(r, address, length, Cam::TriggerEventTest))
+            SendTestEvent();
+
+        // user sets
+        if (Executed(r, address, length, Cam::UserSetSave))
+            SaveUserSet(r.GetInt(Cam::UserSetSelector));
+        if (Executed(r, address, length, Cam::UserSetLoad))
+            LoadUserSet(r.GetInt(Cam::UserSetSelector));
+        if (Hit(address, length, Cam::UserSetDefault))
+        {
+            std::lock_guard<std::mutex> g(g_setsLock);
+            g_sets[config.serial].defaultSet = r.GetInt(Cam::UserSetDefault);
+        }
+
+        // the look-up table: LUTValue is the entry LUTIndex picks from the table
+        const uint64_t lutIndex = (uint64_t)std::min<int64_t>(std::max<int64_t>(0, r.GetInt(Cam::LUTIndex)), kSensorMax);
+        if (Hit(address, length, Cam::LUTValue))
+        {
+            const uint32_t v = (uint32_t)std::min<int64_t>(std::max<int64_t>(0, r.GetInt(Cam::LUTValue)), kSensorMax);
+            r.SetBytes(Cam::LUTValueAll + 4 * lutIndex, &v, 4);
+            m_lutDirty = true;
+        }
+        if (Hit(address, length, Cam::LUTValueAll, kLutEntries * 4))
+            m_lutDirty = true;
+        if (Hit(address, length, Cam::LUTIndex) || Hit(address, length, Cam::LUTValueAll, kLutEntries * 4))
+        {
+            uint32_t v = 0;
+            r.GetBytes(Cam::LUTValueAll + 4 * lutIndex, &v, 4);
+            r.SetInt(Cam::LUTValue, v);
+        }
+
+        // BlackLevel (percent) and BlackLevelRaw (DN) are one setting
+        if (Hit(address, length, Cam::BlackLevel))
+            r.SetInt(Cam::BlackLevelRaw, std::lround(r.GetFloat(Cam::BlackLevel) / 100.0 * kSensorMax));
+        if (Hit(address, length, Cam::BlackLevelRaw))
+            r.SetFloat(Cam::BlackLevel, (double)r.GetInt(Cam::BlackLevelRaw) * 100.0 / kSensorMax);
+
+        // a smaller read-out area keeps the region of interest inside it
+        if (Hit(address, length, Cam::BinningHorizontal) || Hit(address, length, Cam::BinningVertical) ||
+            Hit(address, length, Cam::DecimationHorizontal) || Hit(address, length, Cam::DecimationVertical))
+            FitImageFormat();
+
+        // a new auto-function run starts afresh
+        if (Hit(address, length, Cam::ExposureAuto) || Hit(address, length, Cam::GainAuto) ||
+            Hit(address, length, Cam::BalanceWhiteAuto))
+        {
+            std::lock_guard<std::mutex> g(m_stateLock);
+            m_autoOnceFrames = 0;
+            m_balanceOnceFrames = 0;
         }
     }
 
     void Device::OnRead(uint64_t address, uint64_t length)
     {
+        RegisterSpace& r = *m_regs;
         if (Hit(address, length, Cam::PayloadSize))
-            m_regs->SetInt(Cam::PayloadSize, (int64_t)ComputePayloadSize());
+            r.SetInt(Cam::PayloadSize, (int64_t)ComputePayloadSize());
+        if (Hit(address, length, Cam::Timestamp))
+            r.SetInt(Cam::Timestamp, (int64_t)ClockNs());
+        if (Hit(address, length, Cam::LinePitch))
+            r.SetInt(Cam::LinePitch, (r.GetInt(Cam::Width) * BitsPerPixel((int)r.GetInt(Cam::PixelFormat)) + 7) / 8);
+        if (Hit(address, length, Cam::AcquisitionStatus))
+        {
+            const StreamState::Status s = stream->GetStatus();
+            bool on = false;
+            switch (r.GetInt(Cam::AcquisitionStatusSelector))
+            {
+            case kStatusAcquisitionTriggerWait: on = s.active && s.waitingForAcquisitionTrigger; break;
+            case kStatusAcquisitionActive: on = s.active; break;
+            case kStatusAcquisitionTransfer: on = s.active && s.running; break;
+            case kStatusFrameTriggerWait: on = s.active && s.waitingForFrameTrigger; break;
+            case kStatusFrameActive:
+            case kStatusExposureActive:
+                on = s.active && !s.waitingForAcquisitionTrigger && !s.waitingForFrameTrigger;
+                break;
+            default: break;
+            }
+            r.SetInt(Cam::AcquisitionStatus, on ? 1 : 0);
+        }
+    }
+
+    void Device::FitImageFormat()
+    {
+        RegisterSpace& r = *m_regs;
+        const int64_t sw = r.GetInt(Cam::SensorWidth), sh = r.GetInt(Cam::SensorHeight);
+        const int64_t bh = std::max<int64_t>(1, r.GetInt(Cam::BinningHorizontal));
+        const int64_t bv = std::max<int64_t>(1, r.GetInt(Cam::BinningVertical));
+        const int64_t dh = std::max<int64_t>(1, r.GetInt(Cam::DecimationHorizontal));
+        const int64_t dv = std::max<int64_t>(1, r.GetInt(Cam::DecimationVertical));
+        const int64_t wmax = sw / bh / dh - (sw / bh / dh) % 4, hmax = sh / bv / dv - (sh / bv / dv) % 2;
+        const int64_t w = std::min(r.GetInt(Cam::Width), wmax), h = std::min(r.GetInt(Cam::Height), hmax);
+        r.SetInt(Cam::Width, w);
+        r.SetInt(Cam::Height, h);
+        r.SetInt(Cam::OffsetX, std::min(r.GetInt(Cam::OffsetX), wmax - w));
+        r.SetInt(Cam::OffsetY, std::min(r.GetInt(Cam::OffsetY), hmax - h));
+        InvalidateNodeMaps();
+    }
+
+    void Device::RegistersChanged()
+    {
+        RegisterSpace& r = *m_regs;
+        uint32_t v = 0;
+        r.GetBytes(Cam::LUTValueAll + 4 * (uint64_t)std::min<int64_t>(std::max<int64_t>(0, r.GetInt(Cam::LUTIndex)), kSensorMax),
+                   &v, 4);
+        r.SetInt(Cam::LUTValue, v);
+        m_lutDirty = true;
+        {
+            std::lock_guard<std::mutex> g(m_stateLock);
+            m_triggerCount = 0;
+            m_autoOnceFrames = 0;
+            m_balanceOnceFrames = 0;
+        }
+        FitImageFormat(); // also drops what the node maps cached
+    }
+
+    void Device::SaveUserSet(int64_t set)
+    {
+        if (set <= kUserSetDefault || set >= kUserSetCount)
+            CORV_THROW(CORVANTIS_ERR_ACCESS_DENIED, "The factory user set Default cannot be overwritten.");
+        std::vector<size_t> slots = m_regs->Layout().persistent;
+        const RegisterLayout& l = m_regs->Layout();
+        for (size_t i = 0; i < l.slots->size(); ++i)
+            if ((*l.slots)[i].address == Cam::LUTValueAll)
+                slots.push_back(i);
+        RegisterSpace::Snapshot s = m_regs->Save(slots);
+        {
+            std::lock_guard<std::mutex> g(g_setsLock);
+            g_sets[config.serial].sets[set] = std::move(s);
+        }
+        LogIf(LOG_LEVEL_INFO, [&] { return Name() + ": user set " + std::to_string(set - 1) + " saved"; });
+    }
+
+    void Device::LoadUserSet(int64_t set)
+    {
+        if (set < kUserSetDefault || set >= kUserSetCount)
+            CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "No such user set.");
+        bool stored = false;
+        RegisterSpace::Snapshot s;
+        if (set != kUserSetDefault)
+        {
+            std::lock_guard<std::mutex> g(g_setsLock);
+            auto it = g_sets.find(config.serial);
+            if (it != g_sets.end())
+            {
+                auto found = it->second.sets.find(set);
+                if (found != it->second.sets.end())
+                {
+                    s = found->second;
+                    stored = true;
+                }
+            }
+        }
+        if (set != kUserSetDefault && !stored)
+            CORV_THROW(CORVANTIS_ERR_NOT_AVAILABLE, "The user set has not been saved yet.");
+        if (stored)
+            m_regs->Restore(s);
+        else
+        {
+            // the factory settings: every stored feature at its power-up value
+            m_regs->PowerUpSlots(m_regs->Layout().persistent);
+            const bool color = m_sensor.Color();
+            m_regs->SetInt(Cam::PixelFormat, color ? PixelFormat_BayerRG8 : PixelFormat_Mono8);
+            m_regs->SetInt(Cam::GevSCPSPacketSize, config.transport == TL_GEV ? 1500 : 0);
+            for (uint64_t i = 0; i < kLutEntries; ++i)
+            {
+                const uint32_t v = (uint32_t)i;
+                m_regs->SetBytes(Cam::LUTValueAll + 4 * i, &v, 4);
+            }
+        }
+        RegistersChanged();
+        LogIf(LOG_LEVEL_INFO, [&] {
+            return Name() + ": " + (set == kUserSetDefault ? std::string("factory settings") : "user set " + std::to_string(set - 1)) +
+                   " loaded";
+        });
+    }
+
+    void Device::Reset(bool factory)
+    {
+        if (factory)
+        {
+            std::lock_guard<std::mutex> g(g_setsLock);
+            g_sets.erase(config.serial);
+        }
+        int64_t set = kUserSetDefault;
+        {
+            std::lock_guard<std::mutex> g(g_setsLock);
+            auto it = g_sets.find(config.serial);
+            if (it != g_sets.end())
+                set = it->second.defaultSet;
+        }
+        const uint32_t ip = IPAddress();
+        m_regs->PowerUp();
+        SetIdentity();
+        SetIPAddress(ip);
+        m_regs->SetInt(Cam::UserSetDefault, set);
+        {
+            std::lock_guard<std::mutex> g(m_stateLock);
+            m_clockZero = std::chrono::steady_clock::now();
+        }
+        if (set != kUserSetDefault)
+            LoadUserSet(set);
+        RegistersChanged();
+        LogIf(LOG_LEVEL_INFO, [&] { return Name() + (factory ? ": factory reset" : ": device reset"); });
+    }
+
+    void Device::SendTestEvent()
+    {
+        const uint64_t now = ClockNs();
+        m_regs->SetInt(Cam::EventTest, (int64_t)kTestEventId);
+        m_regs->SetInt(Cam::EventTestTimestamp, (int64_t)now);
+        std::vector<uint8_t> payload;
+        for (int i = 0; i < 8; ++i)
+            payload.push_back((uint8_t)(now >> (8 * i)));
+        LogIf(LOG_LEVEL_DEBUG, [&] { return Name() + ": test event"; });
+        events::DeviceEvent(*stream, "EventTest", kTestEventId, payload);
     }
 
     void Device::OnDeviceModuleRead()
     {
         RegisterSpace& d = *m_tlDevice;
+        const bool gev = config.transport == TL_GEV;
         d.SetString(Dev::DeviceUserID, Dev::DeviceUserID_Length,
             m_regs->GetString(Cam::DeviceUserID, Cam::DeviceUserID_Length));
         d.SetString(Dev::DeviceVersion, Dev::DeviceVersion_Length,
             m_regs->GetString(Cam::DeviceVersion, Cam::DeviceVersion_Length));
-        d.SetInt(Dev::GevDeviceIPAddress, config.transport == TL_GEV ? (int64_t)IPAddress() : 0);
+        d.SetInt(Dev::GevDeviceIPAddress, gev ? (int64_t)IPAddress() : 0);
+        d.SetInt(Dev::GevDeviceSubnetMask, gev ? m_regs->GetInt(Cam::GevCurrentSubnetMask) : 0);
+        d.SetInt(Dev::GevDeviceGateway, gev ? m_regs->GetInt(Cam::GevCurrentDefaultGateway) : 0);
+        d.SetInt(Dev::GevDeviceMACAddress, gev ? m_regs->GetInt(Cam::GevMACAddress) : 0);
         d.SetInt(Dev::DeviceAccessStatus, valid->load() ? 1 : 0); // ReadWrite, Unknown
+    }
+
+    void Device::OnDeviceModuleWrite(uint64_t address, uint64_t length)
+    {
+        RegisterSpace& d = *m_tlDevice;
+        if (config.transport == TL_GEV && Hit(address, length, Dev::GevDeviceForceIP) && d.GetInt(Dev::GevDeviceForceIP))
+        {
+            d.SetInt(Dev::GevDeviceForceIP, 0);
+            SetIPAddress((uint32_t)d.GetInt(Dev::GevDeviceForceIPAddress));
+            m_regs->SetInt(Cam::GevCurrentSubnetMask, d.GetInt(Dev::GevDeviceForceSubnetMask));
+            m_regs->SetInt(Cam::GevCurrentDefaultGateway, d.GetInt(Dev::GevDeviceForceGateway));
+            InvalidateNodeMaps();
+        }
+    }
+
+    void Device::OnStreamModuleRead()
+    {
+        RegisterSpace& t = *m_tlStream;
+        t.SetInt(Str::StreamIsGrabbing, stream->Running() ? 1 : 0);
+        t.SetInt(Str::StreamDeliveredFrameCount, (int64_t)stream->framesProduced.load());
+        t.SetInt(Str::StreamLostFrameCount, (int64_t)stream->framesDropped.load());
     }
 
     int64_t Device::Get(uint64_t address) const
@@ -262,15 +644,15 @@ namespace sim
         const RegisterSpace& r = *m_regs;
         StreamSettings s;
         const int64_t pf = r.GetInt(Cam::PixelFormat);
-        if (BitsPerPixel((int)pf) == 0 || !Imaging::CanRenderTestPattern(static_cast<PixelFormatEnums>(pf)))
+        if (BitsPerPixel((int)pf) == 0 || !m_sensor.Supports((int)pf))
             CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "The selected pixel format is not supported by the camera.");
         const int64_t w = r.GetInt(Cam::Width), h = r.GetInt(Cam::Height);
         const int64_t ox = r.GetInt(Cam::OffsetX), oy = r.GetInt(Cam::OffsetY);
         const int64_t bh = r.GetInt(Cam::BinningHorizontal), bv = r.GetInt(Cam::BinningVertical);
         const int64_t dh = r.GetInt(Cam::DecimationHorizontal), dv = r.GetInt(Cam::DecimationVertical);
         const int64_t sw = r.GetInt(Cam::SensorWidth), sh = r.GetInt(Cam::SensorHeight);
-        if (bh < 1 || bv < 1 || dh < 1 || dv < 1 || w < 1 || h < 1 || ox < 0 || oy < 0 || sw < 1 || sh < 1 ||
-            w > sw || h > sh || ox > sw || oy > sh)
+        if (bh < 1 || bv < 1 || dh < 1 || dv < 1 || bh > 4 || bv > 4 || dh > 4 || dv > 4 || w < 1 || h < 1 || ox < 0 ||
+            oy < 0 || sw < 1 || sh < 1 || w > sw || h > sh || ox > sw || oy > sh)
             CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "The image format does not fit the sensor.");
         const int64_t widthMax = sw / bh / dh - (sw / bh / dh) % 4, heightMax = sh / bv / dv - (sh / bv / dv) % 2;
         if (ox + w > widthMax || oy + h > heightMax)
@@ -282,6 +664,22 @@ namespace sim
         s.pixelFormat = (int)pf;
         s.payload = ComputePayloadSize();
         s.chunks = ReadChunkSettings(r);
+        const FrameTiming t = const_cast<Device*>(this)->Timing();
+        s.periodUs = t.periodUs;
+        s.exposureUs = t.exposureUs;
+        s.triggered = t.frameTriggered;
+        const int64_t mode = r.GetInt(Cam::AcquisitionMode);
+        if (mode == kAcquisitionModeSingleFrame)
+            s.frameCount = 1;
+        else if (mode == kAcquisitionModeMultiFrame)
+            s.frameCount = std::max<int64_t>(1, r.GetInt(Cam::AcquisitionFrameCount));
+        return s;
+    }
+
+    FrameTiming Device::Timing()
+    {
+        const RegisterSpace& r = *m_regs;
+        FrameTiming t;
         // frame timing as the description computes AcquisitionResultingFrameRate
         double exposure = r.GetFloat(Cam::ExposureTime);
         if (!(exposure >= 1.0))
@@ -294,25 +692,291 @@ namespace sim
             rate = wanted;
         if (rate < 0.001)
             rate = 0.001;
-        s.periodUs = (uint64_t)std::llround(1e6 / rate);
-        s.exposureUs = (uint64_t)std::llround(exposure);
-        s.triggered = FrameTriggerOn();
-        const int64_t mode = r.GetInt(Cam::AcquisitionMode);
-        if (mode == kAcquisitionModeSingleFrame)
-            s.frameCount = 1;
-        else if (mode == kAcquisitionModeMultiFrame)
-            s.frameCount = std::max<int64_t>(1, r.GetInt(Cam::AcquisitionFrameCount));
-        return s;
+        t.periodUs = (uint64_t)std::llround(1e6 / rate);
+        t.exposureUs = (uint64_t)std::llround(exposure);
+        auto on = [&](int64_t selector) { return r.SelectedInt(Cam::TriggerSelector, selector, Cam::TriggerMode) == 1; };
+        t.frameTriggered = on(kTriggerSelectorFrameStart) || on(kTriggerSelectorFrameBurstStart);
+        t.acquisitionTriggered = on(kTriggerSelectorAcquisitionStart);
+        const int64_t selector = on(kTriggerSelectorFrameBurstStart) && !on(kTriggerSelectorFrameStart)
+                                     ? kTriggerSelectorFrameBurstStart
+                                     : kTriggerSelectorFrameStart;
+        const double delay = r.SelectedFloat(Cam::TriggerSelector, selector, Cam::TriggerDelay);
+        t.triggerDelayUs = delay > 0 && delay < 1e9 ? (uint64_t)std::llround(delay) : 0;
+        return t;
     }
 
-    bool Device::FrameTriggerOn() const
+    void Device::Trigger(int64_t selector)
     {
-        return m_regs->SelectedInt(Cam::TriggerSelector, kTriggerSelectorFrameStart, Cam::TriggerMode) == 1;
+        const RegisterSpace& r = *m_regs;
+        if (selector == kTriggerSelectorAcquisitionStart)
+        {
+            stream->AcquisitionTrigger();
+            return;
+        }
+        if (selector != kTriggerSelectorFrameStart && selector != kTriggerSelectorFrameBurstStart)
+            return;
+        int64_t frames = 0;
+        {
+            // every TriggerDivider-th trigger counts, for TriggerMultiplier frames (bursts each)
+            std::lock_guard<std::mutex> g(m_stateLock);
+            const int64_t divider = std::max<int64_t>(1, r.SelectedInt(Cam::TriggerSelector, selector, Cam::TriggerDivider));
+            if (m_triggerCount++ % divider == 0)
+                frames = std::max<int64_t>(1, r.SelectedInt(Cam::TriggerSelector, selector, Cam::TriggerMultiplier)) *
+                         (selector == kTriggerSelectorFrameBurstStart
+                              ? std::max<int64_t>(1, r.GetInt(Cam::AcquisitionBurstFrameCount))
+                              : 1);
+        }
+        if (frames)
+            stream->Trigger((unsigned)frames);
     }
 
-    int64_t Device::FrameTriggerSource() const
+    void Device::TriggerFrom(int64_t source)
     {
-        return m_regs->SelectedInt(Cam::TriggerSelector, kTriggerSelectorFrameStart, Cam::TriggerSource);
+        // every trigger whose source this is (an action command reaches all of them)
+        const RegisterSpace& r = *m_regs;
+        for (int64_t selector : {kTriggerSelectorAcquisitionStart, kTriggerSelectorFrameBurstStart, kTriggerSelectorFrameStart})
+            if (r.SelectedInt(Cam::TriggerSelector, selector, Cam::TriggerMode) == 1 &&
+                r.SelectedInt(Cam::TriggerSelector, selector, Cam::TriggerSource) == source)
+                Trigger(selector);
+    }
+
+    std::shared_ptr<const std::vector<uint16_t>> Device::Lut()
+    {
+        std::lock_guard<std::mutex> g(m_lutLock);
+        if (m_lutDirty.exchange(false) || !m_lut)
+        {
+            auto lut = std::make_shared<std::vector<uint16_t>>(kLutEntries);
+            std::vector<uint32_t> raw(kLutEntries);
+            m_regs->GetBytes(Cam::LUTValueAll, raw.data(), kLutEntries * 4);
+            for (uint64_t i = 0; i < kLutEntries; ++i)
+                (*lut)[i] = (uint16_t)std::min<uint32_t>(raw[i], kSensorMax);
+            m_lut = lut;
+        }
+        return m_lut;
+    }
+
+    FrameInfo Device::RenderFrame(uint64_t frameId, uint64_t timeStamp, uint8_t* data, size_t size)
+    {
+        const RegisterSpace& r = *m_regs;
+        SensorFrame f;
+        f.width = (uint32_t)r.GetInt(Cam::Width);
+        f.height = (uint32_t)r.GetInt(Cam::Height);
+        f.offX = (uint32_t)r.GetInt(Cam::OffsetX);
+        f.offY = (uint32_t)r.GetInt(Cam::OffsetY);
+        f.pixelFormat = (int)r.GetInt(Cam::PixelFormat);
+        f.binH = (uint32_t)r.GetInt(Cam::BinningHorizontal);
+        f.binV = (uint32_t)r.GetInt(Cam::BinningVertical);
+        f.decH = (uint32_t)r.GetInt(Cam::DecimationHorizontal);
+        f.decV = (uint32_t)r.GetInt(Cam::DecimationVertical);
+        f.binHAverage = r.GetInt(Cam::BinningHorizontalMode) == kModeAverage;
+        f.binVAverage = r.GetInt(Cam::BinningVerticalMode) == kModeAverage;
+        f.reverseX = r.GetInt(Cam::ReverseX) != 0;
+        f.reverseY = r.GetInt(Cam::ReverseY) != 0;
+        f.sensorWidth = (uint32_t)r.GetInt(Cam::SensorWidth);
+        f.sensorHeight = (uint32_t)r.GetInt(Cam::SensorHeight);
+        f.exposureUs = r.GetFloat(Cam::ExposureTime);
+        f.gainDb = r.GetFloat(Cam::Gain);
+        if (m_sensor.Color())
+        {
+            f.balanceRed = r.SelectedFloat(Cam::BalanceRatioSelector, kBalanceRed, Cam::BalanceRatio);
+            f.balanceBlue = r.SelectedFloat(Cam::BalanceRatioSelector, kBalanceBlue, Cam::BalanceRatio);
+        }
+        f.blackLevelPercent = r.GetFloat(Cam::BlackLevel);
+        f.whiteClip = r.GetFloat(Cam::WhiteClip);
+        f.lutEnable = r.GetInt(Cam::LUTEnable) != 0;
+        if (f.lutEnable)
+            f.lut = Lut();
+        f.gammaEnable = r.GetInt(Cam::GammaEnable) != 0;
+        f.gamma = r.GetFloat(Cam::Gamma);
+        // the sensor's generator first, then the one at the start of the pipeline
+        const int64_t sensorPattern = r.SelectedInt(Cam::TestPatternGeneratorSelector, 0, Cam::TestPattern);
+        f.testPattern = (int)(sensorPattern ? sensorPattern : r.SelectedInt(Cam::TestPatternGeneratorSelector, 1, Cam::TestPattern));
+        f.meterRoi = r.GetInt(Cam::AasRoiEnable) != 0;
+        f.meterX = (uint32_t)std::max<int64_t>(0, r.GetInt(Cam::AasRoiOffsetX));
+        f.meterY = (uint32_t)std::max<int64_t>(0, r.GetInt(Cam::AasRoiOffsetY));
+        f.meterW = (uint32_t)std::max<int64_t>(0, r.GetInt(Cam::AasRoiWidth));
+        f.meterH = (uint32_t)std::max<int64_t>(0, r.GetInt(Cam::AasRoiHeight));
+        {
+            std::lock_guard<std::mutex> g(m_stateLock);
+            f.noise = m_noise;
+        }
+        const ChunkSettings chunks = ReadChunkSettings(r);
+        const size_t block = ChunkBlockSize(chunks);
+        const size_t pixels = size >= block ? size - block : 0;
+        SensorStatistics stats;
+        const bool automatic = r.GetInt(Cam::ExposureAuto) != kAutoOff || r.GetInt(Cam::GainAuto) != kAutoOff ||
+                               (m_sensor.Color() && r.GetInt(Cam::BalanceWhiteAuto) != kAutoOff);
+        m_sensor.Render(f, frameId, data, pixels, automatic ? &stats : nullptr);
+        WriteChunkBlock(chunks, frameId, timeStamp, data, pixels, size);
+
+        // the exposure ended: the ExposureEnd event's data
+        if (r.SelectedInt(Cam::EventSelector, kEventSelectorExposureEnd, Cam::EventNotification) == kNotificationOn)
+        {
+            m_regs->SetInt(Cam::EventExposureEnd, (int64_t)kExposureEndEventId);
+            m_regs->SetInt(Cam::EventExposureEndFrameID, (int64_t)frameId);
+            m_regs->SetInt(Cam::EventExposureEndTimestamp, (int64_t)(timeStamp + (uint64_t)std::llround(f.exposureUs * 1000.0)));
+        }
+        if (automatic && stats.valid)
+            RunAutoFunctions(stats);
+        FrameInfo info;
+        info.offX = f.offX;
+        info.offY = f.offY;
+        return info;
+    }
+
+    void Device::RunAutoFunctions(const SensorStatistics& stats)
+    {
+        RegisterSpace& r = *m_regs;
+        const int64_t exposureMode = r.GetInt(Cam::ExposureAuto), gainMode = r.GetInt(Cam::GainAuto);
+        std::lock_guard<std::mutex> g(m_stateLock);
+        if (exposureMode != kAutoOff || gainMode != kAutoOff)
+        {
+            const double grey = m_sensor.Color() ? 0.299 * stats.mean[0] + 0.587 * stats.mean[1] + 0.114 * stats.mean[2]
+                                                 : stats.mean[0];
+            double target = r.GetFloat(Cam::AutoExposureTargetGreyValue) / 100.0 * kSensorMax *
+                            std::pow(2.0, r.GetFloat(Cam::AutoExposureEVCompensation));
+            target = std::min(std::max(target, 1.0), 0.98 * kSensorMax);
+            const double damping = std::min(0.99, std::max(0.0, r.GetFloat(Cam::AutoExposureControlLoopDamping)));
+            const double ratio = std::pow(target / std::max(grey, 1.0), 1.0 - damping);
+            double exposure = r.GetFloat(Cam::ExposureTime), gainDb = r.GetFloat(Cam::Gain);
+            const double eLo = std::max(10.0, r.GetFloat(Cam::AutoExposureExposureTimeLowerLimit));
+            const double eHi = std::max(eLo, std::min(1e7, r.GetFloat(Cam::AutoExposureExposureTimeUpperLimit)));
+            const double gLo = std::max(0.0, r.GetFloat(Cam::AutoExposureGainLowerLimit));
+            const double gHi = std::max(gLo, std::min(24.0, r.GetFloat(Cam::AutoExposureGainUpperLimit)));
+            // the product exposure * gain is what the image follows; the priority says which moves first
+            double want = exposure * std::pow(10.0, gainDb / 20.0) * ratio;
+            auto setExposure = [&](double linearGain) {
+                if (exposureMode != kAutoOff)
+                    exposure = std::min(eHi, std::max(eLo, want / linearGain));
+            };
+            auto setGain = [&]() {
+                if (gainMode != kAutoOff)
+                {
+                    const double lin = std::max(1.0, want / exposure);
+                    gainDb = std::min(gHi, std::max(gLo, 20.0 * std::log10(lin)));
+                }
+            };
+            if (r.GetInt(Cam::AutoExposureControlPriority) == kPriorityExposureTime || gainMode == kAutoOff)
+            {
+                setExposure(gainMode == kAutoOff ? std::pow(10.0, gainDb / 20.0) : std::pow(10.0, gLo / 20.0));
+                setGain();
+            }
+            else
+            {
+                setGain();
+                setExposure(std::pow(10.0, gainDb / 20.0));
+            }
+            r.SetFloat(Cam::ExposureTime, exposure);
+            r.SetFloat(Cam::Gain, gainDb);
+            // Once: settled (or given up after a second's worth of frames): back to Off
+            if (++m_autoOnceFrames >= 60 || std::fabs(grey - target) < 0.02 * target)
+            {
+                if (exposureMode == kAutoOnce)
+                    r.SetInt(Cam::ExposureAuto, kAutoOff);
+                if (gainMode == kAutoOnce)
+                    r.SetInt(Cam::GainAuto, kAutoOff);
+                m_autoOnceFrames = 0;
+            }
+        }
+        const int64_t balanceMode = m_sensor.Color() ? r.GetInt(Cam::BalanceWhiteAuto) : kAutoOff;
+        if (balanceMode != kAutoOff)
+        {
+            const double damping = std::min(0.99, std::max(0.0, r.GetFloat(Cam::BalanceWhiteAutoDamping)));
+            const double lo = std::max(0.125, r.GetFloat(Cam::BalanceWhiteAutoLowerLimit));
+            const double hi = std::max(lo, std::min(8.0, r.GetFloat(Cam::BalanceWhiteAutoUpperLimit)));
+            bool settled = true;
+            for (int64_t which : {kBalanceRed, kBalanceBlue})
+            {
+                const double mean = std::max(1.0, stats.mean[which == kBalanceRed ? 0 : 2]);
+                const double step = std::pow(std::max(1.0, stats.mean[1]) / mean, 1.0 - damping);
+                settled = settled && std::fabs(step - 1.0) < 0.01;
+                const double current = r.SelectedFloat(Cam::BalanceRatioSelector, which, Cam::BalanceRatio);
+                r.SetSelectedFloat(Cam::BalanceRatioSelector, which, Cam::BalanceRatio,
+                                   std::min(hi, std::max(lo, current * step)));
+            }
+            if (balanceMode == kAutoOnce && (settled || ++m_balanceOnceFrames >= 60))
+            {
+                r.SetInt(Cam::BalanceWhiteAuto, kAutoOff);
+                m_balanceOnceFrames = 0;
+            }
+        }
+    }
+
+    uint64_t Device::DeviceTime(std::chrono::steady_clock::time_point t) const
+    {
+        std::lock_guard<std::mutex> g(m_stateLock);
+        return t <= m_clockZero ? 0 : (uint64_t)std::chrono::duration_cast<std::chrono::nanoseconds>(t - m_clockZero).count();
+    }
+
+    uint64_t Device::ClockNs() const
+    {
+        return DeviceTime(std::chrono::steady_clock::now());
+    }
+
+    void Device::Delivered(const ChunkValues& v)
+    {
+        // the camera's chunk nodes show the chunks of the image handed out last
+        // (never destroyed: stream threads may hand out images while the process exits)
+        static const std::vector<std::pair<int, const Sim::RegisterSlot*>>& map = *[] {
+            auto* m = new std::vector<std::pair<int, const Sim::RegisterSlot*>>;
+            for (int id = 0; id < CHUNK_VALUE_COUNT; ++id)
+            {
+                const std::string name = std::string("Chunk") + ChunkInfo(id).name;
+                const Sim::RegisterSlot* s = CameraLayout().Find(name.c_str());
+                if (s && s->length == 8 && (s->kind == Sim::RegisterKind::Integer || s->kind == Sim::RegisterKind::Float))
+                    m->emplace_back(id, s);
+            }
+            return m;
+        }();
+        for (const auto& e : map)
+        {
+            if (e.second->kind == Sim::RegisterKind::Float)
+                m_regs->SetFloat(e.second->address, v.floats[e.first]);
+            else
+                m_regs->SetInt(e.second->address, v.ints[e.first]);
+        }
+    }
+
+    void Device::OnInit()
+    {
+        const int64_t set = m_regs->GetInt(Cam::UserSetDefault);
+        if (set != kUserSetDefault)
+        {
+            try
+            {
+                LoadUserSet(set);
+            }
+            catch (const Exception&)
+            {
+                // the chosen set was never saved: the camera keeps its settings
+            }
+        }
+    }
+
+    uint64_t Device::StreamBufferCount() const
+    {
+        const RegisterSpace& s = *m_tlStream;
+        if (s.GetInt(Str::StreamBufferCountMode) == kBufferCountAuto)
+            return kAutoBufferCount;
+        return (uint64_t)std::min<int64_t>(std::max<int64_t>(1, s.GetInt(Str::StreamBufferCountManual)),
+                                           s.GetInt(Str::StreamBufferCountMax));
+    }
+
+    void Device::StreamStarted(size_t buffers)
+    {
+        m_tlStream->SetInt(Str::StreamBufferCountResult, (int64_t)buffers);
+        m_tlStream->SetInt(Str::StreamAnnouncedBufferCount, (int64_t)buffers);
+    }
+
+    void Device::LockParameters(bool locked)
+    {
+        m_regs->SetInt(Cam::TLParamsLocked, locked ? 1 : 0);
+    }
+
+    void Device::SetNoise(const SensorNoise& noise)
+    {
+        std::lock_guard<std::mutex> g(m_stateLock);
+        m_noise = noise;
     }
 
     int64_t Device::ActionGroupKey(int64_t n) const

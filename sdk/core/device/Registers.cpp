@@ -54,6 +54,39 @@ namespace sim
             if (!doc.load_buffer(xml.data(), xml.size()))
                 CORV_REG_THROW(CORVANTIS_ERR_ERROR, "The simulated device's description does not parse.");
             std::map<std::string, std::vector<std::string>> selects;
+            std::map<std::string, pugi::xml_node> nodes;
+            for (pugi::xml_node n : doc.document_element().children())
+                nodes[n.attribute("Name").value()] = n;
+            // the register behind a feature (following pValue)
+            auto registerOf = [&](pugi::xml_node n) -> pugi::xml_node {
+                for (int depth = 0; n && depth < 8; ++depth)
+                {
+                    if (IsRegisterKind(n.name()))
+                        return n;
+                    auto it = nodes.find(n.child_value("pValue"));
+                    n = it == nodes.end() ? pugi::xml_node() : it->second;
+                }
+                return pugi::xml_node();
+            };
+            for (size_t i = 0; i < slots.size(); ++i)
+                if (slots[i].length == 8)
+                    l.byAddress[slots[i].address] = i;
+            for (pugi::xml_node n : doc.document_element().children())
+            {
+                const std::string name = n.attribute("Name").value();
+                if (name == "TLParamsLocked")
+                    if (pugi::xml_node r = registerOf(n))
+                    {
+                        l.lockAddress = Number(r, "Address");
+                        l.hasLock = true;
+                    }
+                if (strcmp(n.child_value("pIsLocked"), "TLParamsLocked") == 0)
+                    if (pugi::xml_node r = registerOf(n))
+                        l.lockable.push_back({Number(r, "Address"), Number(r, "Address") + Number(r, "Length")});
+                auto slot = byName.find(name);
+                if (slot != byName.end() && strcmp(n.child_value("Streamable"), "Yes") == 0)
+                    l.persistent.push_back(slot->second);
+            }
             for (pugi::xml_node n : doc.document_element().children())
             {
                 if (IsRegisterKind(n.name()) && n.child("Address"))
@@ -141,31 +174,36 @@ namespace sim
 
     const RegisterLayout& CameraLayout()
     {
-        static const RegisterLayout l = Build(Sim::CameraDescription(), Sim::CameraRegisterSlots(), true);
+        // never destroyed: stream threads read the layout while the process exits
+        static const RegisterLayout& l = *new RegisterLayout(Build(Sim::CameraDescription(), Sim::CameraRegisterSlots(), true));
         return l;
     }
 
     const RegisterLayout& SystemLayout()
     {
-        static const RegisterLayout l = Build(Sim::SystemDescription(), Sim::SystemRegisterSlots(), false);
+        // never destroyed: stream threads read the layout while the process exits
+        static const RegisterLayout& l = *new RegisterLayout(Build(Sim::SystemDescription(), Sim::SystemRegisterSlots(), false));
         return l;
     }
 
     const RegisterLayout& InterfaceLayout()
     {
-        static const RegisterLayout l = Build(Sim::InterfaceDescription(), Sim::InterfaceRegisterSlots(), false);
+        // never destroyed: stream threads read the layout while the process exits
+        static const RegisterLayout& l = *new RegisterLayout(Build(Sim::InterfaceDescription(), Sim::InterfaceRegisterSlots(), false));
         return l;
     }
 
     const RegisterLayout& DeviceModuleLayout()
     {
-        static const RegisterLayout l = Build(Sim::DeviceDescription(), Sim::DeviceRegisterSlots(), false);
+        // never destroyed: stream threads read the layout while the process exits
+        static const RegisterLayout& l = *new RegisterLayout(Build(Sim::DeviceDescription(), Sim::DeviceRegisterSlots(), false));
         return l;
     }
 
     const RegisterLayout& StreamLayout()
     {
-        static const RegisterLayout l = Build(Sim::StreamDescription(), Sim::StreamRegisterSlots(), false);
+        // never destroyed: stream threads read the layout while the process exits
+        static const RegisterLayout& l = *new RegisterLayout(Build(Sim::StreamDescription(), Sim::StreamRegisterSlots(), false));
         return l;
     }
 
@@ -259,6 +297,16 @@ namespace sim
             for (const auto& r : m_layout.readOnly)
                 if (begin < r.end && end > r.begin)
                     CORV_REG_THROW(CORVANTIS_ERR_ACCESS_DENIED, "Write to a read-only register.");
+            if (m_layout.hasLock)
+            {
+                int64_t locked = 0;
+                Raw(&locked, m_layout.lockAddress, 8);
+                if (locked)
+                    for (const auto& r : m_layout.lockable)
+                        if (begin < r.end && end > r.begin)
+                            CORV_REG_THROW(CORVANTIS_ERR_ACCESS_DENIED,
+                                "Write to a register that is locked while the camera acquires (TLParamsLocked).");
+            }
             // selectors written: their selected slots change with them
             std::vector<size_t> affected;
             if (m_layout.banked)
@@ -284,6 +332,61 @@ namespace sim
         }
         if (hook)
             hook((uint64_t)Address, (uint64_t)Length);
+    }
+
+    RegisterSpace::Snapshot RegisterSpace::Save(const std::vector<size_t>& slots) const
+    {
+        std::lock_guard<std::recursive_mutex> g(m_lock);
+        Snapshot s;
+        for (size_t f : slots)
+        {
+            const Sim::RegisterSlot& slot = (*m_layout.slots)[f];
+            std::vector<uint8_t> bytes(slot.length);
+            Raw(bytes.data(), slot.address, slot.length);
+            s.live.emplace_back(f, std::move(bytes));
+            for (auto it = m_banks.lower_bound(Key(f, {})); it != m_banks.end() && it->first.first == f; ++it)
+                s.banks.insert(*it);
+        }
+        return s;
+    }
+
+    void RegisterSpace::Restore(const Snapshot& s)
+    {
+        std::lock_guard<std::recursive_mutex> g(m_lock);
+        for (const auto& e : s.live)
+        {
+            const size_t f = e.first;
+            for (auto it = m_banks.lower_bound(Key(f, {})); it != m_banks.end() && it->first.first == f;)
+                it = m_banks.erase(it);
+            PutRaw(e.second.data(), (*m_layout.slots)[f].address, e.second.size());
+        }
+        for (const auto& b : s.banks)
+            m_banks[b.first] = b.second;
+    }
+
+    void RegisterSpace::PowerUpSlots(const std::vector<size_t>& slots)
+    {
+        std::lock_guard<std::recursive_mutex> g(m_lock);
+        for (size_t f : slots)
+        {
+            for (auto it = m_banks.lower_bound(Key(f, {})); it != m_banks.end() && it->first.first == f;)
+                it = m_banks.erase(it);
+            const Sim::RegisterSlot& slot = (*m_layout.slots)[f];
+            std::vector<uint8_t> b = PowerUpBytes(slot);
+            PutRaw(b.data(), slot.address, b.size());
+        }
+    }
+
+    void RegisterSpace::GetBytes(uint64_t address, void* dst, uint64_t length) const
+    {
+        std::lock_guard<std::recursive_mutex> g(m_lock);
+        Raw(dst, address, length);
+    }
+
+    void RegisterSpace::SetBytes(uint64_t address, const void* src, uint64_t length)
+    {
+        std::lock_guard<std::recursive_mutex> g(m_lock);
+        PutRaw(src, address, length);
     }
 
     int64_t RegisterSpace::GetInt(uint64_t address) const
@@ -330,38 +433,80 @@ namespace sim
         PutRaw(s.data(), address, length);
     }
 
+    bool RegisterSpace::SelectedKey(uint64_t selectorAddress, int64_t selectorValue, uint64_t featureAddress,
+                                    Key& key) const
+    {
+        const auto& slots = *m_layout.slots;
+        auto f = m_layout.byAddress.find(featureAddress);
+        if (f == m_layout.byAddress.end())
+            return false;
+        std::vector<int64_t> k = KeyOf(f->second);
+        auto by = m_layout.selectedBy.find(f->second);
+        bool found = false;
+        if (by != m_layout.selectedBy.end())
+            for (size_t i = 0; i < by->second.size(); ++i)
+                if (slots[by->second[i]].address == selectorAddress)
+                {
+                    k[i] = selectorValue;
+                    found = true;
+                }
+        key = Key(f->second, k);
+        return found;
+    }
+
     int64_t RegisterSpace::SelectedInt(uint64_t selectorAddress, int64_t selectorValue, uint64_t featureAddress) const
+    {
+        std::lock_guard<std::recursive_mutex> g(m_lock);
+        int64_t current, v;
+        Raw(&current, selectorAddress, 8);
+        Key key;
+        if (current == selectorValue || !SelectedKey(selectorAddress, selectorValue, featureAddress, key))
+        {
+            Raw(&v, featureAddress, 8);
+            return v;
+        }
+        auto it = m_banks.find(key);
+        if (it == m_banks.end())
+        {
+            std::vector<uint8_t> b = PowerUpBytes((*m_layout.slots)[key.first]);
+            memcpy(&v, b.data(), 8);
+            return v;
+        }
+        memcpy(&v, it->second.data(), 8);
+        return v;
+    }
+
+    double RegisterSpace::SelectedFloat(uint64_t selectorAddress, int64_t selectorValue, uint64_t featureAddress) const
+    {
+        const int64_t bits = SelectedInt(selectorAddress, selectorValue, featureAddress);
+        double v;
+        memcpy(&v, &bits, 8);
+        return v;
+    }
+
+    void RegisterSpace::SetSelectedInt(uint64_t selectorAddress, int64_t selectorValue, uint64_t featureAddress,
+                                       int64_t value)
     {
         std::lock_guard<std::recursive_mutex> g(m_lock);
         int64_t current;
         Raw(&current, selectorAddress, 8);
-        if (current == selectorValue)
+        Key key;
+        if (current == selectorValue || !SelectedKey(selectorAddress, selectorValue, featureAddress, key))
         {
-            int64_t v;
-            Raw(&v, featureAddress, 8);
-            return v;
+            PutRaw(&value, featureAddress, 8);
+            return;
         }
-        const auto& slots = *m_layout.slots;
-        for (size_t f = 0; f < slots.size(); ++f)
-        {
-            if (slots[f].address != featureAddress || slots[f].length != 8)
-                continue;
-            std::vector<int64_t> key = KeyOf(f);
-            auto by = m_layout.selectedBy.find(f);
-            if (by != m_layout.selectedBy.end())
-                for (size_t k = 0; k < by->second.size(); ++k)
-                    if (slots[by->second[k]].address == selectorAddress)
-                        key[k] = selectorValue;
-            auto it = m_banks.find(Key(f, key));
-            if (it == m_banks.end())
-                return slots[f].intValue;
-            int64_t v;
-            memcpy(&v, it->second.data(), 8);
-            return v;
-        }
-        int64_t v;
-        Raw(&v, featureAddress, 8);
-        return v;
+        std::vector<uint8_t>& bank = m_banks[key];
+        bank.resize(8);
+        memcpy(bank.data(), &value, 8);
+    }
+
+    void RegisterSpace::SetSelectedFloat(uint64_t selectorAddress, int64_t selectorValue, uint64_t featureAddress,
+                                         double value)
+    {
+        int64_t bits;
+        memcpy(&bits, &value, 8);
+        SetSelectedInt(selectorAddress, selectorValue, featureAddress, bits);
     }
 } // namespace sim
 } // namespace Corvantis

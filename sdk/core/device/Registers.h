@@ -10,6 +10,8 @@
 //  - registers the description declares read-only, and the slots of the
 //    features the node map computes, refuse writes from outside (node map,
 //    WritePort); the device itself publishes into them;
+//  - registers of features locked by TLParamsLocked refuse writes from outside
+//    while the TLParamsLocked register holds a non-zero value (acquisition);
 //  - a selector's slot written from outside stores the slots of the features
 //    it selects under the old selector values and loads those stored under the
 //    new ones (power-up values the first time), so every selected feature keeps
@@ -55,6 +57,15 @@ namespace sim
         std::map<uint64_t, Selector> selectors;          // by the selector slot's address
         std::map<size_t, std::vector<size_t>> selectedBy; // slot -> slots of its direct selectors
         bool banked = false;
+        // registers refused while the lock register (TLParamsLocked) is non-zero
+        std::vector<Range> lockable;
+        uint64_t lockAddress = 0;
+        bool hasLock = false;
+        // slots of the features a user set stores (streamable features, and the
+        // register blocks of streamable features' data such as the LUT)
+        std::vector<size_t> persistent;
+        // feature name of each 8-byte slot by address (for the device's messages)
+        std::map<uint64_t, size_t> byAddress;
 
         const Sim::RegisterSlot* Find(const char* feature) const;
     };
@@ -68,6 +79,13 @@ namespace sim
     class RegisterSpace : public GenApi::MemoryPort
     {
       public:
+        /** The stored values of a set of slots: live bytes and every selector setting's bank. */
+        struct Snapshot
+        {
+            std::vector<std::pair<size_t, std::vector<uint8_t>>> live;
+            std::map<std::pair<size_t, std::vector<int64_t>>, std::vector<uint8_t>> banks;
+        };
+
         using Hook = std::function<void(uint64_t address, uint64_t length)>;
 
         explicit RegisterSpace(const RegisterLayout& layout);
@@ -92,15 +110,31 @@ namespace sim
          * selectorValue (the live slot when the selector has it now).
          */
         int64_t SelectedInt(uint64_t selectorAddress, int64_t selectorValue, uint64_t featureAddress) const;
+        double SelectedFloat(uint64_t selectorAddress, int64_t selectorValue, uint64_t featureAddress) const;
+        /** Sets what a selected feature holds while its selector has the value selectorValue. */
+        void SetSelectedInt(uint64_t selectorAddress, int64_t selectorValue, uint64_t featureAddress, int64_t value);
+        void SetSelectedFloat(uint64_t selectorAddress, int64_t selectorValue, uint64_t featureAddress, double value);
 
         /** Back to the power-up values (stored selector settings dropped). */
         void PowerUp();
+
+        /** The values of these slots (all selector settings). */
+        Snapshot Save(const std::vector<size_t>& slots) const;
+        /** Puts back what Save took (the slots' other selector settings are dropped). */
+        void Restore(const Snapshot& snapshot);
+        /** These slots back to their power-up values (all selector settings). */
+        void PowerUpSlots(const std::vector<size_t>& slots);
+        /** Raw bytes of the space (the device's own access). */
+        void GetBytes(uint64_t address, void* dst, uint64_t length) const;
+        void SetBytes(uint64_t address, const void* src, uint64_t length);
 
         const RegisterLayout& Layout() const { return m_layout; }
 
       private:
         using Key = std::pair<size_t, std::vector<int64_t>>;
         std::vector<int64_t> KeyOf(size_t slot) const;
+        /** The bank key of a feature's slot with one selector taking another value; false when not selected by it. */
+        bool SelectedKey(uint64_t selectorAddress, int64_t selectorValue, uint64_t featureAddress, Key& key) const;
         void Load(size_t slot);
         void Raw(void* dst, uint64_t address, uint64_t length) const;
         void PutRaw(const void* src, uint64_t address, uint64_t length);

@@ -13,9 +13,14 @@
 //
 // An empty model takes the default model; an empty or missing serial number
 // takes the next free one (from 21000001 up).  Models: "CV-SIM-M13" (mono,
-// 1280 x 1024) and "CV-SIM-C13" (Bayer RG, 1280 x 1024); any other name gets
-// the mono sensor.  The test-control module can set the list instead, and add
-// and remove cameras while the system runs.
+// 1280 x 1024) and "CV-SIM-C13" (Bayer RG, 1280 x 1024); a model whose name
+// holds "-C" gets the colour sensor, any other the mono one.  The test-control
+// module can set the list instead, and add and remove cameras while the
+// system runs.
+//
+// CORV_SIM_NOISE=<shot>,<read>[,<seed>] (or "on") gives every camera made
+// afterwards sensor noise; without it frames are noise free and frame n is
+// always the same picture (Sensor.h).
 //
 // Register space of a camera: laid out as sim/RegisterMap.h says (one 8-byte
 // slot per feature, strings and register blocks beyond); ReadPort/WritePort and
@@ -29,6 +34,7 @@
 #define CORV_SIM_DEVICES_H
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -46,12 +52,14 @@
 #include "Interface/IInterface.h"
 #include "System.h"
 #include "device/Registers.h"
+#include "device/Sensor.h"
 #include "device/StreamChunks.h"
 
 #define CORV_THROW(code, msg) throw ::Corvantis::Exception(__LINE__, __FILE__, __FUNCTION__, (msg), (code))
 
 namespace Corvantis
 {
+struct ChunkValues;
 namespace GenApi
 {
 namespace Engine
@@ -89,24 +97,73 @@ namespace sim
     /** Parses the CORV_SIM_CAMERAS format; throws Corvantis::Exception on a malformed value. */
     std::vector<CameraConfig> ParseConfigs(const std::string& text);
 
+    /** The sensor noise of new cameras: CORV_SIM_NOISE, or off. */
+    SensorNoise NoiseFromEnvironment();
+    /** Parses the CORV_SIM_NOISE format ("on", "off", "<shot>,<read>[,<seed>]"). */
+    SensorNoise ParseNoise(const std::string& text);
+
+    /** SDK log messages from the device layer: formatted only when a handler takes them. */
+    bool LogWanted(int priority);
+    void LogMessage(int priority, const std::string& message);
+    template <class F> void LogIf(int priority, F&& text)
+    {
+        if (LogWanted(priority))
+            LogMessage(priority, text());
+    }
+
     class StreamState;
     class SimInterface;
 
-    /** Acquisition parameters, read from the camera's registers when the stream starts. */
+    /**
+     * What the payload looks like, read from the camera's registers when the
+     * stream starts; the features behind it are locked (TLParamsLocked) while
+     * it runs.  Everything else is read for each frame (FrameSource).
+     */
     struct StreamSettings
     {
         uint32_t width = 0, height = 0, offX = 0, offY = 0;
         int pixelFormat = 0;
         uint64_t payload = 0;
-        uint64_t periodUs = 0;   // free-running frame period
-        uint64_t exposureUs = 0; // time from a trigger to its frame
-        bool triggered = false;
         int64_t frameCount = -1; // frames per acquisition start; -1: continuous
         ChunkSettings chunks;    // chunk data appended to each frame
+        // the first frame's timing (FrameSource::Timing gives each frame's own)
+        uint64_t periodUs = 0;
+        uint64_t exposureUs = 0;
+        bool triggered = false;
+    };
+
+    /** The timing of the next frame, as the camera's registers say now. */
+    struct FrameTiming
+    {
+        uint64_t periodUs = 0;       // free-running frame period
+        uint64_t exposureUs = 0;     // exposure time
+        uint64_t triggerDelayUs = 0; // from a trigger to the start of its exposure
+        bool frameTriggered = false; // frames wait for frame (or burst) triggers
+        bool acquisitionTriggered = false; // the acquisition waits for an acquisition trigger
+    };
+
+    /** Where a rendered frame sits: its offsets (they may change between frames). */
+    struct FrameInfo
+    {
+        uint32_t offX = 0, offY = 0;
+    };
+
+    /** The camera as its stream sees it: timing, rendering and delivery of each frame. */
+    class FrameSource
+    {
+      public:
+        virtual ~FrameSource() {}
+        virtual FrameTiming Timing() = 0;
+        /** Renders frame frameId (exposure started at timeStamp, device clock) with its chunks. */
+        virtual FrameInfo RenderFrame(uint64_t frameId, uint64_t timeStamp, uint8_t* data, size_t size) = 0;
+        /** The device clock (ns) at a point of the host's steady clock. */
+        virtual uint64_t DeviceTime(std::chrono::steady_clock::time_point t) const = 0;
+        /** An image was handed out: the camera's chunk nodes show its chunks. */
+        virtual void Delivered(const ChunkValues& chunks) = 0;
     };
 
     /** The simulated device behind a camera object: register spaces, node maps and stream. */
-    class Device
+    class Device : public FrameSource
     {
       public:
         explicit Device(const CameraConfig& config);
@@ -134,12 +191,32 @@ namespace sim
         uint64_t ComputePayloadSize() const;
         /** The acquisition parameters; throws when they do not fit the sensor. */
         StreamSettings CurrentSettings() const;
-        /** The frame-start trigger's mode and source (whatever TriggerSelector shows now). */
-        bool FrameTriggerOn() const;
-        int64_t FrameTriggerSource() const;
+        /** A trigger from a source (the TriggerSource entry) reached the camera. */
+        void TriggerFrom(int64_t source);
         /** The group key and mask of action n (ActionSelector n). */
         int64_t ActionGroupKey(int64_t n) const;
         int64_t ActionGroupMask(int64_t n) const;
+        /** "CV-SIM-M13 (21000001)": how messages name the camera. */
+        std::string Name() const;
+
+        /** Init: the user set chosen by UserSetDefault is loaded. */
+        void OnInit();
+        /** Acquisition begins or ends on the host: TLParamsLocked follows it. */
+        void LockParameters(bool locked);
+        /** Buffers the stream announces: StreamBufferCountManual, or the automatic count. */
+        uint64_t StreamBufferCount() const;
+        /** The stream started with this many buffers (the stream module's counters). */
+        void StreamStarted(size_t buffers);
+        /** The sensor noise (test controls and CORV_SIM_NOISE). */
+        void SetNoise(const SensorNoise& noise);
+        /** The device clock now, in ns since power-up or TimestampReset. */
+        uint64_t ClockNs() const;
+
+        // FrameSource
+        FrameTiming Timing() override;
+        FrameInfo RenderFrame(uint64_t frameId, uint64_t timeStamp, uint8_t* data, size_t size) override;
+        uint64_t DeviceTime(std::chrono::steady_clock::time_point t) const override;
+        void Delivered(const ChunkValues& chunks) override;
 
         // node maps
         GenApi::INodeMap& CameraNodeMap();
@@ -160,8 +237,31 @@ namespace sim
         void OnWrite(uint64_t address, uint64_t length);
         void OnRead(uint64_t address, uint64_t length);
         void OnDeviceModuleRead();
+        void OnDeviceModuleWrite(uint64_t address, uint64_t length);
+        void OnStreamModuleRead();
+        void SetIdentity();
+        void RegistersChanged();
+        void FitImageFormat();
+        void SaveUserSet(int64_t set);
+        void LoadUserSet(int64_t set);
+        void Reset(bool factory);
+        void SendTestEvent();
+        void Trigger(int64_t selector);
+        void RunAutoFunctions(const SensorStatistics& stats);
+        std::shared_ptr<const std::vector<uint16_t>> Lut();
+        std::string ValueText(uint64_t address) const;
 
         std::unique_ptr<RegisterSpace> m_regs, m_tlDevice, m_tlStream;
+        Sensor m_sensor;
+        std::atomic<bool> m_lutDirty{true};
+        std::mutex m_lutLock;
+        std::shared_ptr<const std::vector<uint16_t>> m_lut;
+        mutable std::mutex m_stateLock; // clock, noise, trigger counting, auto functions
+        std::chrono::steady_clock::time_point m_clockZero;
+        SensorNoise m_noise;
+        int64_t m_triggerCount = 0;
+        int m_autoOnceFrames = 0;
+        int m_balanceOnceFrames = 0;
         std::mutex m_mapLock;
         GenApi::Engine::NodeMapImpl* m_nodeMap = nullptr;
         GenApi::Engine::NodeMapImpl* m_tlDeviceMap = nullptr;

@@ -6,8 +6,10 @@
 #include <chrono>
 #include <cstring>
 
+#include "CorvantisDefs.h"
 #include "device/StreamChunks.h"
 #include "events/Events.h"
+#include "image/ChunkDataAccess.h"
 #include "image/ImageData.h"
 #include "imaging/Imaging.h"
 
@@ -24,11 +26,13 @@ namespace sim
         }
     }
 
-    void StreamState::Start(std::vector<Buffer> buffers, const Settings& settings)
+    void StreamState::Start(std::vector<Buffer> buffers, const Settings& settings, FrameSource* source)
     {
         Stop();
         std::lock_guard<std::mutex> g(m_lock);
         m_settings = settings;
+        m_source = source;
+        m_acquisitionTriggered = false;
         m_buffers = std::move(buffers);
         m_free.clear();
         m_ready.clear();
@@ -69,7 +73,10 @@ namespace sim
             if (!m_running)
                 return;
             if (!m_active)
+            {
                 m_restart = true;
+                m_acquisitionTriggered = false; // an acquisition-start trigger arms again
+            }
             m_active = true;
             m_framesLeft = m_settings.frameCount;
         }
@@ -82,6 +89,7 @@ namespace sim
             std::lock_guard<std::mutex> g(m_lock);
             m_active = false;
             m_triggers = 0;
+            m_acquisitionTriggered = false;
         }
         m_cv.notify_all();
     }
@@ -92,23 +100,57 @@ namespace sim
         return m_running && m_active;
     }
 
-    void StreamState::Trigger()
+    void StreamState::Trigger(unsigned frames)
     {
         {
             std::lock_guard<std::mutex> g(m_lock);
-            if (!m_running || !m_active || !m_settings.triggered)
+            if (!m_running || !m_active)
                 return;
-            ++m_triggers;
+            m_triggers = std::min<unsigned>(m_triggers + frames, 1u << 20);
         }
         m_cv.notify_all();
+    }
+
+    void StreamState::AcquisitionTrigger()
+    {
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            if (!m_running || !m_active)
+                return;
+            m_acquisitionTriggered = true;
+        }
+        m_cv.notify_all();
+    }
+
+    StreamState::Status StreamState::GetStatus() const
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        Status s;
+        s.running = m_running;
+        s.active = m_running && m_active;
+        s.waitingForAcquisitionTrigger = m_waitingForAcquisition;
+        s.waitingForFrameTrigger = m_waitingForFrame;
+        return s;
     }
 
     void StreamState::Run(uint64_t generation)
     {
         auto next = std::chrono::steady_clock::now();
         auto stopped = [&] { return !m_running.load(); };
+        // a trigger, or a change of the camera's settings, is looked at this often while waiting
+        const auto recheck = std::chrono::milliseconds(50);
         for (;;)
         {
+            // this frame's timing, as the camera's registers say now
+            FrameTiming tm;
+            if (m_source)
+                tm = m_source->Timing();
+            else
+            {
+                tm.periodUs = m_settings.periodUs;
+                tm.exposureUs = m_settings.exposureUs;
+                tm.frameTriggered = m_settings.triggered;
+            }
             size_t index;
             uint64_t frame;
             Buffer buf;
@@ -117,15 +159,28 @@ namespace sim
                 m_cv.wait(g, [&] { return !m_running || m_active; });
                 if (!m_running)
                     return;
-                if (m_settings.triggered)
+                if (tm.acquisitionTriggered && !m_acquisitionTriggered)
                 {
-                    m_cv.wait(g, [&] { return !m_running || (m_active && m_triggers > 0); });
-                    if (!m_running)
-                        return;
+                    m_waitingForAcquisition = true;
+                    m_cv.wait_for(g, recheck, [&] { return !m_running || !m_active || m_acquisitionTriggered; });
+                    m_waitingForAcquisition = false;
+                    m_restart = true; // free running starts with the acquisition
+                    continue;
+                }
+                if (tm.frameTriggered)
+                {
+                    if (m_triggers == 0)
+                    {
+                        m_waitingForFrame = true;
+                        m_cv.wait_for(g, recheck, [&] { return !m_running || !m_active || m_triggers > 0; });
+                        m_waitingForFrame = false;
+                        continue;
+                    }
                     --m_triggers;
-                    // the exposure still takes its time
-                    if (m_cv.wait_for(g, std::chrono::microseconds(m_settings.exposureUs), stopped))
+                    // the trigger delay and the exposure still take their time
+                    if (m_cv.wait_for(g, std::chrono::microseconds(tm.triggerDelayUs + tm.exposureUs), stopped))
                         return;
+                    m_restart = true;
                 }
                 else
                 {
@@ -134,7 +189,7 @@ namespace sim
                         next = std::chrono::steady_clock::now();
                         m_restart = false;
                     }
-                    next += std::chrono::microseconds(m_settings.periodUs);
+                    next += std::chrono::microseconds(tm.periodUs);
                     if (m_cv.wait_until(g, next, [&] { return !m_running || !m_active; }))
                     {
                         if (!m_running)
@@ -154,6 +209,10 @@ namespace sim
                     // no buffer for the frame: its exposure still ended, and image
                     // handlers may take the frames that wait
                     g.unlock();
+                    LogIf(LOG_LEVEL_WARN, [&] {
+                        return "Frame " + std::to_string(frame) + " dropped: no free buffer (the application holds or "
+                               "has not taken the images)";
+                    });
                     events::FrameReady(*this, frame, NowNs());
                     continue;
                 }
@@ -163,13 +222,21 @@ namespace sim
             }
             bool rendered = true;
             uint64_t timeStamp = 0;
+            FrameInfo info;
+            info.offX = m_settings.offX;
+            info.offY = m_settings.offY;
             try
             {
-                Imaging::RenderTestPattern(frame, static_cast<PixelFormatEnums>(m_settings.pixelFormat),
-                    m_settings.width, m_settings.height, m_settings.offX, m_settings.offY, buf.data, buf.size);
                 timeStamp = NowNs();
-                WriteChunkBlock(m_settings.chunks, frame, timeStamp, buf.data,
-                    (size_t)m_settings.payload - ChunkBlockSize(m_settings.chunks), buf.size);
+                if (m_source)
+                    info = m_source->RenderFrame(frame, timeStamp, buf.data, (size_t)m_settings.payload);
+                else
+                {
+                    Imaging::RenderTestPattern(frame, static_cast<PixelFormatEnums>(m_settings.pixelFormat),
+                        m_settings.width, m_settings.height, m_settings.offX, m_settings.offY, buf.data, buf.size);
+                    WriteChunkBlock(m_settings.chunks, frame, timeStamp, buf.data,
+                        (size_t)m_settings.payload - ChunkBlockSize(m_settings.chunks), buf.size);
+                }
             }
             catch (...)
             {
@@ -186,7 +253,7 @@ namespace sim
                     continue;
                 }
                 ++framesProduced;
-                m_ready.push_back(Ready{index, frame, timeStamp});
+                m_ready.push_back(Ready{index, frame, timeStamp, info});
             }
             m_cv.notify_all();
             events::FrameReady(*this, frame, timeStamp); // device and image events of the camera
@@ -203,7 +270,11 @@ namespace sim
         if (timeoutMs >= 1000ull * 1000 * 1000 * 1000) // beyond 30 years: no time-out
             m_cv.wait(g, ready);
         else if (!m_cv.wait_for(g, std::chrono::milliseconds(timeoutMs), ready))
+        {
+            if (timeoutMs > 0)
+                LogIf(LOG_LEVEL_WARN, [&] { return "GetNextImage timed out after " + std::to_string(timeoutMs) + " ms"; });
             CORV_THROW(CORVANTIS_ERR_TIMEOUT, "Failed waiting for the next image: time-out.");
+        }
         if (!m_running || generation != m_generation)
             CORV_THROW(CORVANTIS_ERR_ABORT, "Acquisition was stopped while waiting for an image.");
         Ready r = m_ready.front();
@@ -217,14 +288,15 @@ namespace sim
         d.bufferSize = buf.size;
         d.width = m_settings.width;
         d.height = m_settings.height;
-        d.xOffset = m_settings.offX;
-        d.yOffset = m_settings.offY;
+        d.xOffset = r.info.offX;
+        d.yOffset = r.info.offY;
         d.pixelFormat = m_settings.pixelFormat;
         d.id = ++m_imageId;
         d.frameId = r.frameId;
         d.timeStamp = r.timeStamp;
         d.validPayloadSize = m_settings.payload;
         d.inUse = true;
+        ChunkValues chunks;
         if (m_settings.chunks.active)
         {
             const size_t block = ChunkBlockSize(m_settings.chunks);
@@ -233,7 +305,8 @@ namespace sim
             {
                 if (pixels > buf.size || buf.size - pixels < block)
                     CORV_THROW(CORVANTIS_ERR_PARSING_CHUNK_DATA, "The buffer holds no chunk data.");
-                ImageAccess::SetChunkValues(*img, ParseChunkBlock(buf.data + pixels, block));
+                chunks = ParseChunkBlock(buf.data + pixels, block);
+                ImageAccess::SetChunkValues(*img, chunks);
             }
             catch (const Exception&)
             {
@@ -252,7 +325,10 @@ namespace sim
             }
         };
         ++imagesInUse;
+        FrameSource* source = m_source;
         g.unlock();
+        if (source)
+            source->Delivered(chunks); // the camera's chunk nodes follow the image handed out
         return ImageAccess::MakeHandle(img);
     }
 } // namespace sim

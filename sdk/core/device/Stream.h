@@ -26,8 +26,9 @@ namespace sim
 
         using Settings = StreamSettings;
 
-        /** Starts the acquisition thread over these buffers (each at least payload bytes). */
-        void Start(std::vector<Buffer> buffers, const Settings& settings);
+        /** Starts the acquisition thread over these buffers (each at least payload bytes);
+            the source times and renders each frame (null: a fixed timing, the test pattern). */
+        void Start(std::vector<Buffer> buffers, const Settings& settings, FrameSource* source = nullptr);
         /** Stops the thread and discards the queued buffers. */
         void Stop();
         bool Running() const { return m_running.load(); }
@@ -38,8 +39,18 @@ namespace sim
         bool DeviceActive() const;
         /** Waits for the next frame; throws the timeout error when none comes. */
         ImagePtr Next(uint64_t timeoutMs);
-        /** One frame trigger (software or action). */
-        void Trigger();
+        /** A frame trigger for this many frames (software or action). */
+        void Trigger(unsigned frames = 1);
+        /** The acquisition-start trigger: an armed acquisition begins. */
+        void AcquisitionTrigger();
+
+        /** What the acquisition is doing now. */
+        struct Status
+        {
+            bool running = false, active = false;
+            bool waitingForAcquisitionTrigger = false, waitingForFrameTrigger = false;
+        };
+        Status GetStatus() const;
 
         std::atomic<unsigned> imagesInUse{0};
         std::atomic<uint64_t> framesProduced{0};
@@ -51,6 +62,7 @@ namespace sim
             size_t index;
             uint64_t frameId;
             uint64_t timeStamp;
+            FrameInfo info;
         };
         void Run(uint64_t generation);
 
@@ -66,6 +78,10 @@ namespace sim
         uint64_t m_frameId = 0;
         uint64_t m_imageId = 0;
         Settings m_settings; // fixed while the stream runs
+        FrameSource* m_source = nullptr;
+        bool m_acquisitionTriggered = false;  // the acquisition-start trigger came
+        bool m_waitingForAcquisition = false; // armed, waiting for it
+        bool m_waitingForFrame = false;       // waiting for a frame trigger
         bool m_active = false;
         int64_t m_framesLeft = -1;
         bool m_restart = false;

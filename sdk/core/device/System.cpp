@@ -44,6 +44,18 @@ namespace Corvantis
         // released systems stay allocated: borrowed proxies of their objects must not dangle
         std::vector<std::shared_ptr<System>>& g_released = *new std::vector<std::shared_ptr<System>>;
 
+        // the least urgent priority a logging handler takes now (-2: nobody listens);
+        // the device layer asks it before it formats a message
+        std::atomic<int> g_logThreshold{-2};
+
+        /** Recomputes g_logThreshold; the system's lock is held. */
+        void UpdateLogThreshold(const System::SystemData& d)
+        {
+            if (!d.valid->load())
+                return; // a released system's handlers no longer count
+            g_logThreshold = d.loggingHandlers.empty() ? -2 : (int)d.logLevel;
+        }
+
         template <class T> void AddUnique(std::vector<T*>& v, T* h, const char* what)
         {
             if (std::find(v.begin(), v.end(), h) != v.end())
@@ -69,6 +81,7 @@ namespace Corvantis
             d->loggingHandlers.erase(std::remove_if(d->loggingHandlers.begin(), d->loggingHandlers.end(),
                                          [h](LoggingEventHandler* l) { return static_cast<EventHandler*>(l) == h; }),
                 d->loggingHandlers.end());
+            UpdateLogThreshold(*d);
         }
 
         void ForgetInterfaceHandler(void* owner, EventHandler* h)
@@ -96,6 +109,16 @@ namespace Corvantis
 
 namespace sim
 {
+    bool LogWanted(int priority)
+    {
+        return priority <= g_logThreshold.load(std::memory_order_relaxed);
+    }
+
+    void LogMessage(int priority, const std::string& message)
+    {
+        events::Log(priority, "Corvantis.Camera", message);
+    }
+
     CameraPtr MakeCameraPtr(const std::shared_ptr<Camera>& cam)
     {
         ICameraBase::CameraBaseData& d = CameraAccess::Data(*cam);
@@ -392,9 +415,8 @@ namespace sim
                 continue;
             // the simulated cameras have no synchronised clock: a scheduled action cannot be honoured
             ActionCommandStatus status = actionTime ? ACTION_COMMAND_STATUS_NO_REF_TIME : ACTION_COMMAND_STATUS_OK;
-            if (status == ACTION_COMMAND_STATUS_OK && action0 && dev.FrameTriggerOn() &&
-                dev.FrameTriggerSource() == kTriggerSourceAction0)
-                dev.stream->Trigger();
+            if (status == ACTION_COMMAND_STATUS_OK && action0)
+                dev.TriggerFrom(kTriggerSourceAction0);
             if (stored < capacity)
             {
                 results[stored].DeviceAddress = dev.IPAddress();
@@ -633,6 +655,7 @@ namespace sim
             sim::RetireNodeMap(m_pSystemData->tlMap);
         }
         m_pSystemData->valid->store(false);
+        g_logThreshold = -2; // the next system starts without logging handlers
         g_released.push_back(g_system);
         g_system.reset();
         // the node maps of this system (and of every node map ended before) are freed now
@@ -719,24 +742,28 @@ namespace sim
         Running(this);
         std::lock_guard<std::mutex> g(m_pSystemData->lock);
         AddUnique(m_pSystemData->loggingHandlers, &handler, "The logging event handler is already registered.");
+        UpdateLogThreshold(*m_pSystemData);
     }
 
     void System::UnregisterAllLoggingEventHandlers()
     {
         std::lock_guard<std::mutex> g(m_pSystemData->lock);
         m_pSystemData->loggingHandlers.clear();
+        UpdateLogThreshold(*m_pSystemData);
     }
 
     void System::UnregisterLoggingEventHandler(LoggingEventHandler& handler)
     {
         std::lock_guard<std::mutex> g(m_pSystemData->lock);
         RemoveOne(m_pSystemData->loggingHandlers, &handler, "The logging event handler is not registered.");
+        UpdateLogThreshold(*m_pSystemData);
     }
 
     void System::SetLoggingEventPriorityLevel(CorvantisLogLevel level)
     {
         std::lock_guard<std::mutex> g(m_pSystemData->lock);
         m_pSystemData->logLevel = level;
+        UpdateLogThreshold(*m_pSystemData);
     }
 
     CorvantisLogLevel System::GetLoggingEventPriorityLevel()

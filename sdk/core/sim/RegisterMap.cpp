@@ -207,37 +207,42 @@ namespace Sim
 
     const std::vector<RegisterSlot>& CameraRegisterSlots()
     {
-        static const std::vector<RegisterSlot> slots = WithPowerUp(CameraLayoutSlots(), kCameraPowerUp);
+        // never destroyed: device threads may read the slots while the process exits
+        static const std::vector<RegisterSlot>& slots = *new std::vector<RegisterSlot>(WithPowerUp(CameraLayoutSlots(), kCameraPowerUp));
         return slots;
     }
 
     const std::vector<RegisterSlot>& SystemRegisterSlots()
     {
-        static const std::vector<RegisterSlot> slots = WithPowerUp(SystemLayoutSlots(), kSystemPowerUp);
+        // never destroyed: device threads may read the slots while the process exits
+        static const std::vector<RegisterSlot>& slots = *new std::vector<RegisterSlot>(WithPowerUp(SystemLayoutSlots(), kSystemPowerUp));
         return slots;
     }
 
     const std::vector<RegisterSlot>& InterfaceRegisterSlots()
     {
-        static const std::vector<RegisterSlot> slots = WithPowerUp(InterfaceLayoutSlots(), kInterfacePowerUp);
+        // never destroyed: device threads may read the slots while the process exits
+        static const std::vector<RegisterSlot>& slots = *new std::vector<RegisterSlot>(WithPowerUp(InterfaceLayoutSlots(), kInterfacePowerUp));
         return slots;
     }
 
     const std::vector<RegisterSlot>& DeviceRegisterSlots()
     {
-        static const std::vector<RegisterSlot> slots = WithPowerUp(DeviceLayoutSlots(), kDevicePowerUp);
+        // never destroyed: device threads may read the slots while the process exits
+        static const std::vector<RegisterSlot>& slots = *new std::vector<RegisterSlot>(WithPowerUp(DeviceLayoutSlots(), kDevicePowerUp));
         return slots;
     }
 
     const std::vector<RegisterSlot>& StreamRegisterSlots()
     {
-        static const std::vector<RegisterSlot> slots = WithPowerUp(StreamLayoutSlots(), kStreamPowerUp);
+        // never destroyed: device threads may read the slots while the process exits
+        static const std::vector<RegisterSlot>& slots = *new std::vector<RegisterSlot>(WithPowerUp(StreamLayoutSlots(), kStreamPowerUp));
         return slots;
     }
 
     const std::vector<SimPixelFormat>& SimPixelFormats()
     {
-        static const std::vector<SimPixelFormat> formats = {
+        static const std::vector<SimPixelFormat>& formats = *new std::vector<SimPixelFormat>{
             {"Mono8", 0, 8},
             {"Mono16", 1, 16},
             {"RGB8Packed", 2, 24},

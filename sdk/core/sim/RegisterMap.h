@@ -26,6 +26,9 @@
 //    and never read their slot: WidthMax, HeightMax, PixelSize,
 //    PixelColorFilter, PayloadSize and AcquisitionResultingFrameRate (see
 //    the formulas noted beside them).
+//  - the camera's private registers (not features; Custom nodes named Sim*_Reg)
+//    live from kPrivateBase, 8 bytes each: what the device tells its own
+//    description (kSensorColor: 1 for a colour sensor).
 //  - a feature driven by a selector has one slot only: when the selector is
 //    written, the device layer refreshes the selected features' slots (the
 //    node map invalidates its cache of them on that write).
@@ -76,6 +79,8 @@ namespace Sim
         constexpr uint64_t kFeatureBase = 0x10000;
         constexpr uint64_t kStringBase = 0x20000;
         constexpr uint64_t kStringSlotSize = 0x100;
+        constexpr uint64_t kPrivateBase = 0x30000;
+        constexpr uint64_t kSensorColor = kPrivateBase; // SimSensorColor_Reg
         constexpr uint64_t kBlockBase = 0x40000;
         constexpr uint64_t kBlockSlotSize = 0x10000;
         /** Bytes of chunk data appended to each image while ChunkModeActive is set. */

@@ -1,0 +1,510 @@
+//=============================================================================
+// The sensor model of the simulated cameras (see Sensor.h).
+//=============================================================================
+#include "device/Sensor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "imaging/Internal.h"
+
+namespace Corvantis
+{
+namespace sim
+{
+    namespace
+    {
+        // ---- the scene -----------------------------------------------------------
+        // A tile of kSceneW x kSceneH sites that repeats in both directions; frame n
+        // shows it shifted by n * (kScrollX, kScrollY) sites.  Even steps keep the
+        // mosaic of a Bayer read-out on the same colours from frame to frame.
+        constexpr uint32_t kSceneW = 2048, kSceneH = 1024;
+        constexpr uint32_t kScrollX = 4, kScrollY = 2;
+
+        struct Scene
+        {
+            std::vector<uint16_t> plane[3]; // grey scene: plane 0 only
+        };
+
+        inline uint32_t Hash(uint32_t x, uint32_t y, uint32_t k)
+        {
+            uint32_t h = x * 0x8DA6B343u ^ y * 0xD8163841u ^ k * 0xCB1AB31Fu;
+            h ^= h >> 15;
+            h *= 0x2C1B3C6Du;
+            h ^= h >> 12;
+            h *= 0x297A2D39u;
+            h ^= h >> 15;
+            return h;
+        }
+
+        inline double Smooth(double t) { return t * t * (3 - 2 * t); }
+
+        /** Value noise of one octave (cell size `cell`), tiling over the scene; 0..1. */
+        double Octave(uint32_t x, uint32_t y, uint32_t cell, uint32_t k)
+        {
+            const uint32_t cw = kSceneW / cell, ch = kSceneH / cell;
+            const uint32_t cx = x / cell, cy = y / cell;
+            const double fx = Smooth((x % cell + 0.5) / cell), fy = Smooth((y % cell + 0.5) / cell);
+            auto v = [&](uint32_t i, uint32_t j) { return (Hash(i % cw, j % ch, k) & 0xFFFF) / 65535.0; };
+            const double a = v(cx, cy), b = v(cx + 1, cy), c = v(cx, cy + 1), d = v(cx + 1, cy + 1);
+            return (a + (b - a) * fx) * (1 - fy) + (c + (d - c) * fx) * fy;
+        }
+
+        std::vector<double> Landscape(uint32_t salt)
+        {
+            std::vector<double> out((size_t)kSceneW * kSceneH);
+            for (uint32_t y = 0; y < kSceneH; ++y)
+                for (uint32_t x = 0; x < kSceneW; ++x)
+                {
+                    double v = 0, a = 0.5, sum = 0;
+                    for (uint32_t k = 0, cell = 128; k < 5; ++k, cell /= 2, a *= 0.5)
+                    {
+                        v += a * Octave(x, y, cell, k + salt);
+                        sum += a;
+                    }
+                    out[(size_t)y * kSceneW + x] = v / sum;
+                }
+            return out;
+        }
+
+        Scene* MakeScene(bool color)
+        {
+            std::unique_ptr<Scene> s(new Scene);
+            const std::vector<double> light = Landscape(0);
+            std::vector<double> hue;
+            if (color)
+                hue = Landscape(17);
+            for (int c = 0; c < (color ? 3 : 1); ++c)
+                s->plane[c].resize((size_t)kSceneW * kSceneH);
+            for (uint32_t y = 0; y < kSceneH; ++y)
+                for (uint32_t x = 0; x < kSceneW; ++x)
+                {
+                    const size_t i = (size_t)y * kSceneW + x;
+                    double v = light[i];
+                    // sharp shapes: a dark grid of thin lines, bright discs, a ramp band
+                    if (x % 256 < 3 || y % 256 < 3)
+                        v *= 0.25;
+                    const double dx = (double)(x % 512) - 300, dy = (double)(y % 512) - 180;
+                    if (dx * dx + dy * dy < 60.0 * 60.0)
+                        v = 0.92;
+                    if (y % 512 >= 400 && y % 512 < 432)
+                        v = (x % 512) / 511.0;
+                    v = std::min(1.0, std::max(0.0, v));
+                    const double dn = 250.0 + 3300.0 * v;
+                    if (!color)
+                    {
+                        s->plane[0][i] = (uint16_t)std::lround(dn);
+                        continue;
+                    }
+                    const double h = hue[i] * 6.283185307179586 * 1.5;
+                    const double w[3] = {0.70 + 0.30 * std::cos(h), 0.70 + 0.30 * std::cos(h - 2.0943951023931953),
+                                         0.70 + 0.30 * std::cos(h + 2.0943951023931953)};
+                    for (int c = 0; c < 3; ++c)
+                        s->plane[c][i] = (uint16_t)std::min<long>(kSensorMax, std::lround(dn * w[c]));
+                }
+            return s.release();
+        }
+
+        const Scene& TheScene(bool color)
+        {
+            // never destroyed: stream threads may render while the process exits
+            if (!color)
+            {
+                static const Scene* grey = MakeScene(false);
+                return *grey;
+            }
+            static const Scene* colour = MakeScene(true);
+            return *colour;
+        }
+
+        // ---- formats -------------------------------------------------------------
+        const int kMonoFormats[] = {PixelFormat_Mono8, PixelFormat_Mono16, PixelFormat_Mono12Packed, PixelFormat_Mono12p,
+                                    PixelFormat_Mono10Packed, PixelFormat_Mono10p, PixelFormat_Mono10, PixelFormat_Mono12};
+        const int kColorFormats[] = {PixelFormat_BayerRG8, PixelFormat_BayerRG16, PixelFormat_BayerRG12Packed,
+                                     PixelFormat_BayerRG12p, PixelFormat_BayerRG10Packed, PixelFormat_BayerRG10p,
+                                     PixelFormat_BayerRG10, PixelFormat_BayerRG12, PixelFormat_RGB8Packed,
+                                     PixelFormat_YUV422Packed, PixelFormat_YCbCr422_8, PixelFormat_BGR8, PixelFormat_BGRa8,
+                                     PixelFormat_RGBa8, PixelFormat_RGB8, PixelFormat_YUV422_8, PixelFormat_YUV422_8_UYVY};
+
+        // ---- noise ---------------------------------------------------------------
+        inline uint64_t Mix(uint64_t z)
+        {
+            z += 0x9E3779B97F4A7C15ull;
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            return z ^ (z >> 31);
+        }
+
+        /** 4096 samples of the standard normal distribution (fixed; indexed by random bits). */
+        const float* Gauss()
+        {
+            static const float* table = [] {
+                float* t = new float[4096];
+                for (int i = 0; i < 4096; ++i)
+                {
+                    // the normal quantile at (i + 0.5) / 4096 (Acklam's approximation)
+                    const double p = (i + 0.5) / 4096.0;
+                    const double a[] = {-39.69683028665376, 220.9460984245205, -275.9285104469687, 138.357751867269,
+                                        -30.66479806614716, 2.506628277459239};
+                    const double b[] = {-54.47609879822406, 161.5858368580409, -155.6989798598866, 66.80131188771972,
+                                        -13.28068155288572};
+                    const double c[] = {-0.007784894002430293, -0.3223964580411365, -2.400758277161838,
+                                        -2.549732539343734, 4.374664141464968, 2.938163982698783};
+                    const double d[] = {0.007784695709041462, 0.3224671290700398, 2.445134137142996, 3.754408661907416};
+                    double q, r, x;
+                    if (p < 0.02425)
+                    {
+                        q = std::sqrt(-2 * std::log(p));
+                        x = (((((c[0] * q + c[1]) * q + c[2]) * q + c[3]) * q + c[4]) * q + c[5]) /
+                            ((((d[0] * q + d[1]) * q + d[2]) * q + d[3]) * q + 1);
+                    }
+                    else if (p > 1 - 0.02425)
+                    {
+                        q = std::sqrt(-2 * std::log(1 - p));
+                        x = -(((((c[0] * q + c[1]) * q + c[2]) * q + c[3]) * q + c[4]) * q + c[5]) /
+                            ((((d[0] * q + d[1]) * q + d[2]) * q + d[3]) * q + 1);
+                    }
+                    else
+                    {
+                        q = p - 0.5;
+                        r = q * q;
+                        x = (((((a[0] * r + a[1]) * r + a[2]) * r + a[3]) * r + a[4]) * r + a[5]) * q /
+                            (((((b[0] * r + b[1]) * r + b[2]) * r + b[3]) * r + b[4]) * r + 1);
+                    }
+                    t[i] = (float)x;
+                }
+                return t;
+            }();
+            return table;
+        }
+    } // namespace
+
+    // ---- tables ----------------------------------------------------------------------
+    //
+    // post: DN (0..4095) -> output value (LUT, gamma, white clip, scaled to 8 or 16 bits)
+    // main[c]: binned signal sum -> output value, for colour c (gain, balance, black level, ADC, post)
+
+    struct Sensor::Tables
+    {
+        struct PostKey
+        {
+            bool lutEnable = false;
+            const std::vector<uint16_t>* lut = nullptr;
+            bool gammaEnable = false;
+            double gamma = 1, whiteClip = 1;
+            int bits = 8;
+            bool operator==(const PostKey& o) const
+            {
+                return lutEnable == o.lutEnable && (!lutEnable || lut == o.lut) && gammaEnable == o.gammaEnable &&
+                       (!gammaEnable || gamma == o.gamma) && whiteClip == o.whiteClip && bits == o.bits;
+            }
+        };
+        struct MainKey
+        {
+            double k[3] = {0, 0, 0};
+            double black = 0;
+            uint32_t sites = 0, divisor = 0;
+            bool operator==(const MainKey& o) const
+            {
+                return std::equal(k, k + 3, o.k) && black == o.black && sites == o.sites && divisor == o.divisor;
+            }
+        };
+
+        bool havePost = false, haveMain = false;
+        PostKey postKey;
+        MainKey mainKey;
+        std::shared_ptr<const std::vector<uint16_t>> lutHeld; // keeps the keyed LUT alive
+        std::vector<uint16_t> post;            // kSensorMax + 1
+        std::vector<uint16_t> main16[3];
+        std::vector<uint8_t> main8[3];
+        std::vector<uint32_t> cols, rows;      // scene column / row of each read site
+        std::vector<uint16_t> line;            // one 16-bit output row (RGBA for colour formats)
+        Imaging::Plane plane;
+    };
+
+    Sensor::Sensor(bool color) : m_color(color), m_tables(new Tables) {}
+
+    Sensor::~Sensor() {}
+
+    bool Sensor::Supports(int pf) const
+    {
+        if (m_color)
+            return std::find(std::begin(kColorFormats), std::end(kColorFormats), pf) != std::end(kColorFormats);
+        return std::find(std::begin(kMonoFormats), std::end(kMonoFormats), pf) != std::end(kMonoFormats);
+    }
+
+    namespace
+    {
+        inline uint32_t ClampDn(double v)
+        {
+            if (!(v > 0))
+                return 0;
+            if (v >= kSensorMax)
+                return kSensorMax;
+            return (uint32_t)(v + 0.5);
+        }
+    } // namespace
+
+    void Sensor::Render(const SensorFrame& f, uint64_t frameId, uint8_t* dst, size_t size, SensorStatistics* stats)
+    {
+        using namespace Imaging;
+        if (stats)
+            *stats = SensorStatistics();
+        const PixelFormatInfo* info = FindPixelFormat(f.pixelFormat);
+        if (!info || !Supports(f.pixelFormat))
+            IMG_THROW(CORVANTIS_ERR_IM_NOT_SUPPORTED, "The camera's sensor does not deliver this pixel format.");
+        if (f.testPattern != 0)
+        {
+            // test patterns come from the read-out electronics: no scene, no chain
+            RenderTestPattern(f.testPattern == 2 ? 0 : frameId, static_cast<PixelFormatEnums>(f.pixelFormat), f.width,
+                              f.height, f.offX, f.offY, dst, size);
+            return;
+        }
+        Guarded(__FUNCTION__, [&] {
+            const Geometry g = MakeGeometry(static_cast<PixelFormatEnums>(f.pixelFormat), f.width, f.height);
+            if (!dst || size < g.ImageSize())
+                IMG_THROW(CORVANTIS_ERR_BUFFER_TOO_SMALL, "The image buffer is smaller than the image.");
+            const uint32_t bh = std::max(1u, f.binH), bv = std::max(1u, f.binV);
+            const uint32_t dh = std::max(1u, f.decH), dv = std::max(1u, f.decV);
+            const uint32_t readW = f.sensorWidth / (bh * dh), readH = f.sensorHeight / (bv * dv);
+            if (f.width == 0 || f.height == 0 || f.offX + f.width > readW || f.offY + f.height > readH)
+                IMG_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "The image format does not fit the sensor.");
+
+            std::lock_guard<std::mutex> guard(m_lock);
+            Tables& t = *m_tables;
+            const Scene& scene = TheScene(m_color);
+            const bool mosaic = info->family == Family::Bayer;
+            const bool colorOut = m_color && !mosaic; // RGB and YUV: three colours per site
+            const bool direct8 = info->packing == Packing::Unpacked && info->bitsPerComponent == 8 &&
+                                 (info->family == Family::Mono || mosaic);
+            const int outBits = direct8 ? 8 : 16;
+
+            // post table
+            Tables::PostKey pk;
+            pk.lutEnable = f.lutEnable && f.lut && f.lut->size() > (size_t)kSensorMax;
+            pk.lut = pk.lutEnable ? f.lut.get() : nullptr;
+            pk.gammaEnable = f.gammaEnable;
+            pk.gamma = f.gamma > 0 ? f.gamma : 1;
+            pk.whiteClip = std::min(1.0, std::max(0.0, f.whiteClip));
+            pk.bits = outBits;
+            if (!t.havePost || !(pk == t.postKey))
+            {
+                t.post.resize(kSensorMax + 1);
+                const double top = outBits == 8 ? 255.0 : 65535.0;
+                const double clip = pk.whiteClip * top;
+                for (int dn = 0; dn <= kSensorMax; ++dn)
+                {
+                    double v = pk.lutEnable ? std::min<int>((*pk.lut)[(size_t)dn], kSensorMax) : dn;
+                    v /= kSensorMax;
+                    if (pk.gammaEnable)
+                        v = std::pow(v, pk.gamma);
+                    v = std::min(v * top, clip);
+                    t.post[(size_t)dn] = (uint16_t)std::lround(v);
+                }
+                t.postKey = pk;
+                t.lutHeld = pk.lutEnable ? f.lut : nullptr;
+                t.havePost = true;
+                t.haveMain = false;
+            }
+
+            // main tables, over the binned sum of scene values
+            const double scale = f.exposureUs / kReferenceExposureUs * std::pow(10.0, f.gainDb / 20.0);
+            Tables::MainKey mk;
+            mk.k[0] = scale * (m_color ? f.balanceRed : 1.0);
+            mk.k[1] = scale;
+            mk.k[2] = scale * (m_color ? f.balanceBlue : 1.0);
+            mk.black = f.blackLevelPercent / 100.0 * kSensorMax;
+            mk.sites = bh * bv;
+            mk.divisor = (f.binHAverage ? bh : 1) * (f.binVAverage ? bv : 1);
+            const int colours = m_color ? 3 : 1;
+            if (!t.haveMain || !(mk == t.mainKey))
+            {
+                const size_t n = (size_t)kSensorMax * mk.sites + 1;
+                for (int c = 0; c < colours; ++c)
+                {
+                    const double k = (m_color ? mk.k[c] : mk.k[1]) / mk.divisor;
+                    if (outBits == 8)
+                    {
+                        t.main8[c].resize(n);
+                        for (size_t s = 0; s < n; ++s)
+                            t.main8[c][s] = (uint8_t)t.post[ClampDn(s * k + mk.black)];
+                    }
+                    else
+                    {
+                        t.main16[c].resize(n);
+                        for (size_t s = 0; s < n; ++s)
+                            t.main16[c][s] = t.post[ClampDn(s * k + mk.black)];
+                    }
+                }
+                t.mainKey = mk;
+                t.haveMain = true;
+            }
+
+            // where each read site looks in the scene
+            const uint32_t sx = (uint32_t)((frameId * kScrollX) % kSceneW), sy = (uint32_t)((frameId * kScrollY) % kSceneH);
+            t.cols.resize((size_t)f.width * bh);
+            for (uint32_t x = 0; x < f.width; ++x)
+            {
+                uint32_t c = f.offX + x;
+                if (f.reverseX)
+                    c = readW - 1 - c;
+                for (uint32_t i = 0; i < bh; ++i)
+                    t.cols[(size_t)x * bh + i] = (c * bh * dh + i + sx) % kSceneW;
+            }
+            t.rows.resize((size_t)f.height * bv);
+            for (uint32_t y = 0; y < f.height; ++y)
+            {
+                uint32_t r = f.offY + y;
+                if (f.reverseY)
+                    r = readH - 1 - r;
+                for (uint32_t j = 0; j < bv; ++j)
+                    t.rows[(size_t)y * bv + j] = (r * bv * dv + j + sy) % kSceneH;
+            }
+
+            const BayerPattern pattern = mosaic ? info->bayer : BayerPattern::None;
+            auto colourAt = [&](uint32_t x, uint32_t y) -> int {
+                return m_color ? BayerColor(pattern, x, y) : 0;
+            };
+            const size_t stride = g.Stride();
+            const bool plain = bh == 1 && bv == 1 && dh == 1 && !f.reverseX && !f.noise.on;
+
+            if (plain && direct8)
+            {
+                // one table look-up per pixel; the scene row runs in at most two pieces
+                for (uint32_t y = 0; y < f.height; ++y)
+                {
+                    uint8_t* out = dst + (size_t)y * stride;
+                    const size_t rowOff = (size_t)t.rows[y] * kSceneW;
+                    const int c0 = colourAt(0, y), c1 = colourAt(1, y);
+                    const uint16_t* s0 = scene.plane[c0].data() + rowOff;
+                    const uint16_t* s1 = scene.plane[c1].data() + rowOff;
+                    const uint8_t* m0 = t.main8[c0].data();
+                    const uint8_t* m1 = t.main8[c1].data();
+                    uint32_t x = 0, tx = t.cols[0];
+                    while (x < f.width)
+                    {
+                        const uint32_t n = std::min(f.width - x, kSceneW - tx);
+                        uint8_t* o = out + x;
+                        if (c0 == c1)
+                        {
+                            const uint16_t* s = s0 + tx;
+                            for (uint32_t i = 0; i < n; ++i)
+                                o[i] = m0[s[i]];
+                        }
+                        else
+                        {
+                            // site colours alternate; x and tx are even here
+                            const uint16_t* a = s0 + tx;
+                            const uint16_t* b = s1 + tx;
+                            uint32_t i = 0;
+                            for (; i + 1 < n; i += 2)
+                            {
+                                o[i] = m0[a[i]];
+                                o[i + 1] = m1[b[i + 1]];
+                            }
+                            if (i < n)
+                                o[i] = ((x + i) & 1) ? m1[b[i]] : m0[a[i]];
+                        }
+                        x += n;
+                        tx = 0;
+                    }
+                }
+            }
+            else
+            {
+                // general read-out: binning, decimation, mirroring, noise, any depth
+                const uint32_t ch = colorOut ? 4 : 1;
+                t.line.resize((size_t)f.width * ch);
+                const float* gauss = Gauss();
+                const double gainLin = std::pow(10.0, f.gainDb / 20.0);
+                for (uint32_t y = 0; y < f.height; ++y)
+                {
+                    const uint32_t* rows = &t.rows[(size_t)y * bv];
+                    uint64_t rng = Mix(f.noise.seed ^ Mix(frameId * 0x100000001B3ull + y));
+                    for (uint32_t x = 0; x < f.width; ++x)
+                    {
+                        const uint32_t* cols = &t.cols[(size_t)x * bh];
+                        for (int k = 0; k < (colorOut ? 3 : 1); ++k)
+                        {
+                            const int c = colorOut ? k : colourAt(x, y);
+                            const uint16_t* p = scene.plane[c].data();
+                            uint32_t sum = 0;
+                            for (uint32_t j = 0; j < bv; ++j)
+                            {
+                                const uint16_t* r = p + (size_t)rows[j] * kSceneW;
+                                for (uint32_t i = 0; i < bh; ++i)
+                                    sum += r[cols[i]];
+                            }
+                            uint32_t v;
+                            if (f.noise.on)
+                            {
+                                const double k2 = mk.k[m_color ? c : 1] / mk.divisor;
+                                const double sig = sum * k2;
+                                rng = Mix(rng);
+                                const double sigma = std::sqrt(std::max(0.0, f.noise.shot * sig * gainLin) +
+                                                               f.noise.read * f.noise.read * gainLin * gainLin);
+                                const uint32_t dn = ClampDn(sig + sigma * gauss[rng & 4095] + mk.black);
+                                v = t.post[dn];
+                            }
+                            else
+                                v = outBits == 8 ? t.main8[c][sum] : t.main16[c][sum];
+                            if (direct8)
+                                dst[(size_t)y * stride + x] = (uint8_t)v;
+                            else if (colorOut)
+                                t.line[(size_t)x * 4 + k] = (uint16_t)v;
+                            else
+                                t.line[x] = (uint16_t)v;
+                        }
+                        if (colorOut)
+                            t.line[(size_t)x * 4 + 3] = 0xFFFF;
+                    }
+                    if (direct8)
+                        continue;
+                    t.plane.Reset(f.width, 1, ch, 16);
+                    t.plane.bayer = pattern;
+                    std::memcpy(t.plane.px.data(), t.line.data(), t.line.size() * sizeof(uint16_t));
+                    Geometry rg = g;
+                    rg.height = 1;
+                    Encode(t.plane, MakeMutableView(rg, dst + (size_t)y * stride, size - (size_t)y * stride));
+                }
+            }
+
+            if (stats)
+            {
+                // mean linear signal over the metering region, from every 8th site
+                uint32_t x0 = 0, y0 = 0, x1 = f.width, y1 = f.height;
+                if (f.meterRoi)
+                {
+                    x0 = std::min(f.meterX, f.width);
+                    y0 = std::min(f.meterY, f.height);
+                    x1 = std::min(f.width, f.meterX + f.meterW);
+                    y1 = std::min(f.height, f.meterY + f.meterH);
+                }
+                double acc[3] = {0, 0, 0};
+                size_t count = 0;
+                for (uint32_t y = y0; y < y1; y += 8)
+                    for (uint32_t x = x0; x < x1; x += 8)
+                    {
+                        ++count;
+                        for (int c = 0; c < colours; ++c)
+                        {
+                            uint32_t sum = 0;
+                            for (uint32_t j = 0; j < bv; ++j)
+                                for (uint32_t i = 0; i < bh; ++i)
+                                    sum += scene.plane[c][(size_t)t.rows[(size_t)y * bv + j] * kSceneW +
+                                                          t.cols[(size_t)x * bh + i]];
+                            acc[c] += ClampDn(sum * (m_color ? mk.k[c] : mk.k[1]) / mk.divisor + mk.black);
+                        }
+                    }
+                if (count)
+                {
+                    stats->valid = true;
+                    for (int c = 0; c < 3; ++c)
+                        stats->mean[c] = acc[m_color ? c : 0] / (double)count;
+                }
+            }
+        });
+    }
+} // namespace sim
+} // namespace Corvantis
