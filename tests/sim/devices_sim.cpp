@@ -1,5 +1,6 @@
 #include "devices_sim.h"
 
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -74,6 +75,37 @@ namespace CorvSim
     {
         auto cam = Corvantis::sim::SystemControl::FindCamera(serial);
         return cam ? Corvantis::CameraAccess::Data(*cam).device->stream->framesDropped.load() : 0;
+    }
+
+    void SetSensorNoise(const std::string& serial, bool on, double shot, double read, uint64_t seed)
+    {
+        auto cam = Corvantis::sim::SystemControl::FindCamera(serial);
+        if (!cam)
+            throw Corvantis::Exception(__LINE__, __FILE__, __FUNCTION__, "No camera has that serial number.",
+                Corvantis::CORVANTIS_ERR_INVALID_PARAMETER);
+        Corvantis::sim::SensorNoise n;
+        n.on = on;
+        n.shot = shot;
+        n.read = read;
+        n.seed = seed;
+        Corvantis::CameraAccess::Data(*cam).device->SetNoise(n);
+    }
+
+    double SensorRenderNs(bool color, int pixelFormat, unsigned width, unsigned height, unsigned frames)
+    {
+        using Clock = std::chrono::steady_clock;
+        Corvantis::sim::Sensor sensor(color);
+        Corvantis::sim::SensorFrame f;
+        f.width = width;
+        f.height = height;
+        f.pixelFormat = pixelFormat;
+        std::vector<uint8_t> buffer((size_t)width * height * 8);
+        sensor.Render(f, 0, buffer.data(), buffer.size(), nullptr);
+        const auto start = Clock::now();
+        for (unsigned i = 1; i <= frames; ++i)
+            sensor.Render(f, i, buffer.data(), buffer.size(), nullptr);
+        const double ns = (double)std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+        return frames ? ns / frames : 0.0;
     }
 
     void SetUserBuffers(Corvantis::CameraPtr& camera, unsigned count, unsigned size, bool asBlock)

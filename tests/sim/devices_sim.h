@@ -34,6 +34,20 @@ namespace CorvSim
     /** Frames a camera of the running system has produced and dropped. */
     uint64_t FramesDropped(const std::string& serial);
 
+    /**
+     * Sensor noise of a camera of the running system: shot noise (variance per DN
+     * of signal), read noise (DN rms) and the generator's seed; on=false turns it off.
+     */
+    void SetSensorNoise(const std::string& serial, bool on, double shot, double read, uint64_t seed);
+
+    /**
+     * Renders `frames` frames of the sensor model (colour or not) through the
+     * imaging chain at the default settings, without a camera or its stream;
+     * returns the mean time per frame in nanoseconds (the first frame, which
+     * builds the scene, is not counted).
+     */
+    double SensorRenderNs(bool color, int pixelFormat, unsigned width, unsigned height, unsigned frames);
+
     /** A native event handler (it receives nothing until the events land). */
     class TestEventHandler : public Corvantis::EventHandler
     {

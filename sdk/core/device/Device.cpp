@@ -208,8 +208,7 @@ namespace sim
             color ? "Simulated 1.3 MP colour sensor (Bayer RG, 12 bit)" : "Simulated 1.3 MP monochrome sensor (12 bit)");
         r.SetInt(Cam::DeviceTLType, TransportType(config.transport));
         r.SetInt(Cam::kSensorColor, color ? 1 : 0);
-        r.SetInt(Cam::PixelFormat, color ? PixelFormat_BayerRG8 : PixelFormat_Mono8);
-        r.SetInt(Cam::GevSCPSPacketSize, config.transport == TL_GEV ? 1500 : 0);
+        FactoryValues();
         // GigE Vision identity: a locally administered MAC address and a link-local
         // address, both from the serial number
         const uint64_t serialNo = SerialNumber(config.serial);
@@ -219,6 +218,15 @@ namespace sim
         r.SetInt(Cam::GevCurrentDefaultGateway, 0);
         SetIPAddress(gev ? (169u << 24) | (254u << 16) | (uint32_t)((serialNo >> 8) & 0xFF) << 8 | (uint32_t)(serialNo & 0xFF)
                          : 0);
+    }
+
+    void Device::FactoryValues()
+    {
+        RegisterSpace& r = *m_regs;
+        r.SetInt(Cam::PixelFormat, m_sensor.Color() ? PixelFormat_BayerRG8 : PixelFormat_Mono8);
+        r.SetInt(Cam::GevSCPSPacketSize, config.transport == TL_GEV ? 1500 : 0);
+        // the sensor's generator shows the moving test pattern, the pipeline's is off
+        r.SetSelectedInt(Cam::TestPatternGeneratorSelector, 1, Cam::TestPattern, 0);
         // an identity look-up table
         for (uint64_t i = 0; i < kLutEntries; ++i)
         {
@@ -494,14 +502,7 @@ namespace sim
         {
             // the factory settings: every stored feature at its power-up value
             m_regs->PowerUpSlots(m_regs->Layout().persistent);
-            const bool color = m_sensor.Color();
-            m_regs->SetInt(Cam::PixelFormat, color ? PixelFormat_BayerRG8 : PixelFormat_Mono8);
-            m_regs->SetInt(Cam::GevSCPSPacketSize, config.transport == TL_GEV ? 1500 : 0);
-            for (uint64_t i = 0; i < kLutEntries; ++i)
-            {
-                const uint32_t v = (uint32_t)i;
-                m_regs->SetBytes(Cam::LUTValueAll + 4 * i, &v, 4);
-            }
+            FactoryValues();
         }
         RegistersChanged();
         LogIf(LOG_LEVEL_INFO, [&] {

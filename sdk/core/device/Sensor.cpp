@@ -219,8 +219,8 @@ namespace sim
         std::vector<uint16_t> main16[3];
         std::vector<uint8_t> main8[3];
         std::vector<uint32_t> cols, rows;      // scene column / row of each read site
-        std::vector<uint16_t> line;            // one 16-bit output row (RGBA for colour formats)
-        Imaging::Plane plane;
+        std::vector<uint32_t> sums[3];         // one row's binned signal per colour
+        Imaging::Plane plane;                  // the image for the encoder (packed and YUV formats)
     };
 
     Sensor::Sensor(bool color) : m_color(color), m_tables(new Tables) {}
@@ -276,9 +276,15 @@ namespace sim
             const Scene& scene = TheScene(m_color);
             const bool mosaic = info->family == Family::Bayer;
             const bool colorOut = m_color && !mosaic; // RGB and YUV: three colours per site
-            const bool direct8 = info->packing == Packing::Unpacked && info->bitsPerComponent == 8 &&
-                                 (info->family == Family::Mono || mosaic);
-            const int outBits = direct8 ? 8 : 16;
+            const bool unpacked = info->packing == Packing::Unpacked;
+            const bool single = info->family == Family::Mono || mosaic;
+            // how the samples reach the buffer: straight into 8- or 16-bit words, or through the encoder
+            const bool direct8 = unpacked && single && info->bitsPerComponent == 8;
+            const bool direct16 = unpacked && single && info->bitsPerComponent > 8 && info->bitsPerComponent <= 16;
+            const bool color8 = unpacked && info->bitsPerComponent == 8 &&
+                                (info->family == Family::RGB || info->family == Family::BGR ||
+                                 info->family == Family::RGBa || info->family == Family::BGRa);
+            const int outBits = direct8 || color8 ? 8 : direct16 ? (int)info->bitsPerComponent : 16;
 
             // post table
             Tables::PostKey pk;
@@ -291,7 +297,7 @@ namespace sim
             if (!t.havePost || !(pk == t.postKey))
             {
                 t.post.resize(kSensorMax + 1);
-                const double top = outBits == 8 ? 255.0 : 65535.0;
+                const double top = (double)((1u << outBits) - 1u);
                 const double clip = pk.whiteClip * top;
                 for (int dn = 0; dn <= kSensorMax; ++dn)
                 {
@@ -413,61 +419,163 @@ namespace sim
             }
             else
             {
-                // general read-out: binning, decimation, mirroring, noise, any depth
+                // Row by row: the binned sum of every site for each colour the row needs,
+                // noise (the sum becomes a DN), then the table into the buffer or the encoder.
                 const uint32_t ch = colorOut ? 4 : 1;
-                t.line.resize((size_t)f.width * ch);
+                const bool encode = !direct8 && !direct16 && !color8;
+                if (encode)
+                {
+                    t.plane.Reset(f.width, f.height, ch, 16);
+                    t.plane.bayer = pattern;
+                }
+                for (int c = 0; c < 3; ++c)
+                    t.sums[c].resize(f.width);
                 const float* gauss = Gauss();
                 const double gainLin = std::pow(10.0, f.gainDb / 20.0);
+                // RGB-family byte order: where red, green and blue go in a pixel
+                int at[3] = {0, 1, 2};
+                if (color8)
+                    for (int c = 0; c < 3; ++c)
+                        at[c] = (int)(std::strchr(info->order, "RGB"[c]) - info->order);
+                const uint32_t bytesPerPixel = info->bitsPerPixel / 8;
                 for (uint32_t y = 0; y < f.height; ++y)
                 {
                     const uint32_t* rows = &t.rows[(size_t)y * bv];
-                    uint64_t rng = Mix(f.noise.seed ^ Mix(frameId * 0x100000001B3ull + y));
-                    for (uint32_t x = 0; x < f.width; ++x)
+                    // the colours this row reads
+                    bool need[3] = {!m_color, false, false};
+                    if (m_color)
                     {
-                        const uint32_t* cols = &t.cols[(size_t)x * bh];
-                        for (int k = 0; k < (colorOut ? 3 : 1); ++k)
+                        if (colorOut)
+                            need[0] = need[1] = need[2] = true;
+                        else
+                            need[colourAt(0, y)] = need[colourAt(1, y)] = true;
+                    }
+                    for (int c = 0; c < 3; ++c)
+                    {
+                        if (!need[c])
+                            continue;
+                        uint32_t* sum = t.sums[c].data();
+                        const uint16_t* p = scene.plane[c].data();
+                        if (bh == 1 && bv == 1 && dh == 1 && !f.reverseX)
                         {
-                            const int c = colorOut ? k : colourAt(x, y);
-                            const uint16_t* p = scene.plane[c].data();
-                            uint32_t sum = 0;
+                            // consecutive scene columns: at most two pieces
+                            const uint16_t* r = p + (size_t)rows[0] * kSceneW;
+                            uint32_t x = 0, tx = t.cols[0];
+                            while (x < f.width)
+                            {
+                                const uint32_t n = std::min(f.width - x, kSceneW - tx);
+                                for (uint32_t i = 0; i < n; ++i)
+                                    sum[x + i] = r[tx + i];
+                                x += n;
+                                tx = 0;
+                            }
+                        }
+                        else if (bh == 1 && bv == 1)
+                        {
+                            const uint16_t* r = p + (size_t)rows[0] * kSceneW;
+                            for (uint32_t x = 0; x < f.width; ++x)
+                                sum[x] = r[t.cols[x]];
+                        }
+                        else
+                        {
+                            std::fill(sum, sum + f.width, 0u);
                             for (uint32_t j = 0; j < bv; ++j)
                             {
                                 const uint16_t* r = p + (size_t)rows[j] * kSceneW;
-                                for (uint32_t i = 0; i < bh; ++i)
-                                    sum += r[cols[i]];
+                                for (uint32_t x = 0; x < f.width; ++x)
+                                {
+                                    const uint32_t* cols = &t.cols[(size_t)x * bh];
+                                    uint32_t s = 0;
+                                    for (uint32_t i = 0; i < bh; ++i)
+                                        s += r[cols[i]];
+                                    sum[x] += s;
+                                }
                             }
-                            uint32_t v;
-                            if (f.noise.on)
-                            {
-                                const double k2 = mk.k[m_color ? c : 1] / mk.divisor;
-                                const double sig = sum * k2;
-                                rng = Mix(rng);
-                                const double sigma = std::sqrt(std::max(0.0, f.noise.shot * sig * gainLin) +
-                                                               f.noise.read * f.noise.read * gainLin * gainLin);
-                                const uint32_t dn = ClampDn(sig + sigma * gauss[rng & 4095] + mk.black);
-                                v = t.post[dn];
-                            }
-                            else
-                                v = outBits == 8 ? t.main8[c][sum] : t.main16[c][sum];
-                            if (direct8)
-                                dst[(size_t)y * stride + x] = (uint8_t)v;
-                            else if (colorOut)
-                                t.line[(size_t)x * 4 + k] = (uint16_t)v;
-                            else
-                                t.line[x] = (uint16_t)v;
                         }
-                        if (colorOut)
-                            t.line[(size_t)x * 4 + 3] = 0xFFFF;
+                        if (f.noise.on)
+                        {
+                            // shot noise grows with the signal, read noise does not; both with the gain
+                            const double k2 = mk.k[m_color ? c : 1] / mk.divisor;
+                            uint64_t rng = Mix(f.noise.seed ^ Mix(frameId * 0x100000001B3ull + y * 3u + (uint32_t)c));
+                            const double read2 = f.noise.read * f.noise.read * gainLin * gainLin;
+                            for (uint32_t x = 0; x < f.width; ++x)
+                            {
+                                const double sig = sum[x] * k2;
+                                rng = Mix(rng);
+                                const double sigma = std::sqrt(std::max(0.0, f.noise.shot * sig * gainLin) + read2);
+                                sum[x] = ClampDn(sig + sigma * gauss[rng & 4095] + mk.black);
+                            }
+                        }
                     }
-                    if (direct8)
-                        continue;
-                    t.plane.Reset(f.width, 1, ch, 16);
-                    t.plane.bayer = pattern;
-                    std::memcpy(t.plane.px.data(), t.line.data(), t.line.size() * sizeof(uint16_t));
-                    Geometry rg = g;
-                    rg.height = 1;
-                    Encode(t.plane, MakeMutableView(rg, dst + (size_t)y * stride, size - (size_t)y * stride));
+                    // the table of each colour (with noise the sums are DNs already: the post table)
+                    uint8_t* row = dst + (size_t)y * stride;
+                    const int c0 = colorOut ? 0 : colourAt(0, y), c1 = colorOut ? 0 : colourAt(1, y);
+                    auto emit = [&](auto table) {
+                        if (colorOut)
+                        {
+                            const auto* r = table(0);
+                            const auto* gr = table(1);
+                            const auto* b = table(2);
+                            const uint32_t *sr = t.sums[0].data(), *sg = t.sums[1].data(), *sb = t.sums[2].data();
+                            if (color8)
+                            {
+                                for (uint32_t x = 0; x < f.width; ++x)
+                                {
+                                    uint8_t* px = row + (size_t)x * bytesPerPixel;
+                                    px[at[0]] = (uint8_t)r[sr[x]];
+                                    px[at[1]] = (uint8_t)gr[sg[x]];
+                                    px[at[2]] = (uint8_t)b[sb[x]];
+                                    if (bytesPerPixel == 4)
+                                        px[3] = 0xFF;
+                                }
+                            }
+                            else
+                            {
+                                uint16_t* line = t.plane.Row(y);
+                                for (uint32_t x = 0; x < f.width; ++x)
+                                {
+                                    line[4 * (size_t)x] = (uint16_t)r[sr[x]];
+                                    line[4 * (size_t)x + 1] = (uint16_t)gr[sg[x]];
+                                    line[4 * (size_t)x + 2] = (uint16_t)b[sb[x]];
+                                    line[4 * (size_t)x + 3] = 0xFFFF;
+                                }
+                            }
+                            return;
+                        }
+                        const auto* m0 = table(c0);
+                        const auto* m1 = table(c1);
+                        const uint32_t* s0 = t.sums[c0].data();
+                        const uint32_t* s1 = t.sums[c1].data();
+                        const uint32_t pairs = f.width & ~1u;
+                        if (direct8)
+                        {
+                            for (uint32_t x = 0; x < pairs; x += 2)
+                            {
+                                row[x] = (uint8_t)m0[s0[x]];
+                                row[x + 1] = (uint8_t)m1[s1[x + 1]];
+                            }
+                            if (pairs < f.width)
+                                row[pairs] = (uint8_t)m0[s0[pairs]];
+                            return;
+                        }
+                        uint16_t* line = direct16 ? reinterpret_cast<uint16_t*>(row) : t.plane.Row(y);
+                        for (uint32_t x = 0; x < pairs; x += 2)
+                        {
+                            line[x] = (uint16_t)m0[s0[x]];
+                            line[x + 1] = (uint16_t)m1[s1[x + 1]];
+                        }
+                        if (pairs < f.width)
+                            line[pairs] = (uint16_t)m0[s0[pairs]];
+                    };
+                    if (f.noise.on)
+                        emit([&](int) { return t.post.data(); });
+                    else if (outBits == 8)
+                        emit([&](int c) { return t.main8[c].data(); });
+                    else
+                        emit([&](int c) { return t.main16[c].data(); });
                 }
+                if (encode)
+                    Encode(t.plane, MakeMutableView(g, dst, size));
             }
 
             if (stats)

@@ -240,6 +240,7 @@ namespace sim
         void OnDeviceModuleWrite(uint64_t address, uint64_t length);
         void OnStreamModuleRead();
         void SetIdentity();
+        void FactoryValues();
         void RegistersChanged();
         void FitImageFormat();
         void SaveUserSet(int64_t set);

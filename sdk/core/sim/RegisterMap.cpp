@@ -114,6 +114,20 @@ namespace Sim
             {"TriggerMultiplier", 1LL, 0.0, nullptr},
             {"WhiteClip", 0LL, 1.0, nullptr},
             {"ActionQueueSize", 2LL, 0.0, nullptr},
+            {"AdcBitDepth", 2LL, 0.0, nullptr},
+            {"UserSetFeatureEnable", 1LL, 0.0, nullptr},
+            {"AutoExposureTargetGreyValue", 0LL, 50.0, nullptr},
+            {"AutoExposureExposureTimeLowerLimit", 0LL, 100.0, nullptr},
+            {"AutoExposureExposureTimeUpperLimit", 0LL, 100000.0, nullptr},
+            {"AutoExposureGainLowerLimit", 0LL, 0.0, nullptr},
+            {"AutoExposureGainUpperLimit", 0LL, 24.0, nullptr},
+            {"AutoExposureControlLoopDamping", 0LL, 0.5, nullptr},
+            {"AutoExposureControlPriority", 1LL, 0.0, nullptr},
+            {"AutoExposureGreyValueLowerLimit", 0LL, 5.0, nullptr},
+            {"AutoExposureGreyValueUpperLimit", 0LL, 95.0, nullptr},
+            {"BalanceWhiteAutoDamping", 0LL, 0.5, nullptr},
+            {"BalanceWhiteAutoLowerLimit", 0LL, 0.125, nullptr},
+            {"BalanceWhiteAutoUpperLimit", 0LL, 8.0, nullptr},
         };
 
         const PowerUpValue kSystemPowerUp[] = {
