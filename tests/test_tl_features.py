@@ -284,7 +284,9 @@ def test_enumeration_members_read_and_write_through_the_typed_class(records):
     assert m.IEnumerationT_TLTypeEnum___call__(m.TransportLayerSystem_TLType_get(system_rec)) == m.TLType_Mixed
     device_rec, _ = records["TransportLayerDevice"]
     gev_ccp = m.TransportLayerDevice_GevCCP_get(device_rec)
-    assert m.IEnumerationT_GevCCPEnum_GetValue(gev_ccp) == m.GevCCP_EnumEntry_GevCCP_OpenAccess
+    assert not m.IsImplemented(gev_ccp)  # a USB3 Vision device has no GigE Vision nodes
+    with pytest.raises(E):
+        m.IEnumerationT_GevCCPEnum_GetValue(gev_ccp)
     assert m.TransportLayerDevice_DeviceType_get(device_rec) is not None
     assert m.IEnumerationT_DeviceTypeEnum_GetValue(m.TransportLayerDevice_DeviceType_get(device_rec)) == \
         m.DeviceType_USB3Vision

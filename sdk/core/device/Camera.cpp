@@ -391,7 +391,7 @@ namespace Corvantis
             CORV_THROW(CORVANTIS_ERR_NOT_AVAILABLE, "ForceIP applies only to GigE Vision cameras.");
         const uint32_t ip = dev.IPAddress();
         // into the interface's link-local subnet, keeping the host part
-        dev.SetIPAddress((169u << 24) | (254u << 16) | (ip & 0xFFFF));
+        dev.ForceAddress((169u << 24) | (254u << 16) | (ip & 0xFFFF), sim::kLinkLocalMask, 0);
     }
 
     // Camera's own constructors, destructor and Init: CameraFeatures.cpp

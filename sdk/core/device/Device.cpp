@@ -570,14 +570,29 @@ namespace sim
     void Device::OnDeviceModuleWrite(uint64_t address, uint64_t length)
     {
         RegisterSpace& d = *m_tlDevice;
-        if (config.transport == TL_GEV && Hit(address, length, Dev::GevDeviceForceIP) && d.GetInt(Dev::GevDeviceForceIP))
-        {
-            d.SetInt(Dev::GevDeviceForceIP, 0);
-            SetIPAddress((uint32_t)d.GetInt(Dev::GevDeviceForceIPAddress));
-            m_regs->SetInt(Cam::GevCurrentSubnetMask, d.GetInt(Dev::GevDeviceForceSubnetMask));
-            m_regs->SetInt(Cam::GevCurrentDefaultGateway, d.GetInt(Dev::GevDeviceForceGateway));
-            InvalidateNodeMaps();
-        }
+        if (config.transport != TL_GEV)
+            return;
+        if (Executed(d, address, length, Dev::GevDeviceForceIP))
+            ForceAddress((uint32_t)d.GetInt(Dev::GevDeviceForceIPAddress), (uint32_t)d.GetInt(Dev::GevDeviceForceSubnetMask),
+                (uint32_t)d.GetInt(Dev::GevDeviceForceGateway));
+        if (Executed(d, address, length, Dev::GevDeviceAutoForceIP))
+            ForceAddress((169u << 24) | (254u << 16) | (IPAddress() & 0xFFFF), kLinkLocalMask, 0);
+        if (Executed(d, address, length, Dev::GevDeviceDiscoverMaximumPacketSize))
+            d.SetInt(Dev::GevDeviceMaximumPacketSize, 9000); // the simulated link carries jumbo frames
+    }
+
+    void Device::ForceAddress(uint32_t address, uint32_t mask, uint32_t gateway)
+    {
+        SetIPAddress(address);
+        m_regs->SetInt(Cam::GevCurrentSubnetMask, mask);
+        m_regs->SetInt(Cam::GevCurrentDefaultGateway, gateway);
+        InvalidateNodeMaps();
+        LogIf(LOG_LEVEL_INFO, [&] {
+            char text[64];
+            std::snprintf(text, sizeof text, ": forced to %u.%u.%u.%u", address >> 24, (address >> 16) & 255,
+                          (address >> 8) & 255, address & 255);
+            return Name() + text;
+        });
     }
 
     void Device::OnStreamModuleRead()

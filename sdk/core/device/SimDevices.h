@@ -184,6 +184,8 @@ namespace sim
         void SetFirmwareVersion(const std::string& version);
         uint32_t IPAddress() const;
         void SetIPAddress(uint32_t address);
+        /** GigE Vision ForceIP: a new address, subnet mask and gateway. */
+        void ForceAddress(uint32_t address, uint32_t mask, uint32_t gateway);
 
         /** Bits per pixel of a pixel format the simulated sensor produces, 0 for the others. */
         static unsigned BitsPerPixel(int pixelFormat);
@@ -355,6 +357,12 @@ namespace sim
         mutable std::mutex m_mapLock;
         mutable GenApi::Engine::NodeMapImpl* m_tlMap = nullptr;
     };
+
+    /** The simulated GigE Vision link: link-local addresses (169.254.0.0/16). */
+    constexpr uint32_t kLinkLocalMask = 0xFFFF0000u;
+    /** MAC address and address of interface n's host adapter. */
+    uint64_t InterfaceMAC(unsigned index);
+    uint32_t InterfaceAddress(unsigned index);
 
     /** DeviceType / InterfaceType / TLType value of a transport. */
     int64_t TransportType(Transport t);

@@ -169,6 +169,14 @@ namespace sim
         r.SetString(IfReg::InterfaceID, IfReg::InterfaceID_Length, ID());
         r.SetString(IfReg::InterfaceDisplayName, IfReg::InterfaceDisplayName_Length, DisplayName());
         r.SetInt(IfReg::InterfaceType, TransportType(t));
+        if (t == TL_GEV)
+        {
+            // the host adapter on the simulated link-local subnet
+            r.SetInt(IfReg::GevInterfaceMACAddress, (int64_t)InterfaceMAC(i));
+            r.SetInt(IfReg::GevInterfaceSubnetIPAddress, (int64_t)InterfaceAddress(i));
+            r.SetInt(IfReg::GevInterfaceSubnetMask, (int64_t)kLinkLocalMask);
+            r.SetInt(IfReg::GevInterfaceGateway, 0);
+        }
         r.SetHooks(
             [this](uint64_t address, uint64_t length) {
                 if (Hit(address, length, IfReg::DeviceCount))
@@ -189,6 +197,16 @@ namespace sim
     {
         UntrackRegistry(this);
         RetireNodeMap();
+    }
+
+    uint64_t InterfaceMAC(unsigned index)
+    {
+        return 0x02434FFF0000ull | index; // locally administered
+    }
+
+    uint32_t InterfaceAddress(unsigned index)
+    {
+        return (169u << 24) | (254u << 16) | (index + 1); // 169.254.0.<index + 1>
     }
 
     std::string SimInterface::ID() const
@@ -220,6 +238,26 @@ namespace sim
         }
         if (Hit(address, length, IfReg::DeviceSelector))
             ShowDevice();
+        // the selected device gets a new address: the given one, or one of the link-local subnet
+        const bool force = Hit(address, length, IfReg::GevDeviceForceIP) && r.GetInt(IfReg::GevDeviceForceIP) != 0;
+        const bool autoForce = Hit(address, length, IfReg::GevDeviceAutoForceIP) && r.GetInt(IfReg::GevDeviceAutoForceIP) != 0;
+        if (force || autoForce)
+        {
+            r.SetInt(IfReg::GevDeviceForceIP, 0);
+            r.SetInt(IfReg::GevDeviceAutoForceIP, 0);
+            const int64_t i = r.GetInt(IfReg::DeviceSelector);
+            const std::vector<std::shared_ptr<Camera>> cams = Reported();
+            if (i >= 0 && (size_t)i < cams.size())
+            {
+                Device& dev = *CameraAccess::Data(*cams[(size_t)i]).device;
+                if (force)
+                    dev.ForceAddress((uint32_t)r.GetInt(IfReg::GevDeviceForceIPAddress),
+                        (uint32_t)r.GetInt(IfReg::GevDeviceForceSubnetMask), (uint32_t)r.GetInt(IfReg::GevDeviceForceGateway));
+                else
+                    dev.ForceAddress((169u << 24) | (254u << 16) | (dev.IPAddress() & 0xFFFF), kLinkLocalMask, 0);
+            }
+            ShowDevice();
+        }
         if (Hit(address, length, IfReg::ActionCommand) && r.GetInt(IfReg::ActionCommand) != 0)
         {
             r.SetInt(IfReg::ActionCommand, 0);
@@ -240,7 +278,7 @@ namespace sim
         const int64_t i = r.GetInt(IfReg::DeviceSelector);
         const std::vector<std::shared_ptr<Camera>> cams = Reported();
         std::string id, vendor, model;
-        int64_t access = 0, ip = 0;
+        int64_t access = 0, ip = 0, mask = 0, gateway = 0, mac = 0;
         if (i >= 0 && (size_t)i < cams.size())
         {
             const Device& dev = *CameraAccess::Data(*cams[(size_t)i]).device;
@@ -248,8 +286,18 @@ namespace sim
             vendor = "Corvantis";
             model = dev.config.model;
             access = 1; // ReadWrite
-            ip = dev.config.transport == TL_GEV ? dev.IPAddress() : 0;
+            if (dev.config.transport == TL_GEV)
+            {
+                namespace Cam = Sim::CameraRegisters;
+                ip = dev.IPAddress();
+                mask = dev.Get(Cam::GevCurrentSubnetMask);
+                gateway = dev.Get(Cam::GevCurrentDefaultGateway);
+                mac = dev.Get(Cam::GevMACAddress);
+            }
         }
+        r.SetInt(IfReg::GevDeviceSubnetMask, mask);
+        r.SetInt(IfReg::GevDeviceGateway, gateway);
+        r.SetInt(IfReg::GevDeviceMACAddress, mac);
         r.SetString(IfReg::DeviceID, IfReg::DeviceID_Length, id);
         r.SetString(IfReg::DeviceVendorName, IfReg::DeviceVendorName_Length, vendor);
         r.SetString(IfReg::DeviceModelName, IfReg::DeviceModelName_Length, model);
@@ -572,6 +620,11 @@ namespace sim
             regs.SetString(SysReg::InterfaceID, SysReg::InterfaceID_Length, ok ? d->interfaces[(size_t)i]->ID() : "");
             regs.SetString(SysReg::InterfaceDisplayName, SysReg::InterfaceDisplayName_Length,
                 ok ? d->interfaces[(size_t)i]->DisplayName() : "");
+            const bool gev = ok && d->interfaces[(size_t)i]->transport == sim::TL_GEV;
+            regs.SetInt(SysReg::GevInterfaceMACAddress, gev ? (int64_t)sim::InterfaceMAC((unsigned)i) : 0);
+            regs.SetInt(SysReg::GevInterfaceDefaultIPAddress, gev ? (int64_t)sim::InterfaceAddress((unsigned)i) : 0);
+            regs.SetInt(SysReg::GevInterfaceDefaultSubnetMask, gev ? (int64_t)sim::kLinkLocalMask : 0);
+            regs.SetInt(SysReg::GevInterfaceDefaultGateway, 0);
         };
         show();
         r.SetHooks(nullptr, [show](uint64_t address, uint64_t length) {
