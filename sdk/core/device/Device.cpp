@@ -85,6 +85,36 @@ namespace sim
 
         // LUT entries live in the LUTValueAll block, 4 bytes each
         constexpr uint64_t kLutEntries = kSensorMax + 1;
+
+        // ---- the camera node maps, for the log: a node's refusal names its camera ------
+        std::mutex& g_mapNamesLock = *new std::mutex;
+        std::map<const void*, std::string>& g_mapNames = *new std::map<const void*, std::string>;
+
+        void NodeFailed(const GenApi::Engine::NodeMapImpl* map, const std::string& node, Error, const std::string& msg)
+        {
+            if (!LogWanted(LOG_LEVEL_WARN))
+                return;
+            std::string camera;
+            {
+                std::lock_guard<std::mutex> g(g_mapNamesLock);
+                auto it = g_mapNames.find(map);
+                if (it == g_mapNames.end())
+                    return;
+                camera = it->second;
+            }
+            LogMessage(LOG_LEVEL_WARN, camera + ": " + node + " refused: " + msg);
+        }
+
+        void NameMap(const void* map, const std::string& name)
+        {
+            static std::once_flag observe;
+            std::call_once(observe, [] { GenApi::Engine::SetFailureObserver(&NodeFailed); });
+            std::lock_guard<std::mutex> g(g_mapNamesLock);
+            if (name.empty())
+                g_mapNames.erase(map);
+            else
+                g_mapNames[map] = name;
+        }
     } // namespace
 
     int64_t TransportType(Transport t)
@@ -1009,7 +1039,10 @@ namespace sim
     {
         std::lock_guard<std::mutex> g(m_mapLock);
         if (!m_nodeMap)
+        {
             m_nodeMap = MakeNodeMap("Device", Sim::CameraDescription(), *m_regs);
+            NameMap(m_nodeMap, Name());
+        }
         return AsNodeMap(m_nodeMap);
     }
 
@@ -1032,12 +1065,14 @@ namespace sim
     void Device::ReleaseCameraNodeMap()
     {
         std::lock_guard<std::mutex> g(m_mapLock);
+        NameMap(m_nodeMap, "");
         RetireNodeMap(m_nodeMap);
     }
 
     void Device::RetireNodeMaps()
     {
         std::lock_guard<std::mutex> g(m_mapLock);
+        NameMap(m_nodeMap, "");
         RetireNodeMap(m_nodeMap);
         RetireNodeMap(m_tlDeviceMap);
         RetireNodeMap(m_tlStreamMap);

@@ -374,6 +374,13 @@ namespace Engine
 
     /** Moves a map to the retired list (its memory stays valid for stale references). */
     void RetireMap(NodeMapImpl* map);
+
+    /**
+     * Told of every failure a node reports (refused access, value out of range, ...)
+     * before it is thrown: the owner of a map may log it.  Null: nobody.
+     */
+    using FailureObserver = void (*)(const NodeMapImpl* map, const std::string& node, Error code, const std::string& msg);
+    void SetFailureObserver(FailureObserver observer);
     /** Frees the retired maps; for use when the SDK's system instance is released. */
     void PurgeRetiredNodeMaps();
     /** Keeps a set of retired nodes allocated. */

@@ -1,4 +1,5 @@
 // Node base of the engine: common properties, access rules, links, callbacks.
+#include <atomic>
 #include <algorithm>
 #include <cstdlib>
 
@@ -201,8 +202,17 @@ namespace Engine
         m_props = std::move(props);
     }
 
+    namespace
+    {
+        std::atomic<FailureObserver> g_failureObserver{nullptr};
+    }
+
+    void SetFailureObserver(FailureObserver observer) { g_failureObserver = observer; }
+
     [[noreturn]] void NodeBase::Fail(Error code, const std::string& msg) const
     {
+        if (FailureObserver observer = g_failureObserver.load())
+            observer(m_core ? m_core->map : nullptr, m_name, code, msg);
         GC_THROW(code, "Node '" + m_name + "': " + msg);
     }
 

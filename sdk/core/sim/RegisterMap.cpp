@@ -44,6 +44,7 @@ namespace Sim
             {"TriggerSelector", 1LL, 0.0, nullptr},
             {"AcquisitionFrameRateEnable", 1LL, 0.0, nullptr},
             {"AcquisitionBurstFrameCount", 1LL, 0.0, nullptr},
+            {"EventSelector", 1LL, 0.0, nullptr}, // ExposureEnd
             {"EventNotification", 1LL, 0.0, nullptr},
             {"Saturation", 0LL, 1.0, nullptr},
             {"DeviceTemperature", 0LL, 40.0, nullptr},

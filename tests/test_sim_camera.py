@@ -1,0 +1,610 @@
+"""The simulated camera behaves like a camera: its features act on the images and
+nodes it delivers, or are not writable.
+
+Frame IDs start at 0 with every BeginAcquisition and a frame's picture depends
+only on its ID and the settings, so "frame 0 with a setting" is compared with
+"frame 0 at the defaults" (the reference) throughout.
+"""
+import time
+
+import numpy
+import pytest
+
+import PyCorv
+from PyCorv import _PyCorv as m
+from PyCorv import _sim as sim
+
+from conftest import run_python, set_features
+
+E = m.CorvantisException
+FULL = 4095  # the sensor's 12-bit full scale, which Mono12 carries unscaled
+
+
+def start(config):
+    sim.ForceReleaseSystem()
+    sim.SetStartupCameras(config)
+    try:
+        return m.System_GetInstance()
+    finally:
+        sim.ResetStartupCameras()
+
+
+@pytest.fixture
+def system():
+    s = start("CV-SIM-M13,501;CV-SIM-C13,502;CV-SIM-M13,503,U3V")
+    yield s
+    sim.ForceReleaseSystem()
+
+
+def open_camera(system, serial):
+    cams = m._SWIG_SysPtr_GetCameras(system)
+    cam = m.CameraList_GetBySerial(cams, serial)
+    m.CameraList_Clear(cams)
+    m._SWIG_CamPtr_Init(cam)
+    return cam
+
+
+def close(cam):
+    if m._SWIG_CamPtr_IsValid(cam) and m._SWIG_CamPtr_IsStreaming(cam):
+        m._SWIG_CamPtr_EndAcquisition(cam)
+
+
+@pytest.fixture
+def mono(system):
+    cam = open_camera(system, "501")
+    yield cam
+    close(cam)
+
+
+@pytest.fixture
+def color(system):
+    cam = open_camera(system, "502")
+    yield cam
+    close(cam)
+
+
+def node(cam, name, nodemap=None):
+    return m.INodeMap_GetNode(nodemap or m._SWIG_CamPtr_GetNodeMap(cam), name)
+
+
+def getf(cam, name, nodemap=None):
+    return m.IValue_ToString(sim.AsValue(node(cam, name, nodemap)))
+
+
+def writable(cam, name, nodemap=None):
+    return m.IsWritable(node(cam, name, nodemap))
+
+
+def execute(cam, name, nodemap=None):
+    m.ICommand_Execute(sim.AsCommand(node(cam, name, nodemap)))
+
+
+def frames(cam, count=1, timeout=3000):
+    """The next `count` images as (frame id, pixels, chunk exposure or None)."""
+    out = []
+    for _ in range(count):
+        img = m._SWIG_CamPtr_GetNextImage(cam, timeout)
+        try:
+            out.append((m._SWIG_ImgPtr_GetFrameID(img), m._SWIG_ImgPtr_GetNDArray(img).copy()))
+        finally:
+            m._SWIG_ImgPtr_Release(img)
+    return out
+
+
+def frame0(cam, **features):
+    """Frame 0 of a fresh acquisition with these features set first (Mono12, the scene)."""
+    set_features(cam, **dict(dict(TestPattern="Off", AcquisitionFrameRate=200, ExposureTime=10000), **features))
+    m._SWIG_CamPtr_BeginAcquisition(cam)
+    try:
+        fid, pixels = frames(cam)[0]
+    finally:
+        m._SWIG_CamPtr_EndAcquisition(cam)
+    assert fid == 0
+    a = pixels.astype(numpy.int64)
+    return a.reshape(a.shape[0], a.shape[1]) if a.ndim == 3 and a.shape[2] == 1 else a
+
+
+def reset(cam):
+    """Back to the factory settings (the user set Default)."""
+    set_features(cam, UserSetSelector="Default")
+    execute(cam, "UserSetLoad")
+    set_features(cam, PixelFormat="Mono12")
+
+
+def lut(cam, values):
+    reg = sim.AsRegister(node(cam, "LUTValueAll"))
+    m.IRegister_Set(reg, numpy.asarray(values, dtype="<u4").view(numpy.uint8))
+
+
+def binned(ref, by, average):
+    h, w = ref.shape[0] // by * by, ref.shape[1] // by * by
+    s = ref[:h, :w].reshape(h // by, by, w // by, by).sum(axis=(1, 3))
+    return numpy.rint(s / (by * by)) if average else numpy.minimum(s, FULL)
+
+
+# ---------------------------------------------------------------------------
+# the imaging chain: what each feature does to the next image
+# ---------------------------------------------------------------------------
+
+CHAIN = [
+    # (features, what frame 0 becomes in terms of the reference frame 0, tolerance in DN)
+    (dict(ExposureTime=5000), lambda r: r / 2, 1),
+    (dict(ExposureTime=20000), lambda r: numpy.minimum(2 * r, FULL), 1),
+    (dict(Gain=20 * numpy.log10(2)), lambda r: numpy.minimum(2 * r, FULL), 1),
+    (dict(BlackLevel=10), lambda r: numpy.minimum(r + 0.1 * FULL, FULL), 1),
+    (dict(BlackLevelRaw=100), lambda r: numpy.minimum(r + 100, FULL), 0),
+    (dict(GammaEnable="true", Gamma=0.5), lambda r: FULL * (r / FULL) ** 0.5, 1),
+    (dict(Gamma=0.5), lambda r: r, 0),  # gamma off: no change
+    (dict(WhiteClip=0.5), lambda r: numpy.minimum(r, FULL / 2), 1),
+    (dict(ReverseX="true"), lambda r: r[:, ::-1], 0),
+    (dict(ReverseY="true"), lambda r: r[::-1, :], 0),
+    (dict(ReverseX="true", ReverseY="true"), lambda r: r[::-1, ::-1], 0),
+    (dict(DecimationHorizontal=2, DecimationVertical=2), lambda r: r[::2, ::2], 0),
+    (dict(BinningHorizontal=2, BinningVertical=2, BinningHorizontalMode="Average", BinningVerticalMode="Average"),
+     lambda r: binned(r, 2, True), 1),
+    (dict(BinningHorizontal=2, BinningVertical=2), lambda r: binned(r, 2, False), 0),
+    (dict(Width=640, Height=480, OffsetX=64, OffsetY=32), lambda r: r[32:512, 64:704], 0),
+]
+
+
+@pytest.fixture
+def reference(mono):
+    reset(mono)
+    return frame0(mono)
+
+
+@pytest.mark.parametrize("features, expect, tolerance", CHAIN, ids=[" ".join(c[0]) for c in CHAIN])
+def test_features_act_on_the_next_image(mono, reference, features, expect, tolerance):
+    got = frame0(mono, **features)
+    want = expect(reference)
+    assert got.shape == want.shape
+    assert numpy.abs(got - want).max() <= tolerance
+    reset(mono)
+
+
+def test_reference_frames_are_deterministic_and_the_scene_moves(mono, reference):
+    assert reference.shape == (1024, 1280) and 0 < reference.min() < reference.max() < FULL
+    assert (frame0(mono) == reference).all()
+    set_features(mono, TestPattern="Off")
+    m._SWIG_CamPtr_BeginAcquisition(mono)
+    (_, a), (_, b) = frames(mono, 2)
+    m._SWIG_CamPtr_EndAcquisition(mono)
+    assert not (a == b).all()
+
+
+def test_look_up_table_by_entry_and_by_block(mono, reference):
+    lut(mono, [FULL - i for i in range(FULL + 1)])
+    assert (frame0(mono, LUTEnable="true") == FULL - reference).all()
+    # one entry through LUTIndex / LUTValue; the block shows it
+    set_features(mono, LUTIndex=7, LUTValue=1234)
+    assert getf(mono, "LUTValue") == "1234"
+    set_features(mono, LUTIndex=8)
+    assert getf(mono, "LUTValue") == str(FULL - 8)
+    set_features(mono, LUTIndex=7)
+    assert getf(mono, "LUTValue") == "1234"
+    got = frame0(mono, LUTEnable="true")
+    assert (got[reference == 7] == 1234).all()
+    reset(mono)
+    assert (frame0(mono, LUTEnable="true") == reference).all()  # the factory table is the identity
+
+
+def test_test_patterns_bypass_the_chain(mono, reference):
+    moving = frame0(mono, TestPattern="Increment")
+    assert not (moving == reference).all()
+    # the chain does not touch a test pattern
+    assert (frame0(mono, TestPattern="Increment", Gain=12, ReverseX="true", BlackLevel=20) == moving).all()
+    # the sensor's still pattern is frame 0's picture in every frame
+    set_features(mono, TestPattern="SensorTestPattern")
+    m._SWIG_CamPtr_BeginAcquisition(mono)
+    (_, a), (_, b) = frames(mono, 2)
+    m._SWIG_CamPtr_EndAcquisition(mono)
+    assert (a == b).all()
+
+
+def test_noise_is_seeded_and_off_by_default(mono, reference):
+    sim.SetSensorNoise("501", True, 1.0, 2.0, 7)
+    a = frame0(mono)
+    b = frame0(mono)
+    sim.SetSensorNoise("501", True, 1.0, 2.0, 8)
+    c = frame0(mono)
+    sim.SetSensorNoise("501", False, 0, 0, 0)
+    assert (a == b).all() and not (a == c).all()
+    diff = a - reference
+    assert 1.0 < diff.std() < 100 and abs(diff.mean()) < 2
+    assert (frame0(mono) == reference).all()
+
+
+def test_colour_model_mosaic_and_white_balance(color):
+    set_features(color, PixelFormat="RGB8")
+    rgb = frame0(color)
+    set_features(color, PixelFormat="BayerRG8")
+    raw = frame0(color)
+    # the mosaic samples the colours an RGB read-out gives, site by site (R at even rows and columns)
+    assert (raw[0::2, 0::2] == rgb[0::2, 0::2, 0]).all()
+    assert (raw[0::2, 1::2] == rgb[0::2, 1::2, 1]).all()
+    assert (raw[1::2, 1::2] == rgb[1::2, 1::2, 2]).all()
+    set_features(color, BalanceRatioSelector="Red", BalanceRatio=2.0)
+    redder = frame0(color)
+    assert redder[0::2, 0::2].mean() > 1.5 * raw[0::2, 0::2].mean()
+    assert (redder[1::2, 1::2] == raw[1::2, 1::2]).all()  # blue unchanged
+    set_features(color, BalanceRatio=1.0, BalanceWhiteAuto="Once")
+    set_features(color, TestPattern="Off")
+    m._SWIG_CamPtr_BeginAcquisition(color)
+    deadline = time.time() + 5
+    while getf(color, "BalanceWhiteAuto") != "Off" and time.time() < deadline:
+        frames(color)
+    (_, last), = frames(color)
+    m._SWIG_CamPtr_EndAcquisition(color)
+    assert getf(color, "BalanceWhiteAuto") == "Off"
+    r, g, b = last[0::2, 0::2].mean(), (last[0::2, 1::2].mean() + last[1::2, 0::2].mean()) / 2, last[1::2, 1::2].mean()
+    assert abs(r - g) < 0.05 * g and abs(b - g) < 0.05 * g
+
+
+def test_auto_exposure_reaches_its_target(mono):
+    reset(mono)
+    set_features(mono, PixelFormat="Mono8", TestPattern="Off", ExposureTime=1000, AcquisitionFrameRate=200,
+                 AutoExposureTargetGreyValue=30, ExposureAuto="Continuous")
+    m._SWIG_CamPtr_BeginAcquisition(mono)
+    try:
+        for _ in range(40):
+            (_, img), = frames(mono)
+    finally:
+        m._SWIG_CamPtr_EndAcquisition(mono)
+    assert abs(img.mean() / 255 - 0.30) < 0.03
+    assert float(getf(mono, "ExposureTime")) > 1000
+    set_features(mono, ExposureAuto="Off")
+    reset(mono)
+
+
+# ---------------------------------------------------------------------------
+# acquisition: what is locked while the camera acquires, and what applies at once
+# ---------------------------------------------------------------------------
+
+LOCKED = ["Width", "Height", "PixelFormat", "BinningHorizontal", "BinningVertical", "DecimationHorizontal",
+          "DecimationVertical", "ChunkModeActive", "ChunkEnable", "UserSetLoad", "DeviceReset"]
+
+
+def test_payload_features_lock_while_acquiring(mono):
+    reset(mono)
+    set_features(mono, Width=640, Height=480, PixelFormat="Mono8")
+    assert getf(mono, "TLParamsLocked") == "0" and all(writable(mono, f) for f in LOCKED)
+    m._SWIG_CamPtr_BeginAcquisition(mono)
+    assert getf(mono, "TLParamsLocked") == "1"
+    assert not any(writable(mono, f) for f in LOCKED)
+    E.errorcode = 0
+    with pytest.raises(E):
+        set_features(mono, Width=320)
+    assert E.errorcode == m.GENICAM_ERR_ACCESS
+    with pytest.raises(E):  # past the node map as well
+        m._SWIG_CamPtr_WritePort(mono, 0x10848, 320)
+    assert E.errorcode == m.CORVANTIS_ERR_ACCESS_DENIED
+    assert getf(mono, "Width") == "640" and getf(mono, "PayloadSize") == str(640 * 480)
+    (_, img), = frames(mono)
+    assert img.shape[:2] == (480, 640) and img.nbytes == int(getf(mono, "PayloadSize"))
+    # exposure, gain, rate and offsets stay writable and apply to the next frame
+    for f in ("ExposureTime", "Gain", "AcquisitionFrameRate", "BlackLevel", "OffsetX", "TriggerMode", "LUTEnable"):
+        assert writable(mono, f), f
+    m._SWIG_CamPtr_EndAcquisition(mono)
+    assert getf(mono, "TLParamsLocked") == "0" and all(writable(mono, f) for f in LOCKED)
+    set_features(mono, Width=320)
+
+
+def test_settings_apply_from_the_next_frame(mono):
+    reset(mono)
+    set_features(mono, Width=64, Height=64, PixelFormat="Mono8", TestPattern="Off", ExposureTime=1000,
+                 AcquisitionFrameRate=50, ChunkModeActive="true", ChunkSelector="ExposureTime", ChunkEnable="true")
+    set_features(mono, ChunkSelector="Timestamp", ChunkEnable="true")
+
+    def grab():
+        img = m._SWIG_CamPtr_GetNextImage(mono, 3000)
+        try:
+            chunks = m._SWIG_ImgPtr_GetChunkData(img)
+            return (m.ChunkData_GetExposureTime(chunks), m.ChunkData_GetTimestamp(chunks),
+                    m._SWIG_ImgPtr_GetXOffset(img), m._SWIG_ImgPtr_GetNDArray(img).mean())
+        finally:
+            m._SWIG_ImgPtr_Release(img)
+
+    m._SWIG_CamPtr_BeginAcquisition(mono)
+    try:
+        first = [grab() for _ in range(3)]
+        set_features(mono, ExposureTime=2000, AcquisitionFrameRate=10, OffsetX=128)
+        grab()  # the frame that may have been under way
+        later = [grab() for _ in range(3)]
+    finally:
+        m._SWIG_CamPtr_EndAcquisition(mono)
+    assert all(f[0] == 1000 for f in first) and all(f[0] == 2000 for f in later)
+    assert all(f[2] == 0 for f in first) and all(f[2] == 128 for f in later)
+    period = numpy.diff([f[1] for f in later]) / 1e9
+    assert 0.09 < period.min() and period.max() < 0.11  # 10 frames per second, from the device clock
+    reset(mono)
+
+
+def test_binning_keeps_the_region_of_interest_inside_the_sensor(mono):
+    reset(mono)
+    set_features(mono, Width=1280, OffsetX=0)
+    set_features(mono, BinningHorizontal=2)
+    assert getf(mono, "Width") == "640" and getf(mono, "WidthMax") == "640"
+    set_features(mono, BinningHorizontal=1, Width=320, OffsetX=960)
+    set_features(mono, DecimationHorizontal=4)
+    assert int(getf(mono, "OffsetX")) + int(getf(mono, "Width")) <= 320
+    reset(mono)
+
+
+def test_software_trigger_modes(mono):
+    reset(mono)
+    set_features(mono, Width=64, Height=64, PixelFormat="Mono8")
+    set_features(mono, TriggerSelector="FrameBurstStart", TriggerMode="On", TriggerSource="Software",
+                 AcquisitionBurstFrameCount=3)
+    m._SWIG_CamPtr_BeginAcquisition(mono)
+    try:
+        execute(mono, "TriggerSoftware")
+        assert [f for f, _ in frames(mono, 3)] == [0, 1, 2]
+        with pytest.raises(E):
+            frames(mono, 1, timeout=200)
+        # a divider of 2: every other trigger counts
+        m._SWIG_CamPtr_EndAcquisition(mono)
+        set_features(mono, TriggerMode="Off")
+        set_features(mono, TriggerSelector="FrameStart", TriggerMode="On", TriggerDivider=2)
+        m._SWIG_CamPtr_BeginAcquisition(mono)
+        for _ in range(4):
+            execute(mono, "TriggerSoftware")
+        assert len(frames(mono, 2)) == 2
+        with pytest.raises(E):
+            frames(mono, 1, timeout=200)
+    finally:
+        if m._SWIG_CamPtr_IsStreaming(mono):
+            m._SWIG_CamPtr_EndAcquisition(mono)
+    reset(mono)
+
+
+def test_acquisition_status_follows_the_camera(mono):
+    reset(mono)
+    set_features(mono, Width=64, Height=64, TriggerSelector="FrameStart", TriggerMode="On")
+
+    def status(entry):
+        set_features(mono, AcquisitionStatusSelector=entry)
+        return getf(mono, "AcquisitionStatus")
+
+    assert status("AcquisitionActive") == "0"
+    m._SWIG_CamPtr_BeginAcquisition(mono)
+    time.sleep(0.1)
+    assert status("AcquisitionActive") == "1" and status("FrameTriggerWait") == "1"
+    execute(mono, "AcquisitionStop")
+    assert status("AcquisitionActive") == "0"
+    m._SWIG_CamPtr_EndAcquisition(mono)
+    reset(mono)
+
+
+# ---------------------------------------------------------------------------
+# device clock, chunk nodes, identity per model and transport
+# ---------------------------------------------------------------------------
+
+def test_device_clock_latch_and_reset(mono):
+    execute(mono, "TimestampReset")
+    t0 = int(getf(mono, "Timestamp"))
+    time.sleep(0.05)
+    execute(mono, "TimestampLatch")
+    latched = int(getf(mono, "TimestampLatchValue"))
+    t1 = int(getf(mono, "Timestamp"))
+    assert 0 <= t0 < 40_000_000 and t0 + 45_000_000 < latched <= t1
+    time.sleep(0.01)
+    assert int(getf(mono, "TimestampLatchValue")) == latched  # held until the next latch
+
+
+def test_chunk_nodes_show_the_image_handed_out_last(mono):
+    reset(mono)
+    set_features(mono, Width=64, Height=64, ExposureTime=1234, ChunkModeActive="true")
+    for c in ("FrameID", "ExposureTime", "Timestamp", "OffsetX"):
+        set_features(mono, ChunkSelector=c, ChunkEnable="true")
+    nodemap = m._SWIG_CamPtr_GetNodeMap(mono)
+    m._SWIG_CamPtr_BeginAcquisition(mono)
+    try:
+        held = m._SWIG_CamPtr_GetNextImage(mono, 3000)
+        img = m._SWIG_CamPtr_GetNextImage(mono, 3000)
+        chunks = m._SWIG_ImgPtr_GetChunkData(img)
+        values = (m.ChunkData_GetFrameID(chunks), m.ChunkData_GetExposureTime(chunks), m.ChunkData_GetTimestamp(chunks))
+        assert values[:2] == (1, 1234.0)
+        assert (int(getf(mono, "ChunkFrameID")), float(getf(mono, "ChunkExposureTime")),
+                int(getf(mono, "ChunkTimestamp"))) == values
+        # handing the node map to the image's chunk data keeps its values
+        m.ChunkData_SetChunks(chunks, nodemap)
+        assert (m.ChunkData_GetFrameID(chunks), m.ChunkData_GetExposureTime(chunks),
+                m.ChunkData_GetTimestamp(chunks)) == values
+        m._SWIG_ImgPtr_Release(img)
+        m._SWIG_ImgPtr_Release(held)
+    finally:
+        m._SWIG_CamPtr_EndAcquisition(mono)
+    reset(mono)
+
+
+def pixel_formats(cam):
+    enum = sim.AsEnumeration(node(cam, "PixelFormat"))
+    names = [n[len("PixelFormat_"):] for n in dir(m) if n.startswith("PixelFormat_")]
+    entries = [(n, m.IEnumeration_GetEntryByName(enum, n)) for n in names]
+    return {n for n, e in entries if e is not None and m.IsAvailable(e)}
+
+
+def test_each_model_offers_its_own_formats(mono, color):
+    assert pixel_formats(mono) == {"Mono8", "Mono10", "Mono12", "Mono16", "Mono10p", "Mono12p", "Mono10Packed",
+                                   "Mono12Packed"}
+    formats = pixel_formats(color)
+    assert {"BayerRG8", "BayerRG12p", "RGB8", "BGRa8", "YUV422_8"} <= formats
+    assert not any(f.startswith(("Mono", "BayerGR", "BayerBG", "BayerGB")) for f in formats)
+    with pytest.raises(E):
+        set_features(mono, PixelFormat="BayerRG8")
+    for cam, fmt in ((mono, "Mono10p"), (color, "YUV422_8"), (color, "BayerRG12Packed")):
+        set_features(cam, Width=64, Height=64, PixelFormat=fmt)
+        m._SWIG_CamPtr_BeginAcquisition(cam)
+        img = m._SWIG_CamPtr_GetNextImage(cam, 3000)
+        assert m._SWIG_ImgPtr_GetPixelFormatName(img) == fmt
+        assert m._SWIG_ImgPtr_GetImageSize(img) == int(getf(cam, "PayloadSize"))
+        m._SWIG_ImgPtr_Release(img)
+        m._SWIG_CamPtr_EndAcquisition(cam)
+
+
+def test_transport_nodes_and_addresses(system, mono):
+    usb = open_camera(system, "503")
+    for name in ("GevSCPSPacketSize", "GevMACAddress", "ActionDeviceKey"):
+        assert m.IsImplemented(node(mono, name)) and not m.IsImplemented(node(usb, name)), name
+    assert m.IsImplemented(node(usb, "DeviceU3VProtocol", m._SWIG_CamPtr_GetTLDeviceNodeMap(usb)))
+    assert not m.IsImplemented(node(mono, "DeviceU3VProtocol", m._SWIG_CamPtr_GetTLDeviceNodeMap(mono)))
+    assert not m.IsImplemented(node(usb, "GevTotalPacketCount", m._SWIG_CamPtr_GetTLStreamNodeMap(usb)))
+    mac = int(getf(mono, "GevMACAddress").replace(":", ""), 16) if ":" in getf(mono, "GevMACAddress") \
+        else int(getf(mono, "GevMACAddress"))
+    assert mac >> 40 & 0x02 and not mac >> 40 & 0x01  # locally administered, unicast
+    tl = m._SWIG_CamPtr_GetTLDeviceNodeMap(mono)
+    ip = m.IInteger_GetValue(sim.AsInteger(node(mono, "GevDeviceIPAddress", tl)))
+    mask = m.IInteger_GetValue(sim.AsInteger(node(mono, "GevDeviceSubnetMask", tl)))
+    assert mask == 0xFFFF0000 and ip & mask == 0xA9FE0000  # 169.254.0.0/16
+    assert m.IInteger_GetValue(sim.AsInteger(node(mono, "GevDeviceMACAddress", tl))) == mac
+    # ForceIP through the device module's nodes
+    set_features_tl = lambda **v: [m.IValue_FromString(sim.AsValue(node(mono, k, tl)), str(x)) for k, x in v.items()]
+    set_features_tl(GevDeviceForceIPAddress=0xA9FE0A0B, GevDeviceForceSubnetMask=0xFFFF0000)
+    execute(mono, "GevDeviceForceIP", tl)
+    assert m.IInteger_GetValue(sim.AsInteger(node(mono, "GevCurrentIPAddress"))) == 0xA9FE0A0B
+
+
+# ---------------------------------------------------------------------------
+# user sets and feature bags
+# ---------------------------------------------------------------------------
+
+def test_user_sets_save_load_and_default(system, mono):
+    reset(mono)
+    set_features(mono, Width=320, ExposureTime=2500, Gain=3, TriggerSelector="FrameStart", TriggerMode="On",
+                 GammaEnable="true", UserSetSelector="UserSet0")
+    execute(mono, "UserSetSave")
+    reset(mono)
+    assert (getf(mono, "Width"), getf(mono, "TriggerMode")) == ("1280", "Off")
+    set_features(mono, UserSetSelector="UserSet0")
+    execute(mono, "UserSetLoad")
+    assert (getf(mono, "Width"), float(getf(mono, "ExposureTime")), float(getf(mono, "Gain"))) == ("320", 2500, 3)
+    assert getf(mono, "TriggerMode") == "On" and getf(mono, "GammaEnable") == "1"
+    set_features(mono, TriggerSelector="AcquisitionStart")
+    assert getf(mono, "TriggerMode") == "Off"  # each selector setting has its own value in the set
+    # the factory set cannot be overwritten, and a set never saved cannot be loaded
+    set_features(mono, UserSetSelector="Default")
+    assert not writable(mono, "UserSetSave")
+    with pytest.raises(E):
+        execute(mono, "UserSetSave")
+    set_features(mono, UserSetSelector="UserSet1")
+    with pytest.raises(E):
+        execute(mono, "UserSetLoad")
+    # the default set is loaded at Init; sets live as long as the process, by serial number
+    set_features(mono, UserSetDefault="UserSet0")
+    reset(mono)
+    m._SWIG_CamPtr_DeInit(mono)
+    m._SWIG_CamPtr_Init(mono)
+    assert getf(mono, "Width") == "320"
+    s = start("CV-SIM-M13,501")
+    cam = open_camera(s, "501")
+    assert getf(cam, "UserSetDefault") == "UserSet0" and getf(cam, "Width") == "320"
+    set_features(cam, UserSetDefault="Default")
+    execute(cam, "FactoryReset")
+    assert getf(cam, "Width") == "1280"
+    set_features(cam, UserSetSelector="UserSet0")
+    with pytest.raises(E):
+        execute(cam, "UserSetLoad")  # the factory reset erased the sets
+
+
+def test_feature_bag_round_trip_over_the_camera(mono):
+    reset(mono)
+    set_features(mono, Width=640, OffsetX=64, ExposureTime=3000, PixelFormat="Mono12p", ReverseX="true",
+                 TriggerSelector="AcquisitionStart", TriggerMode="On", ChunkSelector="Gain", ChunkEnable="true")
+    set_features(mono, TriggerSelector="FrameStart")
+    nodemap = m._SWIG_CamPtr_GetNodeMap(mono)
+    bag = m.new_CFeatureBag()
+    assert m.CFeatureBag_StoreToBag(bag, nodemap) > 60
+    reset(mono)
+    assert m.CFeatureBag_LoadFromBag(bag, nodemap) is True
+    assert (getf(mono, "Width"), getf(mono, "OffsetX"), float(getf(mono, "ExposureTime"))) == ("640", "64", 3000)
+    assert (getf(mono, "PixelFormat"), getf(mono, "ReverseX"), getf(mono, "TriggerSelector")) == ("Mono12p", "1", "FrameStart")
+    set_features(mono, TriggerSelector="AcquisitionStart", ChunkSelector="Gain")
+    assert getf(mono, "TriggerMode") == "On" and getf(mono, "ChunkEnable") == "1"
+    m.delete_CFeatureBag(bag)
+    reset(mono)
+
+
+# ---------------------------------------------------------------------------
+# log events
+# ---------------------------------------------------------------------------
+
+class Collect(PyCorv.LoggingEventHandler):
+    def __init__(self):
+        PyCorv.LoggingEventHandler.__init__(self)
+        self.events = []
+
+    def OnLogEvent(self, e):
+        self.events.append((e.GetPriority(), e.GetLogMessage()))
+
+
+def test_log_events_at_each_level(system, mono):
+    reset(mono)
+    handler = Collect()
+    m._SWIG_SysPtr_RegisterLoggingEventHandler(system, handler)
+    m._SWIG_SysPtr_SetLoggingEventPriorityLevel(system, m.LOG_LEVEL_DEBUG)
+    try:
+        m._SWIG_CamPtr_DeInit(mono)
+        m._SWIG_CamPtr_Init(mono)
+        set_features(mono, Width=64, Height=64)
+        m._SWIG_CamPtr_BeginAcquisition(mono)
+        with pytest.raises(E):
+            set_features(mono, Width=32)
+        frames(mono)
+        set_features(mono, TriggerMode="On")
+        with pytest.raises(E):
+            for _ in range(100):  # what was under way still comes, then nothing
+                frames(mono, 1, timeout=100)
+        m._SWIG_CamPtr_EndAcquisition(mono)
+        sim.FlushEvents()
+    finally:
+        m._SWIG_SysPtr_UnregisterLoggingEventHandler(system, handler)
+    by = {}
+    for prio, text in handler.events:
+        by.setdefault(prio, []).append(text)
+    info, warn, debug = by.get(m.LOG_LEVEL_INFO, []), by.get(m.LOG_LEVEL_WARN, []), by.get(m.LOG_LEVEL_DEBUG, [])
+    assert any("initialised" in t for t in info) and any("de-initialised" in t for t in info)
+    assert any("acquisition started" in t for t in info) and any("acquisition ended" in t for t in info)
+    assert any("Width" in t and "refused" in t for t in warn)
+    assert any("timed out" in t for t in warn)
+    assert any("Width = 64" in t for t in debug) and any("TriggerMode = 1" in t for t in debug)
+    reset(mono)
+
+
+def test_no_log_formatting_without_a_handler(system, mono):
+    # nothing is queued when nobody listens: a thousand writes leave nothing behind to deliver
+    handler = Collect()
+    for i in range(1000):
+        set_features(mono, ExposureTime=1000 + i)
+    m._SWIG_SysPtr_RegisterLoggingEventHandler(system, handler)
+    m._SWIG_SysPtr_SetLoggingEventPriorityLevel(system, m.LOG_LEVEL_DEBUG)
+    time.sleep(0.2)
+    m._SWIG_SysPtr_UnregisterLoggingEventHandler(system, handler)
+    assert not any("ExposureTime" in t for _, t in handler.events)
+
+
+# ---------------------------------------------------------------------------
+# process exit while the camera renders
+# ---------------------------------------------------------------------------
+
+def test_exit_while_the_camera_renders_with_auto_functions():
+    # the stream thread reads the camera's registers for every frame; the process
+    # must exit cleanly while it does
+    for _ in range(3):
+        r = run_python("""
+            import time
+            from PyCorv import _PyCorv as m, _sim as sim
+            sim.SetStartupCameras("CV-SIM-C13,1")
+            s = m.System_GetInstance()
+            cams = m._SWIG_SysPtr_GetCameras(s)
+            cam = m.CameraList_GetByIndex(cams, 0)
+            m._SWIG_CamPtr_Init(cam)
+            nm = m._SWIG_CamPtr_GetNodeMap(cam)
+            for k, v in [("TestPattern", "Off"), ("ExposureAuto", "Continuous"), ("BalanceWhiteAuto", "Continuous"),
+                         ("AcquisitionFrameRate", "200"), ("ExposureTime", "1000")]:
+                m.IValue_FromString(sim.AsValue(m.INodeMap_GetNode(nm, k)), v)
+            m._SWIG_CamPtr_BeginAcquisition(cam)
+            time.sleep(0.3)
+            print("ok")
+        """, timeout=60)
+        assert r.returncode == 0, (r.returncode, r.stderr)
+        assert r.stdout.strip() == "ok"
