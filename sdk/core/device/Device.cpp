@@ -801,15 +801,17 @@ namespace sim
         return m_lut;
     }
 
-    FrameInfo Device::RenderFrame(uint64_t frameId, uint64_t timeStamp, uint8_t* data, size_t size)
+    FrameInfo Device::RenderFrame(uint64_t frameId, uint64_t timeStamp, const StreamSettings& layout, uint8_t* data,
+                                  size_t size)
     {
         const RegisterSpace& r = *m_regs;
         SensorFrame f;
-        f.width = (uint32_t)r.GetInt(Cam::Width);
-        f.height = (uint32_t)r.GetInt(Cam::Height);
+        // the payload's layout stays as the stream started; the rest is read for this frame
+        f.width = layout.width;
+        f.height = layout.height;
+        f.pixelFormat = layout.pixelFormat;
         f.offX = (uint32_t)r.GetInt(Cam::OffsetX);
         f.offY = (uint32_t)r.GetInt(Cam::OffsetY);
-        f.pixelFormat = (int)r.GetInt(Cam::PixelFormat);
         f.binH = (uint32_t)r.GetInt(Cam::BinningHorizontal);
         f.binV = (uint32_t)r.GetInt(Cam::BinningVertical);
         f.decH = (uint32_t)r.GetInt(Cam::DecimationHorizontal);
@@ -846,7 +848,12 @@ namespace sim
             std::lock_guard<std::mutex> g(m_stateLock);
             f.noise = m_noise;
         }
-        const ChunkSettings chunks = ReadChunkSettings(r);
+        ChunkSettings chunks = ReadChunkSettings(r);
+        chunks.active = layout.chunks.active;
+        std::copy(std::begin(layout.chunks.enabled), std::end(layout.chunks.enabled), std::begin(chunks.enabled));
+        chunks.width = layout.width;
+        chunks.height = layout.height;
+        chunks.pixelFormat = layout.pixelFormat;
         const size_t block = ChunkBlockSize(chunks);
         const size_t pixels = size >= block ? size - block : 0;
         SensorStatistics stats;

@@ -154,8 +154,10 @@ namespace sim
       public:
         virtual ~FrameSource() {}
         virtual FrameTiming Timing() = 0;
-        /** Renders frame frameId (exposure started at timeStamp, device clock) with its chunks. */
-        virtual FrameInfo RenderFrame(uint64_t frameId, uint64_t timeStamp, uint8_t* data, size_t size) = 0;
+        /** Renders frame frameId (exposure started at timeStamp, device clock) with its chunks, in
+            the payload layout the stream started with (size: the payload). */
+        virtual FrameInfo RenderFrame(uint64_t frameId, uint64_t timeStamp, const StreamSettings& layout, uint8_t* data,
+                                      size_t size) = 0;
         /** The device clock (ns) at a point of the host's steady clock. */
         virtual uint64_t DeviceTime(std::chrono::steady_clock::time_point t) const = 0;
         /** An image was handed out: the camera's chunk nodes show its chunks. */
@@ -216,7 +218,8 @@ namespace sim
 
         // FrameSource
         FrameTiming Timing() override;
-        FrameInfo RenderFrame(uint64_t frameId, uint64_t timeStamp, uint8_t* data, size_t size) override;
+        FrameInfo RenderFrame(uint64_t frameId, uint64_t timeStamp, const StreamSettings& layout, uint8_t* data,
+                              size_t size) override;
         uint64_t DeviceTime(std::chrono::steady_clock::time_point t) const override;
         void Delivered(const ChunkValues& chunks) override;
 

@@ -229,7 +229,7 @@ namespace sim
             {
                 timeStamp = NowNs();
                 if (m_source)
-                    info = m_source->RenderFrame(frame, timeStamp, buf.data, (size_t)m_settings.payload);
+                    info = m_source->RenderFrame(frame, timeStamp, m_settings, buf.data, (size_t)m_settings.payload);
                 else
                 {
                     Imaging::RenderTestPattern(frame, static_cast<PixelFormatEnums>(m_settings.pixelFormat),
