@@ -40,6 +40,7 @@ namespace Sim
             {"AcquisitionLineRate", 0LL, 1000.0, nullptr},
             {"AcquisitionFrameCount", 1LL, 0.0, nullptr},
             {"TriggerActivation", 3LL, 0.0, nullptr},
+            {"TriggerOverlap", 2LL, 0.0, nullptr}, // PreviousFrame: triggers during a frame are kept
             {"AcquisitionFrameRate", 0LL, 30.0, nullptr},
             {"TriggerSelector", 1LL, 0.0, nullptr},
             {"AcquisitionFrameRateEnable", 1LL, 0.0, nullptr},
