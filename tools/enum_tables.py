@@ -7,6 +7,7 @@ for the entry whose symbolic name is its i-th enumerator without the feature
 prefix.
 """
 import argparse
+import os
 import re
 import sys
 
@@ -53,6 +54,7 @@ def main():
     lines.append("    };")
     lines.append("    extern const size_t kAllTableCount = %d;" % len(all_tables))
     lines += ["} // namespace EnumTables", "} // namespace GenApi", "} // namespace Corvantis", ""]
+    os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
     with open(args.out, "w", encoding="utf-8") as f:
         f.write("\n".join(lines))
 
