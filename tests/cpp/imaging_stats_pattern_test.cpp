@@ -11,8 +11,7 @@ namespace
 {
     std::string Fixture(const char* name)
     {
-        std::string here = __FILE__;
-        return here.substr(0, here.rfind('/')) + "/../fixtures/imaging/" + name;
+        return std::string(CORV_FIXTURE_DIR) + "/imaging/" + name;
     }
 
     Buf FromDecoded(const DecodedImage& d)
