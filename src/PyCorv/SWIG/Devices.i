@@ -43,13 +43,7 @@ namespace Corvantis {
 %immutable Corvantis::IInterface::TLInterface;
 %immutable Corvantis::ICameraBase::TLDevice;
 %immutable Corvantis::ICameraBase::TLStream;
-/* The records themselves are wrapped by TLFeatures.i. */
-namespace Corvantis {
-  class TransportLayerSystem;
-  class TransportLayerInterface;
-  class TransportLayerDevice;
-  class TransportLayerStream;
-}
+/* The records themselves are wrapped by TLFeatures.i, included before this file. */
 
 /* The results buffer of an action command from Python is one record: the SDK is
    told it may store at most one answer, and the caller's count word receives the
@@ -189,6 +183,9 @@ CORV_GETITEM_EXCEPTION(Corvantis::IInterfaceList)
 /* ---- classes, in dependency order ---------------------------------------------- */
 %include "Interface/ICameraBase.h"
 %include "CameraBase.h"
+/* The typed enumeration classes of the camera's enumeration members (FeatureEnums.i),
+   declared before the camera that hands them out. */
+CORV_CAMERA_TYPED_ENUMERATIONS
 /* The camera's feature members: read through a handle, member access may throw,
    so their accessors translate SDK errors like every forwarded operation. */
 %feature("allowexcept");
