@@ -17,8 +17,12 @@ namespace GenApi
     struct INode;
     struct IValue;
 
+#ifndef SWIG
+    // The wrapper generator learns this name before the string list's namespace
+    // (PyCorv.i), so it keeps the relative spelling GenICam::gcstring_vector.
     /** List of symbolic names and other texts. */
     typedef GenICam::gcstring_vector StringList_t;
+#endif
 
     /**
      * A list of INode pointers. Indexes and positions outside the list throw

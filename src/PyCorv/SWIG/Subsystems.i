@@ -9,6 +9,7 @@
 %include "GenApiBasics.i"
 %include "NodeModel.i"
 %include "NodePointers.i"
+%include "NodePointerTypeNames.i"
 %include "FeatureBagStreams.i"
 %include "FeatureEnums.i"
 %include "TLFeatures.i"
