@@ -134,7 +134,7 @@ namespace GenApi
         virtual ~value_vector();
         value_vector& operator=(const value_vector& obj);
 
-        virtual void assign(size_t n, const T& val);
+        virtual void assign(size_t n, const T& obj);
         virtual void clear();
         virtual iterator erase(iterator pos);
         virtual T& at(size_t uiIndex);

@@ -116,7 +116,8 @@ CORV_HANDLE_DIRECTOROUT(Corvantis::InterfacePtr)
 %nodefaultctor Corvantis::ICameraList;
 %nodefaultctor Corvantis::IInterfaceList;
 
-/* Indexing: any SDK failure is an IndexError, so iteration stops at the end. */
+/* Indexing: any SDK failure is an IndexError, so iteration stops at the end.  Like
+   indexing, the length takes the list as a modifiable object. */
 %define CORV_GETITEM_EXCEPTION(CLASS)
 %exception CLASS::__getitem__ {
   try {
@@ -140,11 +141,11 @@ CORV_GETITEM_EXCEPTION(Corvantis::IInterfaceList)
 
 %extend Corvantis::ICameraList {
   Corvantis::CameraPtr __getitem__(size_t i) { return (*$self)[(unsigned int)i]; }
-  size_t __len__() const { return $self->GetSize(); }
+  size_t __len__() { return $self->GetSize(); }
 }
 %extend Corvantis::IInterfaceList {
   Corvantis::InterfacePtr __getitem__(size_t i) { return (*$self)[(unsigned int)i]; }
-  size_t __len__() const { return $self->GetSize(); }
+  size_t __len__() { return $self->GetSize(); }
 }
 
 /* ---- cameras -------------------------------------------------------------------- */
