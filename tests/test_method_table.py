@@ -165,6 +165,18 @@ def test_version_record_rows():
     assert ROWS[start:start + len(want)] == want
 
 
+CONVERTERS = ["ESign", "EEndianess", "ERepresentation", "EVisibility", "EAccessMode", "ECachingMode", "ENameSpace",
+              "EYesNo", "EStandardNameSpace", "ESlope", "EDisplayNotation", "EInputDirection", "EGenApiSchemaVersion"]
+
+
+def test_converter_class_rows():
+    want = []
+    for e in CONVERTERS:
+        want += ["%sClass_FromString" % e, "%sClass_ToString" % e, "new_%sClass" % e, "%sClass_swigregister" % e]
+    start = ROW[want[0]]
+    assert ROWS[start:start + len(want)] == want
+
+
 POINTERS = ["_SWIG_CFltPtr", "CFloatPtr", "CBasePtr", "CNodePtr", "CValuePtr", "CCategoryPtr", "CBooleanPtr",
             "CIntegerPtr", "CStringPtr", "CRegisterPtr", "CEnumerationPtr", "CEnumEntryPtr", "CSelectorPtr",
             "CCommandPtr"]
