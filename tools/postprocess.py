@@ -16,7 +16,10 @@ count is off stops the build.
      tree (tools/docstrings.py);
   7. the destructor of the runtime's Python reference holder may be unwound: when
      the interpreter ends a thread (at exit) inside the release of a reference,
-     the thread's unwinding passes through it instead of ending the process.
+     the thread's unwinding passes through it instead of ending the process;
+  8. in the proxy layer, the action-command results array (a null pointer by
+     default, which the generator writes as 0) defaults to None, so the methods'
+     shorter calls pass the type test of that argument as the module functions do.
 """
 import argparse
 import os
@@ -126,6 +129,15 @@ def step7_reference_holder(cxx):
     return cxx.replace(old, "    ~SwigPtr_PyObject() noexcept(false)\n")
 
 
+def step8_results_default(cxx, py):
+    # One dispatcher per SendActionCommand function lists the prototype with the
+    # results array; each has one proxy method.
+    want = cxx.count("Corvantis::ActionCommandResult [])")
+    py, n = re.subn(r"^(    def \w+\(self, [^)\n]*\bresults=)0\):$", r"\1None):", py, flags=re.M)
+    check(8, n, want)
+    return py
+
+
 def process(cxx, py, module, expect=None, xml=None):
     m = re.search(r"^#define SWIG_VERSION (0x[0-9A-Fa-f]+)", cxx, re.M)
     if not m or m.group(1).lower() != EXPECTED_SWIG:
@@ -138,6 +150,7 @@ def process(cxx, py, module, expect=None, xml=None):
     if xml:
         cxx = step6_docstrings(cxx, xml)
     cxx = step7_reference_holder(cxx)
+    py = step8_results_default(cxx, py)
     rows = len(re.findall(r'^\t \{ "\w+", \w+, METH_', cxx, re.M))
     if expect:
         for key, want in expect.items():

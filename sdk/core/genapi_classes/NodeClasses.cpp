@@ -92,7 +92,7 @@ namespace GenApi
         SetReference(node);
     }
 
-    std::shared_ptr<Node::NodeImpl> Node::GetNodeHandle() { return std::atomic_load(&m_pImpl); }
+    std::shared_ptr<Node::NodeImpl> Node::GetNodeHandle() const { return std::atomic_load(&m_pImpl); }
 
     void Node::SetNodeHandle(std::shared_ptr<NodeImpl> NodeHandle)
     {

@@ -78,8 +78,8 @@ SWIGINTERN void corv_raise_native_exception(const std::exception &e) {
   PyErr_SetString(PyExc_RuntimeError, e.what());
 }
 
-/* Functions whose object parameter may be None: destroy functions and member setters
-   (they do nothing with a null object). */
+/* Functions whose object parameter may be None: destroy functions, disown functions
+   and member setters (they do nothing with a null object). */
 static constexpr bool corv_ends_with(const char *s, const char *suffix) {
   std::size_t n = 0, m = 0;
   while (s[n]) ++n;
@@ -95,7 +95,8 @@ static constexpr bool corv_starts_with(const char *s, const char *prefix) {
   return true;
 }
 static constexpr bool corv_null_self_ok(const char *symname) {
-  return corv_starts_with(symname, "delete_") || corv_ends_with(symname, "_set");
+  return corv_starts_with(symname, "delete_") || corv_starts_with(symname, "disown_") ||
+         corv_ends_with(symname, "_set");
 }
 %}
 
