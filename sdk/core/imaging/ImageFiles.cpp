@@ -51,7 +51,7 @@ namespace Imaging
             Any          // one, three, or four with alpha
         };
 
-        FileImage Prepare(const ConstView& img, Content content, ColorProcessingAlgorithm algorithm)
+        FileImage Prepare(const ConstView& img, Content content, int algorithm)
         {
             const PixelFormatInfo& f = GetPixelFormatInfo(img.format);
             if (!HasCodec(f))
@@ -72,9 +72,9 @@ namespace Imaging
                 return out;
             }
             if (p.channels == 1 && p.bayer != BayerPattern::None &&
-                !(static_cast<int>(algorithm) >= DEFAULT && static_cast<int>(algorithm) <= WEIGHTED_DIRECTIONAL_FILTER))
+                !(algorithm >= DEFAULT && algorithm <= WEIGHTED_DIRECTIONAL_FILTER))
                 IMG_THROW(CORVANTIS_ERR_IM_COLOR_CONVERSION,
-                          "Unknown colour processing algorithm " + std::to_string(static_cast<int>(algorithm)) + ".");
+                          "Unknown colour processing algorithm " + std::to_string(algorithm) + ".");
             ToRGBA(p, algorithm, q);
             const bool alpha = content == Content::Any && f.hasAlpha;
             out.channels = alpha ? 4 : 3;
@@ -642,7 +642,7 @@ namespace Imaging
                   std::string("The file name '") + path + "' has no extension of a known image file format.");
     }
 
-    void SaveImageFile(const ConstView& img, const char* path, ImageFileFormat format, ColorProcessingAlgorithm algorithm)
+    void SaveImageFile(const ConstView& img, const char* path, ImageFileFormat format, int algorithm)
     {
         CheckPath(path);
         if (format == FROM_FILE_EXT) format = FileFormatFromName(path);
@@ -663,37 +663,37 @@ namespace Imaging
         }
     }
 
-    void SaveImageFile(const ConstView& img, const char* path, const PngOptions& opt, ColorProcessingAlgorithm algorithm)
+    void SaveImageFile(const ConstView& img, const char* path, const PngOptions& opt, int algorithm)
     {
         Run(path, [&] { WritePng(Prepare(img, Content::Any, algorithm), path, opt); });
     }
 
-    void SaveImageFile(const ConstView& img, const char* path, const PpmOptions& opt, ColorProcessingAlgorithm algorithm)
+    void SaveImageFile(const ConstView& img, const char* path, const PpmOptions& opt, int algorithm)
     {
         Run(path, [&] { WriteNetpbm(Prepare(img, Content::Color, algorithm), path, opt.binaryFile); });
     }
 
-    void SaveImageFile(const ConstView& img, const char* path, const PgmOptions& opt, ColorProcessingAlgorithm algorithm)
+    void SaveImageFile(const ConstView& img, const char* path, const PgmOptions& opt, int algorithm)
     {
         Run(path, [&] { WriteNetpbm(Prepare(img, Content::Grey, algorithm), path, opt.binaryFile); });
     }
 
-    void SaveImageFile(const ConstView& img, const char* path, const TiffOptions& opt, ColorProcessingAlgorithm algorithm)
+    void SaveImageFile(const ConstView& img, const char* path, const TiffOptions& opt, int algorithm)
     {
         Run(path, [&] { WriteTiff(Prepare(img, Content::Any, algorithm), path, opt); });
     }
 
-    void SaveImageFile(const ConstView& img, const char* path, const JpegOptions& opt, ColorProcessingAlgorithm algorithm)
+    void SaveImageFile(const ConstView& img, const char* path, const JpegOptions& opt, int algorithm)
     {
         Run(path, [&] { WriteJpeg(Prepare(img, Content::GreyOrColor, algorithm), path, opt); });
     }
 
-    void SaveImageFile(const ConstView& img, const char* path, const Jpeg2Options& opt, ColorProcessingAlgorithm algorithm)
+    void SaveImageFile(const ConstView& img, const char* path, const Jpeg2Options& opt, int algorithm)
     {
         Run(path, [&] { WriteJpeg2000(Prepare(img, Content::Any, algorithm), path, opt); });
     }
 
-    void SaveImageFile(const ConstView& img, const char* path, const BmpOptions& opt, ColorProcessingAlgorithm algorithm)
+    void SaveImageFile(const ConstView& img, const char* path, const BmpOptions& opt, int algorithm)
     {
         Run(path, [&] { WriteBmp(Prepare(img, Content::GreyOrColor, algorithm), path, opt.indexedColor_8bit); });
     }
