@@ -93,6 +93,14 @@ namespace Rows
 
     /** Component order of a colour format: 0 RGB, 1 BGR, 2 RGBA, 3 BGRA. */
     int OrderOf(const PixelFormatInfo& f);
+
+    // ---- byte shuffles (with a vector form where the processor has one) ------
+
+    /** out[3i + c] = plane c [i] for three planes of bytes. */
+    void Interleave3(const uint8_t* p0, const uint8_t* p1, const uint8_t* p2, size_t w, uint8_t* out);
+
+    /** d[3i + k] = s[3i + perm[k]] for pixels of three bytes (s and d do not overlap). */
+    void Permute3(const uint8_t* s, size_t w, const int perm[3], uint8_t* d);
 } // namespace Rows
 } // namespace Imaging
 } // namespace Corvantis

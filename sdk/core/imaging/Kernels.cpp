@@ -8,6 +8,11 @@
 
 #include <cmath>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define CORV_HAVE_SSSE3_PATH 1
+#endif
+
 #include "imaging/KernelRows.h"
 #include "imaging/Parallel.h"
 
@@ -347,6 +352,106 @@ namespace Rows
         Luma16(r, g, b, w, out);
     }
 
+    namespace
+    {
+#ifdef CORV_HAVE_SSSE3_PATH
+        // Byte masks of one 16-byte output vector v gathered from input vector u:
+        // output byte k of a row is input byte src(k), or nothing.
+        struct ShuffleMasks
+        {
+            alignas(16) uint8_t m[3][3][16]; // [output vector][input vector][byte]
+            template <typename Src> explicit ShuffleMasks(Src src)
+            {
+                for (int v = 0; v < 3; ++v)
+                    for (int u = 0; u < 3; ++u)
+                        for (int i = 0; i < 16; ++i)
+                        {
+                            const int j = src(16 * v + i);
+                            m[v][u][i] = j / 16 == u ? static_cast<uint8_t>(j % 16) : 0x80;
+                        }
+            }
+        };
+
+        const bool g_ssse3 = __builtin_cpu_supports("ssse3");
+
+        __attribute__((target("ssse3"))) size_t Interleave3Vector(const uint8_t* p0, const uint8_t* p1,
+                                                                 const uint8_t* p2, size_t w, uint8_t* out)
+        {
+            // the planes laid side by side: plane c is input vector c
+            static const ShuffleMasks k([](int b) { return 16 * (b % 3) + b / 3; });
+            __m128i m[3][3];
+            for (int v = 0; v < 3; ++v)
+                for (int u = 0; u < 3; ++u) m[v][u] = _mm_load_si128(reinterpret_cast<const __m128i*>(k.m[v][u]));
+            size_t i = 0;
+            for (; i + 16 <= w; i += 16)
+            {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p0 + i));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1 + i));
+                const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p2 + i));
+                for (int v = 0; v < 3; ++v)
+                {
+                    const __m128i o = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, m[v][0]), _mm_shuffle_epi8(b, m[v][1])),
+                                                   _mm_shuffle_epi8(c, m[v][2]));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * i + 16 * v), o);
+                }
+            }
+            return i;
+        }
+
+        __attribute__((target("ssse3"))) size_t Permute3Vector(const uint8_t* s, size_t w, const int perm[3], uint8_t* d)
+        {
+            const int p0 = perm[0], p1 = perm[1], p2 = perm[2];
+            const ShuffleMasks k([&](int b) { return 3 * (b / 3) + (b % 3 == 0 ? p0 : (b % 3 == 1 ? p1 : p2)); });
+            __m128i m[3][3];
+            for (int v = 0; v < 3; ++v)
+                for (int u = 0; u < 3; ++u) m[v][u] = _mm_load_si128(reinterpret_cast<const __m128i*>(k.m[v][u]));
+            size_t i = 0;
+            for (; i + 16 <= w; i += 16)
+            {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * i));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * i + 16));
+                const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * i + 32));
+                for (int v = 0; v < 3; ++v)
+                {
+                    const __m128i o = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, m[v][0]), _mm_shuffle_epi8(b, m[v][1])),
+                                                   _mm_shuffle_epi8(c, m[v][2]));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * i + 16 * v), o);
+                }
+            }
+            return i;
+        }
+#endif
+    } // namespace
+
+    void Interleave3(const uint8_t* p0, const uint8_t* p1, const uint8_t* p2, size_t w, uint8_t* out)
+    {
+        size_t i = 0;
+#ifdef CORV_HAVE_SSSE3_PATH
+        if (g_ssse3) i = Interleave3Vector(p0, p1, p2, w, out);
+#endif
+        for (; i < w; ++i)
+        {
+            out[3 * i] = p0[i];
+            out[3 * i + 1] = p1[i];
+            out[3 * i + 2] = p2[i];
+        }
+    }
+
+    void Permute3(const uint8_t* s, size_t w, const int perm[3], uint8_t* d)
+    {
+        size_t i = 0;
+#ifdef CORV_HAVE_SSSE3_PATH
+        if (g_ssse3) i = Permute3Vector(s, w, perm, d);
+#endif
+        for (; i < w; ++i)
+        {
+            const uint8_t a = s[3 * i + perm[0]], b = s[3 * i + perm[1]], c = s[3 * i + perm[2]];
+            d[3 * i] = a;
+            d[3 * i + 1] = b;
+            d[3 * i + 2] = c;
+        }
+    }
+
     void ReadColor(const uint8_t* row, const PixelFormatInfo& f, uint32_t w, Planes& p)
     {
         const int order = OrderOf(f);
@@ -531,6 +636,21 @@ namespace Rows
             if (j.Plain8(j.sf) && j.Plain8(j.df))
             {
                 const int so = OrderOf(j.sf), dor = OrderOf(j.df);
+                if (so == dor) // RGB8 and RGB8Packed: the same bytes
+                {
+                    j.Rows(w / 8 + 1, [&](uint32_t y0, uint32_t y1) {
+                        for (uint32_t y = y0; y < y1; ++y) std::memcpy(j.Out(y), j.In(y), j.rowBytes);
+                    });
+                    return;
+                }
+                if (so < 2 && dor < 2) // RGB <-> BGR: a byte shuffle
+                {
+                    const int perm[3] = {2, 1, 0};
+                    j.Rows(w, [&](uint32_t y0, uint32_t y1) {
+                        for (uint32_t y = y0; y < y1; ++y) Permute3(j.In(y), w, perm, j.Out(y));
+                    });
+                    return;
+                }
                 j.Rows(w, [&](uint32_t y0, uint32_t y1) {
                     for (uint32_t y = y0; y < y1; ++y) ColorRow8(so, dor, j.In(y), j.Out(y), w);
                 });

@@ -90,9 +90,11 @@ namespace Imaging
         CORV_INLINE void NoProcessingRow(const Site<T>& ev, const Site<T>& od, size_t n, T* __restrict X,
                                          T* __restrict G, T* __restrict Y)
         {
+            const T* const se = ev.S[2];
+            const T* const so = od.S[2];
             for (size_t j = 0; j < n; ++j)
             {
-                const T a = ev.S[2][j], b = od.S[2][j];
+                const T a = se[j], b = so[j];
                 X[2 * j] = G[2 * j] = Y[2 * j] = a;
                 X[2 * j + 1] = G[2 * j + 1] = Y[2 * j + 1] = b;
             }
@@ -117,18 +119,19 @@ namespace Imaging
         CORV_INLINE void BilinearRow(const Site<T>& ev, const Site<T>& od, size_t n, T* __restrict X, T* __restrict G,
                                      T* __restrict Y)
         {
+            const Site<T> e = ev, o = od; // local: the loop sees the pointers cannot change
             for (size_t j = 0; j < n; ++j)
             {
                 T x0, g0, y0, x1, g1, y1;
                 if (GreenEven)
                 {
-                    BilinearGreen(ev, j, x0, g0, y0);
-                    BilinearOther(od, j, x1, g1, y1);
+                    BilinearGreen(e, j, x0, g0, y0);
+                    BilinearOther(o, j, x1, g1, y1);
                 }
                 else
                 {
-                    BilinearOther(ev, j, x0, g0, y0);
-                    BilinearGreen(od, j, x1, g1, y1);
+                    BilinearOther(e, j, x0, g0, y0);
+                    BilinearGreen(o, j, x1, g1, y1);
                 }
                 X[2 * j] = x0, G[2 * j] = g0, Y[2 * j] = y0;
                 X[2 * j + 1] = x1, G[2 * j + 1] = g1, Y[2 * j + 1] = y1;
@@ -167,18 +170,19 @@ namespace Imaging
         CORV_INLINE void HqRow(const Site<T>& ev, const Site<T>& od, size_t n, int maxv, T* __restrict X,
                                T* __restrict G, T* __restrict Y)
         {
+            const Site<T> e = ev, o = od; // local: the loop sees the pointers cannot change
             for (size_t j = 0; j < n; ++j)
             {
                 T x0, g0, y0, x1, g1, y1;
                 if (GreenEven)
                 {
-                    HqGreen(ev, j, maxv, x0, g0, y0);
-                    HqOther(od, j, maxv, x1, g1, y1);
+                    HqGreen(e, j, maxv, x0, g0, y0);
+                    HqOther(o, j, maxv, x1, g1, y1);
                 }
                 else
                 {
-                    HqOther(ev, j, maxv, x0, g0, y0);
-                    HqGreen(od, j, maxv, x1, g1, y1);
+                    HqOther(e, j, maxv, x0, g0, y0);
+                    HqGreen(o, j, maxv, x1, g1, y1);
                 }
                 X[2 * j] = x0, G[2 * j] = g0, Y[2 * j] = y0;
                 X[2 * j + 1] = x1, G[2 * j + 1] = g1, Y[2 * j + 1] = y1;
@@ -285,8 +289,9 @@ namespace Imaging
 
         // Green of one row at the sites of one parity: `other` true for red/blue sites.
         template <typename T, int Kind>
-        CORV_INLINE void GreenHalf(const Site<T>& s, size_t n, int maxv, T* __restrict out)
+        CORV_INLINE void GreenHalf(const Site<T>& site, size_t n, int maxv, T* __restrict out)
         {
+            const Site<T> s = site;
             for (size_t j = 0; j < n; ++j)
             {
                 int v;
@@ -342,18 +347,19 @@ namespace Imaging
         CORV_INLINE void DiffRow(const DiffSite<T, D>& ev, const DiffSite<T, D>& od, size_t n, int maxv,
                                  T* __restrict X, T* __restrict G, T* __restrict Y)
         {
+            const DiffSite<T, D> e = ev, o = od;
             for (size_t j = 0; j < n; ++j)
             {
                 T x0, g0, y0, x1, g1, y1;
                 if (GreenEven)
                 {
-                    DiffGreen(ev, j, maxv, x0, g0, y0);
-                    DiffOther(od, j, maxv, x1, g1, y1);
+                    DiffGreen(e, j, maxv, x0, g0, y0);
+                    DiffOther(o, j, maxv, x1, g1, y1);
                 }
                 else
                 {
-                    DiffOther(ev, j, maxv, x0, g0, y0);
-                    DiffGreen(od, j, maxv, x1, g1, y1);
+                    DiffOther(e, j, maxv, x0, g0, y0);
+                    DiffGreen(o, j, maxv, x1, g1, y1);
                 }
                 X[2 * j] = x0, G[2 * j] = g0, Y[2 * j] = y0;
                 X[2 * j + 1] = x1, G[2 * j + 1] = g1, Y[2 * j + 1] = y1;
@@ -362,7 +368,7 @@ namespace Imaging
 
         // ---- the row functions, compiled per processor -------------------------------------
 
-#define CORV_ROW_KERNELS(T, D, SUFFIX)                                                                               \
+#define CORV_ROW_KERNELS(T, D, SUFFIX, MAXV)                                                                             \
     CORV_KERNEL void NoProcessing##SUFFIX(const Site<T>& ev, const Site<T>& od, size_t n, T* X, T* G, T* Y)         \
     {                                                                                                                \
         NoProcessingRow(ev, od, n, X, G, Y);                                                                          \
@@ -379,9 +385,9 @@ namespace Imaging
                                 T* G, T* Y)                                                                          \
     {                                                                                                                \
         if (greenEven)                                                                                               \
-            HqRow<T, true>(ev, od, n, maxv, X, G, Y);                                                                 \
+            HqRow<T, true>(ev, od, n, MAXV, X, G, Y);                                                                 \
         else                                                                                                         \
-            HqRow<T, false>(ev, od, n, maxv, X, G, Y);                                                                \
+            HqRow<T, false>(ev, od, n, MAXV, X, G, Y);                                                                \
     }                                                                                                                \
     CORV_KERNEL void Nearest##SUFFIX(const T* ae, const T* ao, const T* be, const T* bo, const Cell& cell,          \
                                      bool rowB, bool greenEven, bool average, size_t n, T* R, T* G, T* B)            \
@@ -391,24 +397,24 @@ namespace Imaging
     CORV_KERNEL void Green##SUFFIX(int kind, const Site<T>& s, size_t n, int maxv, T* out)                          \
     {                                                                                                                \
         if (kind == GREEN_EDGE)                                                                                      \
-            GreenHalf<T, GREEN_EDGE>(s, n, maxv, out);                                                               \
+            GreenHalf<T, GREEN_EDGE>(s, n, MAXV, out);                                                               \
         else if (kind == GREEN_DIRECTIONAL)                                                                          \
-            GreenHalf<T, GREEN_DIRECTIONAL>(s, n, maxv, out);                                                        \
+            GreenHalf<T, GREEN_DIRECTIONAL>(s, n, MAXV, out);                                                        \
         else                                                                                                         \
-            GreenHalf<T, GREEN_WEIGHTED>(s, n, maxv, out);                                                           \
+            GreenHalf<T, GREEN_WEIGHTED>(s, n, MAXV, out);                                                           \
     }                                                                                                                \
     CORV_KERNEL void Diff##SUFFIX(const T* raw, const T* green, size_t n, D* out) { DiffHalf(raw, green, n, out); } \
     CORV_KERNEL void ColorDiff##SUFFIX(bool greenEven, const DiffSite<T, D>& ev, const DiffSite<T, D>& od, size_t n, \
                                        int maxv, T* X, T* G, T* Y)                                                   \
     {                                                                                                                \
         if (greenEven)                                                                                               \
-            DiffRow<T, D, true>(ev, od, n, maxv, X, G, Y);                                                            \
+            DiffRow<T, D, true>(ev, od, n, MAXV, X, G, Y);                                                            \
         else                                                                                                         \
-            DiffRow<T, D, false>(ev, od, n, maxv, X, G, Y);                                                           \
+            DiffRow<T, D, false>(ev, od, n, MAXV, X, G, Y);                                                           \
     }
 
-        CORV_ROW_KERNELS(uint8_t, int16_t, 8)
-        CORV_ROW_KERNELS(uint16_t, int32_t, 16)
+        CORV_ROW_KERNELS(uint8_t, int16_t, 8, 255)
+        CORV_ROW_KERNELS(uint16_t, int32_t, 16, maxv)
 #undef CORV_ROW_KERNELS
 
         // Overloads by sample type, so that the band code below is one template.
@@ -690,10 +696,15 @@ namespace Imaging
                     const uint8_t* r = reinterpret_cast<const uint8_t*>(R);
                     const uint8_t* g = reinterpret_cast<const uint8_t*>(G);
                     const uint8_t* b = reinterpret_cast<const uint8_t*>(B);
+                    const int order = OrderOf(m_df);
                     if (mono)
                         WriteLuma8(r, g, b, m_w, out);
+                    else if (order == 0)
+                        Interleave3(r, g, b, m_w, out);
+                    else if (order == 1)
+                        Interleave3(b, g, r, m_w, out);
                     else
-                        WriteColor8(OrderOf(m_df), r, g, b, m_w, out);
+                        WriteColor8(order, r, g, b, m_w, out);
                     return;
                 }
                 Planes& p = s.wide;
