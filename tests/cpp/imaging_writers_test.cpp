@@ -479,23 +479,38 @@ namespace
 
 TEST(imaging_writers_match_the_previous_files)
 {
+    struct Mode
+    {
+        const char* name;
+        bool direct;
+        uint32_t bandRows;
+    };
+    const Mode modes[] = {{"direct", true, 0}, {"generic", false, 0}, {"direct, bands of 1 row", true, 1}};
     TempDir dir;
-    std::map<std::string, uint64_t> got;
-    for (const Image& im : kImages)
+    for (const Mode& mode : modes)
     {
-        const Buf img = Pattern(im.format, im.w, im.h, im.pad);
-        std::map<std::string, uint64_t> one = SaveAll(dir, im.name, img);
-        got.insert(one.begin(), one.end());
-    }
-    if (std::getenv("CORV_PRINT_WRITER_DIGESTS"))
-        for (const auto& kv : got) std::printf("            {\"%s\", 0x%016llxull},\n", kv.first.c_str(), (unsigned long long)kv.second);
-    const auto& expected = Expected();
-    CHECK_EQ(got.size(), expected.size());
-    int failures = 0;
-    for (const auto& kv : got)
-    {
-        auto it = expected.find(kv.first);
-        if ((it == expected.end() || it->second != kv.second) && failures++ < 20)
-            unit::Fail(__FILE__, __LINE__, "file " + kv.first + " differs from the previous writers'");
+        Testing::SetDirectKernels(mode.direct);
+        Testing::SetBandRows(mode.bandRows);
+        std::map<std::string, uint64_t> got;
+        for (const Image& im : kImages)
+        {
+            const Buf img = Pattern(im.format, im.w, im.h, im.pad);
+            std::map<std::string, uint64_t> one = SaveAll(dir, im.name, img);
+            got.insert(one.begin(), one.end());
+        }
+        Testing::SetDirectKernels(true);
+        Testing::SetBandRows(0);
+        if (std::getenv("CORV_PRINT_WRITER_DIGESTS"))
+            for (const auto& kv : got)
+                std::printf("            {\"%s\", 0x%016llxull},\n", kv.first.c_str(), (unsigned long long)kv.second);
+        const auto& expected = Expected();
+        CHECK_EQ(got.size(), expected.size());
+        int failures = 0;
+        for (const auto& kv : got)
+        {
+            auto it = expected.find(kv.first);
+            if ((it == expected.end() || it->second != kv.second) && failures++ < 20)
+                unit::Fail(__FILE__, __LINE__, std::string(mode.name) + ": file " + kv.first + " differs from the previous writers'");
+        }
     }
 }
