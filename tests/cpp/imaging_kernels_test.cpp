@@ -168,3 +168,38 @@ TEST(imaging_kernels_large_frame_on_the_pool)
         }
     CHECK(ParallelThreads() >= 1);
 }
+
+// Channel statistics counted in bands against the generic path, every channel.
+TEST(imaging_kernels_statistics_match_the_generic_path)
+{
+    Switches restore;
+    const std::vector<PixelFormatEnums> formats = CodecFormats();
+    const Size sizes[] = {{1, 1, 0, 0}, {5, 3, 2, 0}, {33, 17, 1, 0}};
+    uint32_t seed = 3;
+    int failures = 0;
+    for (PixelFormatEnums f : formats)
+        for (const Size& s : sizes)
+        {
+            Buf img = RandomBytes(f, s.w, s.h, s.srcPad, seed++);
+            bool all[NUM_STATISTICS_CHANNELS];
+            for (bool& b : all) b = true;
+            ChannelStatisticsResult ref[NUM_STATISTICS_CHANNELS], got[NUM_STATISTICS_CHANNELS];
+            Testing::SetDirectKernels(false);
+            CalculateStatistics(img.cv(), all, ref);
+            Testing::SetDirectKernels(true);
+            Testing::SetBandRows(s.h > 4 ? 4 : 0);
+            CalculateStatistics(img.cv(), all, got);
+            Testing::SetBandRows(0);
+            for (int c = 0; c < NUM_STATISTICS_CHANNELS; ++c)
+            {
+                const ChannelStatisticsResult &a = ref[c], &b = got[c];
+                const bool same = a.rangeMin == b.rangeMin && a.rangeMax == b.rangeMax && a.pixelValueMin == b.pixelValueMin &&
+                                  a.pixelValueMax == b.pixelValueMax && a.numPixelValues == b.numPixelValues &&
+                                  a.pixelValueMean == b.pixelValueMean && a.histogram == b.histogram;
+                if (!same && failures++ < 20)
+                    unit::Fail(__FILE__, __LINE__, std::string(GetPixelFormatInfo(f).name) + " channel " + std::to_string(c) +
+                                                       " " + std::to_string(s.w) + "x" + std::to_string(s.h));
+            }
+        }
+    CHECK_EQ(failures, 0);
+}

@@ -70,7 +70,9 @@ TEST(imaging_stats_colour_hsl_and_bayer)
     Buf bayer(PixelFormat_BayerRG8, 2, 2, std::vector<uint8_t>{100, 50, 70, 30});
     CHECK_EQ(CalculateChannelStatistics(bayer.cv(), RED).pixelValueMean, 100.0f);
     CHECK_EQ(CalculateChannelStatistics(bayer.cv(), GREEN).pixelValueMean, 60.0f);
-    CHECK_EQ(CalculateChannelStatistics(bayer.cv(), BLUE).histogram[30], 1);
+    // the histogram of a kept result: an element of a temporary's vector dies with it
+    const ChannelStatisticsResult blue = CalculateChannelStatistics(bayer.cv(), BLUE);
+    CHECK_EQ(blue.histogram[30], 1);
     CHECK_EQ(CalculateChannelStatistics(bayer.cv(), GREY).pixelValueMean, 62.5f);
 }
 
