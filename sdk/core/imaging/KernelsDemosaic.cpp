@@ -53,6 +53,15 @@ namespace Imaging
             SplitPairs(u, pairs, e, o);
         }
 
+        /** Column x (from -2 on) of a split row. */
+        template <typename T> CORV_INLINE T& Column(T* e, T* o, int64_t x)
+        {
+            // no shift of a negative value: GCC 12 miscompiles (x & 1 ? o : e)[x >> 1] under -fsanitize=undefined
+            const int64_t odd = x & 1;
+            T* half = odd ? o : e;
+            return half[(x - odd) / 2];
+        }
+
         /**
          * e[j] = p[2j], o[j] = p[2j + 1] for j in [-1, n], where p[x] = u[Mirror(x, w)]
          * and n = (w + 1) / 2: every column a kernel of radius 2 reads.
@@ -68,7 +77,7 @@ namespace Imaging
                              reinterpret_cast<uint16_t*>(o));
             else
                 SplitPairs(u, pairs, e, o);
-            auto put = [&](int64_t x) { ((x & 1) ? o : e)[x >> 1] = static_cast<T>(u[Mirror(x, w)]); };
+            auto put = [&](int64_t x) { Column(e, o, x) = static_cast<T>(u[Mirror(x, w)]); };
             put(-2);
             put(-1);
             for (int64_t x = 2 * static_cast<int64_t>(pairs); x < 2 * static_cast<int64_t>(n) + 2; ++x) put(x);
@@ -77,7 +86,7 @@ namespace Imaging
         /** Replaces the columns outside [0, w) of a split row by their mirror images. */
         template <typename T> void MirrorMargins(uint32_t w, uint32_t n, T* e, T* o)
         {
-            auto at = [&](int64_t x) -> T& { return ((x & 1) ? o : e)[x >> 1]; };
+            auto at = [&](int64_t x) -> T& { return Column(e, o, x); };
             at(-2) = at(Mirror(-2, w));
             at(-1) = at(Mirror(-1, w));
             for (int64_t x = w; x < 2 * static_cast<int64_t>(n) + 2; ++x) at(x) = at(Mirror(x, w));
