@@ -11,6 +11,7 @@
 // parity and one other colour X (red or blue) at the other; the kernels write
 // the planes X, G and Y (Y: the colour of the neighbouring rows), which the
 // writer maps to red and blue.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <type_traits>
@@ -34,7 +35,7 @@ namespace Imaging
             const T* L[5];
         };
 
-        template <typename T> CORV_INLINE int Clip(int v, int maxv) { return v < 0 ? 0 : (v > maxv ? maxv : v); }
+        template <typename T> CORV_INLINE int Clip(int v, int maxv) { return std::min(std::max(v, 0), maxv); }
 
         // ---- splitting rows ----------------------------------------------------
 
@@ -259,12 +260,13 @@ namespace Imaging
             return Clip<T>(v, maxv);
         }
 
-        // std::lround for the values met here: halves away from zero.
-        CORV_INLINE double RoundHalfAway(double v)
+        // std::lround for the values met here (|v| < 2^31): halves away from zero.  The
+        // integer part and twice the exact remainder, both truncated: no comparison of
+        // doubles, so that the loop vectorises.
+        CORV_INLINE int RoundHalfAway(double v)
         {
-            const double t = std::trunc(v);
-            const double d = v - t; // exact
-            return d >= 0.5 ? t + 1.0 : (d <= -0.5 ? t - 1.0 : t);
+            const int t = static_cast<int>(v);
+            return t + static_cast<int>(2.0 * (v - t));
         }
 
         template <typename T> CORV_INLINE int WeightedGreen(const Site<T>& s, size_t j, int maxv)
@@ -286,7 +288,7 @@ namespace Imaging
             wsum += 1.0 / g2;
             sum += e3 / g3;
             wsum += 1.0 / g3;
-            return Clip<T>(static_cast<int>(RoundHalfAway(sum / wsum)), maxv);
+            return Clip<T>(RoundHalfAway(sum / wsum), maxv);
         }
 
         enum GreenKind
