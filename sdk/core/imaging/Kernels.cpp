@@ -254,8 +254,8 @@ namespace Rows
     {
         // ---- planar colour rows ---------------------------------------------
 
-        template <int NC, int IR, int IB> CORV_INLINE void Split8(const uint8_t* s, size_t w, uint16_t* r, uint16_t* g,
-                                                                uint16_t* b, uint16_t* a)
+        template <int NC, int IR, int IB, typename S>
+        CORV_INLINE void Split(const S* s, size_t w, uint16_t* r, uint16_t* g, uint16_t* b, uint16_t* a)
         {
             for (size_t i = 0; i < w; ++i)
             {
@@ -278,40 +278,28 @@ namespace Rows
             }
         }
 
-        template <int NC, int IR, int IB> CORV_INLINE void Split16(const uint16_t* s, size_t w, uint16_t* r, uint16_t* g,
-                                                                 uint16_t* b, uint16_t* a)
+        template <typename S> CORV_INLINE void SplitColor(int order, const S* s, size_t w, uint16_t* r, uint16_t* g,
+                                                         uint16_t* b, uint16_t* a)
         {
-            for (size_t i = 0; i < w; ++i)
+            switch (order)
             {
-                r[i] = s[NC * i + IR];
-                g[i] = s[NC * i + 1];
-                b[i] = s[NC * i + IB];
-                if (NC == 4) a[i] = s[NC * i + 3];
+            case 0: Split<3, 0, 2>(s, w, r, g, b, a); break;
+            case 1: Split<3, 2, 0>(s, w, r, g, b, a); break;
+            case 2: Split<4, 0, 2>(s, w, r, g, b, a); break;
+            default: Split<4, 2, 0>(s, w, r, g, b, a); break;
             }
         }
 
         CORV_KERNEL void SplitColor8(int order, const uint8_t* s, size_t w, uint16_t* r, uint16_t* g, uint16_t* b,
                                      uint16_t* a)
         {
-            switch (order)
-            {
-            case 0: Split8<3, 0, 2>(s, w, r, g, b, a); break;
-            case 1: Split8<3, 2, 0>(s, w, r, g, b, a); break;
-            case 2: Split8<4, 0, 2>(s, w, r, g, b, a); break;
-            default: Split8<4, 2, 0>(s, w, r, g, b, a); break;
-            }
+            SplitColor(order, s, w, r, g, b, a);
         }
 
         CORV_KERNEL void SplitColor16(int order, const uint16_t* s, size_t w, uint16_t* r, uint16_t* g, uint16_t* b,
                                       uint16_t* a)
         {
-            switch (order)
-            {
-            case 0: Split16<3, 0, 2>(s, w, r, g, b, a); break;
-            case 1: Split16<3, 2, 0>(s, w, r, g, b, a); break;
-            case 2: Split16<4, 0, 2>(s, w, r, g, b, a); break;
-            default: Split16<4, 2, 0>(s, w, r, g, b, a); break;
-            }
+            SplitColor(order, s, w, r, g, b, a);
         }
 
         CORV_KERNEL void JoinColor16(int order, const uint16_t* r, const uint16_t* g, const uint16_t* b,
