@@ -267,8 +267,8 @@ namespace Corvantis
         const ImageData& s = *m_pImageData;
         ImageData& d = *dst.m_pImageData;
         // The result is written straight into the destination's buffer: its own one
-        // when nothing else holds it and it has the size, else a new one.  A failed
-        // conversion leaves the destination as it was.
+        // when nothing else holds it and it has the size, else a new one.  A refused
+        // conversion (format pair, algorithm, sizes) leaves the destination as it was.
         const Imaging::Geometry g = Imaging::MakeGeometry(format, src.width, src.height);
         const size_t size = g.ImageSize();
         std::shared_ptr<void> mem;
