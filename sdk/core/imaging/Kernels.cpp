@@ -361,16 +361,64 @@ namespace Rows
         };
 
         const bool g_ssse3 = __builtin_cpu_supports("ssse3");
+        const bool g_avx2 = __builtin_cpu_supports("avx2");
+
+        // 48 bytes in each 128-bit lane of (a, b, c) shuffled by the masks k into the
+        // lanes of (o0, o1, o2), then stored as 96 consecutive bytes.
+        __attribute__((target("avx2"))) inline void Shuffle96(const ShuffleMasks& k, __m256i a, __m256i b, __m256i c,
+                                                             uint8_t* out)
+        {
+            __m256i o[3];
+            for (int v = 0; v < 3; ++v)
+            {
+                const __m256i m0 = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.m[v][0])));
+                const __m256i m1 = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.m[v][1])));
+                const __m256i m2 = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.m[v][2])));
+                o[v] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(a, m0), _mm256_shuffle_epi8(b, m1)),
+                                       _mm256_shuffle_epi8(c, m2));
+            }
+            // lane 0 of o0, o1, o2 holds bytes 0..47, lane 1 bytes 48..95
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(o[0], o[1], 0x20));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_permute2x128_si256(o[2], o[0], 0x30));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 64), _mm256_permute2x128_si256(o[1], o[2], 0x31));
+        }
+
+        __attribute__((target("avx2"))) size_t Interleave3Avx2(const uint8_t* p0, const uint8_t* p1, const uint8_t* p2,
+                                                               size_t w, uint8_t* out)
+        {
+            static const ShuffleMasks k([](int b) { return 16 * (b % 3) + b / 3; });
+            size_t i = 0;
+            for (; i + 32 <= w; i += 32)
+                Shuffle96(k, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p0 + i)),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p1 + i)),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p2 + i)), out + 3 * i);
+            return i;
+        }
+
+        __attribute__((target("avx2"))) size_t Permute3Avx2(const uint8_t* s, size_t w, const ShuffleMasks& k, uint8_t* d)
+        {
+            size_t i = 0;
+            for (; i + 32 <= w; i += 32)
+            {
+                const __m256i in0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 3 * i));
+                const __m256i in1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 3 * i + 32));
+                const __m256i in2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 3 * i + 64));
+                // lanes regrouped: bytes 0..47 in lane 0 of (a, b, c), bytes 48..95 in lane 1
+                Shuffle96(k, _mm256_permute2x128_si256(in0, in1, 0x30), _mm256_permute2x128_si256(in0, in2, 0x21),
+                          _mm256_permute2x128_si256(in1, in2, 0x30), d + 3 * i);
+            }
+            return i;
+        }
 
         __attribute__((target("ssse3"))) size_t Interleave3Vector(const uint8_t* p0, const uint8_t* p1,
                                                                  const uint8_t* p2, size_t w, uint8_t* out)
         {
+            size_t i = g_avx2 ? Interleave3Avx2(p0, p1, p2, w, out) : 0;
             // the planes laid side by side: plane c is input vector c
             static const ShuffleMasks k([](int b) { return 16 * (b % 3) + b / 3; });
             __m128i m[3][3];
             for (int v = 0; v < 3; ++v)
                 for (int u = 0; u < 3; ++u) m[v][u] = _mm_load_si128(reinterpret_cast<const __m128i*>(k.m[v][u]));
-            size_t i = 0;
             for (; i + 16 <= w; i += 16)
             {
                 const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p0 + i));
@@ -390,6 +438,12 @@ namespace Rows
         {
             const int p0 = perm[0], p1 = perm[1], p2 = perm[2];
             const ShuffleMasks k([&](int b) { return 3 * (b / 3) + (b % 3 == 0 ? p0 : (b % 3 == 1 ? p1 : p2)); });
+            size_t done = 0;
+            if (g_avx2)
+            {
+                done = Permute3Avx2(s, w, k, d);
+                s += 3 * done, d += 3 * done, w -= done;
+            }
             __m128i m[3][3];
             for (int v = 0; v < 3; ++v)
                 for (int u = 0; u < 3; ++u) m[v][u] = _mm_load_si128(reinterpret_cast<const __m128i*>(k.m[v][u]));
@@ -406,7 +460,7 @@ namespace Rows
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * i + 16 * v), o);
                 }
             }
-            return i;
+            return done + i;
         }
 #endif
     } // namespace
