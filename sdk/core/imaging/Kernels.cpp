@@ -360,8 +360,10 @@ namespace Rows
             }
         };
 
-        const bool g_ssse3 = __builtin_cpu_supports("ssse3");
-        const bool g_avx2 = __builtin_cpu_supports("avx2");
+        // set while the library loads: the processor model is read first, whatever the
+        // order in which the loader runs the initialisers
+        const bool g_ssse3 = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
+        const bool g_avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
         // 48 bytes in each 128-bit lane of (a, b, c) shuffled by the masks k into the
         // lanes of (o0, o1, o2), then stored as 96 consecutive bytes.
