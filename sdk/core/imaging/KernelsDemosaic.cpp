@@ -242,22 +242,29 @@ namespace Imaging
         // WEIGHTED_DIRECTIONAL_FILTER); green sites keep their sample.
         template <typename T> CORV_INLINE int EdgeGreen(const Site<T>& s, size_t j)
         {
-            const int N = s.S[1][j], S = s.S[3][j], W = s.L[2][j], E = s.L[2][j + 1];
-            const int dh = std::abs(W - E), dv = std::abs(N - S);
-            return dh < dv ? (W + E + 1) >> 1 : dv < dh ? (N + S + 1) >> 1 : (N + S + W + E + 2) >> 2;
+            // 16-bit lanes for 8-bit samples: every term fits
+            using W16 = typename std::conditional<sizeof(T) == 1, int16_t, int>::type;
+            const W16 N = s.S[1][j], S = s.S[3][j], W = s.L[2][j], E = s.L[2][j + 1];
+            const W16 dh = static_cast<W16>(W > E ? W - E : E - W), dv = static_cast<W16>(N > S ? N - S : S - N);
+            const W16 h = static_cast<W16>((W + E + 1) >> 1), v = static_cast<W16>((N + S + 1) >> 1);
+            const W16 both = static_cast<W16>((N + S + W + E + 2) >> 2);
+            return dh < dv ? h : (dv < dh ? v : both);
         }
 
         template <typename T> CORV_INLINE int DirectionalGreen(const Site<T>& s, size_t j, int maxv)
         {
-            const int C = s.S[2][j];
-            const int N = s.S[1][j], S = s.S[3][j], W = s.L[2][j], E = s.L[2][j + 1];
-            const int N2 = s.S[0][j], S2 = s.S[4][j], W2 = s.S[2][j - 1], E2 = s.S[2][j + 1];
-            const int gh = std::abs(W - E) + std::abs(2 * C - W2 - E2);
-            const int gv = std::abs(N - S) + std::abs(2 * C - N2 - S2);
-            const int eh = 2 * (W + E) + 2 * C - W2 - E2;
-            const int ev = 2 * (N + S) + 2 * C - N2 - S2;
-            const int v = gh < gv ? (eh + 2) >> 2 : gv < gh ? (ev + 2) >> 2 : (eh + ev + 4) >> 3;
-            return Clip<T>(v, maxv);
+            // 16-bit lanes for 8-bit samples: every term fits
+            using W16 = typename std::conditional<sizeof(T) == 1, int16_t, int>::type;
+            auto absd = [](W16 a, W16 b) { return static_cast<W16>(a > b ? a - b : b - a); };
+            const W16 C = s.S[2][j];
+            const W16 N = s.S[1][j], S = s.S[3][j], W = s.L[2][j], E = s.L[2][j + 1];
+            const W16 N2 = s.S[0][j], S2 = s.S[4][j], W2 = s.S[2][j - 1], E2 = s.S[2][j + 1];
+            const W16 gh = static_cast<W16>(absd(W, E) + absd(static_cast<W16>(2 * C), static_cast<W16>(W2 + E2)));
+            const W16 gv = static_cast<W16>(absd(N, S) + absd(static_cast<W16>(2 * C), static_cast<W16>(N2 + S2)));
+            const W16 eh = static_cast<W16>(2 * (W + E) + 2 * C - W2 - E2);
+            const W16 ev = static_cast<W16>(2 * (N + S) + 2 * C - N2 - S2);
+            const W16 v = static_cast<W16>(gh < gv ? (eh + 2) >> 2 : gv < gh ? (ev + 2) >> 2 : (eh + ev + 4) >> 3);
+            return std::min<W16>(std::max<W16>(v, 0), static_cast<W16>(maxv));
         }
 
         // std::lround for the values met here (|v| < 2^31): halves away from zero.  The
@@ -333,25 +340,28 @@ namespace Imaging
             const D* dL[5];
         };
 
+        // For 8-bit samples every term fits 16-bit lanes (D is int16_t then).
         template <typename T, typename D>
         CORV_INLINE void DiffGreen(const DiffSite<T, D>& s, size_t j, int maxv, T& x, T& g, T& y)
         {
-            const int gv = s.raw[j];
-            const int hor = s.dL[2][j] + s.dL[2][j + 1];
-            const int ver = s.dS[1][j] + s.dS[3][j];
+            const D gv = s.raw[j];
+            const D hor = static_cast<D>(s.dL[2][j] + s.dL[2][j + 1]);
+            const D ver = static_cast<D>(s.dS[1][j] + s.dS[3][j]);
+            const D xv = static_cast<D>(gv + ((hor + 1) >> 1)), yv = static_cast<D>(gv + ((ver + 1) >> 1));
             g = static_cast<T>(gv);
-            x = static_cast<T>(Clip<T>(gv + ((hor + 1) >> 1), maxv));
-            y = static_cast<T>(Clip<T>(gv + ((ver + 1) >> 1), maxv));
+            x = static_cast<T>(std::min<D>(std::max<D>(xv, 0), static_cast<D>(maxv)));
+            y = static_cast<T>(std::min<D>(std::max<D>(yv, 0), static_cast<D>(maxv)));
         }
 
         template <typename T, typename D>
         CORV_INLINE void DiffOther(const DiffSite<T, D>& s, size_t j, int maxv, T& x, T& g, T& y)
         {
-            const int gv = s.green[j];
-            const int diag = s.dL[1][j] + s.dL[1][j + 1] + s.dL[3][j] + s.dL[3][j + 1];
+            const D gv = s.green[j];
+            const D diag = static_cast<D>(s.dL[1][j] + s.dL[1][j + 1] + s.dL[3][j] + s.dL[3][j + 1]);
+            const D yv = static_cast<D>(gv + ((diag + 2) >> 2));
             x = s.raw[j];
             g = static_cast<T>(gv);
-            y = static_cast<T>(Clip<T>(gv + ((diag + 2) >> 2), maxv));
+            y = static_cast<T>(std::min<D>(std::max<D>(yv, 0), static_cast<D>(maxv)));
         }
 
         template <typename T, typename D, bool GreenEven>
