@@ -424,9 +424,12 @@ namespace Engine
         });
     }
 
-    void NodeBase::SetReference(IBase*)
+    void NodeBase::SetReference(IBase* pBase)
     {
-        Locked([&] { Fail(GENICAM_ERR_LOGICAL, "a node of a node map cannot be pointed at another node"); });
+        // A node of a node map refers to no other node: a null reference leaves it as it is.
+        Locked([&] {
+            if (pBase) Fail(GENICAM_ERR_LOGICAL, "a node of a node map cannot be pointed at another node");
+        });
     }
 
     // ---- descriptive data
