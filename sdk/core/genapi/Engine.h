@@ -403,6 +403,9 @@ namespace Engine
         NodeBase* Find(const std::string& name) const;
         /** Invalidates node and everything depending on it and queues their callbacks. */
         void Propagate(NodeBase* node, bool keepOwnCache);
+        /** The map its nodes name as theirs: the NodeMap wrapping this one, else this one. */
+        INodeMap* PublicMap() const { return m_public ? m_public : const_cast<NodeMapImpl*>(this); }
+        void SetPublicMap(INodeMap* map) { m_public = map; }
 
       private:
         /** Ends the nodes of the current load (map lock held): calls refused, memory freed. */
@@ -414,6 +417,7 @@ namespace Engine
         std::string m_deviceName;
         std::shared_ptr<CLock> m_lock;
         std::shared_ptr<Core> m_core;
+        INodeMap* m_public = nullptr;
         NodeArena m_arena; // before m_nodes: outlives them
         std::vector<std::unique_ptr<NodeBase>> m_nodes;
         std::map<std::string, NodeBase*> m_byName;

@@ -614,7 +614,7 @@ namespace Engine
 
     INodeMap* NodeBase::GetNodeMap() const
     {
-        return Locked([&] { return static_cast<INodeMap*>(m_core->map); });
+        return Locked([&] { return m_core->map->PublicMap(); });
     }
 
     gcstring NodeBase::GetEventID() const

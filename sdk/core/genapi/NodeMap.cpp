@@ -452,6 +452,7 @@ namespace Engine
     NodeMap::NodeMap(GenICam::gcstring DeviceName) : _Ptr(nullptr), m_pImpl(nullptr)
     {
         GC_TRANSLATE(m_pImpl = new Engine::NodeMapImpl(DeviceName.c_str()));
+        m_pImpl->SetPublicMap(this);
         _Ptr = m_pImpl;
     }
 
