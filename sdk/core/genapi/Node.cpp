@@ -160,6 +160,7 @@ namespace Engine
             batch.swap(c.pending);
             for (NodeBase* n : batch)
             {
+                if (!c.alive) break; // a callback ended the map: its nodes are gone
                 if (std::find(fired.begin(), fired.end(), n) == fired.end()) fired.push_back(n);
                 n->FireCallbacks(cbPostInsideLock);
             }
