@@ -13,6 +13,7 @@ from nodemodel_helpers import NODES_XML_PATH
 
 PRELUDE = """
 import gc
+import PyCorv
 from PyCorv import _PyCorv as m, _sim as sim
 E = m.CorvantisException
 XML = open(%r).read()
@@ -122,6 +123,9 @@ nm = python_map()
 p = m.new_CNodeMapPtr(nm)
 info = m.new_CDeviceInfoPtr(nm)
 width = m.new_CIntegerPtr(m.NodeMap_GetNode(nm, "Width"))
+selectors = sim.NewSelectorSet(m.NodeMap_GetNode(nm, "Width"))
+bound = sim.NewIntegerNode(m.NodeMap_GetNode(nm, "Width"))
+assert m.CSelectorSet_ToString(selectors) == "" and m.Node_GetName(bound) == "Width"
 del nm
 gc.collect()
 for _ in range(3):
@@ -132,12 +136,40 @@ print(outcome(m.CNodeMapPtr_GetNumNodes, p), outcome(m.INodeMap_GetNode, stale_m
       outcome(m.CIntegerPtr_GetMin, width), outcome(m.CIntegerPtr___deref__, width),
       outcome(m.CIntegerPtr_GetNodeMap, m.new_CIntegerPtr(stale_node)))
 print(m.CNodeMapPtr_IsValid(p), m.CDeviceInfoPtr_IsValid(info), m.CIntegerPtr___nonzero__(width))
+# node objects bound to a node of the map
+print(outcome(m.CSelectorSet_ToString, selectors), outcome(m.Node_GetName, bound),
+      outcome(m.Node_GetNodeMap, bound), m.Node___eq__(bound, 0))
+m.delete_CSelectorSet(selectors)
+m.delete_IntegerNode(bound)
 # a stale node converts like a live one wherever it is taken, and raises when used
 print(outcome(m.new_CFloatPtr, stale_node), outcome(m.IsReadable, width), outcome(m.IsReadable, stale_node),
       outcome(sim.NewIntegerNode, stale_node), outcome(m.IValue_ToString, stale_node))
 """)
-    assert lines == ["-2006 -2006 -2006 -2006 -2006 -2006", "True True True",
+    assert lines == ["-2006 -2006 -2006 -2006 -2006 -2006", "True True True", "-2006 -2006 -2006 False",
                      "no error -2006 -2006 -2006 -2006"]
+
+
+def test_a_node_callback_may_end_its_node_map():
+    lines = run("""
+import PyCorv
+
+class Ender(PyCorv.NodeCallback):
+    def CallbackFunction(self, node):
+        global nm
+        if nm is not None:
+            print("callback of", m.INode_GetName(node))
+            m.delete_NodeMap(nm)
+            nm = None
+
+nm = python_map()
+assert sim.ConnectMemoryPort(nm, 256)
+width, reg = m.NodeMap_GetNode(nm, "Width"), m.NodeMap_GetNode(nm, "WidthReg")
+ender = Ender()
+m.RegisterNodeCallback(width, ender)
+m.RegisterNodeCallback(reg, ender)  # both change: the second must not be called on a freed node
+print(outcome(m.IValue_FromString, sim.AsValue(width), "32"), outcome(m.INode_GetName, reg))
+""")
+    assert len(lines) == 2 and lines[0].startswith("callback of ") and lines[1] == "no error -2006"
 
 
 def test_destroy_functions_leave_no_pointer_behind():
