@@ -6,6 +6,8 @@ then raises the SDK's error of a released map (GENICAM_ERR_ACCESS), whatever hap
 the memory since; each case runs in a child process, which must end as Python ends a
 script that raised nothing. A map's memory is freed when it ends, so cycles of Init and
 DeInit, or NodeMaps made and dropped, do not make the process grow."""
+import os
+
 import pytest
 
 from conftest import run_python
@@ -44,9 +46,9 @@ def python_map():
 """ % NODES_XML_PATH
 
 
-def run(body, timeout=120):
+def run(body, timeout=120, env=None):
     """Runs PRELUDE + body in a fresh interpreter; returns the lines it printed."""
-    p = run_python(PRELUDE + body, timeout=timeout)
+    p = run_python(PRELUDE + body, timeout=timeout, env=env)
     assert p.returncode == 0, (p.returncode, p.stdout[-2000:], p.stderr[-3000:])
     return p.stdout.split("\n")[:-1]
 
@@ -231,7 +233,8 @@ for _ in range(%d):
     cycle()
 gc.collect()
 print((rss() - start) / %d)
-""" % ("\n".join("    " + line for line in body.strip().split("\n")), warmup, cycles, cycles), timeout=600)
+""" % ("\n".join("    " + line for line in body.strip().split("\n")), warmup, cycles, cycles), timeout=600,
+               env=dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=0"))
     return float(lines[-1])
 
 
