@@ -635,8 +635,6 @@ namespace sim
         m_pSystemData->valid->store(false);
         g_released.push_back(g_system);
         g_system.reset();
-        // the node maps of this system (and of every node map ended before) are freed now
-        GenApi::Engine::PurgeRetiredNodeMaps();
     }
 
     InterfaceList System::GetInterfaces(bool updateInterface)

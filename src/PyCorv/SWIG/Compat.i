@@ -9,6 +9,7 @@
  *   (the variant then raises the "invalid null reference" ValueError);
  * - strict char const * / std::string input;
  * - None as the object of a method raises the argument-1 TypeError;
+ * - a destroy function leaves its proxy holding no pointer;
  * - one out-of-line translation of Corvantis::Exception for every catch site.
  */
 
@@ -254,6 +255,22 @@ SWIGINTERN void corv_translate_exception() {
       SWIG_exception_fail(SWIG_TypeError, "in method '" "$symname" "', argument " "$argnum" " of type '" "$1_type" "'");
     }
   }
+}
+
+/* ---- destroy functions: the proxy keeps no pointer to what they destroyed ---------- */
+/* Once a destroy function (delete_<Class>) has done its work it clears the proxy's
+   pointer, so a later call with it gets the argument-1 TypeError above and a second
+   destroy does nothing; a destroy that fails leaves the proxy as it was. */
+%header %{
+SWIGINTERN void corv_clear_proxy(PyObject *obj) {
+  if (obj && obj != Py_None) {
+    SwigPyObject *sobj = SWIG_Python_GetSwigThis(obj);
+    if (sobj) sobj->ptr = 0;
+  }
+}
+%}
+%typemap(argout, noblock=1) SWIGTYPE *self {
+  if (corv_starts_with("$symname", "delete_")) corv_clear_proxy($input);
 }
 
 /* ---- references and values: None fits the variant test --------------------------- */
