@@ -66,7 +66,7 @@ namespace events
     void Detach(EventHandler* handler);
 
     /** The event record of a handler: type, payload, last device event. */
-    void SetPayload(EventHandler& handler, EventType type, const void* data, size_t size);
+    void SetPayload(EventHandler& handler, int type, const void* data, size_t size);
     void SetDeviceEvent(EventHandler& handler, uint64_t id, const std::string& name);
 
     // ---- firing ---------------------------------------------------------------
