@@ -1,7 +1,11 @@
 """Lifetimes of handlers and node callbacks against the threads that call them, and
 interpreter exit while such a call runs.  Every case runs in a child process: a
 fault ends the interpreter, and the exit status must be the one Python gives."""
+import concurrent.futures
+import itertools
 import textwrap
+
+import pytest
 
 from conftest import run_python
 
@@ -39,6 +43,120 @@ def child(body, timeout=120):
     return r
 
 
+# ---- handlers dropped while the stream thread calls them ------------------------------
+
+
+def test_unregistered_image_handler_dropped_while_streaming():
+    child("""
+        late = []
+
+        class H(PyCorv.ImageEventHandler):
+            gone = False
+            def OnImageEvent(self, image):
+                if self.gone:
+                    late.append(1)  # a call started after UnregisterEventHandler returned
+
+        m._SWIG_CamPtr_BeginAcquisition(cam)
+        end = time.monotonic() + 3
+        rounds = 0
+        while time.monotonic() < end:
+            h = H()
+            m._SWIG_CamPtr_RegisterEventHandler(cam, h)
+            spin(0.006)
+            m._SWIG_CamPtr_UnregisterEventHandler(cam, h)
+            h.gone = True
+            del h
+            rounds += 1
+        time.sleep(0.05)
+        assert not late, len(late)
+        m._SWIG_CamPtr_EndAcquisition(cam)
+        print(rounds, "ok")
+    """)
+
+
+@pytest.mark.parametrize("kind", ["ImageEventHandler", "DeviceEventHandler"])
+def test_registered_handler_dropped_while_streaming(kind):
+    child("""
+        calls = []
+
+        class H(PyCorv.%s):
+            def OnImageEvent(self, image):
+                calls.append(1)
+            def OnDeviceEvent(self, eventName):
+                calls.append(1)
+
+        m._SWIG_CamPtr_BeginAcquisition(cam)
+        end = time.monotonic() + 3
+        while time.monotonic() < end:
+            h = H()
+            m._SWIG_CamPtr_RegisterEventHandler(cam, h)
+            spin(0.006)
+            del h  # still registered: the last reference takes it out
+        assert calls
+        assert sim.HandlerCount("cameras") == 0
+        m._SWIG_CamPtr_EndAcquisition(cam)
+        print("ok")
+    """ % kind)
+
+
+def test_handler_dropped_by_another_handler_call():
+    # the last reference goes on the stream thread, inside a call of the handler
+    child("""
+        class H(PyCorv.ImageEventHandler):
+            def OnImageEvent(self, image):
+                holder.clear()
+                done.set()
+
+        m._SWIG_CamPtr_BeginAcquisition(cam)
+        for i in range(50):
+            done, holder = threading.Event(), [H()]
+            m._SWIG_CamPtr_RegisterEventHandler(cam, holder[0])
+            assert done.wait(5)
+            assert sim.HandlerCount("cameras") == 0
+        m._SWIG_CamPtr_EndAcquisition(cam)
+        print("ok")
+    """)
+
+
+# ---- node callbacks dropped while another thread changes their node ------------------
+
+
+@pytest.mark.parametrize("deregister", [True, False])
+def test_node_callback_dropped_while_its_node_changes(deregister):
+    child("""
+        stop, calls = False, []
+
+        def writer():
+            i = 0
+            while not stop:
+                set_node("Width", 16 + 8 * (i %% 4))
+                i += 1
+
+        class F(PyCorv.NodeCallback):
+            gone = False
+            def CallbackFunction(self, node):
+                assert not self.gone, "called after DeregisterNodeCallback returned"
+                calls.append(m.INode_GetName(node))
+
+        t = threading.Thread(target=writer)
+        t.start()
+        width = m.INodeMap_GetNode(nm, "Width")
+        end = time.monotonic() + 3
+        while time.monotonic() < end:
+            f = F()
+            m.RegisterNodeCallback(width, f)
+            spin(0.003)
+            if %s:
+                m.DeregisterNodeCallback(f)
+                f.gone = True
+            del f
+        stop = True
+        t.join()
+        assert calls
+        print(sim.CallbackFailures() or "ok")
+    """ % deregister)
+
+
 # ---- acquisition restarted from inside an image handler -------------------------------
 
 
@@ -74,3 +192,96 @@ def test_acquisition_restarted_inside_the_image_handler():
         m._SWIG_CamPtr_DeInit(cam)
         print("ok")
     """)
+
+
+# ---- interpreter exit while a handler or callback runs --------------------------------
+
+# What the handler does while the interpreter exits: its Python code gives the
+# interpreter lock away, by sleeping or by calling functions of the module.
+ACTIONS = {
+    "sleep": "time.sleep(0.3)",
+    "calls": "end = time.monotonic() + 0.3\n"
+             "            while time.monotonic() < end:\n"
+             "                m._SWIG_CamPtr_IsStreaming(cam)",
+}
+
+# How a handler of each kind is made busy; `h` is the handler object.
+KINDS = {
+    "image": """
+        class H(PyCorv.ImageEventHandler):
+            def OnImageEvent(self, image):
+                busy()
+        h = H()
+        m._SWIG_CamPtr_RegisterEventHandler(cam, h)
+        {disown}
+        m._SWIG_CamPtr_BeginAcquisition(cam)
+    """,
+    "logging": """
+        class H(PyCorv.LoggingEventHandler):
+            def OnLogEvent(self, e):
+                busy()
+        h = H()
+        m._SWIG_SysPtr_RegisterLoggingEventHandler(s, h)
+        {disown}
+        for i in range(20):
+            sim.LogMessage(m.LOG_LEVEL_FATAL, "t", "message %d" % i)
+    """,
+    "node": """
+        class H(PyCorv.NodeCallback):
+            def CallbackFunction(self, node):
+                busy()
+        h = H()
+        m.RegisterNodeCallback(m.INodeMap_GetNode(nm, "Width"), h)
+        {disown}
+        def writer():
+            i = 0
+            while True:
+                set_node("Width", 16 + 8 * (i % 4))
+                i += 1
+        threading.Thread(target=writer, daemon=True).start()
+    """,
+}
+
+# How the main thread ends, and the status Python gives for it.
+EXITS = {
+    "normal": ("pass", 0),
+    "sys.exit": ("sys.exit(3)", 3),
+    "exception": ("raise RuntimeError('boom')", 1),
+}
+
+
+def exit_case(kind, action, how, disowned):
+    code, status = EXITS[how]
+    body = """
+        inside = threading.Event()
+
+        def busy():
+            inside.set()
+            %s
+    """ % ACTIONS[action]
+    body += KINDS[kind].replace("{disown}", "h.__disown__()" if disowned else "")
+    body += """
+        assert inside.wait(10)
+        print("ok", flush=True)
+        %s
+    """ % code
+    r = run_python(PRELUDE + textwrap.dedent(body), timeout=60)
+    problems = []
+    if r.returncode != status:
+        problems.append("status %s, expected %s" % (r.returncode, status))
+    if r.stdout.strip() != "ok":
+        problems.append("stdout %r" % r.stdout[-500:])
+    if how == "exception" and "RuntimeError: boom" not in r.stderr:
+        problems.append("no traceback")
+    if any(w in r.stderr for w in ("terminate called", "Fatal Python error", "Segmentation")):
+        problems.append("stderr %r" % r.stderr[-1500:])
+    return problems
+
+
+def test_interpreter_exit_while_a_handler_runs():
+    cases = list(itertools.product(KINDS, ACTIONS, EXITS, [False, True]))
+    with concurrent.futures.ThreadPoolExecutor(4) as pool:
+        results = list(pool.map(lambda c: exit_case(*c), cases))
+    failed = {"%s/%s/%s%s" % (k, a, h, "/disowned" if d else ""): p
+              for (k, a, h, d), p in zip(cases, results) if p}
+    assert not failed, failed
