@@ -226,6 +226,17 @@ KINDS = {
         for i in range(20):
             sim.LogMessage(m.LOG_LEVEL_FATAL, "t", "message %d" % i)
     """,
+    "direct": """
+        class H(PyCorv.ImageEventHandler):
+            def OnImageEvent(self, image):
+                busy()
+        h = H()
+        {disown}
+        def caller():  # a Python thread calls the handler through the module
+            while True:
+                m.IImageEventHandler_OnImageEvent(h, m.new_ImagePtr())
+        threading.Thread(target=caller, daemon=True).start()
+    """,
     "node": """
         class H(PyCorv.NodeCallback):
             def CallbackFunction(self, node):

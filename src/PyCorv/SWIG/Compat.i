@@ -150,7 +150,9 @@ static PyGILState_STATE corv_ensure_lock() {
 static void corv_release_lock(PyGILState_STATE state) {
   CorvThreadLock &t = corv_thread_lock;
   --t.blocks;
-  if (!t.asking) /* else the interpreter is ending this thread, which holds no lock */
+  /* A thread the interpreter is ending holds no lock (it was ended asking for it,
+     here or in the interpreter's own code): nothing to give back. */
+  if (!t.asking && PyGILState_Check())
     PyGILState_Release(state);
 }
 class CorvPythonThreadAllow {
@@ -214,6 +216,18 @@ static void corv_retake_lock() {
 }
 /* The interpreter is ending this thread: it unwinds without the lock. */
 #define CORV_CATCH_THREAD_END catch (abi::__forced_unwind &) { corv_thread_lock.retake = 0; throw; }
+/* The release of a reference by the runtime's reference holder (its destructor,
+   rewritten by the post-processor).  While the interpreter shuts down, a thread
+   without the lock that asked for it would be ended, and one that is being ended
+   unwinds through here: either way the reference is left behind instead. */
+static void corv_release_reference(PyObject *obj) {
+  if (!obj)
+    return;
+  if (_Py_IsFinalizing() && !PyGILState_Check())
+    return;
+  CorvPythonThreadBlock block;
+  Py_DECREF(obj);
+}
 /* A director's Python object is looked at only with the lock: an action that runs
    without it (the generator's disown functions, which take a reference on the
    object) takes it back before it reaches the director. */
