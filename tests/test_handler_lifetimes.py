@@ -112,6 +112,10 @@ def test_handler_dropped_by_another_handler_call():
             done, holder = threading.Event(), [H()]
             m._SWIG_CamPtr_RegisterEventHandler(cam, holder[0])
             assert done.wait(5)
+            # the call holds the handler until it returns; then it is gone
+            end = time.monotonic() + 5
+            while sim.HandlerCount("cameras") and time.monotonic() < end:
+                time.sleep(0.001)
             assert sim.HandlerCount("cameras") == 0
         m._SWIG_CamPtr_EndAcquisition(cam)
         print("ok")
