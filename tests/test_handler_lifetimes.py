@@ -271,8 +271,11 @@ def exit_case(kind, action, how, disowned):
         inside = threading.Event()
 
         def busy():
+            first = not inside.is_set()
             inside.set()
             %s
+            if first:
+                print("end", flush=True)
     """ % ACTIONS[action]
     body += KINDS[kind].replace("{disown}", "h.__disown__()" if disowned else "")
     body += """
@@ -284,7 +287,10 @@ def exit_case(kind, action, how, disowned):
     problems = []
     if r.returncode != status:
         problems.append("status %s, expected %s" % (r.returncode, status))
-    if r.stdout.strip() != "ok":
+    # the call in flight at exit ends before the interpreter does (a handler
+    # called directly by a Python thread of its own is not waited for)
+    lines = r.stdout.split()
+    if lines[:1] != ["ok"] or (kind != "direct" and lines != ["ok", "end"]):
         problems.append("stdout %r" % r.stdout[-500:])
     if how == "exception" and "RuntimeError: boom" not in r.stderr:
         problems.append("no traceback")

@@ -150,10 +150,16 @@ static PyGILState_STATE corv_ensure_lock() {
 static void corv_release_lock(PyGILState_STATE state) {
   CorvThreadLock &t = corv_thread_lock;
   --t.blocks;
-  /* A thread the interpreter is ending holds no lock (it was ended asking for it,
-     here or in the interpreter's own code): nothing to give back. */
-  if (!t.asking && PyGILState_Check())
-    PyGILState_Release(state);
+  if (t.asking)
+    return; /* the interpreter is ending this thread, which holds no lock */
+  if (!PyGILState_Check()) {
+    /* The block ends without the lock: the interpreter ended this thread in a
+       request of its own code run inside the block, and the thread unwinds.  From
+       here on it is marked as ended, so nothing on its way out asks again. */
+    t.asking = true;
+    return;
+  }
+  PyGILState_Release(state);
 }
 class CorvPythonThreadAllow {
   bool status;
