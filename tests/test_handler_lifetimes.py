@@ -28,10 +28,10 @@ def set_node(name, value):
 for k, v in dict(Width=16, Height=16, AcquisitionFrameRate=200, ExposureTime=100).items():
     set_node(k, v)
 
-def spin(seconds):
+def spin(seconds, until=lambda: False):
     # keeps the interpreter lock busy, as a program doing work does
     end = time.monotonic() + seconds
-    while time.monotonic() < end:
+    while time.monotonic() < end and not until():
         pass
 """
 
@@ -51,10 +51,11 @@ def test_unregistered_image_handler_dropped_while_streaming():
         late = []
 
         class H(PyCorv.ImageEventHandler):
-            gone = False
+            gone, calls = False, 0
             def OnImageEvent(self, image):
                 if self.gone:
                     late.append(1)  # a call started after UnregisterEventHandler returned
+                self.calls += 1
 
         m._SWIG_CamPtr_BeginAcquisition(cam)
         end = time.monotonic() + 3
@@ -62,7 +63,7 @@ def test_unregistered_image_handler_dropped_while_streaming():
         while time.monotonic() < end:
             h = H()
             m._SWIG_CamPtr_RegisterEventHandler(cam, h)
-            spin(0.006)
+            spin(0.05, lambda: h.calls)  # the next frame's call is about to start
             m._SWIG_CamPtr_UnregisterEventHandler(cam, h)
             h.gone = True
             del h
@@ -89,8 +90,9 @@ def test_registered_handler_dropped_while_streaming(kind):
         end = time.monotonic() + 3
         while time.monotonic() < end:
             h = H()
+            n = len(calls)
             m._SWIG_CamPtr_RegisterEventHandler(cam, h)
-            spin(0.006)
+            spin(0.05, lambda: len(calls) > n)
             del h  # still registered: the last reference takes it out
         assert calls
         assert sim.HandlerCount("cameras") == 0
@@ -148,8 +150,9 @@ def test_node_callback_dropped_while_its_node_changes(deregister):
         end = time.monotonic() + 3
         while time.monotonic() < end:
             f = F()
+            n = len(calls)
             m.RegisterNodeCallback(width, f)
-            spin(0.003)
+            spin(0.05, lambda: len(calls) > n)
             if %s:
                 m.DeregisterNodeCallback(f)
                 f.gone = True
