@@ -41,11 +41,13 @@ namespace sim
         m_restart = false;
         ++m_generation;
         m_running = true;
-        m_thread = std::thread(&StreamState::Run, this, m_generation);
+        // the thread holds the stream: a handler may end the camera from inside a call
+        m_thread = std::thread([self = shared_from_this(), generation = m_generation] { self->Run(generation); });
     }
 
     void StreamState::Stop()
     {
+        std::thread ending;
         {
             std::lock_guard<std::mutex> g(m_lock);
             if (!m_running && !m_thread.joinable())
@@ -54,10 +56,18 @@ namespace sim
             m_active = false;
             m_ready.clear();
             m_free.clear();
+            ending = std::move(m_thread);
         }
         m_cv.notify_all();
-        if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
-            m_thread.join();
+        if (ending.joinable())
+        {
+            // stopped from an event handler on the stream thread itself: the thread
+            // ends once that call returns to it
+            if (ending.get_id() == std::this_thread::get_id())
+                ending.detach();
+            else
+                ending.join();
+        }
         std::lock_guard<std::mutex> g(m_lock);
         m_buffers.clear();
     }
@@ -106,7 +116,8 @@ namespace sim
     void StreamState::Run(uint64_t generation)
     {
         auto next = std::chrono::steady_clock::now();
-        auto stopped = [&] { return !m_running.load(); };
+        // stopped, or restarted on a new thread (from a handler on this one)
+        auto stopped = [&] { return !m_running.load() || generation != m_generation; };
         for (;;)
         {
             size_t index;
@@ -114,13 +125,13 @@ namespace sim
             Buffer buf;
             {
                 std::unique_lock<std::mutex> g(m_lock);
-                m_cv.wait(g, [&] { return !m_running || m_active; });
-                if (!m_running)
+                m_cv.wait(g, [&] { return stopped() || m_active; });
+                if (stopped())
                     return;
                 if (m_settings.triggered)
                 {
-                    m_cv.wait(g, [&] { return !m_running || (m_active && m_triggers > 0); });
-                    if (!m_running)
+                    m_cv.wait(g, [&] { return stopped() || (m_active && m_triggers > 0); });
+                    if (stopped())
                         return;
                     --m_triggers;
                     // the exposure still takes its time
@@ -135,9 +146,9 @@ namespace sim
                         m_restart = false;
                     }
                     next += std::chrono::microseconds(m_settings.periodUs);
-                    if (m_cv.wait_until(g, next, [&] { return !m_running || !m_active; }))
+                    if (m_cv.wait_until(g, next, [&] { return stopped() || !m_active; }))
                     {
-                        if (!m_running)
+                        if (stopped())
                             return;
                         continue; // stopped by AcquisitionStop
                     }
@@ -177,7 +188,7 @@ namespace sim
             }
             {
                 std::lock_guard<std::mutex> g(m_lock);
-                if (!m_running || generation != m_generation)
+                if (stopped())
                     return;
                 if (!rendered)
                 {

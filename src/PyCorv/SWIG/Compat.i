@@ -121,13 +121,15 @@ static constexpr bool corv_null_self_ok(const char *symname) {
 #include <cxxabi.h>
 #include <exception>
 #include <stdexcept>
+class CorvPythonThreadAllow;
 /* What this thread does with the interpreter lock. */
 struct CorvThreadLock {
   bool asking;            /* inside a request for the lock */
   int blocks;             /* GIL-state blocks held */
   PyThreadState *retake;  /* state whose lock the catch site takes back */
+  CorvPythonThreadAllow *releasing; /* the innermost wrapper action running without the lock */
 };
-static thread_local CorvThreadLock corv_thread_lock = { false, 0, 0 };
+static thread_local CorvThreadLock corv_thread_lock = { false, 0, 0, 0 };
 static void corv_ask_for_lock(PyThreadState *save) {
   CorvThreadLock &t = corv_thread_lock;
   t.asking = true;
@@ -150,16 +152,26 @@ static PyGILState_STATE corv_ensure_lock() {
 static void corv_release_lock(PyGILState_STATE state) {
   CorvThreadLock &t = corv_thread_lock;
   --t.blocks;
-  if (!t.asking) /* else the interpreter is ending this thread, which holds no lock */
-    PyGILState_Release(state);
+  if (t.asking)
+    return; /* the interpreter is ending this thread, which holds no lock */
+  if (!PyGILState_Check()) {
+    /* The block ends without the lock: the interpreter ended this thread in a
+       request of its own code run inside the block, and the thread unwinds.  From
+       here on it is marked as ended, so nothing on its way out asks again. */
+    t.asking = true;
+    return;
+  }
+  PyGILState_Release(state);
 }
 class CorvPythonThreadAllow {
   bool status;
   PyThreadState *save;
+  CorvPythonThreadAllow *outer;
 public:
   void end() {
     if (status) {
       status = false;
+      corv_thread_lock.releasing = outer;
       corv_ask_for_lock(save);
     }
   }
@@ -167,11 +179,16 @@ public:
      handler dropping its event) a call made while the interpreter shuts down keeps
      the lock: given up there, it could not be taken back. */
   CorvPythonThreadAllow()
-      : status(!(_Py_IsFinalizing() && corv_thread_lock.blocks > 0)), save(status ? PyEval_SaveThread() : 0) {}
+      : status(!(_Py_IsFinalizing() && corv_thread_lock.blocks > 0)), save(status ? PyEval_SaveThread() : 0),
+        outer(corv_thread_lock.releasing) {
+    if (status)
+      corv_thread_lock.releasing = this;
+  }
   ~CorvPythonThreadAllow() noexcept(false) {
     if (!status)
       return;
     status = false;
+    corv_thread_lock.releasing = outer;
     if (corv_thread_lock.asking)
       return; /* the interpreter is ending this thread */
     if (std::uncaught_exceptions() > 0)
@@ -207,6 +224,25 @@ static void corv_retake_lock() {
 }
 /* The interpreter is ending this thread: it unwinds without the lock. */
 #define CORV_CATCH_THREAD_END catch (abi::__forced_unwind &) { corv_thread_lock.retake = 0; throw; }
+/* The release of a reference by the runtime's reference holder (its destructor,
+   rewritten by the post-processor).  While the interpreter shuts down, a thread
+   without the lock that asked for it would be ended, and one that is being ended
+   unwinds through here: either way the reference is left behind instead. */
+static void corv_release_reference(PyObject *obj) {
+  if (!obj)
+    return;
+  if (_Py_IsFinalizing() && !PyGILState_Check())
+    return;
+  CorvPythonThreadBlock block;
+  Py_DECREF(obj);
+}
+/* A director's Python object is looked at only with the lock: an action that runs
+   without it (the generator's disown functions, which take a reference on the
+   object) takes it back before it reaches the director. */
+static void corv_lock_for_director() {
+  if (corv_thread_lock.releasing && !PyGILState_Check())
+    corv_thread_lock.releasing->end();
+}
 %}
 
 /* ---- exception translation ------------------------------------------------------ */
