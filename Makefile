@@ -25,6 +25,7 @@ test: build
 	$(PY) -m pytest -q tests
 
 bench: build
+	@$(PY) -m pip install -q -r bench/requirements.txt
 	$(PY) bench/run.py
 
 clean:

@@ -7,13 +7,28 @@
    same loop in C++ (build/bench/acq_loop), 640x480 Mono8 at the camera's
    maximum frame rate, frames per second                      (>= 0.9)
 3. A node read against a builtin one-argument C function call (<= 3)
+4. The image pipeline on one 2448x2048 frame against the libraries users would
+   otherwise pick, each on one thread (ratio = their time / ours): conversions
+   against OpenCV's cvtColor, once with one thread of ours  (>= 1.0) and once
+   with our default threads (>= 3 on 8 cores); BMP, PPM, PGM, raw and
+   uncompressed TIFF files against cv2.imwrite               (>= 1.0); JPEG against
+   Pillow at the same quality and subsampling                (>= 0.9); PNG
+   against cv2.imwrite at the same zlib level                (>= 1.0); channel
+   statistics against np.bincount with min, max and mean     (>= 1.0)
+5. The acquisition loop GetNextImage -> Convert(RGB8) -> Release from a BayerRG8
+   camera on 2 cores, frames per second against the camera's frame rate, and the
+   same conversion of a 2448x2048 frame on 2 cores           (>= 30 fps)
 
 The camera is configured through node pointers (CValuePtr, CFloatPtr); the node
-read goes through a CIntegerPtr.
+read goes through a CIntegerPtr.  The peers (opencv-python-headless, Pillow) are
+installed for the benchmark only (bench/requirements.txt).  Each time is the
+best of several runs, ours and the peer's measured alternately.
 """
 import os
 import subprocess
 import sys
+import tempfile
+import textwrap
 import timeit
 
 import numpy as np
@@ -87,6 +102,186 @@ def cpp_loop_fps():
     return float(r.stdout.strip())
 
 
+# ---------------------------------------------------------------------------
+# 4. The image pipeline against OpenCV, Pillow and NumPy
+# ---------------------------------------------------------------------------
+
+W, H = 2448, 2048
+PF_MONO8, PF_BAYERRG8, PF_RGB8, PF_BGR8 = 0, 4, 63, 27
+
+
+def frame_data():
+    """A 2448x2048 scene: smooth gradients with edges and some noise, as a camera sees."""
+    rng = np.random.default_rng(5)
+    y, x = np.mgrid[0:H, 0:W]
+    rgb = np.stack([(x * 255) // W, (y * 255) // H, ((x // 97 + y // 61) % 2) * 180 + 30], axis=2)
+    rgb = np.clip(rgb + rng.normal(0, 6, rgb.shape), 0, 255).astype(np.uint8)
+    bayer = np.empty((H, W), np.uint8)  # RGGB
+    bayer[0::2, 0::2] = rgb[0::2, 0::2, 0]
+    bayer[0::2, 1::2] = rgb[0::2, 1::2, 1]
+    bayer[1::2, 0::2] = rgb[1::2, 0::2, 1]
+    bayer[1::2, 1::2] = rgb[1::2, 1::2, 2]
+    return rgb, bayer
+
+
+def pair(ours, peer, number, repeat=7):
+    """Best times of ours and the peer's, measured alternately."""
+    t_ours, t_peer = [], []
+    for _ in range(repeat):
+        t_ours.append(timeit.timeit(ours, number=number) / number)
+        t_peer.append(timeit.timeit(peer, number=number) / number)
+    return min(t_ours), min(t_peer)
+
+
+def one_thread(sim, fn):
+    """fn run with all of our imaging work on the calling thread."""
+    def run():
+        sim.SetImagingBandRows(4294967295)
+        try:
+            return fn()
+        finally:
+            sim.SetImagingBandRows(0)
+    return run
+
+
+def pipeline_rows():
+    import cv2
+    from PIL import Image as PILImage
+    from PyCorv import _sim as sim
+
+    cv2.setNumThreads(1)
+    rgb, bayer = frame_data()
+    bgr = np.ascontiguousarray(rgb[..., ::-1])
+    mono = np.ascontiguousarray(rgb[..., 1])
+    img_bayer = m.Image_Create(W, H, 0, 0, PF_BAYERRG8, bayer)
+    img_rgb = m.Image_Create(W, H, 0, 0, PF_RGB8, rgb)
+    img_mono = m.Image_Create(W, H, 0, 0, PF_MONO8, mono)
+    convert = m._SWIG_ImgPtr_Convert
+    rows = []
+
+    conversions = [
+        ("BayerRG8 -> RGB8 BILINEAR", img_bayer, PF_RGB8, m.BILINEAR, bayer, cv2.COLOR_BayerRG2RGB, "cvtColor Bayer2RGB", 20),
+        ("BayerRG8 -> RGB8 HQ_LINEAR", img_bayer, PF_RGB8, m.HQ_LINEAR, bayer, cv2.COLOR_BayerRG2RGB, "cvtColor Bayer2RGB", 20),
+        ("BayerRG8 -> RGB8 EDGE_SENSING", img_bayer, PF_RGB8, m.EDGE_SENSING, bayer, cv2.COLOR_BayerRG2RGB_EA,
+         "cvtColor Bayer2RGB_EA", 20),
+        ("BayerRG8 -> RGB8 DIRECTIONAL_FILTER", img_bayer, PF_RGB8, m.DIRECTIONAL_FILTER, bayer,
+         cv2.COLOR_BayerRG2RGB_VNG, "cvtColor Bayer2RGB_VNG", 3),
+        ("BayerRG8 -> RGB8 WEIGHTED_DIRECTIONAL", img_bayer, PF_RGB8, m.WEIGHTED_DIRECTIONAL_FILTER, bayer,
+         cv2.COLOR_BayerRG2RGB_VNG, "cvtColor Bayer2RGB_VNG", 3),
+        ("RGB8 -> Mono8", img_rgb, PF_MONO8, m.DEFAULT, rgb, cv2.COLOR_RGB2GRAY, "cvtColor RGB2GRAY", 20),
+        ("RGB8 -> BGR8", img_rgb, PF_BGR8, m.DEFAULT, rgb, cv2.COLOR_RGB2BGR, "cvtColor RGB2BGR", 20),
+    ]
+    for name, img, pf, alg, src, code, peer_name, number in conversions:
+        ours_one, peer = pair(one_thread(sim, lambda: convert(img, pf, alg)), lambda: cv2.cvtColor(src, code), number)
+        ours_all, _ = pair(lambda: convert(img, pf, alg), lambda: None, number)
+        rows.append((name, ours_one, peer, peer_name, "1.0", ours_all, "3"))
+
+    d = tempfile.mkdtemp(prefix="pycorv-bench-", dir="/dev/shm" if os.path.isdir("/dev/shm") else None)
+    path = lambda n: os.path.join(d, n)
+
+    def record(name, **fields):
+        r = getattr(m, "new_" + name)()
+        for k, v in fields.items():
+            getattr(m, "%s_%s_set" % (name, k))(r, v)
+        return r
+
+    tiff = record("TIFFOption", compression=m.TIFFOption_NONE)
+    files = [
+        ("save RGB8 TIFF, uncompressed", lambda: m._SWIG_ImgPtr_Save(img_rgb, path("a.tif"), tiff),
+         lambda: cv2.imwrite(path("b.tif"), bgr, [cv2.IMWRITE_TIFF_COMPRESSION, 1]), "cv2.imwrite", "1.0", 10),
+        ("save RGB8 BMP", lambda: m._SWIG_ImgPtr_Save(img_rgb, path("a.bmp")), lambda: cv2.imwrite(path("b.bmp"), bgr),
+         "cv2.imwrite", "1.0", 10),
+        ("save RGB8 PPM", lambda: m._SWIG_ImgPtr_Save(img_rgb, path("a.ppm")), lambda: cv2.imwrite(path("b.ppm"), bgr),
+         "cv2.imwrite", "1.0", 10),
+        ("save Mono8 PGM", lambda: m._SWIG_ImgPtr_Save(img_mono, path("a.pgm")), lambda: cv2.imwrite(path("b.pgm"), mono),
+         "cv2.imwrite", "1.0", 20),
+        ("save RGB8 raw", lambda: m._SWIG_ImgPtr_Save(img_rgb, path("a.raw"), m.RAW), lambda: rgb.tofile(path("b.raw")),
+         "ndarray.tofile", "1.0", 10),
+    ]
+    for level in (1, 6):
+        png = record("PNGOption", compressionLevel=level)
+        files.append(("save Mono8 PNG, zlib level %d" % level,
+                      (lambda png=png: m._SWIG_ImgPtr_Save(img_mono, path("a.png"), png)),
+                      (lambda level=level: cv2.imwrite(path("b.png"), mono, [cv2.IMWRITE_PNG_COMPRESSION, level])),
+                      "cv2.imwrite", "1.0", 2))
+    jpeg = record("JPEGOption", quality=75)
+    pil = PILImage.fromarray(rgb)
+    files.append(("save RGB8 JPEG q75 4:4:4", lambda: m._SWIG_ImgPtr_Save(img_rgb, path("a.jpg"), jpeg),
+                  lambda: pil.save(path("b.jpg"), quality=75, subsampling=0), "Pillow", "0.9", 3))
+    for name, ours, peer, peer_name, aim, number in files:
+        t_ours, t_peer = pair(ours, peer, number, repeat=5)
+        rows.append((name, t_ours, t_peer, peer_name, aim, None, None))
+    pil.save(path("c.jpg"), quality=75)
+    sizes = (os.path.getsize(path("a.jpg")), os.path.getsize(path("b.jpg")), os.path.getsize(path("c.jpg")))
+
+    def numpy_stats():
+        hist = np.bincount(mono.ravel(), minlength=256)
+        return hist, mono.min(), mono.max(), mono.mean()
+
+    stats = lambda: m._SWIG_ImgPtr_CalculateChannelStatistics(img_mono, m.GREY)
+    t_ours, t_peer = pair(stats, numpy_stats, 10)
+    rows.append(("Mono8 statistics (GREY)", t_ours, t_peer, "np.bincount+min/max/mean", "1.0", None, None))
+    for n in os.listdir(d):
+        os.remove(path(n))
+    os.rmdir(d)
+    return rows, sizes, sim.ImagingThreads()
+
+
+# ---------------------------------------------------------------------------
+# 5. Acquisition with conversion on 2 cores (a child process pinned to them)
+# ---------------------------------------------------------------------------
+
+ACQ_CHILD = """
+import os, sys, timeit
+import numpy as np
+os.sched_setaffinity(0, sorted(os.sched_getaffinity(0))[:2])
+from PyCorv import _PyCorv as m, _sim as sim
+frames = int(sys.argv[1])
+system = m.System_GetInstance()
+cams = m._SWIG_SysPtr_GetCameras(system)
+cam = m.CameraList_GetByIndex(cams, 0)
+m._SWIG_CamPtr_Init(cam)
+nm = m._SWIG_CamPtr_GetNodeMap(cam)
+def node(name): return m.INodeMap_GetNode(nm, name)
+m.IValue_FromString(sim.AsValue(node("PixelFormat")), "BayerRG8")
+w = m.new_CIntegerPtr(node("Width")); h = m.new_CIntegerPtr(node("Height"))
+m.CIntegerPtr_SetValue(w, min(2448, m.CIntegerPtr_GetMax(w)))
+m.CIntegerPtr_SetValue(h, min(2048, m.CIntegerPtr_GetMax(h)))
+m.IValue_FromString(sim.AsValue(node("ExposureTime")), "100")
+rate = m.new_CFloatPtr(node("AcquisitionFrameRate"))
+m._SWIG_CFltPtr_SetValue(rate, m._SWIG_CFltPtr_GetMax(rate))
+camera_fps = m._SWIG_CFltPtr_GetValue(rate)
+size = (m.CIntegerPtr_GetValue(w), m.CIntegerPtr_GetValue(h))
+m._SWIG_CamPtr_BeginAcquisition(cam)
+get_next, convert, release = m._SWIG_CamPtr_GetNextImage, m._SWIG_ImgPtr_Convert, m._SWIG_ImgPtr_Release
+for _ in range(5):
+    release(get_next(cam, 1000))
+t0 = timeit.default_timer()
+for _ in range(frames):
+    img = get_next(cam, 1000)
+    convert(img, 63)
+    release(img)
+loop_fps = frames / (timeit.default_timer() - t0)
+m._SWIG_CamPtr_EndAcquisition(cam)
+m._SWIG_CamPtr_DeInit(cam)
+del cam, w, h, rate
+m.CameraList_Clear(cams)
+m._SWIG_SysPtr_ReleaseInstance(system)
+# the conversion alone of a full 2448x2048 frame on the same 2 cores
+frame = m.Image_Create(2448, 2048, 0, 0, 4, np.random.default_rng(2).integers(0, 256, 2448 * 2048, dtype=np.uint8))
+t = min(timeit.repeat(lambda: release(convert(frame, 63)), number=10, repeat=5)) / 10
+print(size[0], size[1], camera_fps, loop_fps, 1.0 / t, sim.ImagingThreads())
+"""
+
+
+def acquisition_on_two_cores():
+    r = subprocess.run([sys.executable, "-c", ACQ_CHILD, "150"], capture_output=True, text=True, timeout=300)
+    if r.returncode != 0:
+        raise RuntimeError(r.stderr.strip()[-2000:])
+    w, h, camera_fps, loop_fps, frame_fps, threads = r.stdout.split()
+    return int(w), int(h), float(camera_fps), float(loop_fps), float(frame_fps), int(threads)
+
+
 def main():
     print("PyCorv benchmarks (ratios; aims in brackets)")
     print("1. GetNDArray against ndarray.copy() of the same bytes  [>= 0.8]")
@@ -101,6 +296,24 @@ def main():
     print("   %.2f   (Python %.1f fps, C++ %.1f fps)" % (py_fps / cpp_fps, py_fps, cpp_fps))
     print("3. node read against a builtin one-argument call  [<= 3]")
     print("   %.2f   (CIntegerPtr_GetValue %.0f ns, abs() %.0f ns)" % (t_node / t_builtin, t_node * 1e9, t_builtin * 1e9))
+    rows, sizes, threads = pipeline_rows()
+    print("4. image pipeline, one 2448x2048 frame; ratio = peer time / ours (peer on one thread); "
+          "our default threads: %d" % threads)
+    print("   %-38s %9s %9s  %-26s %7s %6s %9s %7s %6s" % ("", "ours 1 th", "peer", "peer", "ratio", "[aim]",
+                                                         "ours %d th" % threads, "ratio", "[aim]"))
+    for name, ours, peer, peer_name, aim, ours_all, aim_all in rows:
+        line = "   %-38s %7.2f ms %6.2f ms  %-26s %7.2f %6s" % (name, ours * 1e3, peer * 1e3, peer_name, peer / ours,
+                                                            "[" + aim + "]")
+        if ours_all is not None:
+            line += " %6.2f ms %7.2f %6s" % (ours_all * 1e3, peer / ours_all, "[" + aim_all + "]")
+        print(line)
+    print("   JPEG sizes at quality 75: ours (4:4:4) %d bytes, Pillow 4:4:4 %d bytes, Pillow's default 4:2:0 %d bytes"
+          % sizes)
+    w, h, camera_fps, loop_fps, frame_fps, threads2 = acquisition_on_two_cores()
+    print("5. on 2 cores (%d imaging threads): GetNextImage -> Convert(RGB8) -> Release, BayerRG8 %dx%d camera  [>= 30 fps]"
+          % (threads2, w, h))
+    print("   %.1f fps  (camera %.1f fps)" % (loop_fps, camera_fps))
+    print("   BayerRG8 -> RGB8 of a 2448x2048 frame: %.1f fps" % frame_fps)
 
 
 if __name__ == "__main__":

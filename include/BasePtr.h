@@ -24,6 +24,9 @@ namespace Corvantis
     class BasePtr
     {
       public:
+        /** Virtual destructor: gives up this handle's share of the target. */
+        virtual ~BasePtr(void) { Drop(); }
+
         // Default constructor: an empty handle.
         BasePtr() noexcept : m_pT(nullptr) {}
 
@@ -34,9 +37,6 @@ namespace Corvantis
             if (m_pT)
                 m_pT->refs.fetch_add(1, std::memory_order_relaxed);
         }
-
-        /** Virtual destructor: gives up this handle's share of the target. */
-        virtual ~BasePtr(void) { Drop(); }
 
         // Assignment: shares the other handle's target.
         virtual BasePtr& operator=(const BasePtr& other)

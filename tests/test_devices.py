@@ -651,6 +651,28 @@ def test_action_command_triggers_addressed_cameras(camera, system, keys, fires):
             m._SWIG_SysPtr_SendActionCommand(system, *args)
 
 
+def test_action_command_methods_take_the_short_forms(camera, system):
+    # The proxy classes' methods fill in the trailing arguments as the module functions
+    # do, so the three- and four-argument calls reach the cameras on every owner.
+    set_format(camera)
+    for reg, value in [(ACTION_DEVICE_KEY, 1), (ACTION_GROUP_KEY, 2), (ACTION_GROUP_MASK, 0x6),
+                       (TRIGGER_MODE, 1), (TRIGGER_SOURCE, TRIGGER_SOURCE_ACTION0)]:
+        m._SWIG_CamPtr_WritePort(camera, reg, value)
+    m._SWIG_CamPtr_BeginAcquisition(camera)
+    ifaces = m._SWIG_SysPtr_GetInterfaces(system)
+    iface = ifaces[0]  # the GigE Vision interface holds the default camera
+    owners = [system, m._SWIG_SysPtr_get(system), iface, m._SWIG_IFacePtr_get(iface)]
+    assert [type(o).__name__ for o in owners] == ["SystemPtr", "ISystem", "InterfacePtr", "IInterface"]
+    for owner in owners:
+        for args in [(1, 2, 4), (1, 2, 4, 0), (1, 2, 4, 0, None), (1, 2, 4, 0, None, None)]:
+            assert owner.SendActionCommand(*args) is None
+            m._SWIG_ImgPtr_Release(m._SWIG_CamPtr_GetNextImage(camera, 2000))
+        with pytest.raises(NotImplementedError):
+            owner.SendActionCommand(1, 2, 4, 0, None, 5)
+    del owners, iface
+    m.InterfaceList_Clear(ifaces)
+
+
 # ---- firmware update ------------------------------------------------------------------------------
 
 

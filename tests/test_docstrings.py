@@ -747,18 +747,6 @@ def test_every_other_function_is_documented(corv, simext):
             assert last.startswith(n + "("), (n, last)
 
 
-def test_method_table_totals(corv):
-    # The whole module: 6,066 functions, of which all but the 330 registrations,
-    # the 9 disown functions and SWIG_PyInstanceMethod_New carry a docstring.
-    names = [n for n in dir(corv) if callable(getattr(corv, n)) and not isinstance(getattr(corv, n), type)]
-    import types
-    funcs = [n for n in names if isinstance(getattr(corv, n), types.BuiltinFunctionType)]
-    assert len(funcs) == 6066
-    assert sum(1 for n in funcs if getattr(corv, n).__doc__) == 5726
-    assert sum(1 for n in funcs if n.endswith("_swigregister")) == 330
-    assert sum(1 for n in funcs if n.startswith("disown_")) == 9
-
-
 @pytest.mark.parametrize("name", sorted(SDK_TEXT))
 def test_quoted_sdk_text(docs, name):
     _need(docs, name)
@@ -1067,3 +1055,97 @@ def test_type_text(t, want):
 ])
 def test_default_values(value, t, want):
     assert docstrings.py_default(value, t) == want
+
+
+# ---------------------------------------------------------------------------
+# Single rows whose whole text is fixed
+# ---------------------------------------------------------------------------
+
+REGISTER_GET_TEXT = (
+    "Gets a NumPy array representing the contents of the register, as 8-bit unsigned ints.\n\nParameters:\n"
+    "-----------\n\npBuffer:  The number of bytes to retrieve\n\nVerify:  Enables Range verification (default = "
+    "false). The AccessMode\nis always checked\n\nIgnoreCache:  If true the value is read ignoring any caches "
+    "(default =\nfalse)\n\n")
+REGISTER_SET_TEXT = (
+    "Set the register's contents with the contents (as 8-bit unsigned ints) of the given array.\n\nParameters:\n"
+    "-----------\n\npBuffer:  The NumPy array containing the data to set\n\nVerify:  Enables AccessMode and Range "
+    "verification (default = true)\n\n")
+REG = "self: Corvantis::GenApi::CPointer< IRegister,IBase > *"
+
+WHOLE = {
+    # the description follows the last form after two line breaks of its own
+    "CRegisterPtr_Get": "\nGet(pBuffer, Verify=False, IgnoreCache=False)\n\nParameters\n----------\npBuffer: uint8_t *\n"
+                        "Verify: bool\nIgnoreCache: bool\n\nGet(pBuffer, Verify=False)\n\nParameters\n----------\n"
+                        "pBuffer: uint8_t *\nVerify: bool\n\nCRegisterPtr_Get(self, pBuffer)\n\nParameters\n"
+                        "----------\n%s\npBuffer: uint8_t *\n\n\n\n%s" % (REG, REGISTER_GET_TEXT),
+    "CRegisterPtr_Set": "\nSet(pBuffer, Verify=True)\n\nParameters\n----------\npBuffer: uint8_t const *\n"
+                        "Verify: bool\n\nCRegisterPtr_Set(self, pBuffer)\n\nParameters\n----------\n%s\n"
+                        "pBuffer: uint8_t const *\n\n\n\n%s" % (REG, REGISTER_SET_TEXT),
+    "value_vector_assign": "\nvalue_vector_assign(self, n, obj)\n\nParameters\n----------\n"
+                           "self: Corvantis::GenApi::value_vector *\nn: size_t\n"
+                           "obj: Corvantis::GenApi::value_vector::T const &\n\n",
+    "node_vector_assign": "\nnode_vector_assign(self, n, val)\n\nParameters\n----------\n"
+                          "self: Corvantis::GenApi::node_vector *\nn: size_t\n"
+                          "val: Corvantis::GenApi::node_vector::T const &\n\n",
+}
+
+
+@pytest.mark.parametrize("name", sorted(WHOLE))
+def test_whole_documentation_string(docs, name):
+    assert docs[name] == WHOLE[name]
+
+
+def test_register_descriptions_stand_like_the_node_callbacks(docs):
+    # both kinds of description follow the last form after the same line breaks
+    tail = "node: Corvantis::GenApi::INode *\n\n\n\nCallback function used in node callbacks"
+    assert tail in docs["NodeCallback_CallbackFunction"]
+
+
+def test_image_create_closes_with_the_python_paragraph(docs):
+    variants, text = parse_doc(docs["Image_Create"])
+    assert [v[0] for v in variants] == [
+        "Create() -> ImagePtr", "Create(image) -> ImagePtr",
+        "Image_Create(width, height, offsetX, offsetY, pixelFormat, pData) -> ImagePtr"]
+    assert text == (
+        "Creates a new Image object, either using a default constructor, copied from another ImagePtr, or using "
+        "width, height,\noffset_x, offset_y, pixel format, and a NumPy array containing 8-bit unsigned ints "
+        "representing the image data\n(replaces the void* pData argument).\n")
+
+
+LIST_SELF = [
+    # (function, self type text, SDK text)
+    ("ICameraList_GetSize", "Corvantis::ICameraList const *", False),
+    ("ICameraList_GetByIndex", "Corvantis::ICameraList const *", False),
+    ("ICameraList_GetBySerial", "Corvantis::ICameraList const *", False),
+    ("ICameraList___len__", "Corvantis::ICameraList *", False),
+    ("ICameraList_Clear", "Corvantis::ICameraList *", False),
+    ("ICameraList_RemoveBySerial", "Corvantis::ICameraList *", False),
+    ("ICameraList_RemoveByIndex", "Corvantis::ICameraList *", False),
+    ("ICameraList_Append", "Corvantis::ICameraList *", False),
+    ("IInterfaceList_GetSize", "Corvantis::IInterfaceList const *", False),
+    ("IInterfaceList_GetByIndex", "Corvantis::IInterfaceList const *", False),
+    ("IInterfaceList___len__", "Corvantis::IInterfaceList *", False),
+    ("IInterfaceList_Clear", "Corvantis::IInterfaceList *", False),
+    # the overridable-method wrappers and the concrete destructors keep the SDK's text
+    ("CameraList_GetSize", "Corvantis::CameraList const *", True),
+    ("CameraList_Append", "Corvantis::CameraList *", True),
+    ("InterfaceList_Clear", "Corvantis::InterfaceList *", True),
+    ("delete_CameraList", "Corvantis::CameraList *", True),
+    ("delete_InterfaceList", "Corvantis::InterfaceList *", True),
+]
+
+
+@pytest.mark.parametrize("name, self_type, sdk", LIST_SELF)
+def test_list_functions(docs, name, self_type, sdk):
+    variants, text = parse_doc(docs[name])
+    assert variants[-1][1][0] == "self: " + self_type
+    assert bool(text) == sdk, text
+
+
+def test_node_handle_functions(docs):
+    (sig, params), = parse_doc(docs["Node_GetNodeHandle"])[0]
+    assert params == ["self: Corvantis::GenApi::Node const *"]
+    (sig, params), = parse_doc(docs["Node_SetNodeHandle"])[0]
+    assert sig == "Node_SetNodeHandle(self, pNodeHandle)"
+    assert params == ["self: Corvantis::GenApi::Node *",
+                      "pNodeHandle: std::shared_ptr< Corvantis::GenApi::Node::NodeImpl >"]

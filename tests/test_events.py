@@ -432,9 +432,9 @@ def test_dropping_registered_handlers_is_safe():
 
 def test_interpreter_exit_while_handlers_still_receive_events():
     # A disowned image handler and a logging handler keep being called by the
-    # SDK's event thread while the interpreter shuts down; the interpreter ends
-    # that thread when it asks for the lock, and the process must still exit
-    # normally (it used to abort, or crash once the interpreter was gone).
+    # SDK's threads until the interpreter shuts down; delivery stops before
+    # finalisation and the process exits normally (it used to abort, or crash
+    # once the interpreter was gone).
     for _ in range(5):
         r = run_python("""
             import time

@@ -354,3 +354,51 @@ def test_interpreter_exit_with_threads_inside_wrappers(spin):
         """ % EXIT_SPINS[spin], timeout=60)
         assert r.returncode == 0, (r.returncode, r.stderr)
         assert r.stdout.strip() == "ok"
+
+
+# ---- texts of particular functions ----------------------------------------------------------
+
+SEL = "Corvantis::GenApi::{0}::GetSelectorList(Corvantis::GenApi::FeatureList_t &{1})\n"
+
+# (function, arguments, error class, text)
+MODULE_TEXTS = [
+    # const members name the const object; the others, __len__ included, the plain one
+    ("ICameraList_GetSize", (5,), TypeError, "in method 'ICameraList_GetSize', argument 1 of type 'Corvantis::ICameraList const *'"),
+    ("ICameraList_GetBySerial", (5, "x"), TypeError, "in method 'ICameraList_GetBySerial', argument 1 of type 'Corvantis::ICameraList const *'"),
+    ("ICameraList___len__", (5,), TypeError, "in method 'ICameraList___len__', argument 1 of type 'Corvantis::ICameraList *'"),
+    ("ICameraList_Clear", (5,), TypeError, "in method 'ICameraList_Clear', argument 1 of type 'Corvantis::ICameraList *'"),
+    ("IInterfaceList_GetByIndex", (5, 0), TypeError, "in method 'IInterfaceList_GetByIndex', argument 1 of type 'Corvantis::IInterfaceList const *'"),
+    ("IInterfaceList___len__", (5,), TypeError, "in method 'IInterfaceList___len__', argument 1 of type 'Corvantis::IInterfaceList *'"),
+    ("Node_GetNodeHandle", (5,), TypeError, "in method 'Node_GetNodeHandle', argument 1 of type 'Corvantis::GenApi::Node const *'"),
+    ("Node_SetNodeHandle", (5, None), TypeError, "in method 'Node_SetNodeHandle', argument 1 of type 'Corvantis::GenApi::Node *'"),
+    # the selector lists name the qualified list type, the interfaces' own lists the bare one
+    ("ISelectorDigit_GetSelectorList", (), NotImplementedError,
+     "Wrong number or type of arguments for overloaded function 'ISelectorDigit_GetSelectorList'.\n"
+     "  Possible C/C++ prototypes are:\n    " + SEL.format("ISelectorDigit", ",bool") + "    " + SEL.format("ISelectorDigit", "")),
+    ("CSelectorSet_GetSelectorList", (5, 5, 5), NotImplementedError,
+     "Wrong number or type of arguments for overloaded function 'CSelectorSet_GetSelectorList'.\n"
+     "  Possible C/C++ prototypes are:\n    " + SEL.format("CSelectorSet", ",bool") + "    " + SEL.format("CSelectorSet", "")),
+    ("ISelector_GetSelectedFeatures", (None, None), ValueError,
+     "invalid null reference in method 'ISelector_GetSelectedFeatures', argument 2 of type 'FeatureList_t &'"),
+]
+
+
+@pytest.mark.parametrize("name, args, exc, text", MODULE_TEXTS, ids=[t[0] for t in MODULE_TEXTS])
+def test_module_texts(corv, name, args, exc, text):
+    with pytest.raises(exc) as ei:
+        getattr(corv, name)(*args)
+    assert str(ei.value) == text
+
+
+DISOWN = ["ImageEventHandler", "DeviceEventHandler", "DeviceArrivalEventHandler", "DeviceRemovalEventHandler",
+          "InterfaceEventHandler", "LoggingEventHandler", "NodeCallback", "CameraList", "InterfaceList"]
+
+
+def test_disown_takes_none_as_no_object(corv):
+    assert sorted(n[len("disown_"):] for n in dir(corv) if n.startswith("disown_")) == sorted(DISOWN)
+    for cls in DISOWN:
+        assert getattr(corv, "disown_" + cls)(None) is None
+        with pytest.raises(TypeError) as ei:
+            getattr(corv, "disown_" + cls)(5)
+        assert str(ei.value).startswith("in method 'disown_%s', argument 1 of type 'Corvantis::" % cls) \
+            or str(ei.value) == "in method 'disown_NodeCallback', argument 1 of type 'NodeCallback *'"

@@ -189,6 +189,10 @@ def test_vector_operations(corv, cls, elem):
     assert f("size")(cp) == 3 and f("size")(getattr(corv, "new_" + cls)(cp)) == 3
     with pytest.raises(corv.CorvantisException):
         f("at")(v, 0)  # the SDK rejects the index
+    for op in ("back", "pop_back"):  # an empty list has no last element, and no wrapped-around index
+        with pytest.raises(corv.CorvantisException) as ei:
+            f(op)(v)
+        assert "empty list" in str(ei.value) and "18446744073709551615" not in str(ei.value)
 
 
 @pytest.mark.parametrize("cls, elem", VECTORS)
@@ -280,6 +284,7 @@ def test_converter_round_trips(corv, enum):
         assert corv.CorvantisException.errorcode == corv.GENICAM_ERR_INVALID_ARGUMENT
     assert from_string("no such entry", None) is False
     assert to_string(12345).startswith("_Undefined")
+    assert from_string(to_string(12345), None) is True  # each converter reads its own text back
 
 
 @pytest.mark.parametrize("enum", list(CONVERTERS))

@@ -1,10 +1,13 @@
 """Images: the handle, properties, pixel data as arrays, arrays as image data,
 conversions, files with their option records, and channel statistics."""
+import contextlib
 import os
 import sys
 
 import numpy as np
 import pytest
+
+from conftest import run_python
 
 PF_MONO8, PF_MONO16, PF_RGB8PACKED = 0, 1, 2
 PF_BAYERGR8, PF_BAYERRG8, PF_BAYERGB8, PF_BAYERBG8 = 3, 4, 5, 6
@@ -290,6 +293,154 @@ def test_default_colour_processing(corv):
             corv.Image_SetDefaultColorProcessing(2 ** 31)
     finally:
         corv.Image_SetDefaultColorProcessing(old)
+
+
+# ---------------------------------------------------------------------------
+# Direct kernels and the SDK's worker threads, against the generic path
+# ---------------------------------------------------------------------------
+
+@contextlib.contextmanager
+def imaging(simext, direct=True, bands=0):
+    """Conversions of this thread on the direct kernels or the generic path, in bands of `bands` rows."""
+    simext.SetDirectKernels(direct)
+    simext.SetImagingBandRows(bands)
+    try:
+        yield
+    finally:
+        simext.SetDirectKernels(True)
+        simext.SetImagingBandRows(0)
+
+
+def image_of(corv, w, h, pf, seed, offset=(0, 0)):
+    """A w x h image of random bytes (the image keeps as many as its format needs)."""
+    data = np.random.default_rng(seed).integers(0, 256, w * h * 8 + 64, dtype=np.uint8)
+    return corv.Image_Create(w, h, offset[0], offset[1], pf, data)
+
+
+def pixels(corv, img):
+    return corv._SWIG_ImgPtr_GetData(img).tobytes()
+
+
+PF_BAYERRG16, PF_BAYERGB12P, PF_MONO10P, PF_RGB16, PF_BGRA8, PF_YUV422_8 = 8, 22, 34, 73, 28, 231
+# (source, destinations, algorithms): the conversions users run on every frame
+DIRECT = [
+    (PF_BAYERRG8, [PF_RGB8, PF_BGR8, PF_RGBA8, PF_BGRA8, PF_MONO8, PF_RGB16], range(0, 11)),
+    (PF_BAYERGB8, [PF_RGB8, PF_MONO8], [2, 4, 5, 6, 8, 10]),
+    (PF_BAYERRG16, [PF_RGB8, PF_RGB16, PF_MONO16], [1, 3, 4, 6, 9]),
+    (PF_BAYERGB12P, [PF_BGR8, PF_MONO8], [4, 6, 10]),
+    (PF_RGB8, [PF_BGR8, PF_MONO8, PF_RGBA8, PF_BGRA8, PF_RGB16], [0]),
+    (PF_BGRA8, [PF_RGB8, PF_MONO8], [0]),
+    (PF_MONO8, [PF_RGB8, PF_BGRA8, PF_MONO16, PF_MONO12P], [0]),
+    (PF_MONO12P, [PF_MONO8, PF_MONO16], [0]),
+    (PF_MONO10P, [PF_MONO16, PF_MONO8], [0]),
+    (PF_YUV422_8, [PF_RGB8, PF_BGR8], [0]),
+]
+
+
+@pytest.mark.parametrize("src,targets,algorithms", DIRECT)
+def test_direct_kernels_match_the_generic_path(corv, simext, src, targets, algorithms):
+    for w, h, offset in [(1, 1, (0, 0)), (2, 2, (1, 0)), (3, 5, (0, 1)), (7, 4, (1, 1)), (61, 37, (5, 3))]:
+        img = image_of(corv, w, h, src, w * h + src, offset)
+        for dst in targets:
+            for alg in algorithms:
+                with imaging(simext, direct=False):
+                    ref = corv._SWIG_ImgPtr_Convert(img, dst, alg)
+                for bands in (0, 1, 3, 4294967295):
+                    with imaging(simext, bands=bands):
+                        got = corv._SWIG_ImgPtr_Convert(img, dst, alg)
+                    assert pixels(corv, got) == pixels(corv, ref), (src, dst, alg, w, h, bands)
+                    assert corv._SWIG_ImgPtr_GetXOffset(got) == offset[0]
+                    assert corv._SWIG_ImgPtr_GetColorProcessing(got) == corv._SWIG_ImgPtr_GetColorProcessing(ref)
+
+
+def test_large_frame_on_the_workers_matches_one_thread(corv, simext):
+    assert simext.ImagingThreads() >= 1
+    img = image_of(corv, 2448, 2048, PF_BAYERRG8, 11)
+    for alg in (corv.BILINEAR, corv.HQ_LINEAR, corv.EDGE_SENSING):
+        with imaging(simext, bands=4294967295):
+            one = pixels(corv, corv._SWIG_ImgPtr_Convert(img, PF_RGB8, alg))
+        assert pixels(corv, corv._SWIG_ImgPtr_Convert(img, PF_RGB8, alg)) == one
+    with imaging(simext, direct=False):
+        ref = pixels(corv, corv._SWIG_ImgPtr_Convert(img, PF_RGB8, corv.BILINEAR))
+    assert pixels(corv, corv._SWIG_ImgPtr_Convert(img, PF_RGB8, corv.BILINEAR)) == ref
+    # into an image of the same size: its buffer is written in place, the result stays the same
+    dst = corv._SWIG_ImgPtr_Convert(img, PF_RGB8, corv.BILINEAR)
+    corv._SWIG_ImgPtr_Convert(image_of(corv, 2448, 2048, PF_BAYERRG8, 12), dst, PF_RGB8, corv.BILINEAR)
+    corv._SWIG_ImgPtr_Convert(img, dst, PF_RGB8, corv.BILINEAR)
+    assert pixels(corv, dst) == ref
+
+
+@pytest.mark.parametrize("alg", [11, 99, -1, 2 ** 31 - 1, -2 ** 31])
+def test_unknown_colour_algorithm(corv, alg):
+    bayer = image_of(corv, 4, 4, PF_BAYERRG8, 1)
+    code, _, _ = sdk_error(corv, corv._SWIG_ImgPtr_Convert, bayer, PF_RGB8, alg)
+    assert code == corv.CORVANTIS_ERR_IM_COLOR_CONVERSION
+    # no demosaicing: the value is not looked at; a mosaic kept as one reports no colour processing
+    mono = image_of(corv, 4, 4, PF_MONO8, 2)
+    assert corv._SWIG_ImgPtr_GetWidth(corv._SWIG_ImgPtr_Convert(mono, PF_RGB8, alg)) == 4
+    same = corv._SWIG_ImgPtr_Convert(bayer, PF_BAYERRG16, alg)
+    assert corv._SWIG_ImgPtr_GetColorProcessing(same) == corv.NO_COLOR_PROCESSING
+
+
+def test_empty_image_converts(corv):
+    empty = corv.Image_Create()
+    for pf in (corv._SWIG_ImgPtr_GetPixelFormat(empty), PF_RGB8):
+        out = corv._SWIG_ImgPtr_Convert(empty, pf)
+        assert (corv._SWIG_ImgPtr_GetWidth(out), corv._SWIG_ImgPtr_GetHeight(out)) == (0, 0)
+
+
+@pytest.mark.parametrize("pf", [PF_MONO8, PF_MONO12, PF_RGB8, PF_BGRA8, PF_BAYERGB8, PF_BAYERRG16])
+def test_statistics_match_the_generic_path(corv, simext, pf):
+    img = image_of(corv, 53, 31, pf, pf)
+    for channel in range(7):
+        with imaging(simext, direct=False):
+            ref = corv._SWIG_ImgPtr_CalculateChannelStatistics(img, channel)
+        with imaging(simext, bands=2):
+            got = corv._SWIG_ImgPtr_CalculateChannelStatistics(img, channel)
+        for field in ("range_min", "range_max", "pixel_value_min", "pixel_value_max", "num_pixel_values",
+                      "pixel_value_mean"):
+            getter = getattr(corv, "ChannelStatistics_%s_get" % field)
+            assert getter(got) == getter(ref), (pf, channel, field)
+        assert np.array_equal(corv.ChannelStatistics_histogram_get(got), corv.ChannelStatistics_histogram_get(ref))
+
+
+def test_interpreter_exit_while_converting_on_other_threads():
+    r = run_python("""
+        import threading
+        import numpy as np
+        from PyCorv import _PyCorv as m
+        data = np.zeros((2048, 2448), np.uint8)
+        img = m.Image_Create(2448, 2048, 0, 0, 4, data)
+        started = threading.Barrier(4)
+        def work():
+            started.wait()
+            while True:
+                m._SWIG_ImgPtr_Convert(img, 63, 10)
+        for _ in range(3):
+            threading.Thread(target=work, daemon=True).start()
+        started.wait()
+        print("exiting", flush=True)
+    """, timeout=60)
+    assert r.returncode == 0, r.stderr
+    assert r.stdout.strip() == "exiting"
+
+
+def test_fork_after_the_workers_started():
+    r = run_python("""
+        import os, sys
+        import numpy as np
+        from PyCorv import _PyCorv as m
+        img = m.Image_Create(2448, 2048, 0, 0, 4, np.arange(2448 * 2048, dtype=np.uint32).astype(np.uint8))
+        ref = m._SWIG_ImgPtr_GetData(m._SWIG_ImgPtr_Convert(img, 63, 6)).tobytes()
+        pid = os.fork()
+        if pid == 0:
+            same = m._SWIG_ImgPtr_GetData(m._SWIG_ImgPtr_Convert(img, 63, 6)).tobytes() == ref
+            os._exit(0 if same else 3)
+        _, status = os.waitpid(pid, 0)
+        print(os.waitstatus_to_exitcode(status))
+    """, timeout=120)
+    assert r.returncode == 0, r.stderr
+    assert r.stdout.strip() == "0"
 
 
 # ---------------------------------------------------------------------------

@@ -391,6 +391,9 @@ def test_texts_properties_and_relations(corv, nodes):
     assert type(node).__name__ == "INode" and corv.CIntegerPtr_GetNode(w) is not node
     assert corv.CIntegerPtr___eq__(corv.new_CIntegerPtr(node), w) is True
     assert type(corv.CIntegerPtr_GetNodeMap(w)).__name__ == "INodeMap"
+    # the node map of a node is the map that holds it: here the NodeMap made in Python
+    assert corv.CNodeMapPtr___eq__(corv.new_CNodeMapPtr(nodes.map), corv.CIntegerPtr_GetNodeMap(w)) is True
+    assert corv.CDeviceInfoPtr___eq__(corv.new_CDeviceInfoPtr(corv.CIntegerPtr_GetNodeMap(w)), nodes.map) is True
     height = corv.new_CNodePtr(nodes.node("Height"))
     assert corv.CNodePtr_GetName(corv.new_CNodePtr(corv.CNodePtr_GetAlias(height))) == "Width"
     assert corv.CNodePtr_GetAlias(corv.new_CNodePtr(nodes.node("Width"))) is None
@@ -522,6 +525,18 @@ def test_defaults_and_flags_reach_the_node(corv, simext, probe):
         assert journal(simext, probe) == [want], (fn.__name__, args)
     assert corv.CIntegerPtr_RegisterCallback(p, None) == 77
     assert corv.CIntegerPtr_DeregisterCallback(p, 77) is True
+
+
+def test_null_reference_on_a_node_of_a_node_map(corv, nodes):
+    # A node of a node map points at no other node: SetReference(None) changes nothing.
+    node_of = {"CNodePtr": "Width", "CValuePtr": "Width", "CCategoryPtr": "Root", "CEnumEntryPtr": "EnumEntry_Mode_Off",
+               "CCommandPtr": "Start", "CBooleanPtr": "Flag", "CStringPtr": "Fixed", "CRegisterPtr": "Blob",
+               "CEnumerationPtr": "Mode", "CIntegerPtr": "Width", "_SWIG_CFltPtr": "Gain"}
+    for cls, name in node_of.items():
+        p = new(corv, cls, nodes.node(name))
+        assert call(corv, cls, "SetReference", p, None) is None, cls
+        assert call(corv, cls, "GetName", p) == name
+    assert corv._SWIG_CFltPtr_SetReference(corv.new_CFloatPtr(nodes.node("Gain")), None) is None
 
 
 def test_overloads_refuse_what_is_not_exactly_their_type(corv, simext, probe):

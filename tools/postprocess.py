@@ -16,7 +16,13 @@ count is off stops the build.
      tree (tools/docstrings.py);
   7. the destructor of the runtime's Python reference holder may be unwound: when
      the interpreter ends a thread (at exit) inside the release of a reference,
-     the thread's unwinding passes through it instead of ending the process.
+     the thread's unwinding passes through it instead of ending the process;
+  8. that destructor releases its reference through corv_release_reference
+     (Compat.i), which never asks for the interpreter lock on a thread that the
+     interpreter is ending or would end (it leaves the reference instead);
+  9. in the proxy layer, the action-command results array (a null pointer by
+     default, which the generator writes as 0) defaults to None, so the methods'
+     shorter calls pass the type test of that argument as the module functions do.
 """
 import argparse
 import os
@@ -126,6 +132,23 @@ def step7_reference_holder(cxx):
     return cxx.replace(old, "    ~SwigPtr_PyObject() noexcept(false)\n")
 
 
+def step8_reference_release(cxx):
+    old = ("    ~SwigPtr_PyObject() noexcept(false)\n    {\n      SWIG_PYTHON_THREAD_BEGIN_BLOCK;\n"
+           "      Py_XDECREF(_obj);\n      SWIG_PYTHON_THREAD_END_BLOCK;\n    }\n")
+    new = "    ~SwigPtr_PyObject() noexcept(false)\n    {\n      corv_release_reference(_obj);\n    }\n"
+    check(8, cxx.count(old), cxx.count("class SwigPtr_PyObject {"))
+    return cxx.replace(old, new)
+
+
+def step9_results_default(cxx, py):
+    # One dispatcher per SendActionCommand function lists the prototype with the
+    # results array; each has one proxy method.
+    want = cxx.count("Corvantis::ActionCommandResult [])")
+    py, n = re.subn(r"^(    def \w+\(self, [^)\n]*\bresults=)0\):$", r"\1None):", py, flags=re.M)
+    check(9, n, want)
+    return py
+
+
 def process(cxx, py, module, expect=None, xml=None):
     m = re.search(r"^#define SWIG_VERSION (0x[0-9A-Fa-f]+)", cxx, re.M)
     if not m or m.group(1).lower() != EXPECTED_SWIG:
@@ -138,6 +161,8 @@ def process(cxx, py, module, expect=None, xml=None):
     if xml:
         cxx = step6_docstrings(cxx, xml)
     cxx = step7_reference_holder(cxx)
+    cxx = step8_reference_release(cxx)
+    py = step9_results_default(cxx, py)
     rows = len(re.findall(r'^\t \{ "\w+", \w+, METH_', cxx, re.M))
     if expect:
         for key, want in expect.items():

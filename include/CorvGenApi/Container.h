@@ -17,8 +17,12 @@ namespace GenApi
     struct INode;
     struct IValue;
 
+#ifndef SWIG
+    // The wrapper generator learns this name before the string list's namespace
+    // (PyCorv.i), so it keeps the relative spelling GenICam::gcstring_vector.
     /** List of symbolic names and other texts. */
     typedef GenICam::gcstring_vector StringList_t;
+#endif
 
     /**
      * A list of INode pointers. Indexes and positions outside the list throw
@@ -130,7 +134,7 @@ namespace GenApi
         virtual ~value_vector();
         value_vector& operator=(const value_vector& obj);
 
-        virtual void assign(size_t n, const T& val);
+        virtual void assign(size_t n, const T& obj);
         virtual void clear();
         virtual iterator erase(iterator pos);
         virtual T& at(size_t uiIndex);

@@ -161,10 +161,10 @@ namespace GenApi
         void SetNodeMap(INodeMap* pNodeMap);
 
         /** Gets the binding of the object, to share it with other node objects. */
-        std::shared_ptr<NodeImpl> GetNodeHandle();
+        std::shared_ptr<NodeImpl> GetNodeHandle() const;
 
-        /** Makes the object share the binding NodeHandle (an empty handle: a binding of its own, to no node). */
-        void SetNodeHandle(std::shared_ptr<NodeImpl> NodeHandle);
+        /** Makes the object share the binding pNodeHandle (an empty handle: a binding of its own, to no node). */
+        void SetNodeHandle(std::shared_ptr<NodeImpl> pNodeHandle);
 
       protected:
         /** The bound node; throws when the object is bound to no node. */

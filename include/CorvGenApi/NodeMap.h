@@ -89,6 +89,11 @@ namespace GenApi
 #ifndef SWIG
         /** The map's lock. */
         virtual CLock& GetLock() const;
+
+        // Node maps live in memory whose addresses are never reused, so that a
+        // reference that outlives its map is refused instead of reaching another object.
+        static void* operator new(size_t size);
+        static void operator delete(void* p, size_t size);
 #endif
 
         /** Stored only; the map's operations never go through it. */

@@ -56,6 +56,9 @@ namespace GenApi
                 return pB;
             }
         };
+
+        /** Throws the error of a released node map when the target's node map has ended. */
+        void CheckTarget(const void* pT);
     } // namespace PointerDetail
 
     /**
@@ -110,13 +113,10 @@ namespace GenApi
         // A pointer built from an object of another kind is empty, so building one
         // and testing it tells whether the object implements T:
         //
-        //     CNodeMapDynPtr ptrDyn(pNodeMap);
-        //     if (!ptrDyn)
-        //         ... the node map cannot be reloaded ...
+        //     if (!CNodeMapDynPtr(pNodeMap)) ... the node map cannot be reloaded ...
         //
-        // The pointer does not notice when its target goes away: the target belongs
-        // to its node map, and the pointer may be used only while that lives. It is
-        // never re-targeted by its own operations except by an assignment.
+        // The target belongs to its node map; once that has ended, operator->
+        // throws the error of a released map instead of reaching the target.
 
         T& operator*(void) const
         {
@@ -160,6 +160,7 @@ namespace GenApi
                 throw Exception(__LINE__, CORVGENAPI_POINTER_FILE, "operator->",
                                 "LogicalErrorException NULL pointer dereferenced", GENICAM_ERR_LOGICAL);
             }
+            PointerDetail::CheckTarget(m_pT);
             return m_pT;
         }
 
@@ -198,8 +199,7 @@ namespace GenApi
         // pointer cannot be compared with an arbitrary number by mistake. The
         // int form of operator== below is the one that ptr == 0 and ptr == NULL
         // select; operator!= has an int and a long form for the same purpose,
-        // and a std::nullptr_t form for ptr != nullptr. None of them changes
-        // the pointer or its target.
+        // and a std::nullptr_t form for ptr != nullptr; none changes the pointer.
 
         bool operator==(int nMustBeNull) const
         {

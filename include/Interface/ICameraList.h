@@ -18,28 +18,28 @@ namespace Corvantis
       public:
         virtual ~ICameraList(void) {}
 
-        /** The camera at that index; throws for an index out of range. */
+        // The camera at that index; throws for an index out of range.
         virtual CameraPtr operator[](unsigned int index) = 0;
 
-        /** Number of cameras in the list. */
+        // Number of cameras in the list.
         virtual unsigned int GetSize() const = 0;
 
-        /** The camera at that index; throws for an index out of range. */
+        // The camera at that index; throws for an index out of range.
         virtual CameraPtr GetByIndex(unsigned int index) const = 0;
 
-        /** The camera with that serial number; an empty handle when none has it. */
+        // The camera with that serial number; an empty handle when none has it.
         virtual CameraPtr GetBySerial(std::string serialNumber) const = 0;
 
-        /** Removes every camera from the list. */
+        // Removes every camera from the list.
         virtual void Clear() = 0;
 
-        /** Removes the camera with that serial number; throws when none has it. */
+        // Removes the camera with that serial number; throws when none has it.
         virtual void RemoveBySerial(std::string serialNumber) = 0;
 
-        /** Removes the camera at that index; throws for an index out of range. */
+        // Removes the camera at that index; throws for an index out of range.
         virtual void RemoveByIndex(unsigned int index) = 0;
 
-        /** Appends the cameras of another list that this list does not hold yet. */
+        // Appends the cameras of another list that this list does not hold yet.
         virtual void Append(CameraList& otherList) = 0;
 
       protected:

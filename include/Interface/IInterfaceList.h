@@ -14,16 +14,16 @@ namespace Corvantis
       public:
         virtual ~IInterfaceList(void) {}
 
-        /** The interface at that index; throws for an index out of range. */
+        // The interface at that index; throws for an index out of range.
         virtual InterfacePtr operator[](unsigned int index) = 0;
 
-        /** Number of interfaces in the list. */
+        // Number of interfaces in the list.
         virtual unsigned int GetSize() const = 0;
 
-        /** The interface at that index; throws for an index out of range. */
+        // The interface at that index; throws for an index out of range.
         virtual InterfacePtr GetByIndex(unsigned int index) const = 0;
 
-        /** Removes every interface from the list. */
+        // Removes every interface from the list.
         virtual void Clear() = 0;
 
       protected:

@@ -385,8 +385,9 @@ namespace Video
         std::lock_guard<std::mutex> g(d.lock);
         if (d.kind == KIND_NONE)
             CORV_VIDEO_THROW(CORVANTIS_ERR_NOT_INITIALIZED, "No video file is open.");
-        // every frame goes through BGR8, which the scaler turns into the encoder's format
-        ImagePtr bgr = pImage->Convert(PixelFormat_BGR8, DEFAULT);
+        // every frame goes through BGR8, which the scaler turns into the encoder's format;
+        // a BGR8 image is read as it is
+        ImagePtr bgr = pImage->GetPixelFormat() == PixelFormat_BGR8 ? pImage : pImage->Convert(PixelFormat_BGR8, DEFAULT);
         const int w = (int)bgr->GetWidth(), h = (int)bgr->GetHeight();
         const uint8_t* src = static_cast<const uint8_t*>(bgr->GetData());
         const int stride = (int)bgr->GetStride();

@@ -1,8 +1,12 @@
 // Event delivery: call marks, waiting for a call in progress, destruction from
-// inside a call, payload records and the journal of failed handlers.
+// inside a call, payload records and the journal of failed handlers; the checks
+// right before a call and the bridge to handlers that live in a runtime.
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "EventHandlers.h"
 #include "events/Events.h"
@@ -85,4 +89,123 @@ TEST(events_failures_are_journaled_and_payloads_bounded)
     CHECK(h.GetEventPayloadDataSize() <= 1024u);
     CHECK_EQ((int)h.GetEventType(), (int)CORVANTIS_EVENT_DEVICE);
     CHECK_EQ((int)static_cast<const uint8_t*>(h.GetEventPayloadData())[0], 7);
+}
+
+// ---- re-checks right before a call, and the bridge to a runtime -----------------------
+
+namespace
+{
+    // A handler that lives in a "runtime" (as a Python handler does); the others
+    // are not bridged.
+    struct Hosted : public Arrivals
+    {
+        bool refuseOpen = false, refuseHold = false;
+        std::function<void()> onOpen;
+    };
+
+    std::vector<std::string>& BridgeLog()
+    {
+        static std::vector<std::string> log;
+        return log;
+    }
+
+    void* Probe(EventHandler* h) { return dynamic_cast<Hosted*>(h); }
+    Hosted* current = nullptr; // the hosted handler a test delivers to
+    int Open()
+    {
+        BridgeLog().push_back("open");
+        if (current->onOpen)
+            current->onOpen();
+        return current->refuseOpen ? -1 : 7;
+    }
+    bool Hold(void* cookie)
+    {
+        BridgeLog().push_back("hold");
+        return !static_cast<Hosted*>(cookie)->refuseHold;
+    }
+    void Close(int opened, void*, bool held)
+    {
+        BridgeLog().push_back(std::string("close ") + std::to_string(opened) + (held ? " held" : ""));
+    }
+
+    void Bridge()
+    {
+        events::SetCallBridge(&Probe, &Open, &Hold, &Close);
+    }
+}
+
+TEST(events_call_skipped_when_no_longer_listed)
+{
+    Arrivals h;
+    bool listed = true;
+    events::Call c = events::Enter(&h);
+    c.listed = [&] { return listed; };
+    listed = false; // unregistered between the snapshot and the call
+    events::Deliver(c, "OnDeviceArrival", [&] { h.OnDeviceArrival(1); });
+    CHECK_EQ(h.calls.load(), 0);
+    events::Call again = events::Enter(&h);
+    again.listed = [&] { return true; };
+    events::Deliver(again, "OnDeviceArrival", [&] { h.OnDeviceArrival(1); });
+    CHECK_EQ(h.calls.load(), 1);
+}
+
+TEST(events_retire_drops_marked_calls_without_waiting)
+{
+    Arrivals h;
+    events::Call c = events::Enter(&h);
+    events::Retire(&h); // returns at once; the marked call never starts
+    events::Deliver(c, "OnDeviceArrival", [&] { h.OnDeviceArrival(1); });
+    CHECK_EQ(h.calls.load(), 0);
+}
+
+TEST(events_bridged_handler_runtime_entered_before_the_checks)
+{
+    Bridge();
+    Hosted h;
+    current = &h;
+    auto deliver = [&](std::function<bool()> listed) {
+        BridgeLog().clear();
+        events::Call c = events::Enter(&h);
+        CHECK(c.bridged == &h);
+        c.listed = listed;
+        events::Deliver(c, "OnDeviceArrival", [&] {
+            BridgeLog().push_back("call");
+            h.OnDeviceArrival(1);
+        });
+    };
+
+    deliver(nullptr);
+    CHECK_EQ(h.calls.load(), 1);
+    CHECK(BridgeLog() == std::vector<std::string>({"open", "hold", "call", "close 7 held"}));
+
+    // unregistered while the thread waited to enter the runtime: no call
+    bool listed = true;
+    h.onOpen = [&] { listed = false; };
+    deliver([&] { return listed; });
+    h.onOpen = nullptr;
+    CHECK_EQ(h.calls.load(), 1);
+    CHECK(BridgeLog() == std::vector<std::string>({"open", "close 7"}));
+
+    // the owner is going away: no call
+    h.refuseHold = true;
+    deliver(nullptr);
+    h.refuseHold = false;
+    CHECK_EQ(h.calls.load(), 1);
+    CHECK(BridgeLog() == std::vector<std::string>({"open", "hold", "close 7"}));
+
+    // the runtime takes no more calls: nothing else happens
+    h.refuseOpen = true;
+    deliver(nullptr);
+    CHECK_EQ(h.calls.load(), 1);
+    CHECK(BridgeLog() == std::vector<std::string>({"open"}));
+
+    // handlers outside the runtime are called as before
+    Arrivals plain;
+    events::Call c = events::Enter(&plain);
+    CHECK(c.bridged == nullptr);
+    BridgeLog().clear();
+    events::Deliver(c, "OnDeviceArrival", [&] { plain.OnDeviceArrival(1); });
+    CHECK_EQ(plain.calls.load(), 1);
+    CHECK(BridgeLog().empty());
+    current = nullptr;
 }

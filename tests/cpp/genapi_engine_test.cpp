@@ -5,6 +5,8 @@
 #include <string>
 
 #include "CorvGenApi/GenApi.h"
+#include "CorvGenApi/Pointer.h"
+#include "genapi/Engine.h"
 #include "unit.h"
 
 using namespace Corvantis;
@@ -393,26 +395,55 @@ TEST(genapi_polling)
 
 TEST(genapi_stale_nodes_report_errors)
 {
+    // A node ends with its map: its memory goes, its address is never handed out again,
+    // and what still points there (a node pointer, a callback handle) reports an error.
     INode* w = nullptr;
+    INodeMap* map = nullptr;
+    CIntegerPtr width;
+    CNodeMapPtr mapPtr;
     CallbackHandleType h;
     {
-        NodeMap m;
-        m.LoadXMLFromString(Fixture("device.xml").c_str());
-        w = m.GetNode("Width");
+        NodeMap* m = new NodeMap;
+        m->LoadXMLFromString(Fixture("device.xml").c_str());
+        w = m->GetNode("Width");
+        map = m;
+        width = w;
+        mapPtr = map;
         h = Register(w, [](INode*) {});
+        delete m;
     }
-    CHECK_THROWS_CODE(w->GetName(), GENICAM_ERR_ACCESS);
-    CHECK_THROWS_CODE(w->GetNodeMap()->GetNode("Width"), GENICAM_ERR_ACCESS);
+    CHECK(Engine::IsReleased(w) && Engine::IsReleased(map));
+    CHECK_THROWS_CODE(width->GetValue(), GENICAM_ERR_ACCESS);
+    CHECK_THROWS_CODE(mapPtr->GetNode("Width"), GENICAM_ERR_ACCESS);
     CHECK(!Deregister(h));
     NodeMap m2;
     m2.LoadXMLFromString(Fixture("device.xml").c_str());
     INode* old = m2.GetNode("Width");
+    CHECK(old != w);
     CHECK_THROWS_CODE(m2.LoadXMLFromString(Fixture("device.xml").c_str()), GENICAM_ERR_LOGICAL);
     m2.Destroy();
     CHECK_EQ(m2.GetNumNodes(), 0u);
-    CHECK_THROWS_CODE(old->GetName(), GENICAM_ERR_ACCESS);
+    CHECK(Engine::IsReleased(old));
     m2.LoadXMLFromString(Fixture("device.xml").c_str());
-    CHECK(m2.GetNode("Width") != nullptr);
+    CHECK(m2.GetNode("Width") != nullptr && !Engine::IsReleased(m2.GetNode("Width")));
+    // the stand-ins the wrapper gives such references refuse every call
+    CHECK_THROWS_CODE(Engine::RetiredNode(intfIInteger)->GetName(), GENICAM_ERR_ACCESS);
+    CHECK_THROWS_CODE(dynamic_cast<IInteger*>(Engine::RetiredNode(intfIInteger))->GetValue(), GENICAM_ERR_ACCESS);
+    CHECK_THROWS_CODE(Engine::RetiredMap()->GetNumNodes(), GENICAM_ERR_ACCESS);
+    CHECK_THROWS_CODE(Engine::RetiredNodeMap()->GetModelName(), GENICAM_ERR_ACCESS);
+}
+
+TEST(genapi_failed_loads_leave_nothing_behind)
+{
+    // A load that fails frees the nodes it made; the map can be loaded afterwards.
+    NodeMap m;
+    const std::string good = Fixture("device.xml");
+    std::string bad = good;
+    bad.insert(bad.rfind("</RegisterDescription>"), "<Integer Name=\"Width\"><Value>1</Value></Integer>");
+    for (int i = 0; i < 3; ++i) CHECK_THROWS_CODE(m.LoadXMLFromString(bad.c_str()), GENICAM_ERR_INVALID_ARGUMENT);
+    CHECK_EQ(m.GetNumNodes(), 0u);
+    m.LoadXMLFromString(good.c_str());
+    CHECK(m.GetNode("Width") != nullptr);
 }
 
 TEST(genapi_malformed_descriptions)

@@ -229,7 +229,7 @@ TEST(imaging_demosaic_flat_colour_is_exact_for_every_kernel_and_pattern)
             Buf m = FlatMosaic(deep && GetPixelFormatInfo(f).packing != Packing::Unpacked ? PixelFormat_BayerRG12 : f, 7, 6,
                                200 * s, 100 * s, 50 * s);
             if (m.g.format != f) m = Converted(m, f);
-            std::vector<uint8_t> rgb = Pixels(Converted(m, PixelFormat_RGB8, static_cast<ColorProcessingAlgorithm>(a)));
+            std::vector<uint8_t> rgb = Pixels(Converted(m, PixelFormat_RGB8, a));
             bool ok = true;
             for (size_t i = 0; i < rgb.size(); i += 3) ok = ok && rgb[i] == 200 && rgb[i + 1] == 100 && rgb[i + 2] == 50;
             if (!ok)
@@ -244,7 +244,7 @@ TEST(imaging_demosaic_kernels_distinct_and_shared)
     Buf m = RandomUnpacked(PixelFormat_BayerGB8, 12, 10, 99);
     std::vector<std::vector<uint8_t>> out(WEIGHTED_DIRECTIONAL_FILTER + 1);
     for (int a = DEFAULT; a <= WEIGHTED_DIRECTIONAL_FILTER; ++a)
-        out[a] = Pixels(Converted(m, PixelFormat_RGB8, static_cast<ColorProcessingAlgorithm>(a)));
+        out[a] = Pixels(Converted(m, PixelFormat_RGB8, a));
     CHECK(out[IPP] == out[HQ_LINEAR]);
     CHECK(out[RIGOROUS] == out[WEIGHTED_DIRECTIONAL_FILTER]);
     CHECK(out[DEFAULT] == out[HQ_LINEAR]);
@@ -318,11 +318,11 @@ TEST(imaging_convert_errors)
         CHECK_THROWS_CODE(Convert(a.cv(), b.mv(), DEFAULT), CORVANTIS_ERR_IM_CONVERT);
     }
     Buf bayer(PixelFormat_BayerRG8, 2, 2);
-    CHECK_THROWS_CODE(Convert(bayer.cv(), dst.mv(), static_cast<ColorProcessingAlgorithm>(99)),
+    CHECK_THROWS_CODE(Convert(bayer.cv(), dst.mv(), 99),
                       CORVANTIS_ERR_INVALID_PARAMETER); // size differs: checked first
     Buf rgb2(PixelFormat_RGB8, 2, 2);
-    CHECK_THROWS_CODE(Convert(bayer.cv(), rgb2.mv(), static_cast<ColorProcessingAlgorithm>(99)),
+    CHECK_THROWS_CODE(Convert(bayer.cv(), rgb2.mv(), 99),
                       CORVANTIS_ERR_IM_COLOR_CONVERSION);
     Buf grey(PixelFormat_Mono8, 2, 2);
-    Convert(grey.cv(), rgb2.mv(), static_cast<ColorProcessingAlgorithm>(99)); // no demosaicing: not looked at
+    Convert(grey.cv(), rgb2.mv(), 99); // no demosaicing: not looked at
 }

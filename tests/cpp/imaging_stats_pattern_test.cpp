@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "imaging/Internal.h"
 #include "imaging_util.h"
 #include "unit.h"
 
@@ -70,7 +71,9 @@ TEST(imaging_stats_colour_hsl_and_bayer)
     Buf bayer(PixelFormat_BayerRG8, 2, 2, std::vector<uint8_t>{100, 50, 70, 30});
     CHECK_EQ(CalculateChannelStatistics(bayer.cv(), RED).pixelValueMean, 100.0f);
     CHECK_EQ(CalculateChannelStatistics(bayer.cv(), GREEN).pixelValueMean, 60.0f);
-    CHECK_EQ(CalculateChannelStatistics(bayer.cv(), BLUE).histogram[30], 1);
+    // the histogram of a kept result: an element of a temporary's vector dies with it
+    const ChannelStatisticsResult blue = CalculateChannelStatistics(bayer.cv(), BLUE);
+    CHECK_EQ(blue.histogram[30], 1);
     CHECK_EQ(CalculateChannelStatistics(bayer.cv(), GREY).pixelValueMean, 62.5f);
 }
 
@@ -162,4 +165,43 @@ TEST(imaging_test_pattern_values_motion_and_offsets)
                       CORVANTIS_ERR_IM_NOT_SUPPORTED);
     CHECK_THROWS_CODE(RenderTestPattern(0, UNKNOWN_PIXELFORMAT, 2, 2, 0, 0, a.bytes.data(), a.bytes.size()),
                       CORVANTIS_ERR_INVALID_PARAMETER);
+}
+
+// The 8-bit formats against the pattern's formulas, at large offsets and frame numbers.
+TEST(imaging_test_pattern_8bit_formulas)
+{
+    const PixelFormatEnums formats[] = {PixelFormat_Mono8, PixelFormat_BayerRG8, PixelFormat_BayerGB8, PixelFormat_RGB8,
+                                        PixelFormat_BGR8,  PixelFormat_RGBa8,    PixelFormat_BGRa8};
+    const uint32_t w = 37, h = 6;
+    for (PixelFormatEnums f : formats)
+        for (uint64_t t : {0ull, 1ull, 300ull, (1ull << 40) + 77})
+            for (uint32_t ox : {0u, 3u, 4294967000u})
+            {
+                const uint32_t oy = ox / 3;
+                const PixelFormatInfo& fi = GetPixelFormatInfo(f);
+                Buf out(f, w, h);
+                RenderTestPattern(t, f, w, h, ox, oy, out.bytes.data(), out.bytes.size());
+                bool ok = true;
+                for (uint32_t y = 0; y < h; ++y)
+                    for (uint32_t x = 0; x < w; ++x)
+                    {
+                        const uint64_t X = uint64_t(x) + ox, Y = uint64_t(y) + oy;
+                        const uint32_t c3[3] = {uint32_t((X + 2 * t) & 0xFF), uint32_t((Y + t) & 0xFF),
+                                                uint32_t(((X + Y) / 2 + 3 * t) & 0xFF)};
+                        const uint8_t* p = out.bytes.data() + y * out.g.Stride() + x * fi.numChannels;
+                        if (fi.family == Family::Mono)
+                            ok = ok && p[0] == ((X + Y + t) & 0xFF);
+                        else if (fi.family == Family::Bayer)
+                            ok = ok && p[0] == c3[BayerColor(fi.bayer, x, y)];
+                        else
+                        {
+                            const bool bgr = fi.order[0] == 'B';
+                            ok = ok && p[bgr ? 2 : 0] == c3[0] && p[1] == c3[1] && p[bgr ? 0 : 2] == c3[2] &&
+                                 (fi.numChannels == 3 || p[3] == 0xFF);
+                        }
+                    }
+                if (!ok)
+                    unit::Fail(__FILE__, __LINE__, std::string(fi.name) + " frame " + std::to_string(t) + " offset " +
+                                                       std::to_string(ox));
+            }
 }

@@ -38,7 +38,7 @@ namespace imgtest
         }
     };
 
-    inline Buf Converted(const Buf& src, PixelFormatEnums to, ColorProcessingAlgorithm alg = DEFAULT, size_t xPad = 0)
+    inline Buf Converted(const Buf& src, PixelFormatEnums to, int alg = DEFAULT, size_t xPad = 0)
     {
         Buf out(to, src.g.width, src.g.height, xPad);
         Convert(src.cv(), out.mv(), alg);

@@ -45,7 +45,7 @@ namespace CorvSim
     void SetEventRecord(Corvantis::EventHandler& handler, int type, const std::string& payloadHex)
     {
         const std::vector<uint8_t> payload = FromHex(payloadHex);
-        Corvantis::events::SetPayload(handler, (Corvantis::EventType)type, payload.data(), payload.size());
+        Corvantis::events::SetPayload(handler, type, payload.data(), payload.size());
     }
 
     std::string CallbackFailures()

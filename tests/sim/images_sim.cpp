@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Image.h"
+#include "imaging/Parallel.h"
 
 namespace CorvSim
 {
@@ -104,4 +105,8 @@ namespace CorvSim
     }
 
     unsigned ReportingImagesAlive() { return g_alive.load(); }
+
+    void SetDirectKernels(bool on) { Corvantis::Imaging::Testing::SetDirectKernels(on); }
+    void SetImagingBandRows(unsigned rows) { Corvantis::Imaging::Testing::SetBandRows(rows); }
+    unsigned ImagingThreads() { return Corvantis::Imaging::ParallelThreads(); }
 }

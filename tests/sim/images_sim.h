@@ -22,6 +22,22 @@ namespace CorvSim
 
     /** How many reporting images are alive (their buffers included). */
     unsigned ReportingImagesAlive();
+
+    /**
+     * Imaging paths of the calling thread: false sends conversions, files and
+     * statistics down the generic path, the reference of the direct kernels.
+     */
+    void SetDirectKernels(bool on);
+
+    /**
+     * Row bands of the calling thread's imaging work: 0 the normal policy,
+     * 4294967295 one band on the calling thread, else bands of that many rows on
+     * the SDK's worker threads whatever the image size.
+     */
+    void SetImagingBandRows(unsigned rows);
+
+    /** Threads the SDK spreads large imaging work over. */
+    unsigned ImagingThreads();
 }
 
 #endif

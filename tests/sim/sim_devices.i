@@ -1,5 +1,8 @@
 /* Test controls of the simulated transport layer (cameras, handlers, user buffers,
    firmware-update callbacks). */
+
+/* Node and node-map proxies that outlive their map are refused here as in _PyCorv. */
+%include "Released.i"
 %{
 #include "devices_sim.h"
 %}

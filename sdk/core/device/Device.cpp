@@ -167,10 +167,8 @@ namespace sim
 
     void RetireNodeMap(GenApi::Engine::NodeMapImpl*& map)
     {
-        if (!map)
-            return;
-        map->Retire();
-        GenApi::Engine::RetireMap(map);
+        // The map and its nodes end now; references Python still holds are refused from here on.
+        delete map;
         map = nullptr;
     }
 

@@ -276,7 +276,7 @@ namespace sim
 
     /** A node map of the engine over a register space: the description loaded and the port connected. */
     GenApi::Engine::NodeMapImpl* MakeNodeMap(const char* name, const std::string& description, RegisterSpace& port);
-    /** Ends a node map: its nodes refuse every call; freed when the system instance is released. */
+    /** Ends a node map and frees it; references that outlive it are refused. */
     void RetireNodeMap(GenApi::Engine::NodeMapImpl*& map);
     GenApi::INodeMap& AsNodeMap(GenApi::Engine::NodeMapImpl* map);
 } // namespace sim

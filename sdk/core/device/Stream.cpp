@@ -45,11 +45,13 @@ namespace sim
         m_restart = false;
         ++m_generation;
         m_running = true;
-        m_thread = std::thread(&StreamState::Run, this, m_generation);
+        // the thread holds the stream: a handler may end the camera from inside a call
+        m_thread = std::thread([self = shared_from_this(), generation = m_generation] { self->Run(generation); });
     }
 
     void StreamState::Stop()
     {
+        std::thread ending;
         {
             std::lock_guard<std::mutex> g(m_lock);
             if (!m_running && !m_thread.joinable())
@@ -58,10 +60,18 @@ namespace sim
             m_active = false;
             m_ready.clear();
             m_free.clear();
+            ending = std::move(m_thread);
         }
         m_cv.notify_all();
-        if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
-            m_thread.join();
+        if (ending.joinable())
+        {
+            // stopped from an event handler on the stream thread itself: the thread
+            // ends once that call returns to it
+            if (ending.get_id() == std::this_thread::get_id())
+                ending.detach();
+            else
+                ending.join();
+        }
         std::lock_guard<std::mutex> g(m_lock);
         m_buffers.clear();
     }
@@ -136,7 +146,8 @@ namespace sim
     void StreamState::Run(uint64_t generation)
     {
         auto next = std::chrono::steady_clock::now();
-        auto stopped = [&] { return !m_running.load(); };
+        // stopped, or restarted on a new thread (from a handler on this one)
+        auto stopped = [&] { return !m_running.load() || generation != m_generation; };
         // a trigger, or a change of the camera's settings, is looked at this often while waiting
         const auto recheck = std::chrono::milliseconds(50);
         for (;;)
@@ -156,13 +167,13 @@ namespace sim
             Buffer buf;
             {
                 std::unique_lock<std::mutex> g(m_lock);
-                m_cv.wait(g, [&] { return !m_running || m_active; });
-                if (!m_running)
+                m_cv.wait(g, [&] { return stopped() || m_active; });
+                if (stopped())
                     return;
                 if (tm.acquisitionTriggered && !m_acquisitionTriggered)
                 {
                     m_waitingForAcquisition = true;
-                    m_cv.wait_for(g, recheck, [&] { return !m_running || !m_active || m_acquisitionTriggered; });
+                    m_cv.wait_for(g, recheck, [&] { return stopped() || !m_active || m_acquisitionTriggered; });
                     m_waitingForAcquisition = false;
                     m_restart = true; // free running starts with the acquisition
                     continue;
@@ -172,7 +183,7 @@ namespace sim
                     if (m_triggers == 0)
                     {
                         m_waitingForFrame = true;
-                        m_cv.wait_for(g, recheck, [&] { return !m_running || !m_active || m_triggers > 0; });
+                        m_cv.wait_for(g, recheck, [&] { return stopped() || !m_active || m_triggers > 0; });
                         m_waitingForFrame = false;
                         continue;
                     }
@@ -190,9 +201,9 @@ namespace sim
                         m_restart = false;
                     }
                     next += std::chrono::microseconds(tm.periodUs);
-                    if (m_cv.wait_until(g, next, [&] { return !m_running || !m_active; }))
+                    if (m_cv.wait_until(g, next, [&] { return stopped() || !m_active; }))
                     {
-                        if (!m_running)
+                        if (stopped())
                             return;
                         continue; // stopped by AcquisitionStop
                     }
@@ -244,7 +255,7 @@ namespace sim
             }
             {
                 std::lock_guard<std::mutex> g(m_lock);
-                if (!m_running || generation != m_generation)
+                if (stopped())
                     return;
                 if (!rendered)
                 {

@@ -711,8 +711,6 @@ namespace sim
         g_logThreshold = -2; // the next system starts without logging handlers
         g_released.push_back(g_system);
         g_system.reset();
-        // the node maps of this system (and of every node map ended before) are freed now
-        GenApi::Engine::PurgeRetiredNodeMaps();
     }
 
     InterfaceList System::GetInterfaces(bool updateInterface)

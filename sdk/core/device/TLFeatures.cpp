@@ -334,7 +334,7 @@ namespace
     template <typename E> GenApi::IEnumerationT<E>& TypedEnum(GenApi::INodeMap* map, const char* name)
     {
         GenApi::IEnumeration& node = Bind<GenApi::IEnumeration>(map, name, "an enumeration");
-        Engine::NodeMapImpl* owner = dynamic_cast<Engine::NodeMapImpl*>(node.GetNodeMap());
+        Engine::NodeMapImpl* owner = Engine::EngineMap(node.GetNodeMap());
         if (!owner)
             GC_THROW(CORVANTIS_ERR_INVALID_PARAMETER, std::string("The node '") + name + "' belongs to no node map.");
         std::shared_ptr<Engine::Core> core = owner->CoreState();

@@ -3,7 +3,9 @@
 // logging events, and the journal of failed callbacks.
 //=============================================================================
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +48,8 @@ namespace events
             static Marks* m = new Marks; // never destroyed: SDK threads may outlive static destruction
             return *m;
         }
+
+        std::atomic<const CallBridge*> g_bridge{nullptr};
 
         bool OthersCalling(const Gate& g)
         {
@@ -233,22 +237,46 @@ namespace events
 
     // ---- call marks ------------------------------------------------------------------
 
+    void SetCallBridge(void* (*probe)(EventHandler*), int (*open)(), bool (*hold)(void*),
+        void (*close)(int, void*, bool))
+    {
+        static CallBridge* b = new CallBridge; // never destroyed: SDK threads may use it until the process ends
+        if (g_bridge.load())
+            return;
+        b->probe = probe;
+        b->open = open;
+        b->hold = hold;
+        b->close = close;
+        g_bridge = b;
+    }
+
+    const CallBridge* TheCallBridge()
+    {
+        return g_bridge.load();
+    }
+
     Call Enter(EventHandler* handler)
     {
+        Call c;
+        c.handler = handler;
+        // the registry is locked: the handler lives, and asking about it is safe
+        if (const CallBridge* b = g_bridge.load())
+            c.bridged = b->probe(handler);
         Marks& m = TheMarks();
         std::lock_guard<std::mutex> g(m.lock);
         Mark& mk = m.marks[handler];
         if (!mk.gate)
             mk.gate = std::make_shared<Gate>();
         ++mk.pending;
-        Call c;
-        c.handler = handler;
         c.gate = mk.gate;
         return c;
     }
 
     bool BeginCall(const Call& call)
     {
+        // the registry first (its lock comes before the marks' lock)
+        if (call.listed && !call.listed())
+            return false;
         Marks& m = TheMarks();
         std::lock_guard<std::mutex> g(m.lock);
         if (call.gate->dead)
@@ -278,19 +306,28 @@ namespace events
             m.marks.erase(it);
     }
 
+    void Retire(EventHandler* handler)
+    {
+        // out of every registry first: no new mark can follow the one closed here
+        sim::ForgetHandlerEverywhere(handler);
+        Marks& m = TheMarks();
+        std::lock_guard<std::mutex> g(m.lock);
+        auto it = m.marks.find(handler);
+        if (it != m.marks.end())
+            it->second.gate->dead = true; // deliveries that entered but did not start never start
+    }
+
     void Detach(EventHandler* handler)
     {
-        sim::ForgetHandlerEverywhere(handler);
+        Retire(handler);
         Marks& m = TheMarks();
         std::unique_lock<std::mutex> g(m.lock);
         auto it = m.marks.find(handler);
         if (it == m.marks.end())
             return;
         std::shared_ptr<Gate> gate = it->second.gate;
-        // deliveries that entered but did not start never start now; the calls in
-        // progress on other threads end first (a call on this thread is the one
-        // that destroys the handler: it is not waited for)
-        gate->dead = true;
+        // the calls in progress on other threads end first (a call on this thread
+        // is the one that destroys the handler: it is not waited for)
         m.idle.wait(g, [&] { return !OthersCalling(*gate); });
         m.marks.erase(handler);
     }
@@ -319,6 +356,18 @@ namespace events
             return cam;
         }
 
+        // a handler still registered on the camera (the camera is held meanwhile)
+        Call EnterCamera(ICameraBase::CameraBaseData& d, EventHandler* h)
+        {
+            Call c = Enter(h);
+            c.listed = [&d, h] {
+                std::lock_guard<std::mutex> g(d.handlerLock);
+                return std::any_of(d.handlers.begin(), d.handlers.end(),
+                    [h](const std::pair<EventHandler*, std::string>& e) { return e.first == h; });
+            };
+            return c;
+        }
+
         void SendDeviceEvent(ICameraBase::CameraBaseData& d, const std::string& name, uint64_t id,
             const std::vector<uint8_t>& payload)
         {
@@ -327,7 +376,7 @@ namespace events
                 std::lock_guard<std::mutex> g(d.handlerLock);
                 for (auto& e : d.handlers)
                     if ((e.second.empty() || e.second == name) && As<IDeviceEventHandler>(e.first))
-                        calls.push_back(Enter(e.first));
+                        calls.push_back(EnterCamera(d, e.first));
             }
             for (const Call& c : calls)
                 Deliver(c, "OnDeviceEvent", [&] {
@@ -361,7 +410,7 @@ namespace events
                 std::lock_guard<std::mutex> g(d->handlerLock);
                 for (auto& e : d->handlers)
                     if (As<IImageEventHandler>(e.first))
-                        calls.push_back(Enter(e.first));
+                        calls.push_back(EnterCamera(*d, e.first));
             }
             if (calls.empty())
                 return;
@@ -405,6 +454,35 @@ namespace events
     {
         bool IsArrival(EventHandler* h) { return As<IDeviceArrivalEventHandler>(h) != nullptr; }
         bool IsRemoval(EventHandler* h) { return As<IDeviceRemovalEventHandler>(h) != nullptr; }
+
+        thread_local EventHandler* t_probe = nullptr;
+        bool IsProbe(EventHandler* h) { return h == t_probe; }
+
+        // a handler still in one of the running system's lists
+        bool ListedInSystem(sim::SystemHandlers which, EventHandler* h)
+        {
+            t_probe = h;
+            std::vector<Call> found = sim::EnterSystemHandlers(which, INT_MIN, &IsProbe);
+            t_probe = nullptr;
+            bool listed = false;
+            for (const Call& c : found)
+            {
+                listed = listed || c.handler == h;
+                Leave(c);
+            }
+            return listed;
+        }
+
+        std::vector<Call> EnterSystem(sim::SystemHandlers which, int priority, bool (*accept)(EventHandler*))
+        {
+            std::vector<Call> calls = sim::EnterSystemHandlers(which, priority, accept);
+            for (Call& c : calls)
+            {
+                EventHandler* h = c.handler;
+                c.listed = [which, h] { return ListedInSystem(which, h); };
+            }
+            return calls;
+        }
     }
 
     void DeviceArrival(sim::SimInterface* iface, const std::string& serial, bool arrived)
@@ -414,14 +492,21 @@ namespace events
         Post([keep, number, arrived] {
             bool (*accept)(EventHandler*) = arrived ? &IsArrival : &IsRemoval;
             // system handlers, handlers for every interface, then the interface's own
-            std::vector<Call> system = sim::EnterSystemHandlers(sim::SYSTEM_EVENT_HANDLERS, 0, accept);
-            std::vector<Call> ifaces = sim::EnterSystemHandlers(sim::SYSTEM_INTERFACE_HANDLERS, 0, accept);
+            std::vector<Call> system = EnterSystem(sim::SYSTEM_EVENT_HANDLERS, 0, accept);
+            std::vector<Call> ifaces = EnterSystem(sim::SYSTEM_INTERFACE_HANDLERS, 0, accept);
             if (keep)
             {
                 std::lock_guard<std::mutex> g(keep->lock);
                 for (EventHandler* h : keep->handlers)
                     if (accept(h))
+                    {
                         ifaces.push_back(Enter(h));
+                        sim::SimInterface* iface = keep.get();
+                        ifaces.back().listed = [iface, h] {
+                            std::lock_guard<std::mutex> lg(iface->lock);
+                            return std::find(iface->handlers.begin(), iface->handlers.end(), h) != iface->handlers.end();
+                        };
+                    }
             }
             std::vector<uint8_t> payload;
             PutWord(payload, number);
@@ -454,7 +539,7 @@ namespace events
         fields->Set(LoggingEventData::Fields::PriorityName, PriorityName(priority));
         fields->priority = priority;
         Post([fields, priority] {
-            std::vector<Call> calls = sim::EnterSystemHandlers(sim::SYSTEM_LOGGING_HANDLERS, priority, nullptr);
+            std::vector<Call> calls = EnterSystem(sim::SYSTEM_LOGGING_HANDLERS, priority, nullptr);
             if (calls.empty())
                 return;
             LoggingEventDataPtr event;

@@ -5,11 +5,18 @@
 // keep handlers by address.  Delivering an event takes a snapshot of a registry
 // and marks every handler in it as called ("Enter", with the registry's lock
 // held); the handlers are then called without any registry lock, one event at a
-// time per handler, and released ("Leave").  A handler that is destroyed first
-// leaves every registry and then waits until no other thread is calling it
-// (Detach), so no call ever reaches a destroyed handler.  A handler that is
-// destroyed from inside its own call (on the calling thread) does not wait for
-// itself.
+// time per handler, and released ("Leave").  Right before its call a handler is
+// looked up in its registry again: one unregistered meanwhile is not called.  A
+// handler that is destroyed first leaves every registry and then waits until no
+// other thread is calling it (Detach), so no call ever reaches a destroyed
+// handler.  A handler that is destroyed from inside its own call (on the calling
+// thread) does not wait for itself.
+//
+// Handlers that live in a runtime with a lock of its own (Python objects behind
+// the binding's directors) are called through that runtime's bridge: its lock is
+// taken before the checks above, so a handler that the runtime retires while
+// holding that lock is never called again, and the runtime holds the handler's
+// owner for the length of the call.
 //
 // A handler that fails (throws) is reported through the SDK's logging: the
 // failure is kept in the callback journal and sent to the logging handlers.
@@ -19,6 +26,7 @@
 
 #include <cstdint>
 #include <cxxabi.h>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -52,21 +60,51 @@ namespace events
     {
         EventHandler* handler = nullptr;
         std::shared_ptr<Gate> gate;
+        /** True while the handler is still registered where the call comes from
+            (empty: no registry to ask). */
+        std::function<bool()> listed;
+        /** What the bridge gave for the handler when it was marked (null: no bridge). */
+        void* bridged = nullptr;
     };
+
+    /**
+     * The runtime that handlers may live in (installed once by the binding).  For a
+     * bridged handler a delivery runs: Open, the checks (registered, not destroyed),
+     * Hold, the call, Close.
+     */
+    struct CallBridge
+    {
+        /** At Enter, with the registry locked and the handler alive: a non-null
+            cookie for a handler that lives in the runtime. */
+        void* (*probe)(EventHandler* handler);
+        /** Enters the runtime (takes its lock); a negative result: no call now. */
+        int (*open)();
+        /** After the checks: holds the handler's owner for the call; false when
+            the owner is already going away. */
+        bool (*hold)(void* cookie);
+        /** Drops the hold (when held) and leaves the runtime (open's result). */
+        void (*close)(int opened, void* cookie, bool held);
+    };
+    /** Installs the bridge (once, before any handler of the runtime registers). */
+    void SetCallBridge(void* (*probe)(EventHandler*), int (*open)(), bool (*hold)(void*),
+        void (*close)(int, void*, bool));
+    const CallBridge* TheCallBridge();
 
     /** Marks a handler as called; the registry that lists it must be locked. */
     Call Enter(EventHandler* handler);
-    /** Starts the call of a marked handler: false when it was destroyed meanwhile. */
+    /** Starts the call of a marked handler: false when it was destroyed or
+        unregistered meanwhile. */
     bool BeginCall(const Call& call);
     void EndCall(const Call& call);
     /** Ends the mark of Enter (never touches the handler itself). */
     void Leave(const Call& call);
-    /** Leaves every registry, then waits for the calls in progress on other threads;
-        calls marked but not started are dropped. */
+    /** Leaves every registry; calls marked but not started are dropped (no waiting). */
+    void Retire(EventHandler* handler);
+    /** Retires the handler, then waits for the calls in progress on other threads. */
     void Detach(EventHandler* handler);
 
     /** The event record of a handler: type, payload, last device event. */
-    void SetPayload(EventHandler& handler, EventType type, const void* data, size_t size);
+    void SetPayload(EventHandler& handler, int type, const void* data, size_t size);
     void SetDeviceEvent(EventHandler& handler, uint64_t id, const std::string& name);
 
     // ---- firing ---------------------------------------------------------------
@@ -101,6 +139,21 @@ namespace events
             ~LeaveGuard() { Leave(c); }
         } leave{call};
         std::lock_guard<std::recursive_mutex> g(call.gate->serial);
+        // a bridged handler: the runtime's lock first, then the checks
+        struct BridgeGuard
+        {
+            const CallBridge* bridge;
+            void* cookie;
+            int opened = 0;
+            bool held = false;
+            ~BridgeGuard()
+            {
+                if (bridge && opened >= 0)
+                    bridge->close(opened, cookie, held);
+            }
+        } bridge{call.bridged ? TheCallBridge() : nullptr, call.bridged};
+        if (bridge.bridge && (bridge.opened = bridge.bridge->open()) < 0)
+            return;
         if (!BeginCall(call))
             return;
         struct EndGuard
@@ -108,6 +161,8 @@ namespace events
             const Call& c;
             ~EndGuard() { EndCall(c); }
         } end{call};
+        if (bridge.bridge && !(bridge.held = bridge.bridge->hold(bridge.cookie)))
+            return;
         try
         {
             f();

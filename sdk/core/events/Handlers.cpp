@@ -28,16 +28,26 @@ namespace Corvantis
         m_pEventHandlerData = 0;
     }
 
+    // Event types are carried as the integers they are: a caller may set any 32-bit
+    // value, also one that no EventType entry has.
+    static_assert(sizeof(EventType) == sizeof(int), "an event type is a 32-bit integer");
+
     void EventHandler::SetEventType(EventType eventType)
     {
+        int type;
+        std::memcpy(&type, &eventType, sizeof type);
         std::lock_guard<std::mutex> g(m_pEventHandlerData->lock);
-        m_pEventHandlerData->type = eventType;
+        m_pEventHandlerData->type = type;
     }
 
     EventType EventHandler::GetEventType()
     {
-        std::lock_guard<std::mutex> g(m_pEventHandlerData->lock);
-        return m_pEventHandlerData->type;
+        int type;
+        {
+            std::lock_guard<std::mutex> g(m_pEventHandlerData->lock);
+            type = m_pEventHandlerData->type;
+        }
+        return static_cast<EventType>(type);
     }
 
     const size_t EventHandler::GetEventPayloadDataSize()
@@ -54,7 +64,7 @@ namespace Corvantis
 
 namespace events
 {
-    void SetPayload(EventHandler& handler, EventType type, const void* data, size_t size)
+    void SetPayload(EventHandler& handler, int type, const void* data, size_t size)
     {
         EventHandler::EventHandlerData& d = handler.Data();
         std::lock_guard<std::mutex> g(d.lock);

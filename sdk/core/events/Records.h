@@ -19,7 +19,7 @@ namespace Corvantis
         static const size_t kCapacity = 1024;
 
         std::mutex lock;
-        EventType type = CORVANTIS_EVENT_UNKNOWN;
+        int type = CORVANTIS_EVENT_UNKNOWN; // any 32-bit value a caller set
         // fixed storage: a reader that took the size earlier never reads past it
         uint8_t payload[kCapacity] = {};
         size_t payloadSize = 0;

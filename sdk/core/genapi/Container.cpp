@@ -22,6 +22,13 @@ namespace
         return i;
     }
 
+    // Index of the last element; an empty list has none.
+    template <typename V> size_t LastIndex(const V& v)
+    {
+        if (v.empty()) GC_THROW(GENICAM_ERR_OUT_OF_RANGE, "back on an empty list");
+        return v.size() - 1;
+    }
+
     // Index of an element pointer inside the list (end() allowed for inserts).
     template <typename V, typename P> size_t PositionIndex(const V& v, P p, bool allowEnd)
     {
@@ -82,8 +89,8 @@ namespace GenApi
     }
     node_vector::T& node_vector::at(size_t uiIndex) { return m_items[CheckIndex(m_items, uiIndex)]; }
     const node_vector::T& node_vector::at(size_t uiIndex) const { return m_items[CheckIndex(m_items, uiIndex)]; }
-    node_vector::T& node_vector::back() { return m_items[CheckIndex(m_items, m_items.size() - 1)]; }
-    const node_vector::T& node_vector::back() const { return m_items[CheckIndex(m_items, m_items.size() - 1)]; }
+    node_vector::T& node_vector::back() { return m_items[LastIndex(m_items)]; }
+    const node_vector::T& node_vector::back() const { return m_items[LastIndex(m_items)]; }
     node_vector::iterator node_vector::begin() { return iterator(m_items.data()); }
     node_vector::const_iterator node_vector::begin() const { return const_iterator(m_items.data()); }
     size_t node_vector::capacity() const { return m_items.capacity(); }
@@ -146,8 +153,8 @@ namespace GenApi
     }
     value_vector::T& value_vector::at(size_t uiIndex) { return m_items[CheckIndex(m_items, uiIndex)]; }
     const value_vector::T& value_vector::at(size_t uiIndex) const { return m_items[CheckIndex(m_items, uiIndex)]; }
-    value_vector::T& value_vector::back() { return m_items[CheckIndex(m_items, m_items.size() - 1)]; }
-    const value_vector::T& value_vector::back() const { return m_items[CheckIndex(m_items, m_items.size() - 1)]; }
+    value_vector::T& value_vector::back() { return m_items[LastIndex(m_items)]; }
+    const value_vector::T& value_vector::back() const { return m_items[LastIndex(m_items)]; }
     value_vector::iterator value_vector::begin() { return iterator(m_items.data()); }
     value_vector::const_iterator value_vector::begin() const { return const_iterator(m_items.data()); }
     size_t value_vector::capacity() const { return m_items.capacity(); }

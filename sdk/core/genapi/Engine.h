@@ -54,7 +54,8 @@ namespace Engine
 
     /**
      * State shared by the nodes of one load of a node map. When the map is
-     * cleared or destroyed, alive turns false and the nodes refuse every call.
+     * cleared or destroyed, alive turns false and the nodes refuse every call;
+     * the nodes themselves are gone then, the core may stay (typed views keep it).
      */
     struct Core
     {
@@ -108,6 +109,56 @@ namespace Engine
         std::vector<uint8_t> cache;
     };
 
+    /**
+     * Memory of node and node-map objects (Quarantine.cpp): an address handed out is never
+     * handed out again. Released pages go back to the system while their addresses stay
+     * reserved, so a reference that outlived its object is told apart from a live one.
+     */
+    void* AllocatePages(size_t bytes);
+    void ReleasePages(void* p, size_t bytes);
+    /** True for an address inside pages released before. */
+    bool IsReleased(const void* p);
+    /** True for an address inside pages of AllocatePages, live or released. */
+    bool IsPageMemory(const void* p);
+
+    /** The node objects of one load of a node map, in pages of their own. */
+    class NodeArena
+    {
+      public:
+        NodeArena() {}
+        ~NodeArena();
+        NodeArena(const NodeArena&) = delete;
+        NodeArena& operator=(const NodeArena&) = delete;
+
+        void* Allocate(size_t size);
+        /** Takes back the last allocation (a node made and dropped while loading); else nothing. */
+        void Free(void* p, size_t size);
+        /** Ends every object's memory; the objects must have been destroyed. */
+        void Release();
+
+        /** The arena that nodes made on this thread go to, while a load runs. */
+        static NodeArena* Current();
+        class Scope
+        {
+          public:
+            explicit Scope(NodeArena& arena);
+            ~Scope();
+
+          private:
+            NodeArena* m_prev;
+        };
+
+      private:
+        struct Chunk
+        {
+            char* base;
+            size_t size;
+        };
+        std::vector<Chunk> m_chunks;
+        char* m_top = nullptr;
+        char* m_end = nullptr;
+    };
+
     /** Runs an engine operation under the node map lock and fires the due callbacks afterwards. */
     class CallScope
     {
@@ -145,6 +196,10 @@ namespace Engine
       public:
         NodeBase();
         virtual ~NodeBase();
+
+        /** Nodes made while a map loads live in that load's arena. */
+        static void* operator new(size_t size);
+        static void operator delete(void* p, size_t size);
 
         // ---- set-up by the loader ----
         void Init(const std::shared_ptr<Core>& core, const std::string& name, const std::string& kind, int line,
@@ -237,7 +292,6 @@ namespace Engine
         void FireCallbacks(ECallbackType type);
         void CollectRegistrations(std::vector<std::shared_ptr<Registration>>& out) const;
         void DestroyCallbacks();
-        void Retire() { m_retired = true; }
 
         // graph built at link time
         std::vector<NodeBase*> m_dependents;   // nodes to invalidate when this one changes
@@ -272,7 +326,6 @@ namespace Engine
         std::string m_kind;
         int m_line = 0;
         std::vector<RawProp> m_props;
-        bool m_retired = false;
 
         ENameSpace m_nameSpace = Custom;
         EVisibility m_visibility = Beginner;
@@ -293,12 +346,19 @@ namespace Engine
     /** The access rules of Part "Combine": the more restrictive of two access modes. */
     EAccessMode CombineAccess(EAccessMode a, EAccessMode b);
 
-    /** The node map behind NodeMap and every device's node maps. */
+    /**
+     * The node map behind NodeMap and every device's node maps. Destroying it ends its
+     * nodes; a reference that outlives them meets a released address (IsReleased).
+     */
     class NodeMapImpl : public virtual INodeMapDyn
     {
       public:
         explicit NodeMapImpl(const std::string& deviceName);
         virtual ~NodeMapImpl();
+
+        /** A map on the heap has its own page (or its NodeMap's). */
+        static void* operator new(size_t size);
+        static void operator delete(void* p, size_t size);
 
         // INodeMap
         virtual void GetNodes(NodeList_t& Nodes) const;
@@ -341,18 +401,24 @@ namespace Engine
         void Install(std::vector<std::unique_ptr<NodeBase>> nodes, const Info& info);
         const std::shared_ptr<Core>& CoreState() const { return m_core; }
         NodeBase* Find(const std::string& name) const;
-        /** Ends the map: every node refuses further calls; memory stays until the process purges retired maps. */
-        void Retire();
         /** Invalidates node and everything depending on it and queues their callbacks. */
         void Propagate(NodeBase* node, bool keepOwnCache);
+        /** The map its nodes name as theirs: the NodeMap wrapping this one, else this one. */
+        INodeMap* PublicMap() const { return m_public ? m_public : const_cast<NodeMapImpl*>(this); }
+        void SetPublicMap(INodeMap* map) { m_public = map; }
 
       private:
-        void RetireNodes();
+        /** Ends the nodes of the current load (map lock held): calls refused, memory freed. */
+        void EndNodes();
         void CheckEmpty() const;
+        /** Runs a load into this map's arena; a failed load leaves nothing behind. */
+        template <typename F> void Load(F&& load);
 
         std::string m_deviceName;
         std::shared_ptr<CLock> m_lock;
         std::shared_ptr<Core> m_core;
+        INodeMap* m_public = nullptr;
+        NodeArena m_arena; // before m_nodes: outlives them
         std::vector<std::unique_ptr<NodeBase>> m_nodes;
         std::map<std::string, NodeBase*> m_byName;
         Info m_info;
@@ -372,19 +438,27 @@ namespace Engine
     std::string XmlFromZip(const uint8_t* data, size_t size);
     std::string ReadBinaryFile(const std::string& path);
 
-    /** Moves a map to the retired list (its memory stays valid for stale references). */
-    void RetireMap(NodeMapImpl* map);
-
     /**
      * Told of every failure a node reports (refused access, value out of range, ...)
      * before it is thrown: the owner of a map may log it.  Null: nobody.
      */
     using FailureObserver = void (*)(const NodeMapImpl* map, const std::string& node, Error code, const std::string& msg);
     void SetFailureObserver(FailureObserver observer);
-    /** Frees the retired maps; for use when the SDK's system instance is released. */
-    void PurgeRetiredNodeMaps();
-    /** Keeps a set of retired nodes allocated. */
-    void RetireNodes(std::vector<std::unique_ptr<NodeBase>> nodes);
+
+    /** The engine map behind a node map object (a NodeMap's own), or null. */
+    NodeMapImpl* EngineMap(INodeMap* map);
+
+    /** Throws the error of a released node map when p lies in released memory. */
+    void CheckNotReleased(const void* p);
+
+    /**
+     * Stand-ins for released objects, for references that outlive their node map: live
+     * objects of each node kind and of the node maps whose every operation fails as a
+     * released map's would.
+     */
+    INode* RetiredNode(EInterfaceType principal);
+    INodeMapDyn* RetiredMap();
+    NodeMap* RetiredNodeMap();
 
     /** Global registry of callback handles, so that Deregister finds the node. */
     CallbackHandleType AddHandle(NodeBase* node, const std::shared_ptr<Core>& core);

@@ -161,6 +161,7 @@ namespace Engine
             batch.swap(c.pending);
             for (NodeBase* n : batch)
             {
+                if (!c.alive) break; // a callback ended the map: its nodes are gone
                 if (std::find(fired.begin(), fired.end(), n) == fired.end()) fired.push_back(n);
                 n->FireCallbacks(cbPostInsideLock);
             }
@@ -434,9 +435,12 @@ namespace Engine
         });
     }
 
-    void NodeBase::SetReference(IBase*)
+    void NodeBase::SetReference(IBase* pBase)
     {
-        Locked([&] { Fail(GENICAM_ERR_LOGICAL, "a node of a node map cannot be pointed at another node"); });
+        // A node of a node map refers to no other node: a null reference leaves it as it is.
+        Locked([&] {
+            if (pBase) Fail(GENICAM_ERR_LOGICAL, "a node of a node map cannot be pointed at another node");
+        });
     }
 
     // ---- descriptive data
@@ -621,7 +625,7 @@ namespace Engine
 
     INodeMap* NodeBase::GetNodeMap() const
     {
-        return Locked([&] { return static_cast<INodeMap*>(m_core->map); });
+        return Locked([&] { return m_core->map->PublicMap(); });
     }
 
     gcstring NodeBase::GetEventID() const

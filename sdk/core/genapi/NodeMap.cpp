@@ -1,9 +1,12 @@
 // The engine's node map and the NodeMap class built on it.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <set>
 
 #include "Engine.h"
+#include "CorvGenApi/Pointer.h"
 
 namespace Corvantis
 {
@@ -14,38 +17,6 @@ namespace Engine
     bool ConnectPortNode(NodeBase* node, IPort* port);
     const std::vector<NodeBase*>* CategoryFeatures(NodeBase* n);
 
-    namespace
-    {
-        std::mutex g_retiredMutex;
-        std::vector<NodeMapImpl*> g_retiredMaps;
-        std::vector<std::unique_ptr<NodeBase>> g_retiredNodes;
-    } // namespace
-
-    void RetireNodes(std::vector<std::unique_ptr<NodeBase>> nodes)
-    {
-        std::lock_guard<std::mutex> g(g_retiredMutex);
-        for (auto& n : nodes) g_retiredNodes.push_back(std::move(n));
-    }
-
-    void RetireMap(NodeMapImpl* map)
-    {
-        std::lock_guard<std::mutex> g(g_retiredMutex);
-        g_retiredMaps.push_back(map);
-    }
-
-    void PurgeRetiredNodeMaps()
-    {
-        std::vector<NodeMapImpl*> maps;
-        std::vector<std::unique_ptr<NodeBase>> nodes;
-        {
-            std::lock_guard<std::mutex> g(g_retiredMutex);
-            maps.swap(g_retiredMaps);
-            nodes.swap(g_retiredNodes);
-        }
-        nodes.clear();
-        for (NodeMapImpl* m : maps) delete m;
-    }
-
     NodeMapImpl::NodeMapImpl(const std::string& deviceName) : m_deviceName(deviceName), m_lock(std::make_shared<CLock>())
     {
         m_core = std::make_shared<Core>();
@@ -55,29 +26,43 @@ namespace Engine
 
     NodeMapImpl::~NodeMapImpl()
     {
-        for (auto& n : m_nodes) n->DestroyCallbacks();
+        m_lock->Lock();
+        EndNodes();
+        m_lock->Unlock();
     }
 
-    void NodeMapImpl::RetireNodes()
+    void NodeMapImpl::EndNodes()
     {
         m_core->alive = false;
-        for (auto& n : m_nodes)
-        {
-            n->DestroyCallbacks();
-            n->Retire();
-        }
-        Engine::RetireNodes(std::move(m_nodes));
-        m_nodes.clear();
+        for (auto& n : m_nodes) n->DestroyCallbacks();
         m_byName.clear();
+        m_nodes.clear();
+        m_arena.Release();
         m_info = Info();
         m_loaded = false;
     }
 
-    void NodeMapImpl::Retire()
+    template <typename F> void NodeMapImpl::Load(F&& load)
     {
-        m_lock->Lock();
-        RetireNodes();
-        m_lock->Unlock();
+        Run(m_core, [&] {
+            CheckEmpty();
+            try
+            {
+                NodeArena::Scope scope(m_arena);
+                load();
+            }
+            // Nothing of a failed load survives it: its nodes are destroyed already.
+            catch (const std::bad_alloc&)
+            {
+                if (!m_loaded) m_arena.Release();
+                GC_THROW(GENICAM_ERR_BAD_ALLOCATION, "Out of memory");
+            }
+            catch (...)
+            {
+                if (!m_loaded) m_arena.Release();
+                throw;
+            }
+        });
     }
 
     void NodeMapImpl::CheckEmpty() const
@@ -158,7 +143,6 @@ namespace Engine
         catch (...)
         {
             m_byName.clear();
-            Engine::RetireNodes(std::move(nodes));
             throw;
         }
         m_nodes = std::move(nodes);
@@ -251,7 +235,7 @@ namespace Engine
     {
         Run(m_core, [&] {
             if (m_core->depth > 1) GC_THROW(GENICAM_ERR_LOGICAL, "The node map cannot be cleared from a callback");
-            RetireNodes();
+            EndNodes();
             auto core = std::make_shared<Core>();
             core->lock = m_lock;
             core->map = this;
@@ -261,16 +245,12 @@ namespace Engine
 
     void NodeMapImpl::LoadXMLFromString(const gcstring& XMLData)
     {
-        Run(m_core, [&] {
-            CheckEmpty();
-            LoadDescription(*this, XMLData.c_str(), nullptr);
-        });
+        Load([&] { LoadDescription(*this, XMLData.c_str(), nullptr); });
     }
 
     void NodeMapImpl::LoadXMLFromStringInject(const gcstring& TargetXMLData, const gcstring& InjectXMLData)
     {
-        Run(m_core, [&] {
-            CheckEmpty();
+        Load([&] {
             std::string inject = InjectXMLData.c_str();
             LoadDescription(*this, TargetXMLData.c_str(), &inject);
         });
@@ -278,16 +258,12 @@ namespace Engine
 
     void NodeMapImpl::LoadXMLFromFile(const gcstring& FileName)
     {
-        Run(m_core, [&] {
-            CheckEmpty();
-            LoadDescription(*this, ReadTextFile(FileName.c_str()), nullptr);
-        });
+        Load([&] { LoadDescription(*this, ReadTextFile(FileName.c_str()), nullptr); });
     }
 
     void NodeMapImpl::LoadXMLFromFileInject(const gcstring& TargetFileName, const gcstring& InjectFileName)
     {
-        Run(m_core, [&] {
-            CheckEmpty();
+        Load([&] {
             std::string inject = ReadTextFile(InjectFileName.c_str());
             LoadDescription(*this, ReadTextFile(TargetFileName.c_str()), &inject);
         });
@@ -295,8 +271,7 @@ namespace Engine
 
     void NodeMapImpl::LoadXMLFromZIPFile(const gcstring& ZipFileName)
     {
-        Run(m_core, [&] {
-            CheckEmpty();
+        Load([&] {
             std::string zip = ReadBinaryFile(ZipFileName.c_str());
             LoadDescription(*this, XmlFromZip(reinterpret_cast<const uint8_t*>(zip.data()), zip.size()), nullptr);
         });
@@ -304,10 +279,7 @@ namespace Engine
 
     void NodeMapImpl::LoadXMLFromZIPData(const void* zipData, size_t zipSize)
     {
-        Run(m_core, [&] {
-            CheckEmpty();
-            LoadDescription(*this, XmlFromZip(static_cast<const uint8_t*>(zipData), zipSize), nullptr);
-        });
+        Load([&] { LoadDescription(*this, XmlFromZip(static_cast<const uint8_t*>(zipData), zipSize), nullptr); });
     }
 
     namespace
@@ -367,13 +339,120 @@ namespace Engine
     {
         return Run(m_core, [&] { return m_info; });
     }
+
+    // ---- memory of the maps
+
+    namespace
+    {
+        // The rest of the page a NodeMap was just given, for its engine map.
+        thread_local char* t_companion = nullptr;
+        thread_local char* t_companionEnd = nullptr;
+
+        bool PageAligned(const void* p) { return reinterpret_cast<uintptr_t>(p) % static_cast<uintptr_t>(sysconf(_SC_PAGESIZE)) == 0; }
+    } // namespace
+
+    void* NodeMapImpl::operator new(size_t size)
+    {
+        if (t_companion && size <= static_cast<size_t>(t_companionEnd - t_companion))
+        {
+            void* p = t_companion;
+            t_companion = t_companionEnd = nullptr;
+            return p;
+        }
+        return AllocatePages(size);
+    }
+
+    void NodeMapImpl::operator delete(void* p, size_t size)
+    {
+        // A map sharing its NodeMap's page goes with that page.
+        if (PageAligned(p)) ReleasePages(p, size);
+    }
+
+    NodeMapImpl* EngineMap(INodeMap* map)
+    {
+        if (NodeMap* wrapper = dynamic_cast<NodeMap*>(map)) map = static_cast<INodeMap*>(wrapper->GetNodeMapHandle());
+        return dynamic_cast<NodeMapImpl*>(map);
+    }
+
+    void CheckNotReleased(const void* p)
+    {
+        if (p && IsReleased(p)) GC_THROW(GENICAM_ERR_ACCESS, "The node map holding this node has been released");
+    }
+
+    INode* RetiredNode(EInterfaceType principal)
+    {
+        struct Shells
+        {
+            std::map<EInterfaceType, NodeBase*> byType;
+            Shells()
+            {
+                auto core = std::make_shared<Core>();
+                core->lock = std::make_shared<CLock>();
+                core->alive = false;
+                const std::pair<EInterfaceType, const char*> kinds[] = {
+                    {intfIInteger, "Integer"}, {intfIFloat, "Float"},          {intfIString, "String"},
+                    {intfIBoolean, "Boolean"}, {intfICommand, "Command"},      {intfIEnumeration, "Enumeration"},
+                    {intfIEnumEntry, "EnumEntry"}, {intfIRegister, "Register"}, {intfICategory, "Category"}};
+                for (const auto& k : kinds)
+                {
+                    NodeBase* n = CreateNode(k.second).release();
+                    n->Init(core, "", k.second, 0, {});
+                    byType[k.first] = n;
+                }
+            }
+        };
+        static const Shells* shells = new Shells; // never destroyed: stale references may be used at exit
+        auto it = shells->byType.find(principal);
+        return it != shells->byType.end() ? it->second : shells->byType.at(intfICategory);
+    }
+
+    INodeMapDyn* RetiredMap()
+    {
+        static NodeMapImpl* map = [] {
+            auto* m = new NodeMapImpl("Device");
+            m->CoreState()->alive = false;
+            return m;
+        }();
+        return map;
+    }
+
+    NodeMap* RetiredNodeMap()
+    {
+        static NodeMap* map = [] {
+            auto* m = new NodeMap();
+            dynamic_cast<NodeMapImpl*>(static_cast<INodeMap*>(m->GetNodeMapHandle()))->CoreState()->alive = false;
+            return m;
+        }();
+        return map;
+    }
 } // namespace Engine
 
     // ================================================================ NodeMap
 
+    void* NodeMap::operator new(size_t size)
+    {
+        // One page for the NodeMap and its engine map, which the constructor makes next.
+        const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        char* p = static_cast<char*>(Engine::AllocatePages(size));
+        const size_t used = (size + 15) / 16 * 16;
+        if (used < page)
+        {
+            Engine::t_companion = p + used;
+            Engine::t_companionEnd = p + page;
+        }
+        return p;
+    }
+
+    void NodeMap::operator delete(void* p, size_t size)
+    {
+        Engine::t_companion = Engine::t_companionEnd = nullptr;
+        Engine::ReleasePages(p, size);
+    }
+
     NodeMap::NodeMap(GenICam::gcstring DeviceName) : _Ptr(nullptr), m_pImpl(nullptr)
     {
         GC_TRANSLATE(m_pImpl = new Engine::NodeMapImpl(DeviceName.c_str()));
+        m_pImpl->SetPublicMap(this);
         _Ptr = m_pImpl;
     }
 
@@ -381,9 +460,8 @@ namespace Engine
 
     NodeMap::~NodeMap()
     {
-        // Nodes and the engine map stay allocated: borrowed references report an error instead of crashing.
-        m_pImpl->Retire();
-        Engine::RetireMap(m_pImpl);
+        // The nodes and the engine map end here; references that outlive them meet released memory.
+        delete m_pImpl;
     }
 
     void NodeMap::Destroy() { m_pImpl->ClearAllNodes(); }
@@ -429,6 +507,11 @@ namespace Engine
     void NodeMap::GetDeviceVersion(GenICam::Version_t& Version) { Version = m_pImpl->GetInfo().device; }
     GenICam::gcstring NodeMap::GetProductGuid() { return m_pImpl->GetInfo().productGuid.c_str(); }
     GenICam::gcstring NodeMap::GetVersionGuid() { return m_pImpl->GetInfo().versionGuid.c_str(); }
+
+    namespace PointerDetail
+    {
+        void CheckTarget(const void* pT) { Engine::CheckNotReleased(pT); }
+    } // namespace PointerDetail
 
     // ================================================================ MemoryPort
 

@@ -1,12 +1,14 @@
 // The node classes: node objects that forward every operation to the node they
 // are bound to. The binding (node and its name) lives in a NodeImpl that several
-// objects may share through GetNodeHandle / SetNodeHandle.
+// objects may share through GetNodeHandle / SetNodeHandle. A binding outlives the
+// node when its node map ends; every operation then fails as on a released map.
 #include "CorvGenApi/NodeClasses.h"
 
 #include <atomic>
 #include <mutex>
 #include <string>
 
+#include "genapi/Engine.h"
 #include "genapi/Errors.h"
 
 namespace Corvantis
@@ -52,6 +54,8 @@ namespace GenApi
     {
         INode* p = TargetOrNull();
         if (!p) GC_THROW(GENICAM_ERR_ACCESS, "The node object is bound to no node");
+        // The bound node may have ended with its node map; its memory is gone then.
+        Engine::CheckNotReleased(p);
         return p;
     }
 
@@ -92,7 +96,7 @@ namespace GenApi
         SetReference(node);
     }
 
-    std::shared_ptr<Node::NodeImpl> Node::GetNodeHandle() { return std::atomic_load(&m_pImpl); }
+    std::shared_ptr<Node::NodeImpl> Node::GetNodeHandle() const { return std::atomic_load(&m_pImpl); }
 
     void Node::SetNodeHandle(std::shared_ptr<NodeImpl> NodeHandle)
     {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SelectorDigits.h"
+#include "genapi/Engine.h"
 #include "genapi/Errors.h"
 
 namespace Corvantis
@@ -207,6 +208,8 @@ namespace Classes
     {
         SetImpl& s = *m_pSet;
         INode* target = TargetOrNull();
+        // The digits point into the target's node map: refused once that has ended.
+        Engine::CheckNotReleased(target);
         if (s.built && target == s.builtFor) return;
         std::vector<std::unique_ptr<Classes::SelectorDigit>> digits;
         if (target)

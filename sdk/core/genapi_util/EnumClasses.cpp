@@ -233,7 +233,12 @@ namespace
     bool EInputDirectionClass::FromString(const GenICam::gcstring& ValueStr, EInputDirection* pValue)
     {
         int value = 0;
-        if (!Lookup(kInputDirection, ValueStr, value)) return false;
+        if (!Lookup(kInputDirection, ValueStr, value))
+        {
+            // The text ToString gives a value outside the enumeration: no direction.
+            if (std::strcmp(ValueStr.c_str(), "_Undefined") != 0) return false;
+            value = idNone;
+        }
         if (pValue) *pValue = static_cast<EInputDirection>(value);
         return true;
     }

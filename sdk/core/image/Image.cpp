@@ -52,13 +52,25 @@ namespace Corvantis
             }
         }
 
-        /** Gives the image its own buffer for geometry g, with bytes copied from src (or zeros). */
-        void Reset(Image::ImageData& d, const Imaging::Geometry& g, size_t offsetX, size_t offsetY, const void* src)
+        /** A block of memory for an image that is written in full before anyone reads it. */
+        std::shared_ptr<void> AllocateUnset(size_t size)
+        {
+            try
+            {
+                uint8_t* p = new uint8_t[size ? size : 1];
+                return std::shared_ptr<void>(p, [](void* q) { delete[] static_cast<uint8_t*>(q); });
+            }
+            catch (const std::bad_alloc&)
+            {
+                CORV_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Unable to allocate memory for the image.");
+            }
+        }
+
+        /** Gives the image the buffer mem for geometry g. */
+        void Install(Image::ImageData& d, const Imaging::Geometry& g, size_t offsetX, size_t offsetY,
+                     std::shared_ptr<void> mem)
         {
             const size_t size = g.ImageSize();
-            std::shared_ptr<void> mem = Allocate(size);
-            if (src && size)
-                std::memcpy(mem.get(), src, size);
             d.memory = std::move(mem);
             d.data = static_cast<uint8_t*>(d.memory.get());
             d.bufferSize = size;
@@ -74,9 +86,21 @@ namespace Corvantis
             d.status = IMAGE_NO_ERROR;
         }
 
-        ColorProcessingAlgorithm Resolve(ColorProcessingAlgorithm a)
+        /** Gives the image its own buffer for geometry g, with bytes copied from src (or zeros). */
+        void Reset(Image::ImageData& d, const Imaging::Geometry& g, size_t offsetX, size_t offsetY, const void* src)
         {
-            return a == DEFAULT ? static_cast<ColorProcessingAlgorithm>(g_defaultColorProcessing.load()) : a;
+            const size_t size = g.ImageSize();
+            std::shared_ptr<void> mem = Allocate(size);
+            if (src && size)
+                std::memcpy(mem.get(), src, size);
+            Install(d, g, offsetX, offsetY, std::move(mem));
+        }
+
+        /** The algorithm a conversion uses, as an integer: callers may pass values outside the enumeration. */
+        int Resolve(ColorProcessingAlgorithm a)
+        {
+            const int value = static_cast<int>(a);
+            return value == DEFAULT ? g_defaultColorProcessing.load() : value;
         }
 
         // Transport-layer codes (PFNC) of the formats the simulated cameras send.
@@ -236,35 +260,36 @@ namespace Corvantis
     void Image::Convert(ImagePtr destinationImage, PixelFormatEnums format, ColorProcessingAlgorithm colorAlgorithm) const
     {
         Image& dst = ImageAccess::From(destinationImage, "destination image");
-        const ColorProcessingAlgorithm algorithm = Resolve(colorAlgorithm);
+        const int algorithm = Resolve(colorAlgorithm);
         const Imaging::ConstView src = ImageAccess::View(*this);
         if (!Info(format))
             CORV_THROW(CORVANTIS_ERR_IM_CONVERT, "The destination pixel format is not known.");
-        Imaging::Geometry out;
-        std::vector<uint8_t> bytes;
-        try
-        {
-            bytes = Imaging::ConvertToBuffer(src, format, algorithm, out);
-        }
-        catch (const std::bad_alloc&)
-        {
-            CORV_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Unable to allocate memory for the conversion.");
-        }
         const ImageData& s = *m_pImageData;
         ImageData& d = *dst.m_pImageData;
+        // The result is written straight into the destination's buffer: its own one
+        // when nothing else holds it and it has the size, else a new one.  A refused
+        // conversion (format pair, algorithm, sizes) leaves the destination as it was.
+        const Imaging::Geometry g = Imaging::MakeGeometry(format, src.width, src.height);
+        const size_t size = g.ImageSize();
+        std::shared_ptr<void> mem;
+        if (&dst != this && d.memory && d.memory.use_count() == 1 && d.data == d.memory.get() && d.bufferSize == size &&
+            d.xPadding == 0 && d.yPadding == 0)
+            mem = d.memory;
+        else
+            mem = AllocateUnset(size);
+        Imaging::Convert(src, Imaging::MakeMutableView(g, mem.get(), size), algorithm);
         // copy the members first: the destination may be this image
         const size_t ox = s.xOffset, oy = s.yOffset;
         const uint64_t id = s.id, frameId = s.frameId, ts = s.timeStamp, chunk = s.chunkLayoutId;
         const bool bayer = Info(s.pixelFormat)->family == Imaging::Family::Bayer;
-        Imaging::Geometry g = Imaging::MakeGeometry(out.format, out.width, out.height);
-        if (bytes.size() < g.ImageSize())
-            CORV_THROW(CORVANTIS_ERR_IM_CONVERT, "The conversion gave fewer bytes than the image needs.");
-        Reset(d, g, ox, oy, bytes.data());
+        Install(d, g, ox, oy, std::move(mem));
         d.id = id;
         d.frameId = frameId;
         d.timeStamp = ts;
         d.chunkLayoutId = chunk;
-        d.colorProcessing = bayer ? algorithm : NO_COLOR_PROCESSING;
+        // a value outside the enumeration (a mosaic kept as a mosaic) is never stored in it
+        const bool known = algorithm >= DEFAULT && algorithm <= WEIGHTED_DIRECTIONAL_FILTER;
+        d.colorProcessing = bayer && known ? static_cast<ColorProcessingAlgorithm>(algorithm) : NO_COLOR_PROCESSING;
     }
 
     void Image::DeepCopy(const ImagePtr pSrcImage)

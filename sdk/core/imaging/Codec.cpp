@@ -401,7 +401,7 @@ namespace Imaging
         p.bits = bits;
     }
 
-    void ToRGBA(const Plane& in, ColorProcessingAlgorithm algorithm, Plane& out)
+    void ToRGBA(const Plane& in, int algorithm, Plane& out)
     {
         if (in.channels == 4)
         {
@@ -424,7 +424,7 @@ namespace Imaging
         }
     }
 
-    void ToGrey(const Plane& in, ColorProcessingAlgorithm algorithm, Plane& out)
+    void ToGrey(const Plane& in, int algorithm, Plane& out)
     {
         if (in.channels == 1 && (in.bayer == BayerPattern::None || algorithm == NO_COLOR_PROCESSING))
         {

@@ -1,8 +1,15 @@
-// Conversion between pixel formats: decode into a working plane, change the
-// colour model (demosaic, grey, colour, mosaic sampling), encode.
+// Conversion between pixel formats.  The pairs users convert every frame have
+// direct kernels (Kernels.h); every other pair takes the generic path: decode
+// into a working plane, change the colour model (demosaic, grey, colour, mosaic
+// sampling), encode.  The generic path is also the reference of the kernels.
+//
+// The colour processing algorithm is carried as an integer: callers pass values
+// outside the enumeration, which are refused where an algorithm is needed.
 #include <cstring>
 
 #include "imaging/Internal.h"
+#include "imaging/Kernels.h"
+#include "imaging/Parallel.h"
 
 namespace Corvantis
 {
@@ -10,10 +17,7 @@ namespace Imaging
 {
     namespace
     {
-        bool ValidAlgorithm(ColorProcessingAlgorithm a)
-        {
-            return static_cast<int>(a) >= DEFAULT && static_cast<int>(a) <= WEIGHTED_DIRECTIONAL_FILTER;
-        }
+        bool ValidAlgorithm(int a) { return a >= DEFAULT && a <= WEIGHTED_DIRECTIONAL_FILTER; }
 
         [[noreturn]] void Unsupported(const PixelFormatInfo& from, const PixelFormatInfo& to, const char* file, int line,
                                       const char* func)
@@ -25,8 +29,18 @@ namespace Imaging
         void CopyRows(const ConstView& src, const MutableView& dst)
         {
             const size_t row = MinRowBytes(src.format, src.width);
+            if (row == 0 || src.height == 0) return; // an empty image may have no buffer at all
             const size_t ss = src.Stride(), ds = dst.Stride();
-            for (uint32_t y = 0; y < src.height; ++y) std::memmove(dst.data + y * ds, src.data + y * ss, row);
+            if (src.data == dst.data && ss == ds) return;
+            const bool overlap = src.data < dst.data + dst.size && dst.data < src.data + src.size;
+            if (overlap)
+            {
+                for (uint32_t y = 0; y < src.height; ++y) std::memmove(dst.data + y * ds, src.data + y * ss, row);
+                return;
+            }
+            ParallelRows(src.height, row / 8 + 1, [&](uint32_t y0, uint32_t y1) {
+                for (uint32_t y = y0; y < y1; ++y) std::memcpy(dst.data + y * ds, src.data + y * ss, row);
+            });
         }
     } // namespace
 
@@ -39,7 +53,7 @@ namespace Imaging
         return HasCodec(*f) && HasCodec(*t);
     }
 
-    void Convert(const ConstView& src, const MutableView& dst, ColorProcessingAlgorithm algorithm)
+    void Convert(const ConstView& src, const MutableView& dst, int algorithm)
     {
         Guarded(__FUNCTION__, [&] {
             const PixelFormatInfo& from = GetPixelFormatInfo(src.format);
@@ -54,14 +68,18 @@ namespace Imaging
                 CopyRows(src, dst);
                 return;
             }
-            Plane p;
-            Decode(src, p);
-            const bool mosaic = p.channels == 1 && p.bayer != BayerPattern::None;
+            const bool mosaic = (from.family == Family::Mono || from.family == Family::Bayer) &&
+                                from.bayer != BayerPattern::None;
             // Only a colour model change through demosaicing looks at the algorithm.
-            const bool needsColor = mosaic && !(to.family == Family::Bayer && to.bayer == p.bayer);
+            const bool needsColor = mosaic && !(to.family == Family::Bayer && to.bayer == from.bayer);
             if (needsColor && !ValidAlgorithm(algorithm))
                 IMG_THROW(CORVANTIS_ERR_IM_COLOR_CONVERSION,
-                          "Unknown colour processing algorithm " + std::to_string(static_cast<int>(algorithm)) + ".");
+                          "Unknown colour processing algorithm " + std::to_string(algorithm) + ".");
+            // The kernels write rows while they read others: never in place.
+            const bool overlap = src.data < dst.data + dst.size && dst.data < src.data + src.size;
+            if (Testing::DirectKernels() && !overlap && ConvertDirect(src, dst, algorithm)) return;
+            Plane p;
+            Decode(src, p);
             Plane q;
             switch (to.family)
             {
@@ -91,8 +109,7 @@ namespace Imaging
         });
     }
 
-    std::vector<uint8_t> ConvertToBuffer(const ConstView& src, PixelFormatEnums to, ColorProcessingAlgorithm algorithm,
-                                         Geometry& out)
+    std::vector<uint8_t> ConvertToBuffer(const ConstView& src, PixelFormatEnums to, int algorithm, Geometry& out)
     {
         return Guarded(__FUNCTION__, [&] {
             Geometry g = MakeGeometry(to, src.width, src.height);

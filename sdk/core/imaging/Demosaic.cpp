@@ -234,7 +234,7 @@ namespace Imaging
         }
     } // namespace
 
-    void Demosaic(const Plane& raw, ColorProcessingAlgorithm algorithm, Plane& rgba)
+    void Demosaic(const Plane& raw, int algorithm, Plane& rgba)
     {
         if (raw.channels != 1 || raw.bayer == BayerPattern::None)
             IMG_THROW(CORVANTIS_ERR_IM_COLOR_CONVERSION, "Demosaicing needs a Bayer image.");
@@ -257,7 +257,7 @@ namespace Imaging
         case RIGOROUS: ColorDifferences(m, Green(m, GreenMethod::Weighted), rgba); break;
         default:
             IMG_THROW(CORVANTIS_ERR_IM_COLOR_CONVERSION,
-                      "Unknown colour processing algorithm " + std::to_string(static_cast<int>(algorithm)) + ".");
+                      "Unknown colour processing algorithm " + std::to_string(algorithm) + ".");
         }
     }
 } // namespace Imaging

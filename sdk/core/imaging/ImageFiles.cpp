@@ -16,6 +16,8 @@
 //   RAW       the image rows exactly as in memory, without padding
 // Bayer images are demosaiced for every format but PGM and RAW.  The file name
 // is only ever opened as a path.  A failed write removes the partial file.
+// Each file is written from the image's own rows where their layout fits, or
+// from one copy made by the conversion kernels, in a single pass over the rows.
 #include <png.h>
 #include <tiffio.h>
 #include <turbojpeg.h>
@@ -27,8 +29,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "imaging/Internal.h"
+#include "imaging/KernelRows.h"
+#include "imaging/Parallel.h"
 
 namespace Corvantis
 {
@@ -36,62 +41,6 @@ namespace Imaging
 {
     namespace
     {
-        // Interleaved samples to write.
-        struct FileImage
-        {
-            uint32_t width = 0, height = 0, channels = 0, bits = 0;
-            std::vector<uint16_t> s;
-        };
-
-        enum class Content
-        {
-            Grey,        // one channel
-            Color,       // three channels
-            GreyOrColor, // one channel for grey images, three otherwise
-            Any          // one, three, or four with alpha
-        };
-
-        FileImage Prepare(const ConstView& img, Content content, ColorProcessingAlgorithm algorithm)
-        {
-            const PixelFormatInfo& f = GetPixelFormatInfo(img.format);
-            if (!HasCodec(f))
-                IMG_THROW(CORVANTIS_ERR_IM_NOT_SUPPORTED,
-                          std::string("Images of pixel format ") + f.name + " cannot be saved in this file format.");
-            Plane p, q;
-            Decode(img, p);
-            const bool grey = p.channels == 1 && p.bayer == BayerPattern::None;
-            FileImage out;
-            out.width = p.width;
-            out.height = p.height;
-            out.bits = p.bits;
-            if (content == Content::Grey || (grey && (content == Content::GreyOrColor || content == Content::Any)))
-            {
-                ToGrey(p, NO_COLOR_PROCESSING, q);
-                out.channels = 1;
-                out.s.swap(q.px);
-                return out;
-            }
-            if (p.channels == 1 && p.bayer != BayerPattern::None &&
-                !(static_cast<int>(algorithm) >= DEFAULT && static_cast<int>(algorithm) <= WEIGHTED_DIRECTIONAL_FILTER))
-                IMG_THROW(CORVANTIS_ERR_IM_COLOR_CONVERSION,
-                          "Unknown colour processing algorithm " + std::to_string(static_cast<int>(algorithm)) + ".");
-            ToRGBA(p, algorithm, q);
-            const bool alpha = content == Content::Any && f.hasAlpha;
-            out.channels = alpha ? 4 : 3;
-            const size_t n = static_cast<size_t>(p.width) * p.height;
-            out.s.resize(n * out.channels);
-            for (size_t i = 0; i < n; ++i)
-                for (uint32_t c = 0; c < out.channels; ++c) out.s[i * out.channels + c] = q.px[4 * i + c];
-            return out;
-        }
-
-        void To8Bits(FileImage& im)
-        {
-            if (im.bits == 8) return;
-            for (auto& v : im.s) v = static_cast<uint16_t>(ShiftBits(v, im.bits, 8));
-            im.bits = 8;
-        }
-
         // Open file that is removed again unless Commit() is called.
         class OutFile
         {
@@ -102,6 +51,9 @@ namespace Imaging
                 if (!m_fp)
                     IMG_THROW(CORVANTIS_ERR_IO, std::string("Unable to open the file '") + path + "' for writing: " +
                                                     std::strerror(errno));
+                // large writes, few system calls
+                m_buf.reset(new (std::nothrow) char[kBuffer]);
+                if (m_buf) std::setvbuf(m_fp, m_buf.get(), _IOFBF, kBuffer);
             }
             ~OutFile()
             {
@@ -128,8 +80,10 @@ namespace Imaging
             }
 
           private:
+            static const size_t kBuffer = 1 << 20;
             const char* m_path;
             FILE* m_fp = nullptr;
+            std::unique_ptr<char[]> m_buf; // declared last: freed after the stream is closed
         };
 
         // A file written by a library through its own open call: removed unless committed.
@@ -149,56 +103,274 @@ namespace Imaging
             if (!*path) IMG_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "The file name is empty.");
         }
 
+        // ---- rows to write ----------------------------------------------------
+
+        /**
+         * The samples a file is written from: 1 (grey), 3 (colour) or 4 (colour
+         * and alpha) components per pixel of `bits` significant bits, in bytes
+         * or in 16-bit little-endian words, rows `stride` bytes apart.  They are
+         * the image's own rows where its layout fits, or one converted copy.
+         * Colour rows may be in the order B, G, R and may carry an unused fourth
+         * component (`step` 4 with 3 channels).  Words may hold stray bits above
+         * `bits`; every writer reads them clamped, as the row codecs do.
+         */
+        struct FileRows
+        {
+            uint32_t width = 0, height = 0, channels = 0, bits = 0;
+            uint32_t step = 0; // components per pixel in memory
+            bool wide = false; // 16-bit words
+            bool bgr = false;
+            const uint8_t* data = nullptr;
+            size_t stride = 0;
+            std::unique_ptr<uint8_t[]> copy;
+
+            const uint8_t* Row(uint32_t y) const { return data + static_cast<size_t>(y) * stride; }
+            uint32_t MaxValue() const { return bits >= 16 ? 0xFFFFu : (1u << bits) - 1u; }
+            bool Packed() const { return step == channels && !bgr; } // components in file order
+            size_t Samples() const { return static_cast<size_t>(width) * channels; }
+
+            /** The samples of row y in the order R, G, B(, A), clamped. */
+            void Read(uint32_t y, uint16_t* out) const
+            {
+                const uint8_t* r = Row(y);
+                const uint32_t maxv = MaxValue();
+                const uint32_t c = channels;
+                for (uint32_t x = 0; x < width; ++x)
+                    for (uint32_t k = 0; k < c; ++k)
+                    {
+                        uint32_t idx = k;
+                        if (bgr && k < 3) idx = 2 - k;
+                        const size_t i = static_cast<size_t>(x) * step + idx;
+                        uint32_t v = wide ? static_cast<uint32_t>(r[2 * i] | (r[2 * i + 1] << 8)) : r[i];
+                        out[static_cast<size_t>(x) * c + k] = static_cast<uint16_t>(v > maxv ? maxv : v);
+                    }
+            }
+        };
+
+        enum class Content
+        {
+            Grey,        // one channel
+            Color,       // three channels
+            GreyOrColor, // one channel for grey images, three otherwise
+            Any          // one, three, or four with alpha
+        };
+
+        bool ValidAlgorithm(int a) { return a >= DEFAULT && a <= WEIGHTED_DIRECTIONAL_FILTER; }
+
+        // The generic path: the working plane of the row codecs.
+        FileRows PrepareGeneric(const ConstView& img, Content content, int algorithm)
+        {
+            const PixelFormatInfo& f = GetPixelFormatInfo(img.format);
+            Plane p, q;
+            Decode(img, p);
+            const bool grey = p.channels == 1 && p.bayer == BayerPattern::None;
+            FileRows out;
+            out.width = p.width;
+            out.height = p.height;
+            out.bits = p.bits;
+            const Plane* src = &q;
+            if (content == Content::Grey || (grey && (content == Content::GreyOrColor || content == Content::Any)))
+            {
+                ToGrey(p, NO_COLOR_PROCESSING, q);
+                out.channels = 1;
+            }
+            else
+            {
+                if (p.channels == 1 && p.bayer != BayerPattern::None && !ValidAlgorithm(algorithm))
+                    IMG_THROW(CORVANTIS_ERR_IM_COLOR_CONVERSION,
+                              "Unknown colour processing algorithm " + std::to_string(algorithm) + ".");
+                ToRGBA(p, algorithm, q);
+                out.channels = content == Content::Any && f.hasAlpha ? 4 : 3;
+            }
+            out.step = out.channels;
+            out.wide = out.bits > 8;
+            out.stride = out.Samples() * (out.wide ? 2 : 1);
+            out.copy.reset(new uint8_t[out.stride * out.height + 1]);
+            out.data = out.copy.get();
+            const size_t n = static_cast<size_t>(out.width) * out.height;
+            for (size_t i = 0; i < n; ++i)
+                for (uint32_t c = 0; c < out.channels; ++c)
+                {
+                    const uint16_t v = src->channels == 1 ? src->px[i] : src->px[4 * i + c];
+                    const size_t o = i * out.channels + c;
+                    if (out.wide)
+                    {
+                        out.copy[2 * o] = static_cast<uint8_t>(v);
+                        out.copy[2 * o + 1] = static_cast<uint8_t>(v >> 8);
+                    }
+                    else
+                        out.copy[o] = static_cast<uint8_t>(v);
+                }
+            return out;
+        }
+
+        PixelFormatEnums FileFormatFor(uint32_t channels, uint32_t bits)
+        {
+            static const PixelFormatEnums grey[] = {PixelFormat_Mono8, PixelFormat_Mono10, PixelFormat_Mono12,
+                                                    PixelFormat_Mono14, PixelFormat_Mono16};
+            static const PixelFormatEnums colour[] = {PixelFormat_RGB8, PixelFormat_RGB10, PixelFormat_RGB12,
+                                                      PixelFormat_RGB14, PixelFormat_RGB16};
+            static const PixelFormatEnums alpha[] = {PixelFormat_RGBa8, PixelFormat_RGBa10, PixelFormat_RGBa12,
+                                                     PixelFormat_RGBa14, PixelFormat_RGBa16};
+            const uint32_t i = (bits - 8) / 2;
+            return channels == 1 ? grey[i] : (channels == 3 ? colour[i] : alpha[i]);
+        }
+
+        /**
+         * The rows a file of `content` is written from: the image's own, or one
+         * copy converted by the conversion kernels (to 8 bits when `eightBit`).
+         * The same samples as the generic path, which tests use as the reference.
+         */
+        FileRows Prepare(const ConstView& img, Content content, int algorithm, bool eightBit)
+        {
+            const PixelFormatInfo& f = GetPixelFormatInfo(img.format);
+            if (!HasCodec(f))
+                IMG_THROW(CORVANTIS_ERR_IM_NOT_SUPPORTED,
+                          std::string("Images of pixel format ") + f.name + " cannot be saved in this file format.");
+            CheckView(img, img.data, img.size);
+            if (!Testing::DirectKernels()) return PrepareGeneric(img, content, algorithm);
+            const bool grey = f.family == Family::Mono;
+            const bool single = grey || f.family == Family::Bayer;
+            FileRows out;
+            out.width = img.width;
+            out.height = img.height;
+            out.channels = content == Content::Grey || (grey && content != Content::Color)
+                               ? 1
+                               : (content == Content::Any && f.hasAlpha ? 4 : 3);
+            if (out.channels != 1 && f.family == Family::Bayer && !ValidAlgorithm(algorithm))
+                IMG_THROW(CORVANTIS_ERR_IM_COLOR_CONVERSION,
+                          "Unknown colour processing algorithm " + std::to_string(algorithm) + ".");
+            const uint32_t bits = f.bitsPerComponent;
+            const bool colour = f.family == Family::RGB || f.family == Family::BGR || f.family == Family::RGBa ||
+                                f.family == Family::BGRa;
+            // the image's own rows
+            if (f.packing == Packing::Unpacked && (bits == 8 || (bits == 16 && !eightBit)) &&
+                ((out.channels == 1 && single) || (out.channels == 3 && colour) || (out.channels == 4 && f.hasAlpha)))
+            {
+                out.bits = bits;
+                out.wide = bits == 16;
+                out.step = f.numChannels;
+                out.bgr = colour && f.order[0] == 'B';
+                out.data = img.data;
+                out.stride = img.Stride();
+                return out;
+            }
+            // one converted copy
+            out.bits = eightBit ? 8 : bits;
+            out.step = out.channels;
+            out.wide = out.bits > 8;
+            const Geometry g = MakeGeometry(FileFormatFor(out.channels, out.bits), img.width, img.height);
+            const size_t size = g.ImageSize();
+            out.copy.reset(new uint8_t[size ? size : 1]);
+            out.data = out.copy.get();
+            out.stride = g.Stride();
+            // a mosaic written as grey keeps its raw samples
+            Convert(img, MakeMutableView(g, out.copy.get(), size),
+                    out.channels == 1 && f.family == Family::Bayer ? NO_COLOR_PROCESSING : algorithm);
+            return out;
+        }
+
+        /** Bytes (one per sample, file order) of 8-bit or deeper rows, `bits` shifted to 8. */
+        const uint8_t* Row8(const FileRows& im, uint32_t y, std::vector<uint16_t>& tmp, std::vector<uint8_t>& buf)
+        {
+            const size_t n = im.Samples();
+            if (!im.wide && im.Packed()) return im.Row(y);
+            tmp.resize(n);
+            buf.resize(n);
+            im.Read(y, tmp.data());
+            const uint32_t shift = im.bits - 8;
+            for (size_t i = 0; i < n; ++i) buf[i] = static_cast<uint8_t>(tmp[i] >> shift);
+            return buf.data();
+        }
+
+        /**
+         * Writes `rows` file rows of `rowBytes` bytes that make(i, out) fills: a few
+         * megabytes at a time, each part made in bands on the pool.
+         */
+        template <typename Make> void WriteMadeRows(OutFile& file, uint32_t rows, size_t rowBytes, Make&& make)
+        {
+            if (rows == 0 || rowBytes == 0) return;
+            const uint32_t part = static_cast<uint32_t>(std::max<size_t>(1, std::min<size_t>(rows, (4u << 20) / rowBytes)));
+            std::unique_ptr<uint8_t[]> buf(new uint8_t[part * rowBytes]);
+            for (uint32_t first = 0; first < rows; first += part)
+            {
+                const uint32_t n = std::min(part, rows - first);
+                ParallelRows(n, rowBytes, [&](uint32_t a, uint32_t b) {
+                    for (uint32_t i = a; i < b; ++i) make(first + i, buf.get() + i * rowBytes);
+                });
+                file.Write(buf.get(), n * rowBytes);
+            }
+        }
+
         // ---- PGM / PPM --------------------------------------------------------
-        void WriteNetpbm(const FileImage& im, const char* path, bool binary)
+        void WriteNetpbm(const FileRows& im, const char* path, bool binary)
         {
             const uint32_t maxv = (1u << im.bits) - 1u;
             const bool grey = im.channels == 1;
             char magic = grey ? (binary ? '5' : '2') : (binary ? '6' : '3');
             std::string head = std::string("P") + magic + "\n" + std::to_string(im.width) + " " + std::to_string(im.height) +
                                "\n" + std::to_string(maxv) + "\n";
-            OutFile out(path);
-            out.Write(head.data(), head.size());
+            OutFile file(path);
+            file.Write(head.data(), head.size());
+            const size_t n = im.Samples();
             if (binary)
             {
                 const bool wide = maxv > 255;
-                std::vector<uint8_t> buf(im.s.size() * (wide ? 2 : 1));
-                for (size_t i = 0; i < im.s.size(); ++i)
+                if (!wide && im.Packed())
                 {
-                    if (wide)
-                    {
-                        buf[2 * i] = static_cast<uint8_t>(im.s[i] >> 8);
-                        buf[2 * i + 1] = static_cast<uint8_t>(im.s[i] & 0xFF);
-                    }
+                    if (im.stride == n)
+                        file.Write(im.data, n * im.height); // the rows lie one after the other
                     else
-                        buf[i] = static_cast<uint8_t>(im.s[i]);
+                        for (uint32_t y = 0; y < im.height; ++y) file.Write(im.Row(y), n);
                 }
-                out.Write(buf.data(), buf.size());
+                else
+                {
+                    const int swap[3] = {2, 1, 0};
+                    WriteMadeRows(file, im.height, n * (wide ? 2 : 1), [&](uint32_t y, uint8_t* o) {
+                        if (!wide && im.bgr && im.step == 3)
+                        {
+                            Rows::Permute3(im.Row(y), im.width, swap, o);
+                            return;
+                        }
+                        thread_local std::vector<uint16_t> t;
+                        t.resize(n);
+                        im.Read(y, t.data());
+                        if (wide)
+                            for (size_t i = 0; i < n; ++i)
+                            {
+                                o[2 * i] = static_cast<uint8_t>(t[i] >> 8);
+                                o[2 * i + 1] = static_cast<uint8_t>(t[i] & 0xFF);
+                            }
+                        else
+                            for (size_t i = 0; i < n; ++i) o[i] = static_cast<uint8_t>(t[i]);
+                    });
+                }
             }
             else
             {
                 std::string line;
-                const size_t perRow = static_cast<size_t>(im.width) * im.channels;
-                for (size_t i = 0; i < im.s.size(); ++i)
+                std::vector<uint16_t> tmp(n);
+                for (uint32_t y = 0; y < im.height; ++y)
                 {
-                    std::string v = std::to_string(im.s[i]);
-                    if (!line.empty() && line.size() + 1 + v.size() > 70)
+                    im.Read(y, tmp.data());
+                    for (size_t i = 0; i < n; ++i)
                     {
-                        line += '\n';
-                        out.Write(line.data(), line.size());
-                        line.clear();
+                        std::string v = std::to_string(tmp[i]);
+                        if (!line.empty() && line.size() + 1 + v.size() > 70)
+                        {
+                            line += '\n';
+                            file.Write(line.data(), line.size());
+                            line.clear();
+                        }
+                        if (!line.empty()) line += ' ';
+                        line += v;
                     }
-                    if (!line.empty()) line += ' ';
-                    line += v;
-                    if ((i + 1) % perRow == 0)
-                    {
-                        line += '\n';
-                        out.Write(line.data(), line.size());
-                        line.clear();
-                    }
+                    line += '\n';
+                    file.Write(line.data(), line.size());
+                    line.clear();
                 }
             }
-            out.Commit();
+            file.Commit();
         }
 
         // ---- BMP --------------------------------------------------------------
@@ -212,9 +384,8 @@ namespace Imaging
             for (int k = 0; k < 4; ++k) b.push_back(static_cast<uint8_t>(v >> (8 * k)));
         }
 
-        void WriteBmp(FileImage im, const char* path, bool indexed)
+        void WriteBmp(const FileRows& im, const char* path, bool indexed)
         {
-            To8Bits(im);
             const bool palette = im.channels == 1 || indexed;
             const uint32_t bpp = palette ? 8 : 24;
             const uint64_t rowBytes = ((static_cast<uint64_t>(im.width) * bpp / 8) + 3) & ~3ull;
@@ -257,32 +428,42 @@ namespace Imaging
                     h.push_back(0);
                 }
             }
-            OutFile out(path);
-            out.Write(h.data(), h.size());
-            std::vector<uint8_t> row(static_cast<size_t>(rowBytes), 0);
-            for (uint32_t yy = im.height; yy-- > 0;)
-            {
-                const uint16_t* s = im.s.data() + static_cast<size_t>(yy) * im.width * im.channels;
-                for (uint32_t x = 0; x < im.width; ++x)
+            OutFile file(path);
+            file.Write(h.data(), h.size());
+            const int blue[3] = {2, 1, 0};
+            const size_t used = static_cast<size_t>(im.width) * bpp / 8;
+            // file rows run bottom-up
+            WriteMadeRows(file, im.height, static_cast<size_t>(rowBytes), [&](uint32_t i, uint8_t* row) {
+                const uint32_t yy = im.height - 1 - i;
+                std::memset(row + used, 0, static_cast<size_t>(rowBytes) - used);
+                thread_local std::vector<uint16_t> tmp;
+                thread_local std::vector<uint8_t> buf;
+                if (im.channels == 1)
+                    std::memcpy(row, Row8(im, yy, tmp, buf), im.width);
+                else if (!indexed && !im.wide && im.bgr && im.step == 3)
+                    std::memcpy(row, im.Row(yy), used); // already B, G, R
+                else if (!indexed && !im.wide && im.step == 3)
+                    Rows::Permute3(im.Row(yy), im.width, blue, row);
+                else
                 {
-                    const uint16_t* p = s + static_cast<size_t>(x) * im.channels;
-                    if (im.channels == 1)
-                        row[x] = static_cast<uint8_t>(p[0]);
-                    else if (indexed)
+                    const uint8_t* p = Row8(im, yy, tmp, buf);
+                    for (uint32_t x = 0; x < im.width; ++x, p += 3)
                     {
-                        uint32_t r = (p[0] * 7 + 127) / 255, g = (p[1] * 7 + 127) / 255, b = (p[2] * 3 + 127) / 255;
-                        row[x] = static_cast<uint8_t>((r << 5) | (g << 2) | b);
-                    }
-                    else
-                    {
-                        row[3 * x] = static_cast<uint8_t>(p[2]);
-                        row[3 * x + 1] = static_cast<uint8_t>(p[1]);
-                        row[3 * x + 2] = static_cast<uint8_t>(p[0]);
+                        if (indexed)
+                        {
+                            uint32_t r = (p[0] * 7 + 127) / 255, g = (p[1] * 7 + 127) / 255, b = (p[2] * 3 + 127) / 255;
+                            row[x] = static_cast<uint8_t>((r << 5) | (g << 2) | b);
+                        }
+                        else
+                        {
+                            row[3 * x] = p[2];
+                            row[3 * x + 1] = p[1];
+                            row[3 * x + 2] = p[0];
+                        }
                     }
                 }
-                out.Write(row.data(), row.size());
-            }
-            out.Commit();
+            });
+            file.Commit();
         }
 
         // ---- PNG --------------------------------------------------------------
@@ -290,7 +471,7 @@ namespace Imaging
         {
             FILE* fp;
             uint32_t width, height, channels, bits, sigBits;
-            bool interlaced;
+            bool interlaced, bgr, swap;
             int level;
             png_bytep* rows;
             char error[256];
@@ -336,32 +517,50 @@ namespace Imaging
                 png_set_sBIT(png, info, &sig);
             }
             png_write_info(png, info);
+            // the rows are given as they lie: components in B, G, R order, words little-endian
+            if (job->bgr) png_set_bgr(png);
+            if (job->swap) png_set_swap(png);
             png_write_image(png, job->rows);
             png_write_end(png, info);
             png_destroy_write_struct(&png, &info);
             return true;
         }
 
-        void WritePng(const FileImage& im, const char* path, const PngOptions& opt)
+        void WritePng(const FileRows& im, const char* path, const PngOptions& opt)
         {
             if (im.width > 0x7FFFFFFFu || im.height > 0x7FFFFFFFu || im.width == 0 || im.height == 0)
                 IMG_THROW(CORVANTIS_ERR_IM_NOT_SUPPORTED, "PNG files need a width and a height of at least 1.");
             const uint32_t bits = im.bits <= 8 ? 8 : 16;
-            const size_t rowBytes = static_cast<size_t>(im.width) * im.channels * (bits / 8);
-            std::vector<uint8_t> data(rowBytes * im.height);
-            for (size_t i = 0; i < im.s.size(); ++i)
+            std::vector<png_bytep> rows(im.height);
+            std::unique_ptr<uint8_t[]> ready;
+            // the image's rows serve as they are when libpng only has to swap bytes or components
+            const bool direct = im.step == im.channels && (!im.wide || im.bits == 16);
+            if (direct)
+                for (uint32_t y = 0; y < im.height; ++y) rows[y] = const_cast<png_bytep>(im.Row(y));
+            else
             {
-                uint32_t v = ShiftBits(im.s[i], im.bits, bits);
-                if (bits == 8)
-                    data[i] = static_cast<uint8_t>(v);
-                else
+                // samples in file order, 16-bit ones shifted to the top and big-endian
+                const size_t n = im.Samples(), rowBytes = n * (bits / 8);
+                ready.reset(new uint8_t[rowBytes * im.height]);
+                std::vector<uint16_t> tmp(n);
+                for (uint32_t y = 0; y < im.height; ++y)
                 {
-                    data[2 * i] = static_cast<uint8_t>(v >> 8);
-                    data[2 * i + 1] = static_cast<uint8_t>(v & 0xFF);
+                    uint8_t* o = ready.get() + y * rowBytes;
+                    rows[y] = o;
+                    im.Read(y, tmp.data());
+                    for (size_t i = 0; i < n; ++i)
+                    {
+                        const uint32_t v = ShiftBits(tmp[i], im.bits, bits);
+                        if (bits == 8)
+                            o[i] = static_cast<uint8_t>(v);
+                        else
+                        {
+                            o[2 * i] = static_cast<uint8_t>(v >> 8);
+                            o[2 * i + 1] = static_cast<uint8_t>(v & 0xFF);
+                        }
+                    }
                 }
             }
-            std::vector<png_bytep> rows(im.height);
-            for (uint32_t y = 0; y < im.height; ++y) rows[y] = data.data() + y * rowBytes;
             OutFile out(path);
             PngJob job;
             std::memset(&job, 0, sizeof job);
@@ -372,6 +571,8 @@ namespace Imaging
             job.bits = bits;
             job.sigBits = im.bits;
             job.interlaced = opt.interlaced;
+            job.bgr = direct && im.bgr;
+            job.swap = direct && im.wide;
             job.level = static_cast<int>(std::min(opt.compressionLevel, 9u));
             job.rows = rows.data();
             if (!RunPngWrite(&job))
@@ -380,23 +581,39 @@ namespace Imaging
         }
 
         // ---- JPEG -------------------------------------------------------------
-        void WriteJpeg(FileImage im, const char* path, const JpegOptions& opt)
+        void WriteJpeg(const FileRows& im, const char* path, const JpegOptions& opt)
         {
-            To8Bits(im);
             if (im.width == 0 || im.height == 0 || im.width > 65535 || im.height > 65535)
                 IMG_THROW(CORVANTIS_ERR_IM_NOT_SUPPORTED, "JPEG files hold 1 to 65535 pixels in each direction.");
-            std::vector<uint8_t> px(im.s.size());
-            for (size_t i = 0; i < im.s.size(); ++i) px[i] = static_cast<uint8_t>(im.s[i]);
+            const bool grey = im.channels == 1;
+            // 8-bit rows go to the compressor as they lie, in their own component order
+            const uint8_t* px = im.data;
+            size_t pitch = im.stride;
+            int format = grey ? TJPF_GRAY : TJPF_RGB;
+            std::unique_ptr<uint8_t[]> copy;
+            if (!im.wide && (grey || im.step == 3 || im.step == 4))
+            {
+                if (!grey) format = im.step == 3 ? (im.bgr ? TJPF_BGR : TJPF_RGB) : (im.bgr ? TJPF_BGRX : TJPF_RGBX);
+            }
+            else
+            {
+                const size_t n = im.Samples();
+                copy.reset(new uint8_t[n * im.height]);
+                std::vector<uint16_t> tmp;
+                std::vector<uint8_t> buf;
+                for (uint32_t y = 0; y < im.height; ++y) std::memcpy(copy.get() + y * n, Row8(im, y, tmp, buf), n);
+                px = copy.get();
+                pitch = n;
+            }
+            if (pitch > 0x7FFFFFFFu) IMG_THROW(CORVANTIS_ERR_IM_NOT_SUPPORTED, "The image rows are too long for a JPEG file.");
             tjhandle tj = tjInitCompress();
             if (!tj) IMG_THROW(CORVANTIS_ERR_ERROR, "TurboJPEG could not start.");
             unsigned char* jpeg = nullptr;
             unsigned long jpegSize = 0;
             const int quality = static_cast<int>(std::max(1u, std::min(opt.quality, 100u)));
             const int flags = opt.progressive ? TJFLAG_PROGRESSIVE : 0;
-            const bool grey = im.channels == 1;
-            int rc = tjCompress2(tj, px.data(), static_cast<int>(im.width), 0, static_cast<int>(im.height),
-                                 grey ? TJPF_GRAY : TJPF_RGB, &jpeg, &jpegSize, grey ? TJSAMP_GRAY : TJSAMP_444, quality,
-                                 flags);
+            int rc = tjCompress2(tj, px, static_cast<int>(im.width), static_cast<int>(pitch), static_cast<int>(im.height),
+                                 format, &jpeg, &jpegSize, grey ? TJSAMP_GRAY : TJSAMP_444, quality, flags);
             if (rc != 0)
             {
                 std::string err = tjGetErrorStr2(tj);
@@ -430,7 +647,57 @@ namespace Imaging
         }
         int TiffWarning(::TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-        void WriteTiff(FileImage im, const char* path, const TiffOptions& opt)
+        // The file libtiff writes, through a stream with a large buffer: a strip is
+        // a few kilobytes, and a system call for each made most of the time.
+        struct TiffStream
+        {
+            static const size_t kBuffer = 1 << 20;
+            FILE* fp = nullptr;
+            bool failed = false;
+            std::unique_ptr<char[]> buffer{new char[kBuffer]};
+
+            ~TiffStream() { Finish(); }
+            bool Finish()
+            {
+                if (fp && std::fclose(fp) != 0) failed = true;
+                fp = nullptr;
+                return !failed;
+            }
+            static TiffStream& Of(thandle_t h) { return *static_cast<TiffStream*>(h); }
+            static tmsize_t Read(thandle_t, void*, tmsize_t) { return -1; }
+            static tmsize_t Write(thandle_t h, void* p, tmsize_t n)
+            {
+                TiffStream& s = Of(h);
+                if (n <= 0) return 0;
+                if (std::fwrite(p, 1, static_cast<size_t>(n), s.fp) != static_cast<size_t>(n))
+                {
+                    s.failed = true;
+                    return -1;
+                }
+                return n;
+            }
+            static toff_t Seek(thandle_t h, toff_t off, int whence)
+            {
+                TiffStream& s = Of(h);
+                if (off > static_cast<toff_t>(INT64_MAX) || fseeko(s.fp, static_cast<off_t>(off), whence) != 0)
+                    return static_cast<toff_t>(-1);
+                return static_cast<toff_t>(ftello(s.fp));
+            }
+            static int Close(thandle_t) { return 0; }
+            static toff_t Size(thandle_t h)
+            {
+                TiffStream& s = Of(h);
+                const off_t at = ftello(s.fp);
+                fseeko(s.fp, 0, SEEK_END);
+                const off_t end = ftello(s.fp);
+                fseeko(s.fp, at, SEEK_SET);
+                return static_cast<toff_t>(end);
+            }
+            static int Map(thandle_t, void**, toff_t*) { return 0; }
+            static void Unmap(thandle_t, void*, toff_t) {}
+        };
+
+        void WriteTiff(const FileRows& im, const char* path, const TiffOptions& opt)
         {
             uint16_t compression;
             bool bilevel = false;
@@ -454,28 +721,9 @@ namespace Imaging
                 IMG_THROW(CORVANTIS_ERR_IM_NOT_SUPPORTED, "TIFF files need a width and a height of at least 1.");
 
             // The fax methods code bilevel images: grey at or above half range is white.
-            if (bilevel)
-            {
-                FileImage b;
-                b.width = im.width;
-                b.height = im.height;
-                b.channels = 1;
-                b.bits = 1;
-                const size_t n = static_cast<size_t>(im.width) * im.height;
-                b.s.resize(n);
-                const uint32_t half = 1u << (im.bits - 1);
-                for (size_t i = 0; i < n; ++i)
-                {
-                    const uint16_t* p = im.s.data() + i * im.channels;
-                    uint32_t g = im.channels == 1 ? p[0] : Luma(p[0], p[1], p[2]);
-                    b.s[i] = g >= half ? 1 : 0;
-                }
-                im = std::move(b);
-            }
-            else if (compression == COMPRESSION_JPEG)
-                To8Bits(im);
-            const uint32_t bits = im.bits == 1 ? 1 : (im.bits <= 8 ? 8 : 16);
-            const size_t rowBytes = bits == 1 ? (im.width + 7) / 8 : static_cast<size_t>(im.width) * im.channels * (bits / 8);
+            const uint32_t channels = bilevel ? 1 : im.channels;
+            const uint32_t bits = bilevel ? 1 : (im.bits <= 8 || compression == COMPRESSION_JPEG ? 8 : 16);
+            const size_t rowBytes = bits == 1 ? (im.width + 7) / 8 : static_cast<size_t>(im.width) * channels * (bits / 8);
 
             std::string err;
             RemoveOnFailure guard{path};
@@ -483,45 +731,96 @@ namespace Imaging
             if (!oo) FailOutOfMemory(__FUNCTION__);
             TIFFOpenOptionsSetErrorHandlerExtR(oo, TiffError, &err);
             TIFFOpenOptionsSetWarningHandlerExtR(oo, TiffWarning, nullptr);
-            ::TIFF* tif = TIFFOpenExt(path, "w", oo);
+            TiffStream stream;
+            stream.fp = std::fopen(path, "wb");
+            if (!stream.fp)
+            {
+                TIFFOpenOptionsFree(oo);
+                IMG_THROW(CORVANTIS_ERR_IO, std::string("Unable to open the file '") + path + "' for writing: " +
+                                                std::strerror(errno));
+            }
+            std::setvbuf(stream.fp, stream.buffer.get(), _IOFBF, TiffStream::kBuffer);
+            ::TIFF* tif = TIFFClientOpenExt(path, "w", &stream, TiffStream::Read, TiffStream::Write, TiffStream::Seek,
+                                            TiffStream::Close, TiffStream::Size, TiffStream::Map, TiffStream::Unmap, oo);
             TIFFOpenOptionsFree(oo);
+            if (!tif) stream.Finish();
             if (!tif)
                 IMG_THROW(CORVANTIS_ERR_IO, std::string("Unable to open the file '") + path + "' for writing: " + err);
             bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, im.width) && TIFFSetField(tif, TIFFTAG_IMAGELENGTH, im.height) &&
-                      TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(im.channels)) &&
+                      TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(channels)) &&
                       TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(bits)) &&
                       TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
-                      TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, im.channels == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB) &&
+                      TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, channels == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB) &&
                       TIFFSetField(tif, TIFFTAG_COMPRESSION, compression) &&
                       TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, compression == COMPRESSION_JPEG ? 16 : 0));
-            if (ok && im.channels == 4)
+            if (ok && channels == 4)
             {
                 uint16_t extra = EXTRASAMPLE_UNASSALPHA;
                 ok = TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
             }
-            std::vector<uint8_t> row(rowBytes);
-            for (uint32_t y = 0; ok && y < im.height; ++y)
-            {
-                const uint16_t* s = im.s.data() + static_cast<size_t>(y) * im.width * im.channels;
-                const size_t n = static_cast<size_t>(im.width) * im.channels;
+            const size_t n = im.Samples();
+            const uint32_t half = 1u << (im.bits - 1);
+            auto make = [&](uint32_t y, uint8_t* row, std::vector<uint16_t>& tmp) {
+                if (bits == 8 && !im.wide && im.Packed())
+                {
+                    std::memcpy(row, im.Row(y), rowBytes);
+                    return;
+                }
+                tmp.resize(n);
+                im.Read(y, tmp.data());
                 if (bits == 1)
                 {
-                    std::fill(row.begin(), row.end(), 0);
-                    for (size_t i = 0; i < n; ++i)
-                        if (s[i]) row[i / 8] |= static_cast<uint8_t>(0x80 >> (i % 8));
+                    std::memset(row, 0, rowBytes);
+                    for (uint32_t x = 0; x < im.width; ++x)
+                    {
+                        const uint16_t* p = tmp.data() + static_cast<size_t>(x) * im.channels;
+                        const uint32_t g = im.channels == 1 ? p[0] : Luma(p[0], p[1], p[2]);
+                        if (g >= half) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+                    }
                 }
                 else if (bits == 8)
-                    for (size_t i = 0; i < n; ++i) row[i] = static_cast<uint8_t>(s[i]);
+                    for (size_t i = 0; i < n; ++i) row[i] = static_cast<uint8_t>(ShiftBits(tmp[i], im.bits, 8));
                 else
                     for (size_t i = 0; i < n; ++i)
                     {
-                        uint16_t v = static_cast<uint16_t>(ShiftBits(s[i], im.bits, 16));
-                        std::memcpy(&row[2 * i], &v, 2); // native order; libtiff records it
+                        uint16_t v = static_cast<uint16_t>(ShiftBits(tmp[i], im.bits, 16));
+                        std::memcpy(row + 2 * i, &v, 2); // native order; libtiff records it
                     }
-                ok = TIFFWriteScanline(tif, row.data(), y, 0) == 1;
+            };
+            uint32_t stripRows = 0;
+            if (ok && compression == COMPRESSION_NONE && TIFFGetField(tif, TIFFTAG_ROWSPERSTRIP, &stripRows) == 1 &&
+                stripRows > 0)
+            {
+                // uncompressed strips hold the rows as they are: written whole, from the
+                // image's rows where they lie one after the other
+                const bool asIs = bits == 8 && !im.wide && im.Packed() && im.stride == rowBytes;
+                std::unique_ptr<uint8_t[]> strip;
+                std::vector<uint16_t> tmp;
+                if (!asIs) strip.reset(new uint8_t[static_cast<size_t>(std::min(stripRows, im.height)) * rowBytes]);
+                for (uint32_t first = 0, s = 0; ok && first < im.height; first += stripRows, ++s)
+                {
+                    const uint32_t rows = std::min(stripRows, im.height - first);
+                    const uint8_t* data = asIs ? im.Row(first) : strip.get();
+                    if (!asIs)
+                        for (uint32_t i = 0; i < rows; ++i) make(first + i, strip.get() + i * rowBytes, tmp);
+                    ok = TIFFWriteRawStrip(tif, s, const_cast<uint8_t*>(data), static_cast<tmsize_t>(rows * rowBytes)) ==
+                         static_cast<tmsize_t>(rows * rowBytes);
+                }
+            }
+            else
+            {
+                // a copy of each row: a codec may change the buffer it is given
+                std::vector<uint8_t> row(rowBytes);
+                std::vector<uint16_t> tmp;
+                for (uint32_t y = 0; ok && y < im.height; ++y)
+                {
+                    make(y, row.data(), tmp);
+                    ok = TIFFWriteScanline(tif, row.data(), y, 0) == 1;
+                }
             }
             if (ok) ok = TIFFWriteDirectory(tif) == 1;
             TIFFClose(tif);
+            if (!stream.Finish()) ok = false;
             if (!ok) IMG_THROW(CORVANTIS_ERR_IO, std::string("Unable to write the TIFF file '") + path + "': " + err);
             guard.committed = true;
         }
@@ -544,7 +843,7 @@ namespace Imaging
             return ext == "j2k" || ext == "j2c" || ext == "jpc";
         }
 
-        void WriteJpeg2000(const FileImage& im, const char* path, const Jpeg2Options& opt)
+        void WriteJpeg2000(const FileRows& im, const char* path, const Jpeg2Options& opt)
         {
             if (im.width == 0 || im.height == 0)
                 IMG_THROW(CORVANTIS_ERR_IM_NOT_SUPPORTED, "JPEG 2000 files need a width and a height of at least 1.");
@@ -565,9 +864,15 @@ namespace Imaging
             image->x1 = im.width;
             image->y1 = im.height;
             if (im.channels == 4) image->comps[3].alpha = 1;
-            const size_t n = static_cast<size_t>(im.width) * im.height;
-            for (uint32_t c = 0; c < im.channels; ++c)
-                for (size_t i = 0; i < n; ++i) image->comps[c].data[i] = im.s[i * im.channels + c];
+            std::vector<uint16_t> tmp(im.Samples());
+            for (uint32_t y = 0; y < im.height; ++y)
+            {
+                im.Read(y, tmp.data());
+                const size_t base = static_cast<size_t>(y) * im.width;
+                for (uint32_t c = 0; c < im.channels; ++c)
+                    for (uint32_t x = 0; x < im.width; ++x)
+                        image->comps[c].data[base + x] = tmp[static_cast<size_t>(x) * im.channels + c];
+            }
 
             opj_cparameters_t cp;
             opj_set_default_encoder_parameters(&cp);
@@ -612,7 +917,10 @@ namespace Imaging
             const size_t row = MinRowBytes(img.format, img.width);
             const size_t stride = img.Stride();
             OutFile out(path);
-            for (uint32_t y = 0; y < img.height; ++y) out.Write(img.data + y * stride, row);
+            if (stride == row)
+                out.Write(img.data, row * img.height);
+            else
+                for (uint32_t y = 0; y < img.height; ++y) out.Write(img.data + y * stride, row);
             out.Commit();
         }
 
@@ -642,7 +950,7 @@ namespace Imaging
                   std::string("The file name '") + path + "' has no extension of a known image file format.");
     }
 
-    void SaveImageFile(const ConstView& img, const char* path, ImageFileFormat format, ColorProcessingAlgorithm algorithm)
+    void SaveImageFile(const ConstView& img, const char* path, ImageFileFormat format, int algorithm)
     {
         CheckPath(path);
         if (format == FROM_FILE_EXT) format = FileFormatFromName(path);
@@ -663,39 +971,41 @@ namespace Imaging
         }
     }
 
-    void SaveImageFile(const ConstView& img, const char* path, const PngOptions& opt, ColorProcessingAlgorithm algorithm)
+    void SaveImageFile(const ConstView& img, const char* path, const PngOptions& opt, int algorithm)
     {
-        Run(path, [&] { WritePng(Prepare(img, Content::Any, algorithm), path, opt); });
+        Run(path, [&] { WritePng(Prepare(img, Content::Any, algorithm, false), path, opt); });
     }
 
-    void SaveImageFile(const ConstView& img, const char* path, const PpmOptions& opt, ColorProcessingAlgorithm algorithm)
+    void SaveImageFile(const ConstView& img, const char* path, const PpmOptions& opt, int algorithm)
     {
-        Run(path, [&] { WriteNetpbm(Prepare(img, Content::Color, algorithm), path, opt.binaryFile); });
+        Run(path, [&] { WriteNetpbm(Prepare(img, Content::Color, algorithm, false), path, opt.binaryFile); });
     }
 
-    void SaveImageFile(const ConstView& img, const char* path, const PgmOptions& opt, ColorProcessingAlgorithm algorithm)
+    void SaveImageFile(const ConstView& img, const char* path, const PgmOptions& opt, int algorithm)
     {
-        Run(path, [&] { WriteNetpbm(Prepare(img, Content::Grey, algorithm), path, opt.binaryFile); });
+        Run(path, [&] { WriteNetpbm(Prepare(img, Content::Grey, algorithm, false), path, opt.binaryFile); });
     }
 
-    void SaveImageFile(const ConstView& img, const char* path, const TiffOptions& opt, ColorProcessingAlgorithm algorithm)
+    void SaveImageFile(const ConstView& img, const char* path, const TiffOptions& opt, int algorithm)
     {
-        Run(path, [&] { WriteTiff(Prepare(img, Content::Any, algorithm), path, opt); });
+        Run(path, [&] {
+            WriteTiff(Prepare(img, Content::Any, algorithm, opt.compression == TIFFOption::JPEG), path, opt);
+        });
     }
 
-    void SaveImageFile(const ConstView& img, const char* path, const JpegOptions& opt, ColorProcessingAlgorithm algorithm)
+    void SaveImageFile(const ConstView& img, const char* path, const JpegOptions& opt, int algorithm)
     {
-        Run(path, [&] { WriteJpeg(Prepare(img, Content::GreyOrColor, algorithm), path, opt); });
+        Run(path, [&] { WriteJpeg(Prepare(img, Content::GreyOrColor, algorithm, true), path, opt); });
     }
 
-    void SaveImageFile(const ConstView& img, const char* path, const Jpeg2Options& opt, ColorProcessingAlgorithm algorithm)
+    void SaveImageFile(const ConstView& img, const char* path, const Jpeg2Options& opt, int algorithm)
     {
-        Run(path, [&] { WriteJpeg2000(Prepare(img, Content::Any, algorithm), path, opt); });
+        Run(path, [&] { WriteJpeg2000(Prepare(img, Content::Any, algorithm, false), path, opt); });
     }
 
-    void SaveImageFile(const ConstView& img, const char* path, const BmpOptions& opt, ColorProcessingAlgorithm algorithm)
+    void SaveImageFile(const ConstView& img, const char* path, const BmpOptions& opt, int algorithm)
     {
-        Run(path, [&] { WriteBmp(Prepare(img, Content::GreyOrColor, algorithm), path, opt.indexedColor_8bit); });
+        Run(path, [&] { WriteBmp(Prepare(img, Content::GreyOrColor, algorithm, true), path, opt.indexedColor_8bit); });
     }
 } // namespace Imaging
 } // namespace Corvantis

@@ -166,16 +166,17 @@ namespace Imaging
 
     /**
      * Converts `src` into `dst`, which must have the same width and height.
-     * Bayer sources are demosaiced with `algorithm` (DEFAULT means HQ_LINEAR here;
-     * the image class resolves its own default first).  Depth changes shift the
+     * Bayer sources are demosaiced with `algorithm`, a ColorProcessingAlgorithm
+     * value carried as an integer (DEFAULT means HQ_LINEAR here; the image class
+     * resolves its own default first).  Depth changes shift the
      * components (12 -> 8 bits: v >> 4; 8 -> 16 bits: v << 8).  An unsupported pair
      * throws CORVANTIS_ERR_IM_CONVERT, an unknown algorithm
      * CORVANTIS_ERR_IM_COLOR_CONVERSION.
      */
-    void Convert(const ConstView& src, const MutableView& dst, ColorProcessingAlgorithm algorithm);
+    void Convert(const ConstView& src, const MutableView& dst, int algorithm);
 
     /** Converts into a new buffer with minimal rows; returns it and its geometry in `out`. */
-    std::vector<uint8_t> ConvertToBuffer(const ConstView& src, PixelFormatEnums to, ColorProcessingAlgorithm algorithm,
+    std::vector<uint8_t> ConvertToBuffer(const ConstView& src, PixelFormatEnums to, int algorithm,
                                          Geometry& out);
 
     // ---------------------------------------------------------------------
@@ -229,21 +230,21 @@ namespace Imaging
      * which keep the raw samples.  JPEG12_C throws CORVANTIS_ERR_NOT_AVAILABLE.
      */
     void SaveImageFile(const ConstView& img, const char* path, ImageFileFormat format,
-                       ColorProcessingAlgorithm algorithm = DEFAULT);
+                       int algorithm = DEFAULT);
     void SaveImageFile(const ConstView& img, const char* path, const PngOptions& opt,
-                       ColorProcessingAlgorithm algorithm = DEFAULT);
+                       int algorithm = DEFAULT);
     void SaveImageFile(const ConstView& img, const char* path, const PpmOptions& opt,
-                       ColorProcessingAlgorithm algorithm = DEFAULT);
+                       int algorithm = DEFAULT);
     void SaveImageFile(const ConstView& img, const char* path, const PgmOptions& opt,
-                       ColorProcessingAlgorithm algorithm = DEFAULT);
+                       int algorithm = DEFAULT);
     void SaveImageFile(const ConstView& img, const char* path, const TiffOptions& opt,
-                       ColorProcessingAlgorithm algorithm = DEFAULT);
+                       int algorithm = DEFAULT);
     void SaveImageFile(const ConstView& img, const char* path, const JpegOptions& opt,
-                       ColorProcessingAlgorithm algorithm = DEFAULT);
+                       int algorithm = DEFAULT);
     void SaveImageFile(const ConstView& img, const char* path, const Jpeg2Options& opt,
-                       ColorProcessingAlgorithm algorithm = DEFAULT);
+                       int algorithm = DEFAULT);
     void SaveImageFile(const ConstView& img, const char* path, const BmpOptions& opt,
-                       ColorProcessingAlgorithm algorithm = DEFAULT);
+                       int algorithm = DEFAULT);
 
     /** A decoded image file: interleaved samples, 1 (grey), 3 (RGB) or 4 (RGBA) per pixel. */
     struct DecodedImage

@@ -59,16 +59,16 @@ namespace Imaging
     void Encode(const Plane& in, const MutableView& dst);
 
     /** Colour (RGBA) from a plane: demosaic, replicate grey, or copy. */
-    void ToRGBA(const Plane& in, ColorProcessingAlgorithm algorithm, Plane& out);
+    void ToRGBA(const Plane& in, int algorithm, Plane& out);
 
     /** One grey channel from a plane (luma of colour, demosaiced luma of Bayer). */
-    void ToGrey(const Plane& in, ColorProcessingAlgorithm algorithm, Plane& out);
+    void ToGrey(const Plane& in, int algorithm, Plane& out);
 
     /** Changes the bit depth of every component by shifting. */
     void Rescale(Plane& p, uint32_t bits);
 
     /** Demosaics a raw Bayer plane into RGBA of the same depth (Demosaic.cpp). */
-    void Demosaic(const Plane& raw, ColorProcessingAlgorithm algorithm, Plane& rgba);
+    void Demosaic(const Plane& raw, int algorithm, Plane& rgba);
 
     /** Colour of the mosaic site (x, y): 0 red, 1 green, 2 blue. */
     inline int BayerColor(BayerPattern p, uint32_t x, uint32_t y)

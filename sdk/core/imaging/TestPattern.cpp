@@ -13,6 +13,8 @@
 #include <cstring>
 
 #include "imaging/Internal.h"
+#include "imaging/KernelRows.h"
+#include "imaging/Parallel.h"
 
 namespace Corvantis
 {
@@ -28,6 +30,39 @@ namespace Imaging
             case 0: return static_cast<uint32_t>((X + 2 * t) & 0xFF);
             case 1: return static_cast<uint32_t>((Y + t) & 0xFF);
             default: return static_cast<uint32_t>(((X + Y) / 2 + 3 * t) & 0xFF);
+            }
+        }
+
+        CORV_KERNEL void PatternRowGrey(uint8_t* row, uint32_t w, uint8_t start)
+        {
+            for (uint32_t x = 0; x < w; ++x) row[x] = static_cast<uint8_t>(start + x);
+        }
+
+        CORV_KERNEL void PatternRowMosaic(uint8_t* row, uint32_t w, uint32_t offsetX, uint32_t Y, uint32_t t, int even,
+                                          int odd, uint8_t green)
+        {
+            for (uint32_t x = 0; x < w; ++x)
+            {
+                const uint32_t X = x + offsetX;
+                const int c = (x & 1) ? odd : even;
+                const uint8_t r = static_cast<uint8_t>(X + 2 * t);
+                const uint8_t b = static_cast<uint8_t>(((X + Y) >> 1) + 3 * t);
+                row[x] = c == 0 ? r : (c == 1 ? green : b);
+            }
+        }
+
+        CORV_KERNEL void PatternRowColor(uint8_t* row, uint32_t w, uint32_t offsetX, uint32_t Y, uint32_t t, uint32_t nc,
+                                         int iR, int iB)
+        {
+            const uint8_t green = static_cast<uint8_t>(Y + t);
+            for (uint32_t x = 0; x < w; ++x)
+            {
+                const uint32_t X = x + offsetX;
+                uint8_t* p = row + static_cast<size_t>(x) * nc;
+                p[iR] = static_cast<uint8_t>(X + 2 * t);
+                p[1] = green;
+                p[iB] = static_cast<uint8_t>(((X + Y) >> 1) + 3 * t);
+                if (nc == 4) p[3] = 0xFF;
             }
         }
     } // namespace
@@ -53,18 +88,32 @@ namespace Imaging
             const uint64_t t = frameId;
             const bool mosaic = f.family == Family::Bayer;
 
-            if ((f.family == Family::Mono || mosaic) && f.packing == Packing::Unpacked && f.bitsPerComponent == 8)
+            const bool colour8 = (f.family == Family::RGB || f.family == Family::BGR || f.family == Family::RGBa ||
+                                  f.family == Family::BGRa) &&
+                                 f.packing == Packing::Unpacked && f.bitsPerComponent == 8;
+            if (((f.family == Family::Mono || mosaic) && f.packing == Packing::Unpacked && f.bitsPerComponent == 8) ||
+                colour8)
             {
-                for (uint32_t y = 0; y < height; ++y)
-                {
-                    uint8_t* row = dst + y * rowStride;
-                    const uint64_t Y = static_cast<uint64_t>(y) + offsetY;
-                    for (uint32_t x = 0; x < width; ++x)
+                // the 8-bit formulas modulo 256 need only the low bits of X, Y and t
+                const uint32_t t32 = static_cast<uint32_t>(t);
+                int iR = 0, iB = 2;
+                if (colour8 && f.order[0] == 'B') iR = 2, iB = 0;
+                const uint32_t nc = colour8 ? f.numChannels : 1;
+                ParallelRows(height, static_cast<uint64_t>(width) * nc, [&](uint32_t y0, uint32_t y1) {
+                    for (uint32_t y = y0; y < y1; ++y)
                     {
-                        const uint64_t X = static_cast<uint64_t>(x) + offsetX;
-                        row[x] = static_cast<uint8_t>(mosaic ? Color8(BayerColor(f.bayer, x, y), X, Y, t) : Grey8(X, Y, t));
+                        uint8_t* row = dst + y * rowStride;
+                        const uint32_t Y = y + offsetY;
+                        const uint8_t green = static_cast<uint8_t>(Y + t32);
+                        if (colour8)
+                            PatternRowColor(row, width, offsetX, Y, t32, nc, iR, iB);
+                        else if (mosaic)
+                            PatternRowMosaic(row, width, offsetX, Y, t32, BayerColor(f.bayer, 0, y),
+                                             BayerColor(f.bayer, 1, y), green);
+                        else
+                            PatternRowGrey(row, width, static_cast<uint8_t>(offsetX + Y + t32));
                     }
-                }
+                });
                 return;
             }
 

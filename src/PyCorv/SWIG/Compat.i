@@ -9,6 +9,7 @@
  *   (the variant then raises the "invalid null reference" ValueError);
  * - strict char const * / std::string input;
  * - None as the object of a method raises the argument-1 TypeError;
+ * - a destroy function leaves its proxy holding no pointer;
  * - one out-of-line translation of Corvantis::Exception for every catch site.
  */
 
@@ -78,8 +79,8 @@ SWIGINTERN void corv_raise_native_exception(const std::exception &e) {
   PyErr_SetString(PyExc_RuntimeError, e.what());
 }
 
-/* Functions whose object parameter may be None: destroy functions and member setters
-   (they do nothing with a null object). */
+/* Functions whose object parameter may be None: destroy functions, disown functions
+   and member setters (they do nothing with a null object). */
 static constexpr bool corv_ends_with(const char *s, const char *suffix) {
   std::size_t n = 0, m = 0;
   while (s[n]) ++n;
@@ -95,7 +96,8 @@ static constexpr bool corv_starts_with(const char *s, const char *prefix) {
   return true;
 }
 static constexpr bool corv_null_self_ok(const char *symname) {
-  return corv_starts_with(symname, "delete_") || corv_ends_with(symname, "_set");
+  return corv_starts_with(symname, "delete_") || corv_starts_with(symname, "disown_") ||
+         corv_ends_with(symname, "_set");
 }
 %}
 
@@ -119,13 +121,15 @@ static constexpr bool corv_null_self_ok(const char *symname) {
 #include <cxxabi.h>
 #include <exception>
 #include <stdexcept>
+class CorvPythonThreadAllow;
 /* What this thread does with the interpreter lock. */
 struct CorvThreadLock {
   bool asking;            /* inside a request for the lock */
   int blocks;             /* GIL-state blocks held */
   PyThreadState *retake;  /* state whose lock the catch site takes back */
+  CorvPythonThreadAllow *releasing; /* the innermost wrapper action running without the lock */
 };
-static thread_local CorvThreadLock corv_thread_lock = { false, 0, 0 };
+static thread_local CorvThreadLock corv_thread_lock = { false, 0, 0, 0 };
 static void corv_ask_for_lock(PyThreadState *save) {
   CorvThreadLock &t = corv_thread_lock;
   t.asking = true;
@@ -148,16 +152,26 @@ static PyGILState_STATE corv_ensure_lock() {
 static void corv_release_lock(PyGILState_STATE state) {
   CorvThreadLock &t = corv_thread_lock;
   --t.blocks;
-  if (!t.asking) /* else the interpreter is ending this thread, which holds no lock */
-    PyGILState_Release(state);
+  if (t.asking)
+    return; /* the interpreter is ending this thread, which holds no lock */
+  if (!PyGILState_Check()) {
+    /* The block ends without the lock: the interpreter ended this thread in a
+       request of its own code run inside the block, and the thread unwinds.  From
+       here on it is marked as ended, so nothing on its way out asks again. */
+    t.asking = true;
+    return;
+  }
+  PyGILState_Release(state);
 }
 class CorvPythonThreadAllow {
   bool status;
   PyThreadState *save;
+  CorvPythonThreadAllow *outer;
 public:
   void end() {
     if (status) {
       status = false;
+      corv_thread_lock.releasing = outer;
       corv_ask_for_lock(save);
     }
   }
@@ -165,11 +179,16 @@ public:
      handler dropping its event) a call made while the interpreter shuts down keeps
      the lock: given up there, it could not be taken back. */
   CorvPythonThreadAllow()
-      : status(!(_Py_IsFinalizing() && corv_thread_lock.blocks > 0)), save(status ? PyEval_SaveThread() : 0) {}
+      : status(!(_Py_IsFinalizing() && corv_thread_lock.blocks > 0)), save(status ? PyEval_SaveThread() : 0),
+        outer(corv_thread_lock.releasing) {
+    if (status)
+      corv_thread_lock.releasing = this;
+  }
   ~CorvPythonThreadAllow() noexcept(false) {
     if (!status)
       return;
     status = false;
+    corv_thread_lock.releasing = outer;
     if (corv_thread_lock.asking)
       return; /* the interpreter is ending this thread */
     if (std::uncaught_exceptions() > 0)
@@ -205,6 +224,25 @@ static void corv_retake_lock() {
 }
 /* The interpreter is ending this thread: it unwinds without the lock. */
 #define CORV_CATCH_THREAD_END catch (abi::__forced_unwind &) { corv_thread_lock.retake = 0; throw; }
+/* The release of a reference by the runtime's reference holder (its destructor,
+   rewritten by the post-processor).  While the interpreter shuts down, a thread
+   without the lock that asked for it would be ended, and one that is being ended
+   unwinds through here: either way the reference is left behind instead. */
+static void corv_release_reference(PyObject *obj) {
+  if (!obj)
+    return;
+  if (_Py_IsFinalizing() && !PyGILState_Check())
+    return;
+  CorvPythonThreadBlock block;
+  Py_DECREF(obj);
+}
+/* A director's Python object is looked at only with the lock: an action that runs
+   without it (the generator's disown functions, which take a reference on the
+   object) takes it back before it reaches the director. */
+static void corv_lock_for_director() {
+  if (corv_thread_lock.releasing && !PyGILState_Check())
+    corv_thread_lock.releasing->end();
+}
 %}
 
 /* ---- exception translation ------------------------------------------------------ */
@@ -253,6 +291,22 @@ SWIGINTERN void corv_translate_exception() {
       SWIG_exception_fail(SWIG_TypeError, "in method '" "$symname" "', argument " "$argnum" " of type '" "$1_type" "'");
     }
   }
+}
+
+/* ---- destroy functions: the proxy keeps no pointer to what they destroyed ---------- */
+/* Once a destroy function (delete_<Class>) has done its work it clears the proxy's
+   pointer, so a later call with it gets the argument-1 TypeError above and a second
+   destroy does nothing; a destroy that fails leaves the proxy as it was. */
+%header %{
+SWIGINTERN void corv_clear_proxy(PyObject *obj) {
+  if (obj && obj != Py_None) {
+    SwigPyObject *sobj = SWIG_Python_GetSwigThis(obj);
+    if (sobj) sobj->ptr = 0;
+  }
+}
+%}
+%typemap(argout, noblock=1) SWIGTYPE *self {
+  if (corv_starts_with("$symname", "delete_")) corv_clear_proxy($input);
 }
 
 /* ---- references and values: None fits the variant test --------------------------- */

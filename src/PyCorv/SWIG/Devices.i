@@ -43,13 +43,7 @@ namespace Corvantis {
 %immutable Corvantis::IInterface::TLInterface;
 %immutable Corvantis::ICameraBase::TLDevice;
 %immutable Corvantis::ICameraBase::TLStream;
-/* The records themselves are wrapped by TLFeatures.i. */
-namespace Corvantis {
-  class TransportLayerSystem;
-  class TransportLayerInterface;
-  class TransportLayerDevice;
-  class TransportLayerStream;
-}
+/* The records themselves are wrapped by TLFeatures.i, included before this file. */
 
 /* The results buffer of an action command from Python is one record: the SDK is
    told it may store at most one answer, and the caller's count word receives the
@@ -122,7 +116,8 @@ CORV_HANDLE_DIRECTOROUT(Corvantis::InterfacePtr)
 %nodefaultctor Corvantis::ICameraList;
 %nodefaultctor Corvantis::IInterfaceList;
 
-/* Indexing: any SDK failure is an IndexError, so iteration stops at the end. */
+/* Indexing: any SDK failure is an IndexError, so iteration stops at the end.  Like
+   indexing, the length takes the list as a modifiable object. */
 %define CORV_GETITEM_EXCEPTION(CLASS)
 %exception CLASS::__getitem__ {
   try {
@@ -146,11 +141,11 @@ CORV_GETITEM_EXCEPTION(Corvantis::IInterfaceList)
 
 %extend Corvantis::ICameraList {
   Corvantis::CameraPtr __getitem__(size_t i) { return (*$self)[(unsigned int)i]; }
-  size_t __len__() const { return $self->GetSize(); }
+  size_t __len__() { return $self->GetSize(); }
 }
 %extend Corvantis::IInterfaceList {
   Corvantis::InterfacePtr __getitem__(size_t i) { return (*$self)[(unsigned int)i]; }
-  size_t __len__() const { return $self->GetSize(); }
+  size_t __len__() { return $self->GetSize(); }
 }
 
 /* ---- cameras -------------------------------------------------------------------- */
@@ -189,6 +184,9 @@ CORV_GETITEM_EXCEPTION(Corvantis::IInterfaceList)
 /* ---- classes, in dependency order ---------------------------------------------- */
 %include "Interface/ICameraBase.h"
 %include "CameraBase.h"
+/* The typed enumeration classes of the camera's enumeration members (FeatureEnums.i),
+   declared before the camera that hands them out. */
+CORV_CAMERA_TYPED_ENUMERATIONS
 /* The camera's feature members: read through a handle, member access may throw,
    so their accessors translate SDK errors like every forwarded operation. */
 %feature("allowexcept");

@@ -10,6 +10,15 @@
 %{
 #include <string>
 
+/* Every director cast of a wrapper happens with the interpreter lock held (see
+   corv_lock_for_director). */
+template <class T> Swig::Director *corv_director_cast(T *object) {
+  corv_lock_for_director();
+  return dynamic_cast<Swig::Director *>(object);
+}
+#undef SWIG_DIRECTOR_CAST
+#define SWIG_DIRECTOR_CAST(ARG) corv_director_cast(ARG)
+
 /* Fetches the pending Python error, composes the director message and throws. */
 SWIGINTERN void corv_director_method_error(const char *method) {
   PyObject *type = 0, *value = 0, *tb = 0;

@@ -3,11 +3,26 @@
  * the SDK's calls on its threads), the logging event record and its handle, and
  * the module's own node-callback class.
  *
- * Dropping a handler or a node callback that is still registered is safe: its
- * destroy function first takes it out of every registry of the SDK (waiting for a
- * call of it in progress on another thread), then destroys it.
+ * Calls into Python that the SDK starts on its own (events on its threads, node
+ * callbacks on the thread that changes a node) go through one gate:
+ *   1. the interpreter lock is taken first;
+ *   2. then, under the registry's lock, the handler or callback is checked to be
+ *      still registered and not being destroyed, and its Python object is held
+ *      (a strong reference) for the length of the call;
+ *   3. the call; the reference is dropped and the lock given back.
+ * Unregistering removes the entry before the unregistering function takes the
+ * lock back, and a destroy function retires the object while it holds the lock,
+ * so once either returns no call starts, and a call already started ends on a
+ * live object.  Dropping a handler or a node callback that is still registered
+ * is therefore safe.
+ *
+ * At interpreter exit (an atexit function, which runs before finalisation)
+ * the gate closes: no new call starts, and the calls in flight are waited for
+ * with the lock released.  No SDK thread asks for the lock after that.
  */
 %{
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <vector>
 #include "EventHandlers.h"
@@ -16,9 +31,149 @@
 
 using Corvantis::LoggingEventData;
 
-/* The SDK's own: takes a handler out of every registry and waits for its calls on
-   other threads. */
-namespace Corvantis { namespace events { void Detach(Corvantis::EventHandler *handler); } }
+/* The SDK's own: Retire takes a handler out of every registry and drops the calls
+   marked for it; Detach also waits for its calls on other threads.  The bridge is
+   how the SDK calls handlers that live in the interpreter. */
+namespace Corvantis { namespace events {
+void Retire(Corvantis::EventHandler *handler);
+void Detach(Corvantis::EventHandler *handler);
+void SetCallBridge(void *(*probe)(Corvantis::EventHandler *), int (*open)(), bool (*hold)(void *),
+                   void (*close)(int, void *, bool));
+} }
+
+/* ---- the gate of calls into Python from other threads ---- */
+struct CorvDelivery {
+  std::mutex lock;
+  std::condition_variable idle;
+  bool closed = false;
+  unsigned active = 0; /* calls between open and close, over all threads */
+};
+
+static CorvDelivery &corv_delivery() {
+  static CorvDelivery *d = new CorvDelivery; /* never destroyed: SDK threads outlive static destruction */
+  return *d;
+}
+
+static thread_local unsigned corv_delivery_depth = 0; /* this thread's open calls */
+
+static void corv_delivery_leave() {
+  CorvDelivery &d = corv_delivery();
+  --corv_delivery_depth;
+  std::lock_guard<std::mutex> g(d.lock);
+  --d.active;
+  d.idle.notify_all();
+}
+
+/* Opens a call: takes the interpreter lock.  The result is the lock state to give
+   back, or -1 when calls into Python have ended (interpreter exit). */
+SWIGINTERN int corv_call_open() {
+  CorvDelivery &d = corv_delivery();
+  {
+    std::lock_guard<std::mutex> g(d.lock);
+    if (d.closed)
+      return -1;
+    ++d.active;
+  }
+  ++corv_delivery_depth;
+  PyGILState_STATE state;
+  try {
+    state = corv_ensure_lock();
+  } catch (...) {
+    corv_delivery_leave();
+    return -1;
+  }
+  bool closed;
+  {
+    std::lock_guard<std::mutex> g(d.lock);
+    closed = d.closed; /* closed while this thread waited for the lock */
+  }
+  if (closed) {
+    corv_release_lock(state);
+    corv_delivery_leave();
+    return -1;
+  }
+  return (int)state;
+}
+
+SWIGINTERN void corv_call_close(int opened) {
+  corv_release_lock((PyGILState_STATE)opened);
+  corv_delivery_leave();
+}
+
+/* With the lock held: keeps a handler's Python object for the call.  An object
+   whose last reference is gone (being deallocated) is not called. */
+SWIGINTERN bool corv_call_hold(PyObject *self) {
+  if (!self || Py_REFCNT(self) <= 0)
+    return false;
+  Py_INCREF(self);
+  return true;
+}
+
+/* With the lock held: the call's reference goes (which may end the object); an
+   error the call left pending stays pending. */
+SWIGINTERN void corv_call_drop(PyObject *self) {
+  PyObject *type, *value, *tb;
+  PyErr_Fetch(&type, &value, &tb);
+  Py_DECREF(self);
+  PyErr_Restore(type, value, tb);
+}
+
+/* atexit: no call starts from now on; the calls in flight end first, with the
+   lock released (a handler may need it to finish). */
+SWIGINTERN PyObject *corv_close_delivery(PyObject *, PyObject *) {
+  CorvDelivery &d = corv_delivery();
+  {
+    std::lock_guard<std::mutex> g(d.lock);
+    d.closed = true;
+  }
+  const unsigned own = corv_delivery_depth;
+  PyThreadState *save = PyEval_SaveThread();
+  {
+    std::unique_lock<std::mutex> g(d.lock);
+    d.idle.wait(g, [&] { return d.active <= own; });
+  }
+  PyEval_RestoreThread(save);
+  Py_RETURN_NONE;
+}
+
+/* ---- the SDK's bridge to handlers that live in the interpreter ---- */
+SWIGINTERN void *corv_bridge_probe(Corvantis::EventHandler *handler) {
+  Swig::Director *director = dynamic_cast<Swig::Director *>(handler);
+  return director ? director->swig_get_self() : 0;
+}
+
+SWIGINTERN bool corv_bridge_hold(void *self) {
+  return corv_call_hold(static_cast<PyObject *>(self));
+}
+
+SWIGINTERN void corv_bridge_close(int opened, void *self, bool held) {
+  if (held)
+    corv_call_drop(static_cast<PyObject *>(self));
+  PyErr_Clear(); /* a failed call was reported by the SDK already */
+  corv_call_close(opened);
+}
+
+/* Destroy functions, with the lock held: no call of the handler starts after this. */
+SWIGINTERN void corv_retire_handler(Corvantis::EventHandler *handler) {
+  Corvantis::events::Retire(handler);
+}
+
+SWIGINTERN void corv_events_init() {
+  Corvantis::events::SetCallBridge(&corv_bridge_probe, &corv_call_open, &corv_bridge_hold, &corv_bridge_close);
+  static PyMethodDef def = { "_close_event_delivery", corv_close_delivery, METH_NOARGS, NULL };
+  PyObject *fn = PyCFunction_New(&def, NULL);
+  PyObject *atexit = fn ? PyImport_ImportModule("atexit") : NULL;
+  PyObject *r = atexit ? PyObject_CallMethod(atexit, "register", "O", fn) : NULL;
+  if (!r)
+    PyErr_Clear(); /* without it, exit while a handler runs is as unsafe as it ever was */
+  Py_XDECREF(r);
+  Py_XDECREF(atexit);
+  Py_XDECREF(fn);
+}
+%}
+
+%init %{
+  corv_events_init();
 %}
 
 /* ---- handler classes ------------------------------------------------------------ */
@@ -54,13 +209,18 @@ CORV_DIRECTOR_METHOD(Corvantis::LoggingEventHandler, OnLogEvent)
    None (no string to copy) is a type mismatch like a str. */
 CORV_HANDLE_DIRECTOROUT(Corvantis::GenICam::gcstring)
 
-/* Destroy functions: out of every registry first, then destroyed (with the
-   interpreter lock released, like every destroy function). */
+/* Destroy functions: retired with the interpreter lock held (no call starts on
+   the handler after that), then, with the lock released, out of every registry,
+   the calls in progress on other threads waited for, and destroyed. */
 %define CORV_DETACHING_DELETE(CLASS, NAME)
+%nothreadallow CLASS::~NAME;
 %feature("action") CLASS::~NAME {
   if (arg1) {
+    corv_retire_handler(arg1);
+    SWIG_PYTHON_THREAD_BEGIN_ALLOW;
     Corvantis::events::Detach(arg1);
     delete arg1;
+    SWIG_PYTHON_THREAD_END_ALLOW;
   }
 }
 %enddef
@@ -164,15 +324,36 @@ Virtual Destructor
 
 /* ---- node callbacks ------------------------------------------------------------- */
 %{
+class NodeCallback;
+
+/* What a node's registration knows of its callback object: the object, until it
+   is destroyed.  Shared by the registrations, so one left in a node after the
+   object ended finds it gone. */
+struct CorvCallbackLink {
+  std::mutex lock;
+  NodeCallback *target = 0;
+};
+
 /* The module's callback object: Python derives from it and overrides
    CallbackFunction.  It keeps the handles of its registrations, last on top.
    Destroying it removes the registrations that are left (waiting for a call in
    progress on another thread), so a node never calls a destroyed callback. */
 class NodeCallback {
 public:
-  NodeCallback() {}
-  virtual ~NodeCallback() { DeregisterAll(); }
+  NodeCallback() : link(std::make_shared<CorvCallbackLink>()) { link->target = this; }
+  virtual ~NodeCallback() {
+    Retire();
+    DeregisterAll();
+  }
   virtual void CallbackFunction(Corvantis::GenApi::INode *node) = 0;
+
+  /* No call of this object starts from now on. */
+  void Retire() {
+    std::lock_guard<std::mutex> g(link->lock);
+    link->target = 0;
+  }
+
+  const std::shared_ptr<CorvCallbackLink> &Link() const { return link; }
 
   void AddCallbackAddr(intptr_t handle) {
     std::lock_guard<std::mutex> g(listLock);
@@ -206,14 +387,48 @@ public:
   }
 
 private:
+  std::shared_ptr<CorvCallbackLink> link;
   std::vector<intptr_t> callbackAddrList;
   std::mutex listLock;
 };
 
+/* A node calls its callback object: through the gate, like an event (the thread
+   changing the node holds the node map's lock meanwhile).  A failure of the
+   Python method passes on to the code that changed the node. */
+SWIGINTERN void corv_node_callback(CorvCallbackLink &link, Corvantis::GenApi::INode *node) {
+  struct Call {
+    int opened = corv_call_open();
+    PyObject *held = 0;
+    ~Call() {
+      if (opened < 0)
+        return;
+      if (held)
+        corv_call_drop(held);
+      corv_call_close(opened);
+    }
+  } call;
+  if (call.opened < 0)
+    return;
+  NodeCallback *target;
+  {
+    std::lock_guard<std::mutex> g(link.lock);
+    target = link.target;
+  }
+  if (!target)
+    return; /* destroyed, or being destroyed */
+  Swig::Director *director = dynamic_cast<Swig::Director *>(target);
+  if (PyObject *self = director ? director->swig_get_self() : 0) {
+    if (!corv_call_hold(self))
+      return;
+    call.held = self;
+  }
+  target->CallbackFunction(node);
+}
+
 SWIGINTERN void RegisterNodeCallback(Corvantis::GenApi::INode *pNode, NodeCallback &f) {
-  NodeCallback *target = &f;
-  std::function<void(Corvantis::GenApi::INode *)> call = [target](Corvantis::GenApi::INode *node) {
-    target->CallbackFunction(node);
+  std::shared_ptr<CorvCallbackLink> link = f.Link();
+  std::function<void(Corvantis::GenApi::INode *)> call = [link](Corvantis::GenApi::INode *node) {
+    corv_node_callback(*link, node);
   };
   /* a null node is refused by Register */
   intptr_t handle = Corvantis::GenApi::Register(pNode, call, Corvantis::GenApi::cbPostInsideLock);
@@ -228,10 +443,15 @@ SWIGINTERN void DeregisterNodeCallback(NodeCallback &f) {
 %feature("director") NodeCallback;
 CORV_DIRECTOR_METHOD(NodeCallback, CallbackFunction)
 %nothreadallow NodeCallback::CallbackFunction;
+/* Retired with the interpreter lock held, then destroyed with it released. */
+%nothreadallow NodeCallback::~NodeCallback;
 %feature("action") NodeCallback::~NodeCallback {
   if (arg1) {
+    arg1->Retire();
+    SWIG_PYTHON_THREAD_BEGIN_ALLOW;
     arg1->DeregisterAll();
     delete arg1;
+    SWIG_PYTHON_THREAD_END_ALLOW;
   }
 }
 

@@ -10,10 +10,11 @@
  * Its objects are borrowed proxies from the camera's and the transport-layer
  * records' feature getters.
  *
- * The classes are declared in the order of the camera's members, then the
- * transport-layer types in the order of the records that first use them.  Each
- * registry entry reads its three spellings of the pointer type in the order the
- * class has always shown (FeatureEnumsTypeNames.i).
+ * This file holds the class rule and the list of the camera's classes; each class
+ * is declared where its users are: the camera's between CameraBase and Camera
+ * (Devices.i), the transport-layer ones before the first record that uses each
+ * (TLFeatures.i).  Each registry entry reads its three spellings of the pointer
+ * type in the order the class has always shown (FeatureEnumsTypeNames.i).
  */
 
 %{
@@ -26,14 +27,17 @@
 %ignore Corvantis::GenApi::IEnumerationT::operator=;
 
 /* One class: the enumeration type is also known by its bare name, which the
-   class's type and texts use. */
+   class's type and texts use.  The bare name is a typedef for the generator only,
+   ignored as a declaration, so it adds no registry entry of its own. */
 %define CORV_TYPED_ENUMERATION(E)
 %{ using Corvantis::E; %}
+%ignore ::E;
 typedef Corvantis::E E;
 %template(IEnumerationT_ ## E) Corvantis::GenApi::IEnumerationT<E>;
 %enddef
 
-/* ---- camera enumeration features ---- */
+/* The camera's classes, in the order of the camera's members. */
+%define CORV_CAMERA_TYPED_ENUMERATIONS
 CORV_TYPED_ENUMERATION(LUTSelectorEnums)
 CORV_TYPED_ENUMERATION(ExposureModeEnums)
 CORV_TYPED_ENUMERATION(AcquisitionModeEnums)
@@ -215,6 +219,6 @@ CORV_TYPED_ENUMERATION(CxpLinkConfigurationEnums)
 CORV_TYPED_ENUMERATION(CxpConnectionTestModeEnums)
 CORV_TYPED_ENUMERATION(CxpPoCxpStatusEnums)
 
-/* The transport-layer classes stand in TLFeatures.i, each before its record. */
+%enddef
 
 %include "FeatureEnumsTypeNames.i"

@@ -1,7 +1,7 @@
 /*
- * ImageExtras: an image's chunk data (IChunkData, ChunkData), the inference
- * results it carries (InferenceBoundingBoxResult and its records) and the video
- * recorder CorvVideo with its option records.
+ * ImageExtras: an image's chunk data (IChunkData, ChunkData) and the video
+ * recorder CorvVideo with its option records.  The inference results the chunk
+ * data carries are wrapped by Inference.i.
  *
  * The chunk data an image owns comes back as a borrowed proxy.  Destroying it
  * explicitly (delete_ChunkData / delete_IChunkData on such a proxy) is refused,
@@ -11,20 +11,6 @@
 #include "ChunkData.h"
 #include "Inference.h"
 %}
-
-/* ---- inference results -------------------------------------------------------------- */
-%ignore Corvantis::InferenceBoundingBoxResult::operator=;
-
-/* A shape record given as None is not read: the box keeps its shape. */
-%typemap(memberin, noblock=1) Corvantis::InferenceBoxRect rect, Corvantis::InferenceBoxCircle circle,
-                              Corvantis::InferenceBoxRotatedRect rotatedRect {
-  if (!$input) {
-    %variable_nullref("$type", "$name");
-  }
-  if (arg1) $1 = *$input;
-}
-
-%include "Inference.h"
 
 /* ---- chunk data ------------------------------------------------------------------- */
 %ignore Corvantis::ChunkData::operator=;

@@ -30,6 +30,11 @@ namespace Corvantis { class IImage; }
 %template(_SWIG_ImgPtr) Corvantis::BasePtr<IImage>;
 %include "ImagePtr.h"
 %include "Interface/IImage.h"
+/* Create is documented for Python callers: the image data comes as a NumPy array. */
+%feature("docstring") Corvantis::Image::Create "Creates a new Image object, either using a default constructor, copied from another ImagePtr, or using width, height,
+offset_x, offset_y, pixel format, and a NumPy array containing 8-bit unsigned ints representing the image data
+(replaces the void* pData argument).
+";
 %include "Image.h"
 
 /* The statics of the image class on the handle: they do not use the handle, so they

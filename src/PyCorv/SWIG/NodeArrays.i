@@ -130,7 +130,10 @@ SWIGINTERN npy_intp corv_register_length(PyObject *obj) {
 %clear (const uint8_t *pBuffer, int64_t Length);
 %enddef
 
-%feature("docstring") Corvantis::GenApi::IRegister::Get %{Gets a NumPy array representing the contents of the register, as 8-bit unsigned ints.
+/* The register descriptions are the binding's own; like the node callback's, each
+   stands after an empty line of its own. */
+%feature("docstring") Corvantis::GenApi::IRegister::Get %{
+Gets a NumPy array representing the contents of the register, as 8-bit unsigned ints.
 
 Parameters:
 -----------
@@ -144,7 +147,8 @@ IgnoreCache:  If true the value is read ignoring any caches (default =
 false)
 
 %}
-%feature("docstring") Corvantis::GenApi::IRegister::Set %{Set the register's contents with the contents (as 8-bit unsigned ints) of the given array.
+%feature("docstring") Corvantis::GenApi::IRegister::Set %{
+Set the register's contents with the contents (as 8-bit unsigned ints) of the given array.
 
 Parameters:
 -----------

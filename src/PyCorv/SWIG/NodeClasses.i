@@ -9,8 +9,7 @@
  *   and selecting features, property names, entries, category features) come back
  *   as Python lists.
  * - ISelectorDigit and CSelectorSet: stepping selectors, no constructors.
- * - IPersistScript, CFeatureBag and the stream functions EatComments, __rshift__
- *   and __lshift__ (no Python class converts to a stream).
+ * - IPersistScript and CFeatureBag (their stream functions: FeatureBagStreams.i).
  * Included from Subsystems.i after NodeModel.i, whose operator renames apply here.
  */
 
@@ -65,7 +64,17 @@ CORV_REGISTER_ARRAYS
 %include "CorvGenApi/NodeClasses.h"
 
 /* ---- selector iteration ----------------------------------------------------------- */
+/* The selector header names the value list after the list class is known, so its
+   prototypes read Corvantis::GenApi::FeatureList_t (the interfaces above keep the
+   plain name, see Container.h). */
+namespace Corvantis {
+namespace GenApi {
+  typedef value_vector FeatureList_t;
+}
+}
+CORV_VALUE_RESULT_LIST(Corvantis::GenApi::FeatureList_t &)
 %include "CorvGenApi/SelectorSet.h"
+%clear Corvantis::GenApi::FeatureList_t &;
 
 CORV_REGISTER_ARRAYS_CLEAR
 %clear Corvantis::GenICam::gcstring_vector &PropertyNames;
@@ -73,15 +82,5 @@ CORV_REGISTER_ARRAYS_CLEAR
 %clear Corvantis::GenApi::NodeList_t &;
 
 /* ---- feature bags ------------------------------------------------------------------ */
-%rename(__lshift__) Corvantis::GenApi::operator<<;
-%rename(__rshift__) Corvantis::GenApi::operator>>;
-/* Stream operators, not arithmetic: their argument errors raise instead of
-   answering NotImplemented. */
-%feature("python:maybecall", "0") Corvantis::GenApi::operator<<;
-%feature("python:maybecall", "0") Corvantis::GenApi::operator>>;
-/* The reference prints the export macro of the stream helper before its prototype. */
-%feature("docstring") Corvantis::GenApi::EatComments "CORVANTIS_API std::istream&
-Corvantis::GenApi::EatComments(std::istream &is) Skips the lines that
-begin with the comment character '#'. 
-";
+/* The stream functions of FeatureBag.h are wrapped by FeatureBagStreams.i. */
 %include "CorvGenApi/FeatureBag.h"

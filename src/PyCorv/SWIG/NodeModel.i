@@ -11,7 +11,12 @@
  * - Register contents travel as NumPy arrays (NodeArrays.i).
  * - IPort has no Python class and is left undeclared here, so its parameters
  *   read "IPort *" and only None passes.
+ * - A proxy whose node or node map has ended converts to a stand-in that raises the
+ *   SDK's error (Released.i).
  */
+
+/* Proxies that outlive their node map raise the SDK's error instead of reaching it. */
+%include "Released.i"
 
 %{
 #include "CorvGenApi/GenApi.h"
@@ -122,6 +127,7 @@ CORV_NODE_RESULT_LIST(Corvantis::GenApi::NodeList_t &)
 
 /* ---- node-map pointers -------------------------------------------------------------- */
 %ignore Corvantis::GenApi::PointerDetail::Cast;
+%ignore Corvantis::GenApi::PointerDetail::CheckTarget;
 %ignore CORVGENAPI_POINTER_FILE;
 %ignore Corvantis::GenApi::CPointer::operator=;
 %ignore Corvantis::GenApi::CPointer::operator T*;

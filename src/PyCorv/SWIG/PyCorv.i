@@ -13,6 +13,18 @@
 %include "Startup.i"
 %include <stdint.i>
 
+/* Registry entries of types no declaration below names as such:
+   - the string list's alias, learnt before the GenICam namespace is known, keeps
+     the relative name GenICam::gcstring_vector (an entry of its own);
+   - the bare "INode *" of the SetReference functions and the "char **" argument
+     vector of the console firmware update. */
+namespace Corvantis {
+namespace GenApi {
+  typedef GenICam::gcstring_vector StringList_t;
+}
+}
+%types(INode *, char **);
+
 %{
 #include "CorvantisDefs.h"
 %}

@@ -1,0 +1,210 @@
+// Memory of node and node-map objects: an address handed out once is never handed out again.
+//
+// Python keeps borrowed references to nodes and node maps that outlive them. When a map
+// ends, its objects are destroyed and their memory goes back to the system, but the
+// address range stays reserved, so an address a stale reference holds can always be told
+// apart from a live object (IsReleased) and is never taken by a new one. What stays behind
+// per map is the reservation's bookkeeping: one byte per page.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+#include "Engine.h"
+
+extern "C" {
+// Present under the leak checker: memory of our own pages holds pointers into the heap.
+void __lsan_register_root_region(const void* p, size_t size) __attribute__((weak));
+void __lsan_unregister_root_region(const void* p, size_t size) __attribute__((weak));
+}
+
+namespace Corvantis
+{
+namespace GenApi
+{
+namespace Engine
+{
+    namespace
+    {
+        enum : uint8_t
+        {
+            kUnused = 0,
+            kLive = 1,
+            kReleased = 2
+        };
+
+        /** One reserved address range, handed out from the bottom up. */
+        struct Region
+        {
+            char* base;
+            size_t size;
+            std::atomic<uint8_t>* state; // one per page
+            size_t carved;               // bytes handed out (under g_mutex)
+        };
+
+        constexpr size_t kMaxRegions = 4096;
+        Region g_regions[kMaxRegions];
+        std::atomic<size_t> g_regionCount{0};
+        std::mutex g_mutex;
+
+        size_t Page()
+        {
+            static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+            return page;
+        }
+
+        size_t RoundToPages(size_t bytes) { return (bytes + Page() - 1) / Page() * Page(); }
+
+        const Region* Find(const void* p)
+        {
+            const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+            for (size_t i = g_regionCount.load(std::memory_order_acquire); i-- > 0;)
+            {
+                const Region& r = g_regions[i];
+                if (a - reinterpret_cast<uintptr_t>(r.base) < r.size) return &r;
+            }
+            return nullptr;
+        }
+
+        void Mark(const Region& r, const char* p, size_t bytes, uint8_t state)
+        {
+            const size_t first = static_cast<size_t>(p - r.base) / Page();
+            for (size_t i = 0; i < bytes / Page(); ++i) r.state[first + i].store(state, std::memory_order_release);
+        }
+
+        /** A new region of at least bytes (g_mutex held); null when the system refuses. */
+        Region* Reserve(size_t bytes)
+        {
+            if (g_regionCount.load(std::memory_order_relaxed) == kMaxRegions) return nullptr;
+            const int flags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE;
+            for (size_t size : {size_t(8) << 30, size_t(1) << 30, size_t(64) << 20})
+            {
+                size = size < bytes ? RoundToPages(bytes) : size;
+                void* base = mmap(nullptr, size, PROT_NONE, flags, -1, 0);
+                if (base == MAP_FAILED) continue;
+                void* state = mmap(nullptr, size / Page(), PROT_READ | PROT_WRITE, flags, -1, 0);
+                if (state == MAP_FAILED)
+                {
+                    munmap(base, size);
+                    continue;
+                }
+                Region& r = g_regions[g_regionCount.load(std::memory_order_relaxed)];
+                r.base = static_cast<char*>(base);
+                r.size = size;
+                r.state = static_cast<std::atomic<uint8_t>*>(state);
+                r.carved = 0;
+                g_regionCount.fetch_add(1, std::memory_order_release);
+                return &r;
+            }
+            return nullptr;
+        }
+    } // namespace
+
+    void* AllocatePages(size_t bytes)
+    {
+        bytes = RoundToPages(bytes ? bytes : 1);
+        std::lock_guard<std::mutex> g(g_mutex);
+        size_t n = g_regionCount.load(std::memory_order_relaxed);
+        Region* r = n ? &g_regions[n - 1] : nullptr;
+        if (!r || r->size - r->carved < bytes) r = Reserve(bytes);
+        if (!r) throw std::bad_alloc();
+        char* p = r->base + r->carved;
+        if (mprotect(p, bytes, PROT_READ | PROT_WRITE) != 0) throw std::bad_alloc();
+        r->carved += bytes;
+        Mark(*r, p, bytes, kLive);
+        if (__lsan_register_root_region) __lsan_register_root_region(p, bytes);
+        return p;
+    }
+
+    void ReleasePages(void* p, size_t bytes)
+    {
+        if (!p) return;
+        char* c = static_cast<char*>(p);
+        bytes = RoundToPages(bytes ? bytes : 1);
+        const Region* r = Find(c);
+        if (!r) return;
+        if (__lsan_unregister_root_region) __lsan_unregister_root_region(c, bytes);
+        // Marked first: from here on a stale reference is refused before the memory goes.
+        Mark(*r, c, bytes, kReleased);
+        // The pages go back to the system; the range stays reserved, readable as zeros.
+        void* m = mmap(c, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+        if (m == MAP_FAILED) madvise(c, bytes, MADV_DONTNEED);
+    }
+
+    bool IsReleased(const void* p)
+    {
+        const Region* r = Find(p);
+        if (!r) return false;
+        const size_t page = static_cast<size_t>(static_cast<const char*>(p) - r->base) / Page();
+        return r->state[page].load(std::memory_order_acquire) == kReleased;
+    }
+
+    bool IsPageMemory(const void* p) { return Find(p) != nullptr; }
+
+    // ---------------------------------------------------------------- node arena
+
+    namespace
+    {
+        constexpr size_t kChunk = 256 * 1024;
+        constexpr size_t kAlign = 16;
+        thread_local NodeArena* t_current = nullptr;
+    } // namespace
+
+    NodeArena::~NodeArena() { Release(); }
+
+    void* NodeArena::Allocate(size_t size)
+    {
+        size = (size + kAlign - 1) / kAlign * kAlign;
+        if (static_cast<size_t>(m_end - m_top) < size)
+        {
+            const size_t bytes = size > kChunk ? RoundToPages(size) : kChunk;
+            char* chunk = static_cast<char*>(AllocatePages(bytes));
+            m_chunks.push_back({chunk, bytes});
+            m_top = chunk;
+            m_end = chunk + bytes;
+        }
+        void* p = m_top;
+        m_top += size;
+        return p;
+    }
+
+    void NodeArena::Free(void* p, size_t size)
+    {
+        size = (size + kAlign - 1) / kAlign * kAlign;
+        if (static_cast<char*>(p) + size == m_top) m_top = static_cast<char*>(p);
+    }
+
+    void NodeArena::Release()
+    {
+        for (const Chunk& c : m_chunks) ReleasePages(c.base, c.size);
+        m_chunks.clear();
+        m_top = m_end = nullptr;
+    }
+
+    NodeArena* NodeArena::Current() { return t_current; }
+
+    NodeArena::Scope::Scope(NodeArena& arena) : m_prev(t_current) { t_current = &arena; }
+
+    NodeArena::Scope::~Scope() { t_current = m_prev; }
+
+    void* NodeBase::operator new(size_t size)
+    {
+        if (NodeArena* a = NodeArena::Current()) return a->Allocate(size);
+        return ::operator new(size);
+    }
+
+    void NodeBase::operator delete(void* p, size_t size)
+    {
+        if (!IsPageMemory(p))
+            ::operator delete(p);
+        else if (NodeArena* a = NodeArena::Current())
+            a->Free(p, size); // a node made and dropped while loading
+        // else the memory goes with its arena
+    }
+} // namespace Engine
+} // namespace GenApi
+} // namespace Corvantis

@@ -1,0 +1,914 @@
+// Direct kernels for the conversions without demosaicing: sample copies with
+// depth and packing changes (Mono and Bayer, packed 10/12-bit formats), grey
+// into colour, colour orders and alpha, colour into grey (luma), and the 8-bit
+// YUV/YCbCr formats into colour.  Every kernel reproduces the generic path:
+// samples deeper than their format's bits are clamped on reading, depths change
+// by shifting, alpha is the source's own or the largest value of its depth.
+#include "imaging/Kernels.h"
+
+#include <cmath>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define CORV_HAVE_SSSE3_PATH 1
+#endif
+
+#include "imaging/KernelRows.h"
+#include "imaging/Parallel.h"
+
+namespace Corvantis
+{
+namespace Imaging
+{
+namespace Rows
+{
+    namespace
+    {
+        // The generic bit-stream reader and writer (any depth), as Codec.cpp has them.
+        void ReadBits(const uint8_t* row, uint32_t bits, size_t first, size_t count, uint16_t* out)
+        {
+            const uint32_t maxv = MaxOf(bits);
+            uint64_t bitPos = static_cast<uint64_t>(first) * bits;
+            for (size_t i = first; i < count; ++i, bitPos += bits)
+            {
+                const size_t byte = static_cast<size_t>(bitPos >> 3);
+                const uint32_t shift = static_cast<uint32_t>(bitPos & 7);
+                const uint32_t need = (shift + bits + 7) / 8;
+                uint32_t v = 0;
+                for (uint32_t k = 0; k < need; ++k) v |= static_cast<uint32_t>(row[byte + k]) << (8 * k);
+                out[i] = static_cast<uint16_t>((v >> shift) & maxv);
+            }
+        }
+
+        // `row` holds zeros from the first sample's byte on.
+        void WriteBits(uint8_t* row, uint32_t bits, size_t first, size_t count, const uint16_t* in)
+        {
+            const uint32_t maxv = MaxOf(bits);
+            uint64_t bitPos = static_cast<uint64_t>(first) * bits;
+            for (size_t i = first; i < count; ++i, bitPos += bits)
+            {
+                const size_t byte = static_cast<size_t>(bitPos >> 3);
+                const uint32_t shift = static_cast<uint32_t>(bitPos & 7);
+                const uint32_t v = (static_cast<uint32_t>(in[i]) & maxv) << shift;
+                const uint32_t need = (shift + bits + 7) / 8;
+                for (uint32_t k = 0; k < need; ++k) row[byte + k] |= static_cast<uint8_t>(v >> (8 * k));
+            }
+        }
+
+        CORV_KERNEL void Read8(const uint8_t* row, size_t n, uint16_t* out)
+        {
+            for (size_t i = 0; i < n; ++i) out[i] = row[i];
+        }
+
+        CORV_KERNEL void Read16(const uint8_t* row, size_t n, uint16_t maxv, uint16_t* out)
+        {
+            for (size_t i = 0; i < n; ++i)
+            {
+                const uint16_t v = static_cast<uint16_t>(row[2 * i] | (row[2 * i + 1] << 8));
+                out[i] = v > maxv ? maxv : v;
+            }
+        }
+
+        CORV_KERNEL void Read12p(const uint8_t* row, size_t pairs, uint16_t* out)
+        {
+            for (size_t i = 0; i < pairs; ++i)
+            {
+                const uint32_t b0 = row[3 * i], b1 = row[3 * i + 1], b2 = row[3 * i + 2];
+                out[2 * i] = static_cast<uint16_t>(b0 | ((b1 & 0x0F) << 8));
+                out[2 * i + 1] = static_cast<uint16_t>((b1 >> 4) | (b2 << 4));
+            }
+        }
+
+        CORV_KERNEL void Read10p(const uint8_t* row, size_t quads, uint16_t* out)
+        {
+            for (size_t i = 0; i < quads; ++i)
+            {
+                const uint32_t b0 = row[5 * i], b1 = row[5 * i + 1], b2 = row[5 * i + 2], b3 = row[5 * i + 3],
+                               b4 = row[5 * i + 4];
+                out[4 * i] = static_cast<uint16_t>(b0 | ((b1 & 0x03) << 8));
+                out[4 * i + 1] = static_cast<uint16_t>((b1 >> 2) | ((b2 & 0x0F) << 6));
+                out[4 * i + 2] = static_cast<uint16_t>((b2 >> 4) | ((b3 & 0x3F) << 4));
+                out[4 * i + 3] = static_cast<uint16_t>((b3 >> 6) | (b4 << 2));
+            }
+        }
+
+        CORV_KERNEL void Write8(uint8_t* row, size_t n, const uint16_t* in)
+        {
+            for (size_t i = 0; i < n; ++i) row[i] = static_cast<uint8_t>(in[i]);
+        }
+
+        CORV_KERNEL void Write16(uint8_t* row, size_t n, const uint16_t* in)
+        {
+            for (size_t i = 0; i < n; ++i)
+            {
+                row[2 * i] = static_cast<uint8_t>(in[i] & 0xFF);
+                row[2 * i + 1] = static_cast<uint8_t>(in[i] >> 8);
+            }
+        }
+
+        CORV_KERNEL void Write12p(uint8_t* row, size_t pairs, const uint16_t* in)
+        {
+            for (size_t i = 0; i < pairs; ++i)
+            {
+                const uint32_t a = in[2 * i] & 0xFFFu, b = in[2 * i + 1] & 0xFFFu;
+                row[3 * i] = static_cast<uint8_t>(a);
+                row[3 * i + 1] = static_cast<uint8_t>((a >> 8) | (b << 4));
+                row[3 * i + 2] = static_cast<uint8_t>(b >> 4);
+            }
+        }
+
+        CORV_KERNEL void Write10p(uint8_t* row, size_t quads, const uint16_t* in)
+        {
+            for (size_t i = 0; i < quads; ++i)
+            {
+                const uint32_t a = in[4 * i] & 0x3FFu, b = in[4 * i + 1] & 0x3FFu, c = in[4 * i + 2] & 0x3FFu,
+                               d = in[4 * i + 3] & 0x3FFu;
+                row[5 * i] = static_cast<uint8_t>(a);
+                row[5 * i + 1] = static_cast<uint8_t>((a >> 8) | (b << 2));
+                row[5 * i + 2] = static_cast<uint8_t>((b >> 6) | (c << 4));
+                row[5 * i + 3] = static_cast<uint8_t>((c >> 4) | (d << 6));
+                row[5 * i + 4] = static_cast<uint8_t>(d >> 2);
+            }
+        }
+
+        CORV_KERNEL void ShiftLeft(uint16_t* v, size_t n, uint32_t s)
+        {
+            for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint16_t>(v[i] << s);
+        }
+
+        CORV_KERNEL void ShiftRight(uint16_t* v, size_t n, uint32_t s)
+        {
+            for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint16_t>(v[i] >> s);
+        }
+    } // namespace
+
+    void ReadSamples(const uint8_t* row, const PixelFormatInfo& f, size_t count, uint16_t* out)
+    {
+        const uint32_t bits = f.bitsPerComponent;
+        switch (f.packing)
+        {
+        case Packing::Unpacked:
+            if (bits <= 8)
+                Read8(row, count, out);
+            else
+                Read16(row, count, static_cast<uint16_t>(MaxOf(bits)), out);
+            return;
+        case Packing::BitPacked:
+            if (bits == 12)
+            {
+                Read12p(row, count / 2, out);
+                ReadBits(row, bits, count & ~static_cast<size_t>(1), count, out);
+            }
+            else if (bits == 10)
+            {
+                Read10p(row, count / 4, out);
+                ReadBits(row, bits, count & ~static_cast<size_t>(3), count, out);
+            }
+            else
+                ReadBits(row, bits, 0, count, out);
+            return;
+        case Packing::GigEPacked:
+            for (size_t i = 0; i < count; i += 2)
+            {
+                const uint8_t* p = row + (i / 2) * 3;
+                if (bits == 12)
+                {
+                    out[i] = static_cast<uint16_t>((p[0] << 4) | (p[1] & 0x0F));
+                    if (i + 1 < count) out[i + 1] = static_cast<uint16_t>((p[2] << 4) | (p[1] >> 4));
+                }
+                else
+                {
+                    out[i] = static_cast<uint16_t>((p[0] << 2) | (p[1] & 0x03));
+                    if (i + 1 < count) out[i + 1] = static_cast<uint16_t>((p[2] << 2) | ((p[1] >> 4) & 0x03));
+                }
+            }
+            return;
+        default:
+            IMG_THROW(CORVANTIS_ERR_IM_CONVERT, std::string("No codec for ") + f.name + ".");
+        }
+    }
+
+    void WriteSamples(uint8_t* row, size_t rowBytes, const PixelFormatInfo& f, size_t count, const uint16_t* in)
+    {
+        const uint32_t bits = f.bitsPerComponent;
+        switch (f.packing)
+        {
+        case Packing::Unpacked:
+            if (bits <= 8)
+                Write8(row, count, in);
+            else
+                Write16(row, count, in);
+            return;
+        case Packing::BitPacked:
+        {
+            size_t done = 0;
+            if (bits == 12)
+            {
+                Write12p(row, count / 2, in);
+                done = count & ~static_cast<size_t>(1);
+            }
+            else if (bits == 10)
+            {
+                Write10p(row, count / 4, in);
+                done = count & ~static_cast<size_t>(3);
+            }
+            const size_t from = static_cast<size_t>(static_cast<uint64_t>(done) * bits / 8);
+            if (from < rowBytes) std::memset(row + from, 0, rowBytes - from);
+            WriteBits(row, bits, done, count, in);
+            return;
+        }
+        case Packing::GigEPacked:
+            std::memset(row, 0, rowBytes);
+            for (size_t i = 0; i < count; i += 2)
+            {
+                uint8_t* p = row + (i / 2) * 3;
+                const uint32_t a = in[i], b = i + 1 < count ? in[i + 1] : 0;
+                if (bits == 12)
+                {
+                    p[0] = static_cast<uint8_t>(a >> 4);
+                    p[1] = static_cast<uint8_t>((a & 0x0F) | ((b & 0x0F) << 4));
+                    if (i + 1 < count) p[2] = static_cast<uint8_t>(b >> 4);
+                }
+                else
+                {
+                    p[0] = static_cast<uint8_t>(a >> 2);
+                    p[1] = static_cast<uint8_t>((a & 0x03) | ((b & 0x03) << 4));
+                    if (i + 1 < count) p[2] = static_cast<uint8_t>(b >> 2);
+                }
+            }
+            return;
+        default:
+            IMG_THROW(CORVANTIS_ERR_IM_CONVERT, std::string("No codec for ") + f.name + ".");
+        }
+    }
+
+    void ShiftRow(uint16_t* v, size_t n, uint32_t from, uint32_t to)
+    {
+        if (to > from)
+            ShiftLeft(v, n, to - from);
+        else if (from > to)
+            ShiftRight(v, n, from - to);
+    }
+
+    namespace
+    {
+        // ---- planar colour rows ---------------------------------------------
+
+        template <int NC, int IR, int IB, typename S>
+        CORV_INLINE void Split(const S* s, size_t w, uint16_t* r, uint16_t* g, uint16_t* b, uint16_t* a)
+        {
+            for (size_t i = 0; i < w; ++i)
+            {
+                r[i] = s[NC * i + IR];
+                g[i] = s[NC * i + 1];
+                b[i] = s[NC * i + IB];
+                if (NC == 4) a[i] = s[NC * i + 3];
+            }
+        }
+
+        template <int NC, int IR, int IB> CORV_INLINE void Join16(const uint16_t* r, const uint16_t* g, const uint16_t* b,
+                                                                const uint16_t* a, size_t w, uint16_t* s)
+        {
+            for (size_t i = 0; i < w; ++i)
+            {
+                s[NC * i + IR] = r[i];
+                s[NC * i + 1] = g[i];
+                s[NC * i + IB] = b[i];
+                if (NC == 4) s[NC * i + 3] = a[i];
+            }
+        }
+
+        template <typename S> CORV_INLINE void SplitColor(int order, const S* s, size_t w, uint16_t* r, uint16_t* g,
+                                                         uint16_t* b, uint16_t* a)
+        {
+            switch (order)
+            {
+            case 0: Split<3, 0, 2>(s, w, r, g, b, a); break;
+            case 1: Split<3, 2, 0>(s, w, r, g, b, a); break;
+            case 2: Split<4, 0, 2>(s, w, r, g, b, a); break;
+            default: Split<4, 2, 0>(s, w, r, g, b, a); break;
+            }
+        }
+
+        CORV_KERNEL void SplitColor8(int order, const uint8_t* s, size_t w, uint16_t* r, uint16_t* g, uint16_t* b,
+                                     uint16_t* a)
+        {
+            SplitColor(order, s, w, r, g, b, a);
+        }
+
+        CORV_KERNEL void SplitColor16(int order, const uint16_t* s, size_t w, uint16_t* r, uint16_t* g, uint16_t* b,
+                                      uint16_t* a)
+        {
+            SplitColor(order, s, w, r, g, b, a);
+        }
+
+        CORV_KERNEL void JoinColor16(int order, const uint16_t* r, const uint16_t* g, const uint16_t* b,
+                                     const uint16_t* a, size_t w, uint16_t* s)
+        {
+            switch (order)
+            {
+            case 0: Join16<3, 0, 2>(r, g, b, a, w, s); break;
+            case 1: Join16<3, 2, 0>(r, g, b, a, w, s); break;
+            case 2: Join16<4, 0, 2>(r, g, b, a, w, s); break;
+            default: Join16<4, 2, 0>(r, g, b, a, w, s); break;
+            }
+        }
+
+        CORV_KERNEL void Fill16Row(uint16_t* v, size_t n, uint16_t value)
+        {
+            for (size_t i = 0; i < n; ++i) v[i] = value;
+        }
+
+        CORV_KERNEL void Luma16(const uint16_t* r, const uint16_t* g, const uint16_t* b, size_t w, uint16_t* out)
+        {
+            // 16-bit components: the sum stays below 2^32
+            for (size_t i = 0; i < w; ++i)
+                out[i] = static_cast<uint16_t>((19595u * r[i] + 38470u * g[i] + 7471u * b[i] + 32768u) >> 16);
+        }
+    } // namespace
+
+    int OrderOf(const PixelFormatInfo& f)
+    {
+        const bool bgr = f.order[0] == 'B';
+        return (f.hasAlpha ? 2 : 0) + (bgr ? 1 : 0);
+    }
+
+    void Fill16(uint16_t* v, size_t n, uint16_t value) { Fill16Row(v, n, value); }
+
+    void LumaRow16(const uint16_t* r, const uint16_t* g, const uint16_t* b, size_t w, uint16_t* out)
+    {
+        Luma16(r, g, b, w, out);
+    }
+
+    namespace
+    {
+#ifdef CORV_HAVE_SSSE3_PATH
+        // Byte masks of one 16-byte output vector v gathered from input vector u:
+        // output byte k of a row is input byte src(k), or nothing.
+        struct ShuffleMasks
+        {
+            alignas(16) uint8_t m[3][3][16]; // [output vector][input vector][byte]
+            template <typename Src> explicit ShuffleMasks(Src src)
+            {
+                for (int v = 0; v < 3; ++v)
+                    for (int u = 0; u < 3; ++u)
+                        for (int i = 0; i < 16; ++i)
+                        {
+                            const int j = src(16 * v + i);
+                            m[v][u][i] = j / 16 == u ? static_cast<uint8_t>(j % 16) : 0x80;
+                        }
+            }
+        };
+
+        // set while the library loads: the processor model is read first, whatever the
+        // order in which the loader runs the initialisers
+        const bool g_ssse3 = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
+        const bool g_avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+        // 48 bytes in each 128-bit lane of (a, b, c) shuffled by the masks k into the
+        // lanes of (o0, o1, o2), then stored as 96 consecutive bytes.
+        __attribute__((target("avx2"))) inline void Shuffle96(const ShuffleMasks& k, __m256i a, __m256i b, __m256i c,
+                                                             uint8_t* out)
+        {
+            __m256i o[3];
+            for (int v = 0; v < 3; ++v)
+            {
+                const __m256i m0 = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.m[v][0])));
+                const __m256i m1 = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.m[v][1])));
+                const __m256i m2 = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.m[v][2])));
+                o[v] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(a, m0), _mm256_shuffle_epi8(b, m1)),
+                                       _mm256_shuffle_epi8(c, m2));
+            }
+            // lane 0 of o0, o1, o2 holds bytes 0..47, lane 1 bytes 48..95
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(o[0], o[1], 0x20));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_permute2x128_si256(o[2], o[0], 0x30));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 64), _mm256_permute2x128_si256(o[1], o[2], 0x31));
+        }
+
+        __attribute__((target("avx2"))) size_t Interleave3Avx2(const uint8_t* p0, const uint8_t* p1, const uint8_t* p2,
+                                                               size_t w, uint8_t* out)
+        {
+            static const ShuffleMasks k([](int b) { return 16 * (b % 3) + b / 3; });
+            size_t i = 0;
+            for (; i + 32 <= w; i += 32)
+                Shuffle96(k, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p0 + i)),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p1 + i)),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p2 + i)), out + 3 * i);
+            return i;
+        }
+
+        __attribute__((target("avx2"))) size_t Permute3Avx2(const uint8_t* s, size_t w, const ShuffleMasks& k, uint8_t* d)
+        {
+            size_t i = 0;
+            for (; i + 32 <= w; i += 32)
+            {
+                const __m256i in0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 3 * i));
+                const __m256i in1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 3 * i + 32));
+                const __m256i in2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 3 * i + 64));
+                // lanes regrouped: bytes 0..47 in lane 0 of (a, b, c), bytes 48..95 in lane 1
+                Shuffle96(k, _mm256_permute2x128_si256(in0, in1, 0x30), _mm256_permute2x128_si256(in0, in2, 0x21),
+                          _mm256_permute2x128_si256(in1, in2, 0x30), d + 3 * i);
+            }
+            return i;
+        }
+
+        __attribute__((target("ssse3"))) size_t Interleave3Vector(const uint8_t* p0, const uint8_t* p1,
+                                                                 const uint8_t* p2, size_t w, uint8_t* out)
+        {
+            size_t i = g_avx2 ? Interleave3Avx2(p0, p1, p2, w, out) : 0;
+            // the planes laid side by side: plane c is input vector c
+            static const ShuffleMasks k([](int b) { return 16 * (b % 3) + b / 3; });
+            __m128i m[3][3];
+            for (int v = 0; v < 3; ++v)
+                for (int u = 0; u < 3; ++u) m[v][u] = _mm_load_si128(reinterpret_cast<const __m128i*>(k.m[v][u]));
+            for (; i + 16 <= w; i += 16)
+            {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p0 + i));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1 + i));
+                const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p2 + i));
+                for (int v = 0; v < 3; ++v)
+                {
+                    const __m128i o = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, m[v][0]), _mm_shuffle_epi8(b, m[v][1])),
+                                                   _mm_shuffle_epi8(c, m[v][2]));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * i + 16 * v), o);
+                }
+            }
+            return i;
+        }
+
+        __attribute__((target("ssse3"))) size_t Permute3Vector(const uint8_t* s, size_t w, const int perm[3], uint8_t* d)
+        {
+            const int p0 = perm[0], p1 = perm[1], p2 = perm[2];
+            const ShuffleMasks k([&](int b) { return 3 * (b / 3) + (b % 3 == 0 ? p0 : (b % 3 == 1 ? p1 : p2)); });
+            size_t done = 0;
+            if (g_avx2)
+            {
+                done = Permute3Avx2(s, w, k, d);
+                s += 3 * done, d += 3 * done, w -= done;
+            }
+            __m128i m[3][3];
+            for (int v = 0; v < 3; ++v)
+                for (int u = 0; u < 3; ++u) m[v][u] = _mm_load_si128(reinterpret_cast<const __m128i*>(k.m[v][u]));
+            size_t i = 0;
+            for (; i + 16 <= w; i += 16)
+            {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * i));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * i + 16));
+                const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * i + 32));
+                for (int v = 0; v < 3; ++v)
+                {
+                    const __m128i o = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, m[v][0]), _mm_shuffle_epi8(b, m[v][1])),
+                                                   _mm_shuffle_epi8(c, m[v][2]));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * i + 16 * v), o);
+                }
+            }
+            return done + i;
+        }
+#endif
+    } // namespace
+
+    void Interleave3(const uint8_t* p0, const uint8_t* p1, const uint8_t* p2, size_t w, uint8_t* out)
+    {
+        size_t i = 0;
+#ifdef CORV_HAVE_SSSE3_PATH
+        if (g_ssse3) i = Interleave3Vector(p0, p1, p2, w, out);
+#endif
+        for (; i < w; ++i)
+        {
+            out[3 * i] = p0[i];
+            out[3 * i + 1] = p1[i];
+            out[3 * i + 2] = p2[i];
+        }
+    }
+
+    void Permute3(const uint8_t* s, size_t w, const int perm[3], uint8_t* d)
+    {
+        size_t i = 0;
+#ifdef CORV_HAVE_SSSE3_PATH
+        if (g_ssse3) i = Permute3Vector(s, w, perm, d);
+#endif
+        for (; i < w; ++i)
+        {
+            const uint8_t a = s[3 * i + perm[0]], b = s[3 * i + perm[1]], c = s[3 * i + perm[2]];
+            d[3 * i] = a;
+            d[3 * i + 1] = b;
+            d[3 * i + 2] = c;
+        }
+    }
+
+    void ReadColor(const uint8_t* row, const PixelFormatInfo& f, uint32_t w, Planes& p)
+    {
+        const int order = OrderOf(f);
+        if (f.packing == Packing::Unpacked && f.bitsPerComponent <= 8)
+            SplitColor8(order, row, w, p.r, p.g, p.b, p.a);
+        else
+        {
+            ReadSamples(row, f, static_cast<size_t>(w) * f.numChannels, p.tmp);
+            SplitColor16(order, p.tmp, w, p.r, p.g, p.b, p.a);
+        }
+        if (!f.hasAlpha) Fill16(p.a, w, static_cast<uint16_t>(MaxOf(f.bitsPerComponent)));
+    }
+
+    void WriteColor(uint8_t* row, size_t rowBytes, const PixelFormatInfo& f, uint32_t w, Planes& p)
+    {
+        JoinColor16(OrderOf(f), p.r, p.g, p.b, p.a, w, p.tmp);
+        WriteSamples(row, rowBytes, f, static_cast<size_t>(w) * f.numChannels, p.tmp);
+    }
+} // namespace Rows
+
+    namespace
+    {
+        using namespace Rows;
+
+        bool IsColor(Family f) { return f == Family::RGB || f == Family::BGR || f == Family::RGBa || f == Family::BGRa; }
+        bool IsSingle(Family f) { return f == Family::Mono || f == Family::Bayer; }
+        uint16_t Shifted(uint32_t v, uint32_t from, uint32_t to) { return static_cast<uint16_t>(ShiftBits(v, from, to)); }
+
+
+        // ---- 8-bit fast paths -------------------------------------------------
+
+        template <int SN, int SR, int SB, int DN, int DR, int DB>
+        CORV_INLINE void Color8(const uint8_t* s, uint8_t* d, size_t w)
+        {
+            for (size_t i = 0; i < w; ++i)
+            {
+                const uint8_t r = s[SN * i + SR], g = s[SN * i + 1], b = s[SN * i + SB];
+                d[DN * i + DR] = r;
+                d[DN * i + 1] = g;
+                d[DN * i + DB] = b;
+                if (DN == 4) d[DN * i + 3] = SN == 4 ? s[SN * i + 3] : 255;
+            }
+        }
+
+        template <int SN, int SR, int SB> CORV_INLINE void Color8To(int dorder, const uint8_t* s, uint8_t* d, size_t w)
+        {
+            switch (dorder)
+            {
+            case 0: Color8<SN, SR, SB, 3, 0, 2>(s, d, w); break;
+            case 1: Color8<SN, SR, SB, 3, 2, 0>(s, d, w); break;
+            case 2: Color8<SN, SR, SB, 4, 0, 2>(s, d, w); break;
+            default: Color8<SN, SR, SB, 4, 2, 0>(s, d, w); break;
+            }
+        }
+
+        CORV_KERNEL void ColorRow8(int sorder, int dorder, const uint8_t* s, uint8_t* d, size_t w)
+        {
+            switch (sorder)
+            {
+            case 0: Color8To<3, 0, 2>(dorder, s, d, w); break;
+            case 1: Color8To<3, 2, 0>(dorder, s, d, w); break;
+            case 2: Color8To<4, 0, 2>(dorder, s, d, w); break;
+            default: Color8To<4, 2, 0>(dorder, s, d, w); break;
+            }
+        }
+
+        template <int SN, int SR, int SB> CORV_INLINE void Luma8(const uint8_t* s, uint8_t* d, size_t w)
+        {
+            for (size_t i = 0; i < w; ++i)
+                d[i] = static_cast<uint8_t>(
+                    (19595u * s[SN * i + SR] + 38470u * s[SN * i + 1] + 7471u * s[SN * i + SB] + 32768u) >> 16);
+        }
+
+        CORV_KERNEL void LumaRow8(int sorder, const uint8_t* s, uint8_t* d, size_t w)
+        {
+            switch (sorder)
+            {
+            case 0: Luma8<3, 0, 2>(s, d, w); break;
+            case 1: Luma8<3, 2, 0>(s, d, w); break;
+            case 2: Luma8<4, 0, 2>(s, d, w); break;
+            default: Luma8<4, 2, 0>(s, d, w); break;
+            }
+        }
+
+        template <int DN> CORV_INLINE void Grey8(const uint8_t* s, uint8_t* d, size_t w)
+        {
+            for (size_t i = 0; i < w; ++i)
+            {
+                d[DN * i] = d[DN * i + 1] = d[DN * i + 2] = s[i];
+                if (DN == 4) d[DN * i + 3] = 255;
+            }
+        }
+
+        CORV_KERNEL void GreyRow8(bool alpha, const uint8_t* s, uint8_t* d, size_t w)
+        {
+            if (alpha)
+                Grey8<4>(s, d, w);
+            else
+                Grey8<3>(s, d, w);
+        }
+
+        // ---- the jobs -----------------------------------------------------------
+
+        struct Job
+        {
+            const ConstView& src;
+            const MutableView& dst;
+            const PixelFormatInfo& sf;
+            const PixelFormatInfo& df;
+            size_t ss, ds, rowBytes;
+
+            Job(const ConstView& s, const MutableView& d)
+                : src(s), dst(d), sf(GetPixelFormatInfo(s.format)), df(GetPixelFormatInfo(d.format)), ss(s.Stride()),
+                  ds(d.Stride()), rowBytes(MinRowBytes(d.format, d.width))
+            {
+            }
+            const uint8_t* In(uint32_t y) const { return src.data + static_cast<size_t>(y) * ss; }
+            uint8_t* Out(uint32_t y) const { return dst.data + static_cast<size_t>(y) * ds; }
+            bool Plain8(const PixelFormatInfo& f) const { return f.packing == Packing::Unpacked && f.bitsPerComponent == 8; }
+
+            template <typename Fn> void Rows(uint64_t workPerRow, Fn&& fn) const
+            {
+                ParallelRows(src.height, workPerRow, std::forward<Fn>(fn));
+            }
+        };
+
+        // Mono or Bayer samples into Mono or Bayer samples: depth and packing only.
+        void SampleCopy(const Job& j)
+        {
+            const uint32_t w = j.src.width, sb = j.sf.bitsPerComponent, db = j.df.bitsPerComponent;
+            if (j.Plain8(j.sf) && j.Plain8(j.df))
+            {
+                j.Rows(w / 8 + 1, [&](uint32_t y0, uint32_t y1) {
+                    for (uint32_t y = y0; y < y1; ++y) std::memcpy(j.Out(y), j.In(y), w);
+                });
+                return;
+            }
+            j.Rows(w, [&](uint32_t y0, uint32_t y1) {
+                Buffer<uint16_t> buf;
+                uint16_t* v = buf.Get(w + 8);
+                for (uint32_t y = y0; y < y1; ++y)
+                {
+                    ReadSamples(j.In(y), j.sf, w, v);
+                    ShiftRow(v, w, sb, db);
+                    WriteSamples(j.Out(y), j.rowBytes, j.df, w, v);
+                }
+            });
+        }
+
+        // Grey into colour: the grey value in R, G and B, alpha the largest value of the source depth.
+        void GreyToColor(const Job& j)
+        {
+            const uint32_t w = j.src.width, sb = j.sf.bitsPerComponent, db = j.df.bitsPerComponent;
+            if (j.Plain8(j.sf) && j.Plain8(j.df))
+            {
+                const bool alpha = j.df.hasAlpha;
+                j.Rows(w, [&](uint32_t y0, uint32_t y1) {
+                    for (uint32_t y = y0; y < y1; ++y) GreyRow8(alpha, j.In(y), j.Out(y), w);
+                });
+                return;
+            }
+            const uint16_t alpha = Shifted(MaxOf(sb), sb, db);
+            j.Rows(w * 2, [&](uint32_t y0, uint32_t y1) {
+                Planes p;
+                p.Size(w);
+                for (uint32_t y = y0; y < y1; ++y)
+                {
+                    ReadSamples(j.In(y), j.sf, w, p.r);
+                    ShiftRow(p.r, w, sb, db);
+                    std::memcpy(p.g, p.r, w * sizeof(uint16_t));
+                    std::memcpy(p.b, p.r, w * sizeof(uint16_t));
+                    Fill16(p.a, w, alpha);
+                    WriteColor(j.Out(y), j.rowBytes, j.df, w, p);
+                }
+            });
+        }
+
+        // Colour into colour: order, alpha, depth, packing.
+        void ColorToColor(const Job& j)
+        {
+            const uint32_t w = j.src.width, sb = j.sf.bitsPerComponent, db = j.df.bitsPerComponent;
+            if (j.Plain8(j.sf) && j.Plain8(j.df))
+            {
+                const int so = OrderOf(j.sf), dor = OrderOf(j.df);
+                if (so == dor) // RGB8 and RGB8Packed: the same bytes
+                {
+                    j.Rows(w / 8 + 1, [&](uint32_t y0, uint32_t y1) {
+                        for (uint32_t y = y0; y < y1; ++y) std::memcpy(j.Out(y), j.In(y), j.rowBytes);
+                    });
+                    return;
+                }
+                if (so < 2 && dor < 2) // RGB <-> BGR: a byte shuffle
+                {
+                    const int perm[3] = {2, 1, 0};
+                    j.Rows(w, [&](uint32_t y0, uint32_t y1) {
+                        for (uint32_t y = y0; y < y1; ++y) Permute3(j.In(y), w, perm, j.Out(y));
+                    });
+                    return;
+                }
+                j.Rows(w, [&](uint32_t y0, uint32_t y1) {
+                    for (uint32_t y = y0; y < y1; ++y) ColorRow8(so, dor, j.In(y), j.Out(y), w);
+                });
+                return;
+            }
+            j.Rows(w * 3, [&](uint32_t y0, uint32_t y1) {
+                Planes p;
+                p.Size(w);
+                for (uint32_t y = y0; y < y1; ++y)
+                {
+                    ReadColor(j.In(y), j.sf, w, p);
+                    ShiftRow(p.r, 4 * static_cast<size_t>(w), sb, db); // the four planes lie one after the other
+                    WriteColor(j.Out(y), j.rowBytes, j.df, w, p);
+                }
+            });
+        }
+
+        // Colour into grey: BT.601 luma at the source depth, then the depth change.
+        void ColorToGrey(const Job& j)
+        {
+            const uint32_t w = j.src.width, sb = j.sf.bitsPerComponent, db = j.df.bitsPerComponent;
+            if (j.Plain8(j.sf) && j.Plain8(j.df))
+            {
+                const int so = OrderOf(j.sf);
+                j.Rows(w, [&](uint32_t y0, uint32_t y1) {
+                    for (uint32_t y = y0; y < y1; ++y) LumaRow8(so, j.In(y), j.Out(y), w);
+                });
+                return;
+            }
+            j.Rows(w * 3, [&](uint32_t y0, uint32_t y1) {
+                Planes p;
+                p.Size(w);
+                for (uint32_t y = y0; y < y1; ++y)
+                {
+                    ReadColor(j.In(y), j.sf, w, p);
+                    LumaRow16(p.r, p.g, p.b, w, p.tmp);
+                    ShiftRow(p.tmp, w, sb, db);
+                    WriteSamples(j.Out(y), j.rowBytes, j.df, w, p.tmp);
+                }
+            });
+        }
+
+        // ---- YUV / YCbCr (8-bit components) ---------------------------------------
+
+        // std::lround for the values a component takes: halves away from zero.
+        CORV_INLINE double RoundHalfAway(double v)
+        {
+            const double t = std::trunc(v);
+            const double d = v - t; // exact
+            return d >= 0.5 ? t + 1.0 : (d <= -0.5 ? t - 1.0 : t);
+        }
+
+        // Codec.cpp's Clamp
+        CORV_INLINE uint16_t ClampComponent(double v, double maxv)
+        {
+            if (!(v > 0.0)) return 0;
+            if (v >= maxv) return static_cast<uint16_t>(maxv);
+            return static_cast<uint16_t>(RoundHalfAway(v));
+        }
+
+        struct YuvTables
+        {
+            double yl[256], rOff[256], bOff[256];
+            double kr, kb, kg;
+        };
+
+        YuvTables MakeYuvTables(const PixelFormatInfo& f)
+        {
+            // the terms of Codec.cpp's YuvToRgb, evaluated once per 8-bit value
+            YuvTables t;
+            t.kr = f.yuvStandard == YuvStandard::BT709 ? 0.2126 : 0.299;
+            t.kb = f.yuvStandard == YuvStandard::BT709 ? 0.0722 : 0.114;
+            t.kg = 1.0 - t.kr - t.kb;
+            const bool studio = f.yuvStandard == YuvStandard::BT601 || f.yuvStandard == YuvStandard::BT709;
+            const double maxv = 255.0, half = 128.0, scale = 1.0;
+            for (int i = 0; i < 256; ++i)
+            {
+                const double v = i;
+                double yl, c;
+                if (studio)
+                {
+                    yl = (v - 16.0 * scale) * maxv / (219.0 * scale);
+                    c = (v - 128.0 * scale) * maxv / (224.0 * scale);
+                }
+                else
+                {
+                    yl = v;
+                    c = v - half;
+                }
+                t.yl[i] = yl;
+                t.rOff[i] = 2.0 * (1.0 - t.kr) * c;
+                t.bOff[i] = 2.0 * (1.0 - t.kb) * c;
+            }
+            return t;
+        }
+
+        CORV_KERNEL void YuvRow(const YuvTables& t, const uint8_t* Y, const uint8_t* U, const uint8_t* V, size_t w,
+                                uint16_t* r, uint16_t* g, uint16_t* b)
+        {
+            const double kr = t.kr, kb = t.kb, kg = t.kg;
+            for (size_t i = 0; i < w; ++i)
+            {
+                const double yl = t.yl[Y[i]];
+                const double rr = yl + t.rOff[V[i]];
+                const double bb = yl + t.bOff[U[i]];
+                const double gg = (yl - kr * rr - kb * bb) / kg;
+                r[i] = ClampComponent(rr, 255.0);
+                g[i] = ClampComponent(gg, 255.0);
+                b[i] = ClampComponent(bb, 255.0);
+            }
+        }
+
+        void YuvToColor(const Job& j)
+        {
+            const uint32_t w = j.src.width, db = j.df.bitsPerComponent;
+            const PixelFormatInfo& f = j.sf;
+            const size_t groupLen = std::strlen(f.order);
+            const uint32_t ppg = f.pixelsPerGroup;
+            int yPos[4] = {0, 0, 0, 0}, uPos = -1, vPos = -1, ny = 0;
+            for (size_t k = 0; k < groupLen; ++k)
+            {
+                if (f.order[k] == 'Y' && ny < 4) yPos[ny++] = static_cast<int>(k);
+                else if (f.order[k] == 'U') uPos = static_cast<int>(k);
+                else if (f.order[k] == 'V') vPos = static_cast<int>(k);
+            }
+            const YuvTables t = MakeYuvTables(f);
+            const size_t groups = (static_cast<size_t>(w) + ppg - 1) / ppg;
+            j.Rows(w * 8, [&](uint32_t y0, uint32_t y1) {
+                Planes p;
+                p.Size(w);
+                Buffer<uint8_t> yuv;
+                uint8_t* Y = yuv.Get(3 * static_cast<size_t>(w) + 16);
+                uint8_t* U = Y + w;
+                uint8_t* V = U + w;
+                for (uint32_t y = y0; y < y1; ++y)
+                {
+                    const uint8_t* s = j.In(y);
+                    // samples per pixel; a group's chroma serves each of its pixels
+                    for (size_t g = 0; g < groups; ++g)
+                    {
+                        const uint8_t* q = s + g * groupLen;
+                        const uint8_t u = uPos >= 0 ? q[uPos] : 0, v = vPos >= 0 ? q[vPos] : 0;
+                        for (int k = 0; k < ny; ++k)
+                        {
+                            const size_t x = g * ppg + static_cast<size_t>(k);
+                            if (x >= w) break;
+                            Y[x] = q[yPos[k]];
+                            U[x] = u;
+                            V[x] = v;
+                        }
+                    }
+                    YuvRow(t, Y, U, V, w, p.r, p.g, p.b);
+                    Fill16(p.a, w, 255);
+                    ShiftRow(p.r, 4 * static_cast<size_t>(w), 8, db);
+                    WriteColor(j.Out(y), j.rowBytes, j.df, w, p);
+                }
+            });
+        }
+    } // namespace
+
+    bool ConvertDirect(const ConstView& src, const MutableView& dst, int algorithm)
+    {
+        if (src.width == 0 || src.height == 0) return false;
+        const Job j(src, dst);
+        const PixelFormatInfo &sf = j.sf, &df = j.df;
+        if (!HasCodec(sf) || !HasCodec(df)) return false;
+        if (IsSingle(sf.family))
+        {
+            const bool mosaic = sf.bayer != BayerPattern::None;
+            if (df.family == Family::Mono)
+            {
+                if (!mosaic || algorithm == NO_COLOR_PROCESSING)
+                    SampleCopy(j);
+                else if (!DemosaicDirect(src, dst, algorithm))
+                    return false;
+                return true;
+            }
+            if (df.family == Family::Bayer)
+            {
+                if (mosaic && sf.bayer != df.bayer) return false; // another mosaic order: through colour
+                SampleCopy(j);
+                return true;
+            }
+            if (IsColor(df.family))
+            {
+                if (!mosaic)
+                {
+                    GreyToColor(j);
+                    return true;
+                }
+                return DemosaicDirect(src, dst, algorithm);
+            }
+            return false;
+        }
+        if (IsColor(sf.family))
+        {
+            if (IsColor(df.family))
+            {
+                ColorToColor(j);
+                return true;
+            }
+            if (df.family == Family::Mono)
+            {
+                ColorToGrey(j);
+                return true;
+            }
+            return false;
+        }
+        if (sf.family == Family::YUV && sf.packing == Packing::Unpacked && sf.bitsPerComponent == 8 && IsColor(df.family))
+        {
+            YuvToColor(j);
+            return true;
+        }
+        return false;
+    }
+} // namespace Imaging
+} // namespace Corvantis

@@ -1,0 +1,31 @@
+// Direct conversion kernels: the conversions run on every frame, each reading
+// its source rows once and writing its destination rows once, in row bands on
+// the imaging pool.  They give the same bytes as the generic path (Decode, the
+// colour-model steps and Encode), which handles every other pair.
+#ifndef CORV_IMAGING_KERNELS_H
+#define CORV_IMAGING_KERNELS_H
+
+#include "imaging/Imaging.h"
+
+namespace Corvantis
+{
+namespace Imaging
+{
+    /**
+     * Converts checked views of the same size with a direct kernel, when there is
+     * one for this pair of formats; returns false (nothing written) otherwise.
+     * A Bayer source that is demosaiced needs a valid algorithm (DEFAULT is
+     * HQ_LINEAR here).
+     */
+    bool ConvertDirect(const ConstView& src, const MutableView& dst, int algorithm);
+
+    /**
+     * The demosaic kernels (KernelsDemosaic.cpp): a single-channel mosaic into
+     * a colour (RGB, BGR, RGBa, BGRa) or Mono destination; false when the
+     * layouts have no kernel.
+     */
+    bool DemosaicDirect(const ConstView& src, const MutableView& dst, int algorithm);
+} // namespace Imaging
+} // namespace Corvantis
+
+#endif // CORV_IMAGING_KERNELS_H

@@ -1,0 +1,107 @@
+/*
+ * Proxies that outlive their node map.
+ *
+ * A node or node-map proxy is borrowed: it holds no reference to the map, which may end
+ * (DeInit, camera removal, system release, a NodeMap destroyed) while Python still holds
+ * the proxy.  The SDK never hands out the address of an ended node or map again, so every
+ * pointer conversion first asks it whether the proxy's address was released.  A released
+ * one converts to a stand-in with the same interface whose every operation raises the
+ * SDK's error of a released node map, as the object itself did between the end of its map
+ * and the freeing of its memory; nothing reads the released memory.
+ *
+ * Included by every wrapper module of the package (its %header code precedes all wrappers).
+ */
+
+%header %{
+#include "CorvGenApi/GenApi.h"
+
+namespace Corvantis {
+namespace GenApi {
+namespace Engine {
+  /* libCorvantis: released node-model memory and the stand-ins for it */
+  bool IsReleased(const void *p);
+  INode *RetiredNode(EInterfaceType principal);
+  INodeMapDyn *RetiredMap();
+  NodeMap *RetiredNodeMap();
+}
+}
+}
+
+/* The name of a node-model type without its namespace, or null. */
+SWIGINTERN const char *corv_genapi_name(const swig_type_info *ty) {
+  static const char prefix[] = "_p_Corvantis__GenApi__";
+  return std::strncmp(ty->name, prefix, sizeof(prefix) - 1) == 0 ? ty->name + sizeof(prefix) - 1 : 0;
+}
+
+/* The stand-in for a released object that a proxy of type `from` held, as the type `to`
+   (the conversion from `from` to `to` is known to exist); null when there is none. */
+SWIGINTERN void *corv_released_standin(const swig_type_info *from, const swig_type_info *to) {
+  using namespace Corvantis::GenApi;
+  const char *f = corv_genapi_name(from);
+  const char *t = corv_genapi_name(to);
+  if (!f || !t)
+    return 0;
+  if (!std::strcmp(f, "INodeMap") || !std::strcmp(f, "INodeMapDyn")) {
+    INodeMapDyn *map = Engine::RetiredMap();
+    if (!std::strcmp(t, "INodeMapDyn")) return static_cast<void *>(map);
+    if (!std::strcmp(t, "INodeMap")) return static_cast<void *>(static_cast<INodeMap *>(map));
+    return 0;
+  }
+  if (!std::strcmp(f, "NodeMap") || !std::strcmp(f, "IDeviceInfo")) {
+    NodeMap *map = Engine::RetiredNodeMap();
+    if (!std::strcmp(t, "NodeMap")) return static_cast<void *>(map);
+    if (!std::strcmp(t, "IDeviceInfo")) return static_cast<void *>(static_cast<IDeviceInfo *>(map));
+    if (!std::strcmp(t, "INodeMap")) return static_cast<void *>(static_cast<INodeMap *>(map));
+    return 0;
+  }
+  static const struct { const char *name; EInterfaceType principal; } kinds[] = {
+    {"IInteger", intfIInteger}, {"IFloat", intfIFloat}, {"IString", intfIString}, {"IBoolean", intfIBoolean},
+    {"ICommand", intfICommand}, {"IEnumeration", intfIEnumeration}, {"IEnumEntry", intfIEnumEntry},
+    {"IRegister", intfIRegister}, {"ICategory", intfICategory}, {"IValue", intfIValue}, {"INode", intfIValue},
+    {"ISelector", intfIValue}, {"IReference", intfIValue}, {"IBase", intfIBase}};
+  INode *node = 0;
+  for (const auto &k : kinds)
+    if (!std::strcmp(f, k.name)) node = Engine::RetiredNode(k.principal);
+  if (!node)
+    return 0;
+#define CORV_STANDIN_AS(I) if (!std::strcmp(t, #I)) return static_cast<void *>(dynamic_cast<I *>(node));
+  CORV_STANDIN_AS(IBase)
+  CORV_STANDIN_AS(ISelector)
+  CORV_STANDIN_AS(IReference)
+  CORV_STANDIN_AS(INode)
+  CORV_STANDIN_AS(IValue)
+  CORV_STANDIN_AS(IInteger)
+  CORV_STANDIN_AS(IFloat)
+  CORV_STANDIN_AS(IString)
+  CORV_STANDIN_AS(IBoolean)
+  CORV_STANDIN_AS(ICommand)
+  CORV_STANDIN_AS(IEnumeration)
+  CORV_STANDIN_AS(IEnumEntry)
+  CORV_STANDIN_AS(IRegister)
+  CORV_STANDIN_AS(ICategory)
+#undef CORV_STANDIN_AS
+  return 0;
+}
+
+/* Every pointer conversion of the module: as the runtime's own, except that a proxy whose
+   object was released converts to its stand-in (or, with no stand-in of the wanted type,
+   fails as a proxy of another type would) without the released memory being read. */
+SWIGINTERN int corv_convert_ptr(PyObject *obj, void **ptr, swig_type_info *ty, int flags) {
+  if (!ty || !obj || obj == Py_None || (flags & SWIG_POINTER_IMPLICIT_CONV))
+    return SWIG_Python_ConvertPtrAndOwn(obj, ptr, ty, flags, 0);
+  SwigPyObject *sobj = SWIG_Python_GetSwigThis(obj);
+  if (!sobj)
+    return SWIG_ERROR;
+  if (sobj->ptr && Corvantis::GenApi::Engine::IsReleased(sobj->ptr)) {
+    void *standin = (sobj->ty == ty || SWIG_TypeCheck(sobj->ty->name, ty)) ? corv_released_standin(sobj->ty, ty) : 0;
+    if (!standin)
+      return SWIG_ERROR;
+    if (ptr) *ptr = standin;
+    if (flags & SWIG_POINTER_DISOWN) sobj->own = 0;
+    return SWIG_OK;
+  }
+  return SWIG_Python_ConvertPtrAndOwn((PyObject *)sobj, ptr, ty, flags, 0);
+}
+#undef SWIG_ConvertPtr
+#define SWIG_ConvertPtr(obj, pptr, type, flags) corv_convert_ptr(obj, pptr, type, flags)
+%}

@@ -1,0 +1,205 @@
+// The direct conversion kernels against the generic path: byte for byte, for
+// every pair of formats with a codec, every demosaic algorithm, odd and tiny
+// sizes, padded rows, and bands of any size on the pool.
+#include <cstdlib>
+
+#include "imaging/Internal.h"
+#include "imaging/Parallel.h"
+#include "imaging_util.h"
+#include "unit.h"
+
+using namespace imgtest;
+
+namespace
+{
+    uint32_t Lcg(uint32_t& s)
+    {
+        s = s * 1664525u + 1013904223u;
+        return s >> 8;
+    }
+
+    // Random bytes: every sample value, stray bits above a format's depth included.
+    Buf RandomBytes(PixelFormatEnums f, uint32_t w, uint32_t h, size_t xPad, uint32_t seed)
+    {
+        Buf b(f, w, h, xPad);
+        for (auto& v : b.bytes) v = static_cast<uint8_t>(Lcg(seed));
+        return b;
+    }
+
+    // Restores the calling thread's switches at the end of a test.
+    struct Switches
+    {
+        ~Switches()
+        {
+            Testing::SetDirectKernels(true);
+            Testing::SetBandRows(0);
+        }
+    };
+
+    std::vector<uint8_t> Run(const Buf& src, PixelFormatEnums to, int alg, size_t xPad, bool direct, uint32_t bandRows,
+                             uint8_t fill)
+    {
+        Testing::SetDirectKernels(direct);
+        Testing::SetBandRows(bandRows);
+        Buf out(to, src.g.width, src.g.height, xPad, fill);
+        Convert(src.cv(), out.mv(), alg);
+        return out.bytes;
+    }
+
+    std::vector<PixelFormatEnums> CodecFormats()
+    {
+        std::vector<PixelFormatEnums> v;
+        for (size_t i = 0; i < PixelFormatCount(); ++i)
+            if (HasCodec(*FindPixelFormat(static_cast<int>(i)))) v.push_back(static_cast<PixelFormatEnums>(i));
+        return v;
+    }
+
+    struct Size
+    {
+        uint32_t w, h;
+        size_t srcPad, dstPad;
+    };
+
+    // Compares one conversion both ways; false (and a message) on a difference.
+    bool Same(const Buf& src, PixelFormatEnums to, int alg, size_t dstPad, uint32_t bandRows, std::string& why)
+    {
+        for (uint8_t fill : {uint8_t(0xA5), uint8_t(0x5A)})
+        {
+            const std::vector<uint8_t> ref = Run(src, to, alg, dstPad, false, 0, fill);
+            const std::vector<uint8_t> got = Run(src, to, alg, dstPad, true, bandRows, fill);
+            if (ref != got)
+            {
+                size_t i = 0;
+                while (i < ref.size() && ref[i] == got[i]) ++i;
+                why = std::string(GetPixelFormatInfo(src.g.format).name) + " -> " + GetPixelFormatInfo(to).name +
+                      " algorithm " + std::to_string(alg) + " " + std::to_string(src.g.width) + "x" +
+                      std::to_string(src.g.height) + " bands " + std::to_string(bandRows) + ": byte " +
+                      std::to_string(i) + " is " + std::to_string(got[i]) + ", expected " + std::to_string(ref[i]);
+                return false;
+            }
+        }
+        return true;
+    }
+} // namespace
+
+TEST(imaging_kernels_every_format_pair_matches_the_generic_path)
+{
+    Switches restore;
+    const std::vector<PixelFormatEnums> formats = CodecFormats();
+    const Size sizes[] = {{1, 1, 0, 0}, {2, 2, 0, 0}, {3, 5, 1, 0}, {7, 4, 0, 3}};
+    uint32_t seed = 1;
+    int failures = 0;
+    for (PixelFormatEnums from : formats)
+        for (const Size& s : sizes)
+        {
+            Buf src = RandomBytes(from, s.w, s.h, s.srcPad, seed++);
+            for (PixelFormatEnums to : formats)
+            {
+                std::string why;
+                if (!Same(src, to, DEFAULT, s.dstPad, 0, why) && failures++ < 20) unit::Fail(__FILE__, __LINE__, why);
+            }
+        }
+    CHECK_EQ(failures, 0);
+}
+
+TEST(imaging_kernels_demosaic_every_algorithm_pattern_and_size)
+{
+    Switches restore;
+    const PixelFormatEnums sources[] = {
+        PixelFormat_BayerRG8,  PixelFormat_BayerGR8,  PixelFormat_BayerGB8,   PixelFormat_BayerBG8,
+        PixelFormat_BayerRG16, PixelFormat_BayerGB16, PixelFormat_BayerBG12p, PixelFormat_BayerGR10Packed,
+        PixelFormat_BayerRG12, PixelFormat_BayerGB10p};
+    const PixelFormatEnums targets[] = {PixelFormat_RGB8,  PixelFormat_BGR8,   PixelFormat_RGBa8,  PixelFormat_BGRa8,
+                                        PixelFormat_Mono8, PixelFormat_RGB16,  PixelFormat_BGRa16, PixelFormat_Mono16,
+                                        PixelFormat_RGB12, PixelFormat_Mono12p, PixelFormat_RGB10p};
+    const Size sizes[] = {{1, 1, 0, 0}, {2, 2, 0, 0}, {3, 5, 0, 1}, {5, 3, 2, 0}, {4, 4, 0, 0}, {9, 7, 1, 2}, {16, 6, 0, 0}};
+    uint32_t seed = 99;
+    int failures = 0;
+    for (PixelFormatEnums from : sources)
+        for (const Size& s : sizes)
+        {
+            Buf src = RandomBytes(from, s.w, s.h, s.srcPad, seed++);
+            for (PixelFormatEnums to : targets)
+                for (int a = DEFAULT; a <= WEIGHTED_DIRECTIONAL_FILTER; ++a)
+                {
+                    std::string why;
+                    if (!Same(src, to, a, s.dstPad, 0, why) && failures++ < 20) unit::Fail(__FILE__, __LINE__, why);
+                }
+        }
+    CHECK_EQ(failures, 0);
+}
+
+// Bands of any size give the rows of one band: the kernels read across band edges.
+TEST(imaging_kernels_bands_on_the_pool_match_one_band)
+{
+    Switches restore;
+    struct Case
+    {
+        PixelFormatEnums from, to;
+    };
+    const Case cases[] = {{PixelFormat_BayerRG8, PixelFormat_RGB8},  {PixelFormat_BayerBG16, PixelFormat_BGRa8},
+                          {PixelFormat_BayerGR8, PixelFormat_Mono8}, {PixelFormat_RGB8, PixelFormat_BGR8},
+                          {PixelFormat_RGB8, PixelFormat_Mono8},     {PixelFormat_Mono12p, PixelFormat_Mono16},
+                          {PixelFormat_YUV422_8, PixelFormat_BGR8},  {PixelFormat_Mono8, PixelFormat_RGBa8}};
+    uint32_t seed = 5;
+    for (const Case& c : cases)
+    {
+        Buf src = RandomBytes(c.from, 37, 23, 3, seed++);
+        for (int a : {BILINEAR, HQ_LINEAR, EDGE_SENSING, DIRECTIONAL_FILTER, WEIGHTED_DIRECTIONAL_FILTER, NEAREST_NEIGHBOR})
+            for (uint32_t band : {1u, 2u, 3u, 7u, 0xFFFFFFFFu})
+            {
+                std::string why;
+                if (!Same(src, c.to, a, 1, band, why)) unit::Fail(__FILE__, __LINE__, why);
+            }
+    }
+}
+
+// A frame large enough for the normal policy to spread it over the pool.
+TEST(imaging_kernels_large_frame_on_the_pool)
+{
+    Switches restore;
+    uint32_t seed = 17;
+    Buf src = RandomBytes(PixelFormat_BayerGB8, 1030, 771, 0, seed);
+    for (int a : {BILINEAR, HQ_LINEAR, EDGE_SENSING, WEIGHTED_DIRECTIONAL_FILTER})
+        for (PixelFormatEnums to : {PixelFormat_RGB8, PixelFormat_Mono8})
+        {
+            std::string why;
+            if (!Same(src, to, a, 0, 0, why)) unit::Fail(__FILE__, __LINE__, why);
+        }
+    CHECK(ParallelThreads() >= 1);
+}
+
+// Channel statistics counted in bands against the generic path, every channel.
+TEST(imaging_kernels_statistics_match_the_generic_path)
+{
+    Switches restore;
+    const std::vector<PixelFormatEnums> formats = CodecFormats();
+    const Size sizes[] = {{1, 1, 0, 0}, {5, 3, 2, 0}, {33, 17, 1, 0}};
+    uint32_t seed = 3;
+    int failures = 0;
+    for (PixelFormatEnums f : formats)
+        for (const Size& s : sizes)
+        {
+            Buf img = RandomBytes(f, s.w, s.h, s.srcPad, seed++);
+            bool all[NUM_STATISTICS_CHANNELS];
+            for (bool& b : all) b = true;
+            ChannelStatisticsResult ref[NUM_STATISTICS_CHANNELS], got[NUM_STATISTICS_CHANNELS];
+            Testing::SetDirectKernels(false);
+            CalculateStatistics(img.cv(), all, ref);
+            Testing::SetDirectKernels(true);
+            Testing::SetBandRows(s.h > 4 ? 4 : 0);
+            CalculateStatistics(img.cv(), all, got);
+            Testing::SetBandRows(0);
+            for (int c = 0; c < NUM_STATISTICS_CHANNELS; ++c)
+            {
+                const ChannelStatisticsResult &a = ref[c], &b = got[c];
+                const bool same = a.rangeMin == b.rangeMin && a.rangeMax == b.rangeMax && a.pixelValueMin == b.pixelValueMin &&
+                                  a.pixelValueMax == b.pixelValueMax && a.numPixelValues == b.numPixelValues &&
+                                  a.pixelValueMean == b.pixelValueMean && a.histogram == b.histogram;
+                if (!same && failures++ < 20)
+                    unit::Fail(__FILE__, __LINE__, std::string(GetPixelFormatInfo(f).name) + " channel " + std::to_string(c) +
+                                                       " " + std::to_string(s.w) + "x" + std::to_string(s.h));
+            }
+        }
+    CHECK_EQ(failures, 0);
+}

@@ -1,0 +1,516 @@
+// The image-file writers: every file format and option from images of every
+// kind gives the same bytes as the writers it replaced (their files' digests
+// are the table below), on the direct path, on the generic path, and with the
+// work spread over bands.
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "imaging/Parallel.h"
+#include "imaging_util.h"
+#include "unit.h"
+
+using namespace imgtest;
+
+namespace
+{
+    uint64_t Fnv1a(const std::vector<uint8_t>& d)
+    {
+        uint64_t h = 1469598103934665603ull;
+        for (uint8_t b : d) h = (h ^ b) * 1099511628211ull;
+        return h;
+    }
+
+    // Deterministic content with every kind of sample: smooth ramps, edges and
+    // (in 16-bit containers) stray bits above the format's depth.
+    Buf Pattern(PixelFormatEnums f, uint32_t w, uint32_t h, size_t xPad)
+    {
+        Buf b(f, w, h, xPad, 0xEE);
+        uint32_t s = static_cast<uint32_t>(f) * 2654435761u + 12345u;
+        const size_t row = MinRowBytes(f, w);
+        for (uint32_t y = 0; y < h; ++y)
+            for (size_t i = 0; i < row; ++i)
+            {
+                s = s * 1664525u + 1013904223u;
+                const uint32_t smooth = (i * 37 + y * 23) & 0xFF;
+                b.bytes[y * b.g.Stride() + i] = static_cast<uint8_t>((s >> 24) < 40 ? (s >> 16) : smooth);
+            }
+        return b;
+    }
+
+    struct Image
+    {
+        const char* name;
+        PixelFormatEnums format;
+        uint32_t w, h;
+        size_t pad;
+    };
+
+    const Image kImages[] = {
+        {"mono8", PixelFormat_Mono8, 13, 7, 3},        {"mono12", PixelFormat_Mono12, 9, 5, 0},
+        {"mono16", PixelFormat_Mono16, 6, 4, 2},       {"rgb8", PixelFormat_RGB8, 13, 7, 1},
+        {"bgr8", PixelFormat_BGR8, 5, 6, 0},           {"rgba8", PixelFormat_RGBa8, 7, 3, 0},
+        {"bgra8", PixelFormat_BGRa8, 4, 5, 4},         {"rgb12", PixelFormat_RGB12, 5, 3, 0},
+        {"rgb16", PixelFormat_RGB16, 4, 4, 0},         {"bayerrg8", PixelFormat_BayerRG8, 12, 8, 0},
+        {"bayergb16", PixelFormat_BayerGB16, 7, 6, 2}, {"yuv422", PixelFormat_YUV422_8, 10, 4, 0},
+        {"mono12p", PixelFormat_Mono12p, 7, 3, 0},     {"rgb10p", PixelFormat_RGB10p, 5, 2, 1},
+        {"bgra12", PixelFormat_BGRa12, 3, 3, 0},
+    };
+
+    // Saves img in every file format and option set; returns file name -> digest.
+    std::map<std::string, uint64_t> SaveAll(const TempDir& dir, const char* name, const Buf& img)
+    {
+        std::map<std::string, uint64_t> out;
+        auto keep = [&](const std::string& file) {
+            const std::string path = dir / file;
+            out[std::string(name) + "." + file] = Fnv1a(Slurp(path));
+            std::remove(path.c_str());
+        };
+        const ConstView v = img.cv();
+        PgmOptions pgm;
+        SaveImageFile(v, (dir / "bin.pgm").c_str(), pgm);
+        keep("bin.pgm");
+        pgm.binaryFile = false;
+        SaveImageFile(v, (dir / "ascii.pgm").c_str(), pgm);
+        keep("ascii.pgm");
+        PpmOptions ppm;
+        SaveImageFile(v, (dir / "bin.ppm").c_str(), ppm);
+        keep("bin.ppm");
+        ppm.binaryFile = false;
+        SaveImageFile(v, (dir / "ascii.ppm").c_str(), ppm);
+        keep("ascii.ppm");
+        BmpOptions bmp;
+        SaveImageFile(v, (dir / "plain.bmp").c_str(), bmp);
+        keep("plain.bmp");
+        bmp.indexedColor_8bit = true;
+        SaveImageFile(v, (dir / "indexed.bmp").c_str(), bmp);
+        keep("indexed.bmp");
+        PngOptions png;
+        SaveImageFile(v, (dir / "6.png").c_str(), png);
+        keep("6.png");
+        png.compressionLevel = 1;
+        SaveImageFile(v, (dir / "1.png").c_str(), png);
+        keep("1.png");
+        png.interlaced = true;
+        png.compressionLevel = 9;
+        SaveImageFile(v, (dir / "9i.png").c_str(), png);
+        keep("9i.png");
+        for (int c = TIFFOption::NONE; c <= TIFFOption::JPEG; ++c)
+        {
+            TiffOptions tiff;
+            tiff.compression = c;
+            const std::string file = "c" + std::to_string(c) + ".tif";
+            SaveImageFile(v, (dir / file).c_str(), tiff);
+            keep(file);
+        }
+        JpegOptions jpeg;
+        SaveImageFile(v, (dir / "75.jpg").c_str(), jpeg);
+        keep("75.jpg");
+        jpeg.quality = 90;
+        jpeg.progressive = true;
+        SaveImageFile(v, (dir / "90p.jpg").c_str(), jpeg);
+        keep("90p.jpg");
+        Jpeg2Options j2;
+        SaveImageFile(v, (dir / "16.jp2").c_str(), j2);
+        keep("16.jp2");
+        j2.quality = 1;
+        SaveImageFile(v, (dir / "1.j2k").c_str(), j2);
+        keep("1.j2k");
+        SaveImageFile(v, (dir / "x.raw").c_str(), RAW);
+        keep("x.raw");
+        SaveImageFile(v, (dir / "bilinear.png").c_str(), PngOptions(), BILINEAR);
+        keep("bilinear.png");
+        return out;
+    }
+
+    // Digests of the files the previous writers made (file -> FNV-1a of its bytes).
+    const std::map<std::string, uint64_t>& Expected()
+    {
+        static const std::map<std::string, uint64_t> table = {
+            {"bayergb16.1.j2k", 0xaef9cfbe4a5d93caull},
+            {"bayergb16.1.png", 0x09c5aee40b953ae0ull},
+            {"bayergb16.16.jp2", 0x888b1a95373b3e4dull},
+            {"bayergb16.6.png", 0x2d8db11a6c8a3dbcull},
+            {"bayergb16.75.jpg", 0x88b19d124c960618ull},
+            {"bayergb16.90p.jpg", 0xfcdf06bad574cc9aull},
+            {"bayergb16.9i.png", 0x8b5f8c9dcf7323c6ull},
+            {"bayergb16.ascii.pgm", 0x40787d2e29e7bf40ull},
+            {"bayergb16.ascii.ppm", 0x42121a7af26fd9bdull},
+            {"bayergb16.bilinear.png", 0x0a96358c4446778bull},
+            {"bayergb16.bin.pgm", 0x7d2b7ce3160ca466ull},
+            {"bayergb16.bin.ppm", 0xcf6261bf42ec5eebull},
+            {"bayergb16.c1.tif", 0x45814f7c95d5a278ull},
+            {"bayergb16.c2.tif", 0xe30ec41308e41e3bull},
+            {"bayergb16.c3.tif", 0x049b1d4cee2f8d77ull},
+            {"bayergb16.c4.tif", 0x8cba25d020862bf1ull},
+            {"bayergb16.c5.tif", 0x9f0c492626f25126ull},
+            {"bayergb16.c6.tif", 0x0b08958286787771ull},
+            {"bayergb16.c7.tif", 0x19c19a08a78fde1aull},
+            {"bayergb16.c8.tif", 0x8f01bba341db47f3ull},
+            {"bayergb16.indexed.bmp", 0xb2fe0680f0030035ull},
+            {"bayergb16.plain.bmp", 0x1a85a95831c89d9cull},
+            {"bayergb16.x.raw", 0x392a59d20a154c3cull},
+            {"bayerrg8.1.j2k", 0x4e5b796691bc2e87ull},
+            {"bayerrg8.1.png", 0x8535c10b31c45042ull},
+            {"bayerrg8.16.jp2", 0x0717dd7f7c146632ull},
+            {"bayerrg8.6.png", 0x6b285cd52fbafe90ull},
+            {"bayerrg8.75.jpg", 0x6ea7e2fbb4f5f568ull},
+            {"bayerrg8.90p.jpg", 0x7e77398d2b666340ull},
+            {"bayerrg8.9i.png", 0xed6988a1f1964d30ull},
+            {"bayerrg8.ascii.pgm", 0x8707df0a99f318aaull},
+            {"bayerrg8.ascii.ppm", 0x7d41136143857114ull},
+            {"bayerrg8.bilinear.png", 0x4ea2a5da46a0baa1ull},
+            {"bayerrg8.bin.pgm", 0xfa8682ac9d49704cull},
+            {"bayerrg8.bin.ppm", 0xc4fe5940c152b8c1ull},
+            {"bayerrg8.c1.tif", 0x74e0886235a33144ull},
+            {"bayerrg8.c2.tif", 0xb5b63a65e19ece94ull},
+            {"bayerrg8.c3.tif", 0x9377b6dc1146c4f0ull},
+            {"bayerrg8.c4.tif", 0xb60834df6e81109eull},
+            {"bayerrg8.c5.tif", 0x22c40bc9fea3f13full},
+            {"bayerrg8.c6.tif", 0xefbd2ff36927745eull},
+            {"bayerrg8.c7.tif", 0x1cef4cff886e4ba1ull},
+            {"bayerrg8.c8.tif", 0xd1c6a28b6ae525f6ull},
+            {"bayerrg8.indexed.bmp", 0xe272d1195bf01b0eull},
+            {"bayerrg8.plain.bmp", 0x275e7ec703c8fb24ull},
+            {"bayerrg8.x.raw", 0xee4218040f9b31fcull},
+            {"bgr8.1.j2k", 0x66931e703cc2575aull},
+            {"bgr8.1.png", 0x3f0489dc7b54ccecull},
+            {"bgr8.16.jp2", 0x8bde38a1c9c024bbull},
+            {"bgr8.6.png", 0x694f23ed97794559ull},
+            {"bgr8.75.jpg", 0x6040cbc6ad0019b7ull},
+            {"bgr8.90p.jpg", 0xbc81c613a4975461ull},
+            {"bgr8.9i.png", 0x799299a2481cf752ull},
+            {"bgr8.ascii.pgm", 0xd4d4ac57c1484a46ull},
+            {"bgr8.ascii.ppm", 0xfdf453e4d903f58dull},
+            {"bgr8.bilinear.png", 0x694f23ed97794559ull},
+            {"bgr8.bin.pgm", 0x2c8f3cf1567e49a7ull},
+            {"bgr8.bin.ppm", 0xe4235def25b86c64ull},
+            {"bgr8.c1.tif", 0xe2ebfc9c5ab16dc8ull},
+            {"bgr8.c2.tif", 0x39629b3deb30d15aull},
+            {"bgr8.c3.tif", 0xf91640959bc3847full},
+            {"bgr8.c4.tif", 0x08c9d4890d23b64dull},
+            {"bgr8.c5.tif", 0x940393169a4d056aull},
+            {"bgr8.c6.tif", 0x2b71809ff434a74eull},
+            {"bgr8.c7.tif", 0x71b8c1c8c026df9aull},
+            {"bgr8.c8.tif", 0x18b3574471b1751full},
+            {"bgr8.indexed.bmp", 0x779194a3990c71ecull},
+            {"bgr8.plain.bmp", 0xe70e0fb9828c421aull},
+            {"bgr8.x.raw", 0x283250fa72028a8dull},
+            {"bgra12.1.j2k", 0x7fb978ea844d4987ull},
+            {"bgra12.1.png", 0xb3d77bc8e810ec9eull},
+            {"bgra12.16.jp2", 0x2a196b9ae06eebecull},
+            {"bgra12.6.png", 0xb3f88c882957dd92ull},
+            {"bgra12.75.jpg", 0xa74166603d75de95ull},
+            {"bgra12.90p.jpg", 0x4885a8b9ccbf0c3dull},
+            {"bgra12.9i.png", 0x4c56d8cc1db73c25ull},
+            {"bgra12.ascii.pgm", 0x021fc769bf36d832ull},
+            {"bgra12.ascii.ppm", 0x6e0cfcbac444923eull},
+            {"bgra12.bilinear.png", 0xb3f88c882957dd92ull},
+            {"bgra12.bin.pgm", 0x77fa9dccb4ced124ull},
+            {"bgra12.bin.ppm", 0xc01b9c6a0aeab31bull},
+            {"bgra12.c1.tif", 0xfae3dde7bb0aafa1ull},
+            {"bgra12.c2.tif", 0xea38bc44cd598a5full},
+            {"bgra12.c3.tif", 0xab5f7718490242efull},
+            {"bgra12.c4.tif", 0xe08df65d4ebb5085ull},
+            {"bgra12.c5.tif", 0xcd9b2f3d1b99ff20ull},
+            {"bgra12.c6.tif", 0x0a037a2ca8592f21ull},
+            {"bgra12.c7.tif", 0xa856f49f4bd9f560ull},
+            {"bgra12.c8.tif", 0x7109cb7cae2248b6ull},
+            {"bgra12.indexed.bmp", 0xc2f9fcbd3d705073ull},
+            {"bgra12.plain.bmp", 0x8d0c7cd63ac82018ull},
+            {"bgra12.x.raw", 0x21d525f9b8db688eull},
+            {"bgra8.1.j2k", 0xf2bef8a9bf5d252eull},
+            {"bgra8.1.png", 0xf15c44834cd73ae9ull},
+            {"bgra8.16.jp2", 0xb3ef4645a6d3f8b2ull},
+            {"bgra8.6.png", 0x25ab2c216ea9ec10ull},
+            {"bgra8.75.jpg", 0xcec35018174f6eadull},
+            {"bgra8.90p.jpg", 0xbf8262f5ffb84c1cull},
+            {"bgra8.9i.png", 0xb3c900124717de60ull},
+            {"bgra8.ascii.pgm", 0x9c60089dc583c695ull},
+            {"bgra8.ascii.ppm", 0x0b65ec67ef12e570ull},
+            {"bgra8.bilinear.png", 0x25ab2c216ea9ec10ull},
+            {"bgra8.bin.pgm", 0x89627194f382ecb5ull},
+            {"bgra8.bin.ppm", 0xe22f9bde102d122cull},
+            {"bgra8.c1.tif", 0xd153e6a239d5437eull},
+            {"bgra8.c2.tif", 0x37d00b3752f2a94aull},
+            {"bgra8.c3.tif", 0xb66887e181a3ace8ull},
+            {"bgra8.c4.tif", 0x7fe70f0b53c3cd06ull},
+            {"bgra8.c5.tif", 0x8abbe511d173912bull},
+            {"bgra8.c6.tif", 0x1fa9801d3c3c18b0ull},
+            {"bgra8.c7.tif", 0xfee03d2a55748d39ull},
+            {"bgra8.c8.tif", 0x6ce99fb918365940ull},
+            {"bgra8.indexed.bmp", 0x526a727fed7ba11eull},
+            {"bgra8.plain.bmp", 0x28d241b9177381eaull},
+            {"bgra8.x.raw", 0xeeac874128e037f5ull},
+            {"mono12.1.j2k", 0xdda4507b2b2238f3ull},
+            {"mono12.1.png", 0xc7952521457edfc1ull},
+            {"mono12.16.jp2", 0x1f88e2d2cf4ed690ull},
+            {"mono12.6.png", 0x76c8cab142dc6c57ull},
+            {"mono12.75.jpg", 0x0911b2779574a158ull},
+            {"mono12.90p.jpg", 0x9fa91c648d64a66cull},
+            {"mono12.9i.png", 0xad12980e81f1bbebull},
+            {"mono12.ascii.pgm", 0x19cbad7694a06ab6ull},
+            {"mono12.ascii.ppm", 0x896b887bd7767befull},
+            {"mono12.bilinear.png", 0x76c8cab142dc6c57ull},
+            {"mono12.bin.pgm", 0x02c67c897ef978fcull},
+            {"mono12.bin.ppm", 0xa7330723dcccf601ull},
+            {"mono12.c1.tif", 0x936970653aca30e7ull},
+            {"mono12.c2.tif", 0xe09aad4226df233full},
+            {"mono12.c3.tif", 0x9db80061f9f02d69ull},
+            {"mono12.c4.tif", 0x99906e935bb480f7ull},
+            {"mono12.c5.tif", 0x10ea564e7404aafbull},
+            {"mono12.c6.tif", 0x60d2b2196671aa0eull},
+            {"mono12.c7.tif", 0xf619b70e7c743d56ull},
+            {"mono12.c8.tif", 0x25a44be1a8826110ull},
+            {"mono12.indexed.bmp", 0x347851e45c577c0full},
+            {"mono12.plain.bmp", 0x347851e45c577c0full},
+            {"mono12.x.raw", 0x2a0f7b085e82893eull},
+            {"mono12p.1.j2k", 0xfa2f4b4165a0a42bull},
+            {"mono12p.1.png", 0x5cf5ee15c4c06b1bull},
+            {"mono12p.16.jp2", 0xc6b3cc384013bf37ull},
+            {"mono12p.6.png", 0xa9f3cb55596ca8caull},
+            {"mono12p.75.jpg", 0x24a6076a4decd955ull},
+            {"mono12p.90p.jpg", 0xd97fc7eaeff2886full},
+            {"mono12p.9i.png", 0x7d54a0b2921a994bull},
+            {"mono12p.ascii.pgm", 0xd2503cec2e1e0672ull},
+            {"mono12p.ascii.ppm", 0x2c84a754a558d57full},
+            {"mono12p.bilinear.png", 0xa9f3cb55596ca8caull},
+            {"mono12p.bin.pgm", 0xeb57c930693f8a7eull},
+            {"mono12p.bin.ppm", 0x982ecbcbab24d0cbull},
+            {"mono12p.c1.tif", 0x542d460e07f0e749ull},
+            {"mono12p.c2.tif", 0x518f8e22dd9154d7ull},
+            {"mono12p.c3.tif", 0xee7337c9e6792eedull},
+            {"mono12p.c4.tif", 0xc66e68a267413bcfull},
+            {"mono12p.c5.tif", 0x59ac5817fafccec1ull},
+            {"mono12p.c6.tif", 0x3e37dd80779d03b8ull},
+            {"mono12p.c7.tif", 0x36df6e22c2321ac7ull},
+            {"mono12p.c8.tif", 0x310b240ad9fed9bbull},
+            {"mono12p.indexed.bmp", 0x6c5233ec903a406eull},
+            {"mono12p.plain.bmp", 0x6c5233ec903a406eull},
+            {"mono12p.x.raw", 0x98e3dfb5f3f21905ull},
+            {"mono16.1.j2k", 0x226c3bd8a25ff828ull},
+            {"mono16.1.png", 0x7742fc9a859ce07eull},
+            {"mono16.16.jp2", 0xa4a76d40138e2f93ull},
+            {"mono16.6.png", 0xb925800b8f31fe17ull},
+            {"mono16.75.jpg", 0x741250a7ec123ec2ull},
+            {"mono16.90p.jpg", 0xeb3c18cda46f4ecbull},
+            {"mono16.9i.png", 0x43ec94af1da406ebull},
+            {"mono16.ascii.pgm", 0x9088ecc008a591b2ull},
+            {"mono16.ascii.ppm", 0xc3a8e52599e42e6dull},
+            {"mono16.bilinear.png", 0xb925800b8f31fe17ull},
+            {"mono16.bin.pgm", 0xbd865501ca1bb140ull},
+            {"mono16.bin.ppm", 0x80f1f4ff22ccc46bull},
+            {"mono16.c1.tif", 0x6ffb94f9dec9b11cull},
+            {"mono16.c2.tif", 0x7a84713871511160ull},
+            {"mono16.c3.tif", 0x2f7b4343f73a7a21ull},
+            {"mono16.c4.tif", 0xdea09af9bd08f7c3ull},
+            {"mono16.c5.tif", 0x530ead3980d11138ull},
+            {"mono16.c6.tif", 0x211a8d19099c88f9ull},
+            {"mono16.c7.tif", 0xae6522f88901c7e2ull},
+            {"mono16.c8.tif", 0xa824bf0f39da18c4ull},
+            {"mono16.indexed.bmp", 0xbb99d2f2c17a3219ull},
+            {"mono16.plain.bmp", 0xbb99d2f2c17a3219ull},
+            {"mono16.x.raw", 0xe018d763c3c6cb13ull},
+            {"mono8.1.j2k", 0xc10cd51afb7e109bull},
+            {"mono8.1.png", 0x53206c918e7d3174ull},
+            {"mono8.16.jp2", 0x68283d95f72c5f80ull},
+            {"mono8.6.png", 0x5d4ff123440d41a3ull},
+            {"mono8.75.jpg", 0xc20ea9060f23f4b7ull},
+            {"mono8.90p.jpg", 0x0884e779c68c4242ull},
+            {"mono8.9i.png", 0x8dd438f9b428867full},
+            {"mono8.ascii.pgm", 0xa916443f243a2c1dull},
+            {"mono8.ascii.ppm", 0x1796b8ab901a94e6ull},
+            {"mono8.bilinear.png", 0x5d4ff123440d41a3ull},
+            {"mono8.bin.pgm", 0x52c1488807a7bdfcull},
+            {"mono8.bin.ppm", 0xdb675ad4cc453055ull},
+            {"mono8.c1.tif", 0x90b16aa9a10a1e8eull},
+            {"mono8.c2.tif", 0xee3159263b607833ull},
+            {"mono8.c3.tif", 0x5d4eaf0f2f83fb47ull},
+            {"mono8.c4.tif", 0xc75fa4cd8245fce5ull},
+            {"mono8.c5.tif", 0x03df9bbabe63129cull},
+            {"mono8.c6.tif", 0xf892ec63624fd0d9ull},
+            {"mono8.c7.tif", 0xc3cff071eb3d3715ull},
+            {"mono8.c8.tif", 0x79767b2d90aab5dbull},
+            {"mono8.indexed.bmp", 0xad70a930f0466c9bull},
+            {"mono8.plain.bmp", 0xad70a930f0466c9bull},
+            {"mono8.x.raw", 0xe5f241300cab0ed2ull},
+            {"rgb10p.1.j2k", 0xbffe5bdf4bb301d6ull},
+            {"rgb10p.1.png", 0x52dab2c1c1862270ull},
+            {"rgb10p.16.jp2", 0x19bb29881f10c94cull},
+            {"rgb10p.6.png", 0xaf448846af91ab7cull},
+            {"rgb10p.75.jpg", 0xdc216eca42eba743ull},
+            {"rgb10p.90p.jpg", 0x8586c62094872304ull},
+            {"rgb10p.9i.png", 0x2933ad6fc1cfbd64ull},
+            {"rgb10p.ascii.pgm", 0xb9e9855bc3921773ull},
+            {"rgb10p.ascii.ppm", 0x7d4a7729007e6f0cull},
+            {"rgb10p.bilinear.png", 0xaf448846af91ab7cull},
+            {"rgb10p.bin.pgm", 0xeba400a7c24b57efull},
+            {"rgb10p.bin.ppm", 0x96b748516c071309ull},
+            {"rgb10p.c1.tif", 0x8091ae32b64bde78ull},
+            {"rgb10p.c2.tif", 0x1e69dd09c04b53b8ull},
+            {"rgb10p.c3.tif", 0xdcfec8425f788637ull},
+            {"rgb10p.c4.tif", 0x541876a1360e7e89ull},
+            {"rgb10p.c5.tif", 0xfa382a83cd78ef5dull},
+            {"rgb10p.c6.tif", 0x35e2a396e0a68642ull},
+            {"rgb10p.c7.tif", 0x782f319a6784d49full},
+            {"rgb10p.c8.tif", 0x41052c6b65dffed0ull},
+            {"rgb10p.indexed.bmp", 0x65956bdf92f19c6bull},
+            {"rgb10p.plain.bmp", 0x9753c436b4f14b30ull},
+            {"rgb10p.x.raw", 0x85a37985e5c1f623ull},
+            {"rgb12.1.j2k", 0xb8d40b43e5c16e44ull},
+            {"rgb12.1.png", 0x39025e4159993f06ull},
+            {"rgb12.16.jp2", 0x4e7a03596c96cb23ull},
+            {"rgb12.6.png", 0x1e8b1a097b2e69eaull},
+            {"rgb12.75.jpg", 0xa3acee23b52c56f6ull},
+            {"rgb12.90p.jpg", 0x60aa7233d88ae811ull},
+            {"rgb12.9i.png", 0x92fcce7faab488c1ull},
+            {"rgb12.ascii.pgm", 0xc57372ccbfdd7287ull},
+            {"rgb12.ascii.ppm", 0x6be212dce390e591ull},
+            {"rgb12.bilinear.png", 0x1e8b1a097b2e69eaull},
+            {"rgb12.bin.pgm", 0x919fb125caa41d9dull},
+            {"rgb12.bin.ppm", 0x542760017837a8e1ull},
+            {"rgb12.c1.tif", 0x2c870dc17d1d64e5ull},
+            {"rgb12.c2.tif", 0x96d8745d94a6a49full},
+            {"rgb12.c3.tif", 0x7d01f8f72b67dc71ull},
+            {"rgb12.c4.tif", 0x019365a458e0b92full},
+            {"rgb12.c5.tif", 0x7efe07f018d72872ull},
+            {"rgb12.c6.tif", 0x572d20ea19851125ull},
+            {"rgb12.c7.tif", 0x97be2d75d59bb872ull},
+            {"rgb12.c8.tif", 0x1a323c01ce95e400ull},
+            {"rgb12.indexed.bmp", 0xa58c788a0acf6dcdull},
+            {"rgb12.plain.bmp", 0x919de3c94022bab3ull},
+            {"rgb12.x.raw", 0x7947bc0d88fe51eaull},
+            {"rgb16.1.j2k", 0x06a2c6b3baba95d2ull},
+            {"rgb16.1.png", 0xc55ec063077f1a4eull},
+            {"rgb16.16.jp2", 0x287cc7b7d10ffbd3ull},
+            {"rgb16.6.png", 0x687d10bc449cf4b5ull},
+            {"rgb16.75.jpg", 0xfdabbdb2b6e34bfcull},
+            {"rgb16.90p.jpg", 0x1faaa69202220e39ull},
+            {"rgb16.9i.png", 0xfc2168f7be825f26ull},
+            {"rgb16.ascii.pgm", 0xb5370206abb2e164ull},
+            {"rgb16.ascii.ppm", 0xdf8426c9fbc51974ull},
+            {"rgb16.bilinear.png", 0x687d10bc449cf4b5ull},
+            {"rgb16.bin.pgm", 0x22085e914b3be31dull},
+            {"rgb16.bin.ppm", 0x37cd482c8ee015a3ull},
+            {"rgb16.c1.tif", 0x501f3e2967eb08c3ull},
+            {"rgb16.c2.tif", 0xf8ecfb8d5a473d27ull},
+            {"rgb16.c3.tif", 0x620def5c47f19aa6ull},
+            {"rgb16.c4.tif", 0x048aadeb06f4a8f8ull},
+            {"rgb16.c5.tif", 0xde59134cc72d528bull},
+            {"rgb16.c6.tif", 0xacdb1e776f2d6d2bull},
+            {"rgb16.c7.tif", 0xe5e5164e0d082079ull},
+            {"rgb16.c8.tif", 0x698a2045836d19a0ull},
+            {"rgb16.indexed.bmp", 0x4e15cc05cb8f82b2ull},
+            {"rgb16.plain.bmp", 0x887ca94c73c5f325ull},
+            {"rgb16.x.raw", 0xcef48767930e2cd9ull},
+            {"rgb8.1.j2k", 0xfa863ec228b32efcull},
+            {"rgb8.1.png", 0x46c56af68a52d9ebull},
+            {"rgb8.16.jp2", 0x9f0533140aefa08full},
+            {"rgb8.6.png", 0xcdd193ebee1749b0ull},
+            {"rgb8.75.jpg", 0x4b895e8d4ecd7377ull},
+            {"rgb8.90p.jpg", 0xe5615025d4a9521cull},
+            {"rgb8.9i.png", 0x7039f13bf62d4cdaull},
+            {"rgb8.ascii.pgm", 0xe477f216056052b0ull},
+            {"rgb8.ascii.ppm", 0xcbaea0f660557a1aull},
+            {"rgb8.bilinear.png", 0xcdd193ebee1749b0ull},
+            {"rgb8.bin.pgm", 0x3694c9ef9d71ab4full},
+            {"rgb8.bin.ppm", 0xb6ea90472bd81015ull},
+            {"rgb8.c1.tif", 0x15edcb1f2059cef2ull},
+            {"rgb8.c2.tif", 0xb7346d090b24f4edull},
+            {"rgb8.c3.tif", 0xf370a6a26eaccc20ull},
+            {"rgb8.c4.tif", 0x462e6245549a839eull},
+            {"rgb8.c5.tif", 0xb57fa05e5a03739bull},
+            {"rgb8.c6.tif", 0x9a15cc82c0c190dcull},
+            {"rgb8.c7.tif", 0x54e3b2714d1c1803ull},
+            {"rgb8.c8.tif", 0x9389172f0f1c241eull},
+            {"rgb8.indexed.bmp", 0xba651daa5bcf89fcull},
+            {"rgb8.plain.bmp", 0xeb00ea9bc18bd4c0ull},
+            {"rgb8.x.raw", 0x894c4d216fffea90ull},
+            {"rgba8.1.j2k", 0xe20e8745061a669eull},
+            {"rgba8.1.png", 0x53dadd8c40089e43ull},
+            {"rgba8.16.jp2", 0x71567b8ff8a2bbbbull},
+            {"rgba8.6.png", 0xaefaa44c978eec48ull},
+            {"rgba8.75.jpg", 0x3e8ff9d6bd3190f2ull},
+            {"rgba8.90p.jpg", 0x1c7ddbd5ca332b9cull},
+            {"rgba8.9i.png", 0x88b69e795f9a3c1dull},
+            {"rgba8.ascii.pgm", 0xd16a4aa91c4ff23eull},
+            {"rgba8.ascii.ppm", 0x359fceedee40d6c0ull},
+            {"rgba8.bilinear.png", 0xaefaa44c978eec48ull},
+            {"rgba8.bin.pgm", 0xe39942f7ea870fe6ull},
+            {"rgba8.bin.ppm", 0x30bf63b6352f6af7ull},
+            {"rgba8.c1.tif", 0x1d2766fdbe6b95c8ull},
+            {"rgba8.c2.tif", 0x00cf34a5fa22d232ull},
+            {"rgba8.c3.tif", 0xe7a715c459275b9eull},
+            {"rgba8.c4.tif", 0xb1d951c453ca0774ull},
+            {"rgba8.c5.tif", 0xc24c89c097a0094full},
+            {"rgba8.c6.tif", 0xef4c5fcb6846cc7bull},
+            {"rgba8.c7.tif", 0x7933126cf4a3304dull},
+            {"rgba8.c8.tif", 0xad0879d6af88bfbdull},
+            {"rgba8.indexed.bmp", 0xc6e33a7fc9e09c7bull},
+            {"rgba8.plain.bmp", 0x468eebe66aec671bull},
+            {"rgba8.x.raw", 0x35b7a422120a0453ull},
+            {"yuv422.1.j2k", 0x87600c578f08e72eull},
+            {"yuv422.1.png", 0xa43971e7d6d4540dull},
+            {"yuv422.16.jp2", 0xdb8a249784f686f8ull},
+            {"yuv422.6.png", 0x84f07c47c6c128baull},
+            {"yuv422.75.jpg", 0x382ff509d161ad76ull},
+            {"yuv422.90p.jpg", 0xc4aed2f4beaa260eull},
+            {"yuv422.9i.png", 0x590b2dc056ee9742ull},
+            {"yuv422.ascii.pgm", 0x59c01eeedefb2c55ull},
+            {"yuv422.ascii.ppm", 0x71ae78c52000fb0eull},
+            {"yuv422.bilinear.png", 0x84f07c47c6c128baull},
+            {"yuv422.bin.pgm", 0x0db712d209b04c06ull},
+            {"yuv422.bin.ppm", 0x941855274a4d9d8eull},
+            {"yuv422.c1.tif", 0x62e3d4a56b68ef61ull},
+            {"yuv422.c2.tif", 0xb0facab63d5eb5caull},
+            {"yuv422.c3.tif", 0xa6d913e5c5376cbcull},
+            {"yuv422.c4.tif", 0x1a31611f3981c26aull},
+            {"yuv422.c5.tif", 0x761c01ad78708563ull},
+            {"yuv422.c6.tif", 0x44cb2de2d0937761ull},
+            {"yuv422.c7.tif", 0x98e1663e9dfaa60eull},
+            {"yuv422.c8.tif", 0xa8d7ca3cb44d20d6ull},
+            {"yuv422.indexed.bmp", 0xeac5d2a62404bac7ull},
+            {"yuv422.plain.bmp", 0x5f213f44c0350ac3ull},
+            {"yuv422.x.raw", 0xb41757af3db61d88ull},
+        };
+        return table;
+    }
+} // namespace
+
+TEST(imaging_writers_match_the_previous_files)
+{
+    struct Mode
+    {
+        const char* name;
+        bool direct;
+        uint32_t bandRows;
+    };
+    const Mode modes[] = {{"direct", true, 0}, {"generic", false, 0}, {"direct, bands of 1 row", true, 1}};
+    TempDir dir;
+    for (const Mode& mode : modes)
+    {
+        Testing::SetDirectKernels(mode.direct);
+        Testing::SetBandRows(mode.bandRows);
+        std::map<std::string, uint64_t> got;
+        for (const Image& im : kImages)
+        {
+            const Buf img = Pattern(im.format, im.w, im.h, im.pad);
+            std::map<std::string, uint64_t> one = SaveAll(dir, im.name, img);
+            got.insert(one.begin(), one.end());
+        }
+        Testing::SetDirectKernels(true);
+        Testing::SetBandRows(0);
+        if (std::getenv("CORV_PRINT_WRITER_DIGESTS"))
+            for (const auto& kv : got)
+                std::printf("            {\"%s\", 0x%016llxull},\n", kv.first.c_str(), (unsigned long long)kv.second);
+        const auto& expected = Expected();
+        CHECK_EQ(got.size(), expected.size());
+        int failures = 0;
+        for (const auto& kv : got)
+        {
+            auto it = expected.find(kv.first);
+            if ((it == expected.end() || it->second != kv.second) && failures++ < 20)
+                unit::Fail(__FILE__, __LINE__, std::string(mode.name) + ": file " + kv.first + " differs from the previous writers'");
+        }
+    }
+}

@@ -1,0 +1,269 @@
+"""Lifetimes of node maps and of the proxies that outlive them.
+
+Node, node-map and node-pointer proxies are borrowed: their map may end (DeInit, camera
+removal, system release, a NodeMap destroyed) while Python still holds them. Using them
+then raises the SDK's error of a released map (GENICAM_ERR_ACCESS), whatever happened to
+the memory since; each case runs in a child process, which must end as Python ends a
+script that raised nothing. A map's memory is freed when it ends, so cycles of Init and
+DeInit, or NodeMaps made and dropped, do not make the process grow."""
+import os
+
+import pytest
+
+from conftest import run_python
+from nodemodel_helpers import NODES_XML_PATH
+
+PRELUDE = """
+import gc
+import PyCorv
+from PyCorv import _PyCorv as m, _sim as sim
+E = m.CorvantisException
+XML = open(%r).read()
+sim.ForceReleaseSystem()
+
+
+def outcome(fn, *args):
+    try:
+        fn(*args)
+    except E:
+        return E.errorcode
+    except Exception as e:
+        return type(e).__name__
+    return "no error"
+
+
+def first_camera(system):
+    cams = m._SWIG_SysPtr_GetCameras(system)
+    cam = m.CameraList_GetByIndex(cams, 0)
+    m.CameraList_Clear(cams)
+    return cam
+
+
+def python_map():
+    nm = m.new_NodeMap()
+    m.NodeMap_LoadXMLFromString(nm, XML)
+    return nm
+""" % NODES_XML_PATH
+
+
+def run(body, timeout=120, env=None):
+    """Runs PRELUDE + body in a fresh interpreter; returns the lines it printed."""
+    p = run_python(PRELUDE + body, timeout=timeout, env=env)
+    assert p.returncode == 0, (p.returncode, p.stdout[-2000:], p.stderr[-3000:])
+    return p.stdout.split("\n")[:-1]
+
+
+def test_everything_kept_across_the_system_release_raises():
+    lines = run("""
+system = m.System_GetInstance()
+kept = {}
+cam = first_camera(system)
+m._SWIG_CamPtr_Init(cam)
+nm = m._SWIG_CamPtr_GetNodeMap(cam)
+width = m.INodeMap_GetNode(nm, "Width")
+assert m.CNodeMapPtr___eq__(m.new_CNodeMapPtr(nm), m.INode_GetNodeMap(width))
+kept["camera map"] = (m.INodeMap_GetNumNodes, nm)
+kept["camera node"] = (m.INode_GetName, width)
+kept["camera node typed"] = (m.IInteger_GetValue, sim.AsInteger(width))
+kept["camera node pointer"] = (m.CIntegerPtr_GetValue, m.new_CIntegerPtr(width))
+kept["camera map pointer"] = (m.CNodeMapPtr_GetNumNodes, m.new_CNodeMapPtr(nm))
+kept["camera map dyn pointer"] = (m.CNodeMapDynPtr_GetNumNodes, m.new_CNodeMapDynPtr(nm))
+kept["camera feature property"] = (m.IInteger_GetValue, m._SWIG_CamPtr_Width_get(cam))
+kept["camera map from a node"] = (m.INodeMap_GetNumNodes, m.INode_GetNodeMap(width))
+kept["TL device map"] = (m.INodeMap_GetNumNodes, m._SWIG_CamPtr_GetTLDeviceNodeMap(cam))
+kept["TL device node"] = (m.INode_GetName, m.INodeMap_GetNode(m._SWIG_CamPtr_GetTLDeviceNodeMap(cam), "DeviceID"))
+kept["TL stream node"] = (m.INode_GetName, m.INodeMap_GetNode(m._SWIG_CamPtr_GetTLStreamNodeMap(cam), "StreamID"))
+kept["TL device record node"] = (m.IString_GetValue,
+                                 m.TransportLayerDevice_DeviceID_get(m._SWIG_CamPtr_TLDevice_get(cam)))
+kept["system map"] = (m.INodeMap_GetNumNodes, m._SWIG_SysPtr_GetTLNodeMap(system))
+kept["system record node"] = (m.IString_GetValue, m.TransportLayerSystem_TLID_get(m._SWIG_SysPtr_TLSystem_get(system)))
+ifaces = m._SWIG_SysPtr_GetInterfaces(system)
+iface = m.InterfaceList_GetByIndex(ifaces, 0)
+kept["interface map"] = (m.INodeMap_GetNumNodes, m._SWIG_IFacePtr_GetTLNodeMap(iface))
+kept["interface node pointer"] = (m.CNodePtr_GetName,
+                                  m.new_CNodePtr(m.INodeMap_GetNode(m._SWIG_IFacePtr_GetTLNodeMap(iface), "InterfaceID")))
+del iface
+m.InterfaceList_Clear(ifaces)
+
+# a camera that is removed while its node is held
+sim.AddCamera("CV-SIM-M13", "777", "GEV")
+cams = m._SWIG_SysPtr_GetCameras(system)
+other = m.ICameraList_GetBySerial(cams, "777")
+m.CameraList_Clear(cams)
+m._SWIG_CamPtr_Init(other)
+kept["node of a removed camera"] = (m.INode_GetName, m.INodeMap_GetNode(m._SWIG_CamPtr_GetNodeMap(other), "Gain"))
+del other
+assert sim.RemoveCamera("777")
+
+# a NodeMap made in Python and dropped
+nmap = python_map()
+kept["node of a dropped NodeMap"] = (m.INode_GetName, m.NodeMap_GetNode(nmap, "Width"))
+kept["pointer to a dropped NodeMap"] = (m.CDeviceInfoPtr_GetModelName, m.new_CDeviceInfoPtr(nmap))
+del nmap
+gc.collect()
+
+m._SWIG_CamPtr_DeInit(cam)
+before = {name: outcome(fn, obj) for name, (fn, obj) in kept.items()}
+del cam
+m._SWIG_SysPtr_ReleaseInstance(system)
+m.System_GetInstance()  # a new system: new maps, perhaps where the old ones were
+for name, (fn, obj) in kept.items():
+    print("%s: %s, %s" % (name, before[name], outcome(fn, obj)))
+""")
+    assert len(lines) == 19
+    for line in lines:
+        name = line.split(":")[0]
+        # what the camera's DeInit, the removal or the drop ended raises from then on;
+        # the transport-layer maps end with the system
+        ended_before = not name.startswith(("TL ", "system ", "interface "))
+        assert line.endswith((" -2006, -2006" if ended_before else " no error, -2006")), line
+
+
+def test_pointers_and_derefs_of_a_collected_node_map():
+    lines = run("""
+nm = python_map()
+p = m.new_CNodeMapPtr(nm)
+info = m.new_CDeviceInfoPtr(nm)
+width = m.new_CIntegerPtr(m.NodeMap_GetNode(nm, "Width"))
+selectors = sim.NewSelectorSet(m.NodeMap_GetNode(nm, "Width"))
+bound = sim.NewIntegerNode(m.NodeMap_GetNode(nm, "Width"))
+assert m.CSelectorSet_ToString(selectors) == "" and m.Node_GetName(bound) == "Width"
+del nm
+gc.collect()
+for _ in range(3):
+    python_map()  # new maps and nodes are made; none takes the old addresses
+stale_map, stale_node = m.CNodeMapPtr___ref__(p), m.CIntegerPtr___call__(width)
+print(outcome(m.CNodeMapPtr_GetNumNodes, p), outcome(m.INodeMap_GetNode, stale_map, "Width"),
+      outcome(m.CDeviceInfoPtr_GetVendorName, info),
+      outcome(m.CIntegerPtr_GetMin, width), outcome(m.CIntegerPtr___deref__, width),
+      outcome(m.CIntegerPtr_GetNodeMap, m.new_CIntegerPtr(stale_node)))
+print(m.CNodeMapPtr_IsValid(p), m.CDeviceInfoPtr_IsValid(info), m.CIntegerPtr___nonzero__(width))
+# node objects bound to a node of the map
+print(outcome(m.CSelectorSet_ToString, selectors), outcome(m.Node_GetName, bound),
+      outcome(m.Node_GetNodeMap, bound), m.Node___eq__(bound, 0))
+m.delete_CSelectorSet(selectors)
+m.delete_IntegerNode(bound)
+# a stale node converts like a live one wherever it is taken, and raises when used
+print(outcome(m.new_CFloatPtr, stale_node), outcome(m.IsReadable, width), outcome(m.IsReadable, stale_node),
+      outcome(sim.NewIntegerNode, stale_node), outcome(m.IValue_ToString, stale_node))
+""")
+    assert lines == ["-2006 -2006 -2006 -2006 -2006 -2006", "True True True", "-2006 -2006 -2006 False",
+                     "no error -2006 -2006 -2006 -2006"]
+
+
+def test_a_node_callback_may_end_its_node_map():
+    lines = run("""
+import PyCorv
+
+class Ender(PyCorv.NodeCallback):
+    def CallbackFunction(self, node):
+        global nm
+        if nm is not None:
+            print("callback of", m.INode_GetName(node))
+            m.delete_NodeMap(nm)
+            nm = None
+
+nm = python_map()
+assert sim.ConnectMemoryPort(nm, 256)
+width, reg = m.NodeMap_GetNode(nm, "Width"), m.NodeMap_GetNode(nm, "WidthReg")
+ender = Ender()
+m.RegisterNodeCallback(width, ender)
+m.RegisterNodeCallback(reg, ender)  # both change: the second must not be called on a freed node
+print(outcome(m.IValue_FromString, sim.AsValue(width), "32"), outcome(m.INode_GetName, reg))
+""")
+    assert len(lines) == 2 and lines[0].startswith("callback of ") and lines[1] == "no error -2006"
+
+
+def test_destroy_functions_leave_no_pointer_behind():
+    lines = run("""
+nm = python_map()
+node = m.NodeMap_GetNode(nm, "Width")
+p = m.new_CIntegerPtr(node)
+print(m.delete_CIntegerPtr(p), m.delete_CIntegerPtr(p))
+print(outcome(m.CIntegerPtr_GetMin, p), outcome(m.CIntegerPtr_IsValid, p), outcome(m.CIntegerPtr___deref__, p))
+f = m.new_CFloatPtr(m.NodeMap_GetNode(nm, "Gain"))
+m.delete__SWIG_CFltPtr(f)
+print(outcome(m.CFloatPtr_GetIntAlias, f), outcome(m._SWIG_CFltPtr_GetValue, f))
+m.delete_NodeMap(nm)
+print(outcome(m.NodeMap_GetNumNodes, nm), outcome(m.delete_NodeMap, nm), outcome(m.INode_GetName, node))
+s = m.new_gcstring("abc")
+m.delete_gcstring(s)
+print(outcome(m.gcstring_c_str, s), m.delete_gcstring(s))
+""")
+    assert lines == [
+        "None None",
+        "TypeError TypeError TypeError",
+        "TypeError TypeError",
+        "TypeError no error -2006",
+        "TypeError None",
+    ]
+
+
+def test_forced_release_then_node_calls():
+    lines = run("""
+system = m.System_GetInstance()
+cam = first_camera(system)
+m._SWIG_CamPtr_Init(cam)
+nm = m._SWIG_CamPtr_GetNodeMap(cam)
+node = m.INodeMap_GetNode(nm, "ExposureTime")
+ptr = m.new_CFloatPtr(node)
+feature = m._SWIG_CamPtr_ExposureTime_get(cam)
+sim.ForceReleaseSystem()
+print(outcome(m.INode_GetName, node), outcome(m._SWIG_CFltPtr_GetValue, ptr), outcome(m.IFloat_GetValue, feature),
+      outcome(m.INodeMap_GetNodes, nm), outcome(m._SWIG_CamPtr_Init, cam))
+""")
+    assert lines[0].split()[:4] == ["-2006"] * 4
+
+
+def rss_growth_per_cycle(body, cycles, warmup):
+    """Bytes the process grows by per cycle of body (after warmup cycles)."""
+    lines = run("""
+def rss():
+    with open("/proc/self/statm") as f:
+        return int(f.read().split()[1]) * 4096
+
+def cycle():
+%s
+
+for _ in range(%d):
+    cycle()
+gc.collect()
+start = rss()
+for _ in range(%d):
+    cycle()
+gc.collect()
+print((rss() - start) / %d)
+""" % ("\n".join("    " + line for line in body.strip().split("\n")), warmup, cycles, cycles), timeout=600,
+               env=dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=0"))
+    return float(lines[-1])
+
+
+def test_init_deinit_cycles_do_not_grow_the_process():
+    growth = rss_growth_per_cycle("""
+global cam, system
+if "cam" not in globals():
+    system = m.System_GetInstance()
+    cam = first_camera(system)
+m._SWIG_CamPtr_Init(cam)
+node = m.INodeMap_GetNode(m._SWIG_CamPtr_GetNodeMap(cam), "Width")
+m.IInteger_GetValue(sim.AsInteger(node))
+m._SWIG_CamPtr_DeInit(cam)
+""", cycles=120, warmup=20)
+    assert growth < 64 * 1024, growth  # a map of the camera is 5 MB
+
+
+@pytest.mark.parametrize("end", ["drop", "delete", "destroy"])
+def test_node_maps_made_in_python_do_not_grow_the_process(end):
+    growth = rss_growth_per_cycle("""
+nm = python_map()
+m.NodeMap_GetNode(nm, "Width")
+if %r == "delete":
+    m.delete_NodeMap(nm)
+elif %r == "destroy":
+    m.NodeMap_Destroy(nm)
+try:
+    m.NodeMap_LoadXMLFromString(m.new_NodeMap(), XML.replace("</RegisterDescription>", "<Integer Name='Width'/></RegisterDescription>"))
+except E:
+    pass
+""" % (end, end), cycles=1000, warmup=100)
+    assert growth < 4 * 1024, growth
