@@ -32,7 +32,9 @@ def system():
 
 @pytest.fixture
 def camera(system):
-    with first_camera(system, Width=16, Height=16, AcquisitionFrameRate=200, ExposureTime=100) as cam:
+    # the camera sends ExposureEnd events once they are subscribed
+    with first_camera(system, Width=16, Height=16, AcquisitionFrameRate=200, ExposureTime=100,
+                      EventSelector="ExposureEnd", EventNotification="On") as cam:
         yield cam
 
 

@@ -25,7 +25,8 @@ nm = m._SWIG_CamPtr_GetNodeMap(cam)
 def set_node(name, value):
     m.IValue_FromString(sim.AsValue(m.INodeMap_GetNode(nm, name)), str(value))
 
-for k, v in dict(Width=16, Height=16, AcquisitionFrameRate=200, ExposureTime=100).items():
+for k, v in dict(Width=16, Height=16, AcquisitionFrameRate=200, ExposureTime=100,
+                 EventSelector="ExposureEnd", EventNotification="On").items():
     set_node(k, v)
 
 def spin(seconds, until=lambda: False):

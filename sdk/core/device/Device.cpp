@@ -181,7 +181,7 @@ namespace sim
         : config(s), valid(std::make_shared<std::atomic<bool>>(true)),
           m_regs(new RegisterSpace(CameraLayout())), m_tlDevice(new RegisterSpace(DeviceModuleLayout())),
           m_tlStream(new RegisterSpace(StreamLayout())), m_sensor(config.model.find("-C") != std::string::npos),
-          m_clockZero(std::chrono::steady_clock::now()), m_noise(NoiseFromEnvironment())
+          m_clockZero(), m_noise(NoiseFromEnvironment())
     {
         SetIdentity();
         m_regs->SetHooks([this](uint64_t a, uint64_t n) { OnRead(a, n); }, [this](uint64_t a, uint64_t n) { OnWrite(a, n); });
@@ -626,9 +626,23 @@ namespace sim
     void Device::OnStreamModuleRead()
     {
         RegisterSpace& t = *m_tlStream;
+        const StreamState::Counters c = stream->GetCounters();
+        const uint64_t delivered = stream->framesDelivered.load();
         t.SetInt(Str::StreamIsGrabbing, stream->Running() ? 1 : 0);
-        t.SetInt(Str::StreamDeliveredFrameCount, (int64_t)stream->framesProduced.load());
+        t.SetInt(Str::StreamAnnouncedBufferCount, (int64_t)c.announced);
+        t.SetInt(Str::StreamInputBufferCount, (int64_t)c.input);
+        t.SetInt(Str::StreamOutputBufferCount, (int64_t)c.output);
+        t.SetInt(Str::StreamStartedFrameCount, (int64_t)stream->framesStarted.load());
+        t.SetInt(Str::StreamDeliveredFrameCount, (int64_t)delivered);
         t.SetInt(Str::StreamLostFrameCount, (int64_t)stream->framesDropped.load());
+        t.SetInt(Str::StreamFailedBufferCount, (int64_t)stream->framesFailed.load());
+        if (config.transport == TL_GEV)
+        {
+            // a frame travels as a leader, payload packets of GevSCPSPacketSize (less 36 bytes of headers) and a trailer
+            const int64_t packet = std::max<int64_t>(64, m_regs->GetInt(Cam::GevSCPSPacketSize) - 36);
+            const int64_t payload = (int64_t)ComputePayloadSize();
+            t.SetInt(Str::GevTotalPacketCount, (int64_t)stream->framesProduced.load() * ((payload + packet - 1) / packet + 2));
+        }
     }
 
     int64_t Device::Get(uint64_t address) const
@@ -746,6 +760,7 @@ namespace sim
                                      : kTriggerSelectorFrameStart;
         const double delay = r.SelectedFloat(Cam::TriggerSelector, selector, Cam::TriggerDelay);
         t.triggerDelayUs = delay > 0 && delay < 1e9 ? (uint64_t)std::llround(delay) : 0;
+        t.bufferHandling = (int)m_tlStream->GetInt(Str::StreamBufferHandlingMode);
         return t;
     }
 
@@ -860,13 +875,6 @@ namespace sim
         m_sensor.Render(f, frameId, data, pixels, automatic ? &stats : nullptr);
         WriteChunkBlock(chunks, frameId, timeStamp, data, pixels, size);
 
-        // the exposure ended: the ExposureEnd event's data
-        if (r.SelectedInt(Cam::EventSelector, kEventSelectorExposureEnd, Cam::EventNotification) == kNotificationOn)
-        {
-            m_regs->SetInt(Cam::EventExposureEnd, (int64_t)kExposureEndEventId);
-            m_regs->SetInt(Cam::EventExposureEndFrameID, (int64_t)frameId);
-            m_regs->SetInt(Cam::EventExposureEndTimestamp, (int64_t)(timeStamp + (uint64_t)std::llround(f.exposureUs * 1000.0)));
-        }
         if (automatic && stats.valid)
             RunAutoFunctions(stats);
         FrameInfo info;
@@ -951,6 +959,23 @@ namespace sim
                 m_balanceOnceFrames = 0;
             }
         }
+    }
+
+    void Device::ExposureEnded(uint64_t frameId, uint64_t timeStamp, uint64_t exposureUs)
+    {
+        // sent when subscribed (EventSelector ExposureEnd, EventNotification On); its data nodes follow it
+        const RegisterSpace& r = *m_regs;
+        if (r.SelectedInt(Cam::EventSelector, kEventSelectorExposureEnd, Cam::EventNotification) != kNotificationOn)
+            return;
+        const uint64_t end = timeStamp + exposureUs * 1000;
+        m_regs->SetInt(Cam::EventExposureEnd, (int64_t)kExposureEndEventId);
+        m_regs->SetInt(Cam::EventExposureEndFrameID, (int64_t)frameId);
+        m_regs->SetInt(Cam::EventExposureEndTimestamp, (int64_t)end);
+        std::vector<uint8_t> payload;
+        for (uint64_t word : {frameId, end})
+            for (int i = 0; i < 8; ++i)
+                payload.push_back((uint8_t)(word >> (8 * i)));
+        events::DeviceEvent(*stream, "EventExposureEnd", kExposureEndEventId, payload);
     }
 
     uint64_t Device::DeviceTime(std::chrono::steady_clock::time_point t) const

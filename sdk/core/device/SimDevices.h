@@ -140,6 +140,7 @@ namespace sim
         uint64_t triggerDelayUs = 0; // from a trigger to the start of its exposure
         bool frameTriggered = false; // frames wait for frame (or burst) triggers
         bool acquisitionTriggered = false; // the acquisition waits for an acquisition trigger
+        int bufferHandling = 0;      // StreamBufferHandlingMode
     };
 
     /** Where a rendered frame sits: its offsets (they may change between frames). */
@@ -160,6 +161,8 @@ namespace sim
                                       size_t size) = 0;
         /** The device clock (ns) at a point of the host's steady clock. */
         virtual uint64_t DeviceTime(std::chrono::steady_clock::time_point t) const = 0;
+        /** The exposure of frame frameId (started at timeStamp) ended: its event, if subscribed. */
+        virtual void ExposureEnded(uint64_t frameId, uint64_t timeStamp, uint64_t exposureUs) = 0;
         /** An image was handed out: the camera's chunk nodes show its chunks. */
         virtual void Delivered(const ChunkValues& chunks) = 0;
     };
@@ -213,7 +216,8 @@ namespace sim
         void StreamStarted(size_t buffers);
         /** The sensor noise (test controls and CORV_SIM_NOISE). */
         void SetNoise(const SensorNoise& noise);
-        /** The device clock now, in ns since power-up or TimestampReset. */
+        /** The device clock now, in ns: the host's uptime clock until TimestampReset (or a
+            DeviceReset) starts it from 0. */
         uint64_t ClockNs() const;
 
         // FrameSource
@@ -221,6 +225,7 @@ namespace sim
         FrameInfo RenderFrame(uint64_t frameId, uint64_t timeStamp, const StreamSettings& layout, uint8_t* data,
                               size_t size) override;
         uint64_t DeviceTime(std::chrono::steady_clock::time_point t) const override;
+        void ExposureEnded(uint64_t frameId, uint64_t timeStamp, uint64_t exposureUs) override;
         void Delivered(const ChunkValues& chunks) override;
 
         // node maps
@@ -263,7 +268,7 @@ namespace sim
         std::mutex m_lutLock;
         std::shared_ptr<const std::vector<uint16_t>> m_lut;
         mutable std::mutex m_stateLock; // clock, noise, trigger counting, auto functions
-        std::chrono::steady_clock::time_point m_clockZero;
+        std::chrono::steady_clock::time_point m_clockZero; // the device clock's 0
         SensorNoise m_noise;
         int64_t m_triggerCount = 0;
         int m_autoOnceFrames = 0;

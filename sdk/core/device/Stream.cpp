@@ -3,7 +3,9 @@
 //=============================================================================
 #include "device/Stream.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 
 #include "CorvantisDefs.h"
@@ -40,6 +42,8 @@ namespace sim
             m_free.push_back(i);
         m_triggers = 0;
         m_frameId = 0;
+        m_mode = kOldestFirst;
+        framesStarted = framesDelivered = framesProduced = framesDropped = framesFailed = 0;
         m_active = true;
         m_framesLeft = settings.frameCount;
         m_restart = false;
@@ -145,7 +149,8 @@ namespace sim
 
     void StreamState::Run(uint64_t generation)
     {
-        auto next = std::chrono::steady_clock::now();
+        using Clock = std::chrono::steady_clock;
+        auto next = Clock::now();
         // stopped, or restarted on a new thread (from a handler on this one)
         auto stopped = [&] { return !m_running.load() || generation != m_generation; };
         // a trigger, or a change of the camera's settings, is looked at this often while waiting
@@ -165,11 +170,13 @@ namespace sim
             size_t index;
             uint64_t frame;
             Buffer buf;
+            Clock::time_point exposureStart;
             {
                 std::unique_lock<std::mutex> g(m_lock);
                 m_cv.wait(g, [&] { return stopped() || m_active; });
                 if (stopped())
                     return;
+                m_mode = tm.bufferHandling;
                 if (tm.acquisitionTriggered && !m_acquisitionTriggered)
                 {
                     m_waitingForAcquisition = true;
@@ -188,16 +195,18 @@ namespace sim
                         continue;
                     }
                     --m_triggers;
-                    // the trigger delay and the exposure still take their time
-                    if (m_cv.wait_for(g, std::chrono::microseconds(tm.triggerDelayUs + tm.exposureUs), stopped))
+                    // the exposure starts after the trigger delay and takes its time
+                    exposureStart = Clock::now() + std::chrono::microseconds(tm.triggerDelayUs);
+                    if (m_cv.wait_until(g, exposureStart + std::chrono::microseconds(tm.exposureUs), stopped))
                         return;
                     m_restart = true;
                 }
                 else
                 {
+                    // frame n's exposure ends at the end of its period
                     if (m_restart)
                     {
-                        next = std::chrono::steady_clock::now();
+                        next = Clock::now();
                         m_restart = false;
                     }
                     next += std::chrono::microseconds(tm.periodUs);
@@ -207,38 +216,54 @@ namespace sim
                             return;
                         continue; // stopped by AcquisitionStop
                     }
-                    auto now = std::chrono::steady_clock::now();
+                    exposureStart = next - std::chrono::microseconds(std::min(tm.exposureUs, tm.periodUs));
+                    auto now = Clock::now();
                     if (next < now - std::chrono::milliseconds(100))
                         next = now; // do not race to catch up after a stall
                 }
                 if (m_framesLeft > 0 && --m_framesLeft == 0)
                     m_active = false; // single or multi-frame acquisition done
                 frame = m_frameId++;
-                if (m_free.empty())
+                ++framesStarted;
+                if (m_free.empty() && !m_ready.empty() && m_mode != kOldestFirst)
+                {
+                    // no free buffer: the oldest frame waiting is overwritten
+                    index = m_ready.front().index;
+                    m_ready.pop_front();
+                    ++framesDropped;
+                }
+                else if (m_free.empty())
                 {
                     ++framesDropped;
-                    // no buffer for the frame: its exposure still ended, and image
-                    // handlers may take the frames that wait
-                    g.unlock();
-                    LogIf(LOG_LEVEL_WARN, [&] {
-                        return "Frame " + std::to_string(frame) + " dropped: no free buffer (the application holds or "
-                               "has not taken the images)";
-                    });
-                    events::FrameReady(*this, frame, NowNs());
-                    continue;
+                    index = SIZE_MAX;
                 }
-                index = m_free.front();
-                m_free.pop_front();
-                buf = m_buffers[index];
+                else
+                {
+                    index = m_free.front();
+                    m_free.pop_front();
+                }
+                if (index != SIZE_MAX)
+                    buf = m_buffers[index];
+            }
+            const uint64_t timeStamp = m_source ? m_source->DeviceTime(exposureStart) : NowNs();
+            if (m_source)
+                m_source->ExposureEnded(frame, timeStamp, tm.exposureUs);
+            if (index == SIZE_MAX)
+            {
+                // no buffer for the frame: it is lost; image handlers may take the frames that wait
+                LogIf(LOG_LEVEL_WARN, [&] {
+                    return "Frame " + std::to_string(frame) + " lost: no free buffer (the application holds or has "
+                           "not taken the images)";
+                });
+                events::FrameReady(*this, frame, timeStamp);
+                continue;
             }
             bool rendered = true;
-            uint64_t timeStamp = 0;
             FrameInfo info;
             info.offX = m_settings.offX;
             info.offY = m_settings.offY;
             try
             {
-                timeStamp = NowNs();
                 if (m_source)
                     info = m_source->RenderFrame(frame, timeStamp, m_settings, buf.data, (size_t)m_settings.payload);
                 else
@@ -259,16 +284,44 @@ namespace sim
                     return;
                 if (!rendered)
                 {
-                    ++framesDropped;
+                    ++framesFailed;
                     m_free.push_back(index);
                     continue;
                 }
                 ++framesProduced;
+                if (m_mode == kNewestOnly)
+                {
+                    // only the newest frame waits: the older ones are given up
+                    for (const Ready& old : m_ready)
+                        m_free.push_back(old.index);
+                    framesDropped += m_ready.size();
+                    m_ready.clear();
+                }
                 m_ready.push_back(Ready{index, frame, timeStamp, info});
             }
             m_cv.notify_all();
-            events::FrameReady(*this, frame, timeStamp); // device and image events of the camera
+            events::FrameReady(*this, frame, timeStamp); // image events of the camera
         }
+    }
+
+    StreamState::Counters StreamState::GetCounters() const
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        Counters c;
+        c.announced = m_buffers.size();
+        c.input = m_free.size();
+        c.output = m_ready.size();
+        return c;
+    }
+
+    namespace
+    {
+        std::atomic<bool (*)()> g_waitInterrupted{nullptr};
+    }
+
+    void SetWaitInterruptHook(bool (*interrupted)())
+    {
+        g_waitInterrupted = interrupted;
     }
 
     ImagePtr StreamState::Next(uint64_t timeoutMs)
@@ -279,7 +332,21 @@ namespace sim
         auto ready = [&] { return !m_running || !m_ready.empty(); };
         const uint64_t generation = m_generation;
         if (timeoutMs >= 1000ull * 1000 * 1000 * 1000) // beyond 30 years: no time-out
-            m_cv.wait(g, ready);
+        {
+            // waited in slices, so that whoever waits can be interrupted (a signal to the
+            // interpreter) without a frame coming
+            while (!m_cv.wait_for(g, std::chrono::milliseconds(100), ready))
+            {
+                bool (*interrupted)() = g_waitInterrupted.load();
+                if (!interrupted)
+                    continue;
+                g.unlock();
+                const bool stop = interrupted();
+                g.lock();
+                if (stop)
+                    CORV_THROW(CORVANTIS_ERR_ABORT, "The wait for the next image was interrupted.");
+            }
+        }
         else if (!m_cv.wait_for(g, std::chrono::milliseconds(timeoutMs), ready))
         {
             if (timeoutMs > 0)
@@ -288,8 +355,19 @@ namespace sim
         }
         if (!m_running || generation != m_generation)
             CORV_THROW(CORVANTIS_ERR_ABORT, "Acquisition was stopped while waiting for an image.");
-        Ready r = m_ready.front();
-        m_ready.pop_front();
+        // the buffer handling mode says which frame goes first
+        Ready r;
+        if (m_mode == kNewestFirst || m_mode == kNewestOnly)
+        {
+            r = m_ready.back();
+            m_ready.pop_back();
+        }
+        else
+        {
+            r = m_ready.front();
+            m_ready.pop_front();
+        }
+        ++framesDelivered;
         Buffer buf = m_buffers[r.index];
 
         std::shared_ptr<Image> img = ImageAccess::Create();

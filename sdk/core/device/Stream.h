@@ -11,6 +11,13 @@ namespace Corvantis
 {
 namespace sim
 {
+    /**
+     * An infinite wait for an image asks this every 100 ms, on the waiting thread,
+     * whether to give up (the module asks the interpreter for a pending signal);
+     * a true answer ends the wait with CORVANTIS_ERR_ABORT.  Null: never.
+     */
+    void SetWaitInterruptHook(bool (*interrupted)());
+
     class StreamState : public std::enable_shared_from_this<StreamState>
     {
       public:
@@ -52,16 +59,35 @@ namespace sim
         };
         Status GetStatus() const;
 
+        /** The stream's buffers: announced, waiting for a frame (input), holding one (output). */
+        struct Counters
+        {
+            uint64_t announced = 0, input = 0, output = 0;
+        };
+        Counters GetCounters() const;
+
+        // StreamBufferHandlingMode entries
+        enum BufferHandling
+        {
+            kOldestFirst = 0,          // every frame, in order; no buffer: the new frame is lost
+            kOldestFirstOverwrite = 1, // in order; no buffer: the oldest waiting frame is overwritten
+            kNewestOnly = 2,           // only the newest frame waits
+            kNewestFirst = 3           // newest first; no buffer: the oldest waiting frame is overwritten
+        };
+
         std::atomic<unsigned> imagesInUse{0};
-        std::atomic<uint64_t> framesProduced{0};
-        std::atomic<uint64_t> framesDropped{0};
+        std::atomic<uint64_t> framesStarted{0};   // exposures the camera made
+        std::atomic<uint64_t> framesProduced{0};  // frames that reached a buffer
+        std::atomic<uint64_t> framesDelivered{0}; // images handed out
+        std::atomic<uint64_t> framesDropped{0};   // frames lost: no buffer, overwritten or given up
+        std::atomic<uint64_t> framesFailed{0};    // frames whose buffer could not be filled
 
       private:
         struct Ready
         {
-            size_t index;
-            uint64_t frameId;
-            uint64_t timeStamp;
+            size_t index = 0;
+            uint64_t frameId = 0;
+            uint64_t timeStamp = 0;
             FrameInfo info;
         };
         void Run(uint64_t generation);
@@ -82,6 +108,7 @@ namespace sim
         bool m_acquisitionTriggered = false;  // the acquisition-start trigger came
         bool m_waitingForAcquisition = false; // armed, waiting for it
         bool m_waitingForFrame = false;       // waiting for a frame trigger
+        int m_mode = kOldestFirst;            // the buffer handling mode of the frame under way
         bool m_active = false;
         int64_t m_framesLeft = -1;
         bool m_restart = false;

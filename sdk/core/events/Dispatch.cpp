@@ -387,20 +387,13 @@ namespace events
         }
     } // namespace
 
-    const uint64_t kExposureEndEventId = 0x9001;
-
     void FrameReady(sim::StreamState& stream, uint64_t frameId, uint64_t timeStamp)
     {
         ICameraBase::CameraBaseData* d = nullptr;
         std::shared_ptr<void> keep = CameraOf(stream, d);
         if (!keep)
             return;
-        // the exposure of the frame ended: EventExposureEnd carries its frame id and time stamp
-        std::vector<uint8_t> payload;
-        PutWord(payload, frameId);
-        PutWord(payload, timeStamp);
-        SendDeviceEvent(*d, "EventExposureEnd", kExposureEndEventId, payload);
-
+        // (the camera sends its device events, EventExposureEnd among them, as it subscribes them)
         // image handlers take the images: every frame waiting in the stream is theirs,
         // not GetNextImage's
         for (;;)

@@ -148,6 +148,61 @@ CORV_GETITEM_EXCEPTION(Corvantis::IInterfaceList)
   size_t __len__() { return $self->GetSize(); }
 }
 
+/* ---- waiting for an image ------------------------------------------------------ */
+/* An infinite GetNextImage waits inside the SDK with the interpreter lock released;
+   every 100 ms the SDK asks this hook, on the waiting thread, whether to give up.
+   The hook takes the lock and lets the interpreter run its signal handlers, as
+   time.sleep does: Ctrl-C raises KeyboardInterrupt from the wait.  A finite wait
+   is not interrupted. */
+%{
+namespace Corvantis { namespace sim { void SetWaitInterruptHook(bool (*interrupted)()); } }
+
+/* set while this thread runs a GetNextImage wrapper, and once a signal ended its wait */
+static thread_local bool corv_wait_armed = false;
+static thread_local bool corv_wait_signalled = false;
+
+static bool corv_wait_interrupted() {
+  if (!corv_wait_armed || _Py_IsFinalizing())
+    return false;
+  bool stop;
+  {
+    CorvPythonThreadBlock block;
+    stop = PyErr_CheckSignals() != 0; /* the handler's exception (KeyboardInterrupt) stays set */
+    block.end();
+  }
+  corv_wait_signalled = stop;
+  return stop;
+}
+
+class CorvInterruptibleWait {
+public:
+  CorvInterruptibleWait() { corv_wait_armed = true; corv_wait_signalled = false; }
+  ~CorvInterruptibleWait() { corv_wait_armed = false; }
+  bool signalled() const { return corv_wait_signalled; }
+};
+%}
+
+%init %{
+  Corvantis::sim::SetWaitInterruptHook(&corv_wait_interrupted);
+%}
+
+%exception GetNextImage {
+  CorvInterruptibleWait _corv_wait;
+  try {
+    $action
+  }
+  CORV_CATCH_THREAD_END
+  catch (...) {
+    if (_corv_wait.signalled()) {
+      /* a signal ended the wait: the exception its handler raised is the result */
+      corv_retake_lock();
+      SWIG_fail;
+    }
+    corv_translate_exception();
+    SWIG_fail;
+  }
+}
+
 /* ---- cameras -------------------------------------------------------------------- */
 %nodefaultctor Corvantis::ICameraBase;
 %nodefaultctor Corvantis::CameraBase;
