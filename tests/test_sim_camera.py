@@ -608,3 +608,173 @@ def test_exit_while_the_camera_renders_with_auto_functions():
         """, timeout=60)
         assert r.returncode == 0, (r.returncode, r.stderr)
         assert r.stdout.strip() == "ok"
+
+
+# ---------------------------------------------------------------------------
+# the stream: buffer counts, handling modes with a backlog, counters, time stamps
+# ---------------------------------------------------------------------------
+
+def stream_map(cam):
+    return m._SWIG_CamPtr_GetTLStreamNodeMap(cam)
+
+
+def set_stream(cam, **values):
+    for k, v in values.items():
+        m.IValue_FromString(sim.AsValue(node(cam, k, stream_map(cam))), str(v))
+
+
+def counters(cam):
+    names = ("StreamAnnouncedBufferCount", "StreamStartedFrameCount", "StreamDeliveredFrameCount",
+             "StreamLostFrameCount", "StreamInputBufferCount", "StreamOutputBufferCount")
+    return {n: int(getf(cam, n, stream_map(cam))) for n in names}
+
+
+@pytest.mark.parametrize(
+    "mode, order",
+    [
+        # (mode, the frame IDs GetNextImage returns after the backlog, with 5 buffers)
+        ("OldestFirst", lambda started: [0, 1, 2, 3, 4]),
+        ("OldestFirstOverwrite", lambda started: list(range(started - 5, started))),
+        ("NewestFirst", lambda started: list(range(started - 1, started - 6, -1))),
+        ("NewestOnly", lambda started: [started - 1]),
+    ],
+)
+def test_buffer_handling_modes_with_a_backlog(mono, mode, order):
+    reset(mono)
+    set_features(mono, Width=64, Height=64, PixelFormat="Mono8", ExposureTime=1000, AcquisitionFrameRate=100)
+    set_stream(mono, StreamBufferCountMode="Manual", StreamBufferCountManual=5, StreamBufferHandlingMode=mode)
+    m._SWIG_CamPtr_BeginAcquisition(mono)
+    try:
+        assert not m.IsWritable(node(mono, "StreamBufferCountManual", stream_map(mono)))
+        time.sleep(0.5)  # about 50 frames, 5 buffers
+        execute(mono, "AcquisitionStop")
+        time.sleep(0.05)
+        c = counters(mono)
+        started = c["StreamStartedFrameCount"]
+        assert 30 < started < 70 and c["StreamAnnouncedBufferCount"] == 5
+        waiting = 1 if mode == "NewestOnly" else 5
+        assert c["StreamOutputBufferCount"] == waiting and c["StreamInputBufferCount"] == 5 - waiting
+        assert c["StreamLostFrameCount"] == started - waiting and c["StreamDeliveredFrameCount"] == 0
+        want = order(started)
+        assert [f for f, _ in frames(mono, len(want))] == want
+        with pytest.raises(E):
+            frames(mono, 1, timeout=100)
+        assert counters(mono)["StreamDeliveredFrameCount"] == len(want)
+    finally:
+        m._SWIG_CamPtr_EndAcquisition(mono)
+        set_stream(mono, StreamBufferHandlingMode="OldestFirst", StreamBufferCountManual=10)
+    reset(mono)
+
+
+def test_image_time_stamps_come_from_the_device_clock(mono):
+    reset(mono)
+    set_features(mono, Width=64, Height=64, ExposureTime=1000, AcquisitionFrameRate=50)
+    execute(mono, "TimestampReset")
+    m._SWIG_CamPtr_BeginAcquisition(mono)
+    stamps = []
+    try:
+        for _ in range(6):
+            img = m._SWIG_CamPtr_GetNextImage(mono, 3000)
+            stamps.append(m._SWIG_ImgPtr_GetTimeStamp(img))
+            m._SWIG_ImgPtr_Release(img)
+        now = int(getf(mono, "Timestamp"))
+    finally:
+        m._SWIG_CamPtr_EndAcquisition(mono)
+    # exposure starts on the device's schedule: 20 ms apart, however late the host is
+    assert all(d == 20_000_000 for d in numpy.diff(stamps))
+    assert 0 < stamps[0] < stamps[-1] < now < 10**9
+
+
+# ---------------------------------------------------------------------------
+# events
+# ---------------------------------------------------------------------------
+
+class Events(PyCorv.DeviceEventHandler):
+    def __init__(self):
+        PyCorv.DeviceEventHandler.__init__(self)
+        self.names = []
+
+    def OnDeviceEvent(self, name):
+        self.names.append(m.gcstring_c_str(name))
+
+
+def test_event_subscription_and_data_nodes(mono):
+    reset(mono)
+    set_features(mono, Width=64, Height=64, AcquisitionFrameRate=200, ExposureTime=1000)
+    handler = Events()
+    m._SWIG_CamPtr_RegisterEventHandler(mono, handler)
+    try:
+        # off at power-up: no ExposureEnd events, the data nodes stay 0
+        assert (getf(mono, "EventSelector"), getf(mono, "EventNotification")) == ("ExposureEnd", "Off")
+        m._SWIG_CamPtr_BeginAcquisition(mono)
+        frames(mono, 3)
+        m._SWIG_CamPtr_EndAcquisition(mono)
+        sim.FlushEvents()
+        assert "EventExposureEnd" not in handler.names and getf(mono, "EventExposureEndFrameID") == "0"
+        set_features(mono, EventNotification="On")
+        m._SWIG_CamPtr_BeginAcquisition(mono)
+        ids = [f for f, _ in frames(mono, 3)]
+        m._SWIG_CamPtr_EndAcquisition(mono)
+        sim.FlushEvents()
+        assert handler.names.count("EventExposureEnd") >= 3
+        assert int(getf(mono, "EventExposureEndFrameID")) >= ids[-1]
+        assert int(getf(mono, "EventExposureEndTimestamp")) > 0 and getf(mono, "EventExposureEnd") == str(0x9001)
+        # the selector picks which event the notification is for
+        with pytest.raises(E):
+            set_features(mono, EventSelector="Error")  # the camera has no error events
+        # the test event needs no subscription
+        execute(mono, "TimestampLatch")
+        execute(mono, "TestEventGenerate")
+        sim.FlushEvents()
+        assert handler.names[-1] == "EventTest"
+        assert getf(mono, "EventTest") == str(0x4FFF)
+        assert int(getf(mono, "EventTestTimestamp")) >= int(getf(mono, "TimestampLatchValue"))
+    finally:
+        m._SWIG_CamPtr_UnregisterEventHandler(mono, handler)
+    reset(mono)
+
+
+# ---------------------------------------------------------------------------
+# the infinite wait
+# ---------------------------------------------------------------------------
+
+def test_infinite_wait_is_interrupted_by_a_signal():
+    r = run_python("""
+        import os, signal, threading, time
+        from PyCorv import _PyCorv as m, _sim as sim
+        s = m.System_GetInstance()
+        cams = m._SWIG_SysPtr_GetCameras(s)
+        cam = m.CameraList_GetByIndex(cams, 0)
+        m.CameraList_Clear(cams)
+        m._SWIG_CamPtr_Init(cam)
+        nm = m._SWIG_CamPtr_GetNodeMap(cam)
+        m.IValue_FromString(sim.AsValue(m.INodeMap_GetNode(nm, "TriggerMode")), "On")
+        m._SWIG_CamPtr_BeginAcquisition(cam)
+        for wait in (lambda: m._SWIG_CamPtr_GetNextImage(cam),
+                     lambda: m._SWIG_CamPtr_GetNextImage(cam, m.cvar.EVENT_TIMEOUT_INFINITE),
+                     lambda: m.CameraBase_GetNextImage(m._SWIG_CamPtr_get(cam))):
+            threading.Timer(0.3, lambda: os.kill(os.getpid(), signal.SIGINT)).start()
+            try:
+                wait()
+                print("returned")
+            except KeyboardInterrupt:
+                print("interrupted")
+        # another signal handler's exception is raised the same way
+        def alarm(*a):
+            raise TimeoutError("alarm")
+        signal.signal(signal.SIGALRM, alarm)
+        signal.setitimer(signal.ITIMER_REAL, 0.3)
+        try:
+            m._SWIG_CamPtr_GetNextImage(cam)
+        except TimeoutError as e:
+            print("alarm", e)
+        # the camera still works afterwards
+        m.ICommand_Execute(sim.AsCommand(m.INodeMap_GetNode(nm, "TriggerSoftware")))
+        img = m._SWIG_CamPtr_GetNextImage(cam)
+        m._SWIG_ImgPtr_Release(img)
+        m._SWIG_CamPtr_EndAcquisition(cam)
+        m._SWIG_CamPtr_DeInit(cam)
+        print("ok")
+    """, timeout=60)
+    assert r.returncode == 0, r.stderr
+    assert r.stdout.splitlines() == ["interrupted"] * 3 + ["alarm alarm", "ok"], r.stdout
