@@ -555,6 +555,15 @@ def test_log_events_at_each_level(system, mono):
             for _ in range(100):  # what was under way still comes, then nothing
                 frames(mono, 1, timeout=100)
         m._SWIG_CamPtr_EndAcquisition(mono)
+        # one buffer, held by the application: the frames that follow are lost
+        set_features(mono, TriggerMode="Off")
+        set_stream(mono, StreamBufferCountManual=1)
+        m._SWIG_CamPtr_BeginAcquisition(mono)
+        held = m._SWIG_CamPtr_GetNextImage(mono, 3000)
+        time.sleep(0.1)
+        m._SWIG_ImgPtr_Release(held)
+        m._SWIG_CamPtr_EndAcquisition(mono)
+        set_stream(mono, StreamBufferCountManual=10)
         sim.FlushEvents()
     finally:
         m._SWIG_SysPtr_UnregisterLoggingEventHandler(system, handler)
@@ -565,7 +574,7 @@ def test_log_events_at_each_level(system, mono):
     assert any("initialised" in t for t in info) and any("de-initialised" in t for t in info)
     assert any("acquisition started" in t for t in info) and any("acquisition ended" in t for t in info)
     assert any("Width" in t and "refused" in t for t in warn)
-    assert any("timed out" in t for t in warn)
+    assert any("timed out" in t for t in warn) and any("lost: no free buffer" in t for t in warn)
     assert any("Width = 64" in t for t in debug) and any("TriggerMode = 1" in t for t in debug)
     reset(mono)
 
@@ -778,3 +787,18 @@ def test_infinite_wait_is_interrupted_by_a_signal():
     """, timeout=60)
     assert r.returncode == 0, r.stderr
     assert r.stdout.splitlines() == ["interrupted"] * 3 + ["alarm alarm", "ok"], r.stdout
+
+
+def test_packet_size_sets_the_packet_count(mono):
+    reset(mono)
+    set_features(mono, Width=640, Height=480, PixelFormat="Mono8")
+    for size in (1500, 9000):
+        set_features(mono, GevSCPSPacketSize=size)
+        m._SWIG_CamPtr_BeginAcquisition(mono)
+        frames(mono, 4)
+        m._SWIG_CamPtr_EndAcquisition(mono)
+        c = counters(mono)
+        per_frame = -(-640 * 480 // (size - 36)) + 2  # leader, payload packets, trailer
+        got = int(getf(mono, "GevTotalPacketCount", stream_map(mono)))
+        assert got == (c["StreamStartedFrameCount"] - c["StreamLostFrameCount"]) * per_frame
+    reset(mono)
