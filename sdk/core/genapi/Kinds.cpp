@@ -671,16 +671,21 @@ namespace Engine
 
     // ================================================================ formulas
 
+    Formula ParseFormulaAt(const RawProp& p, const std::string& node, const std::vector<std::string>& declared);
+
     /** Variables (pVariable, Constant, Expression) of SwissKnife and Converter nodes. */
     struct FormulaVars
     {
         std::vector<std::pair<std::string, NodeBase*>> vars;
         std::vector<std::pair<std::string, double>> constants;
         std::vector<std::pair<std::string, std::unique_ptr<Formula>>> expressions;
+        std::vector<std::string> names; // every declared name, for the formulas' parser
 
         void Link(NodeBase& self, const std::vector<RawProp>& props, NodeBase* (NodeBase::*)(const RawProp&) const,
                   const std::function<NodeBase*(const RawProp&)>& ref)
         {
+            for (const auto& p : props)
+                if (p.name == "pVariable" || p.name == "Constant" || p.name == "Expression") names.push_back(p.Attr("Name"));
             for (const auto& p : props)
             {
                 if (p.name == "pVariable") vars.emplace_back(p.Attr("Name"), ref(p));
@@ -693,12 +698,10 @@ namespace Engine
                 }
                 else if (p.name == "Expression")
                 {
-                    auto f = std::make_unique<Formula>();
-                    f->Parse(p.value);
+                    auto f = std::make_unique<Formula>(ParseFormulaAt(p, self.Name(), names));
                     expressions.emplace_back(p.Attr("Name"), std::move(f));
                 }
             }
-            (void)self;
         }
 
         template <typename T> bool Lookup(const std::string& name, T& out, bool isFloat, int depth = 0) const
@@ -763,12 +766,12 @@ namespace Engine
         }
     };
 
-    Formula ParseFormulaAt(const RawProp& p, const std::string& node)
+    Formula ParseFormulaAt(const RawProp& p, const std::string& node, const std::vector<std::string>& declared)
     {
         Formula f;
         try
         {
-            f.Parse(p.value);
+            f.Parse(p.value, declared);
         }
         catch (const Corvantis::Exception& e)
         {
@@ -788,7 +791,7 @@ namespace Engine
             m_vars.Link(*this, this->m_props, nullptr, [this](const RawProp& p) { return this->Ref(p); });
             const RawProp* f = this->Prop("Formula");
             if (!f) this->FailAt(this->m_line, "needs <Formula>");
-            m_formula = ParseFormulaAt(*f, this->m_name);
+            m_formula = ParseFormulaAt(*f, this->m_name, m_vars.names);
             m_vars.CheckKnown(m_formula, {}, *this, f->line);
         }
         T Compute() { return m_vars.Eval<T>(m_formula, nullptr); }
@@ -834,8 +837,8 @@ namespace Engine
             const RawProp* to = this->Prop("FormulaTo");
             const RawProp* from = this->Prop("FormulaFrom");
             if (!to || !from) this->FailAt(this->m_line, "needs <FormulaTo> and <FormulaFrom>");
-            m_to = ParseFormulaAt(*to, this->m_name);
-            m_from = ParseFormulaAt(*from, this->m_name);
+            m_to = ParseFormulaAt(*to, this->m_name, m_vars.names);
+            m_from = ParseFormulaAt(*from, this->m_name, m_vars.names);
             m_vars.CheckKnown(m_to, {"FROM", "TO"}, *this, to->line);
             m_vars.CheckKnown(m_from, {"FROM", "TO"}, *this, from->line);
             const RawProp* pv = this->Prop("pValue");
