@@ -171,7 +171,7 @@ namespace Engine
                 bool ok = false;
                 int64_t a = ParseIntText(Trim(p->value), ok);
                 if (!ok) this->FailAt(p->line, "<Address> is not a number");
-                r.address += a;
+                if (__builtin_add_overflow(r.address, a, &r.address)) this->FailAt(p->line, "the <Address> elements add up beyond 64 bits");
             }
             for (const RawProp* p : this->AllProps("pAddress")) r.pAddress.push_back(this->Ref(*p));
             if (const RawProp* p = this->Prop("pIndex"))
