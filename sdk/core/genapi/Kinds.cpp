@@ -1751,6 +1751,25 @@ namespace Engine
             for (const RawProp* p : AllProps("pFeature")) m_features.push_back(Ref(*p));
         }
         virtual EAccessMode BaseAccess() { return RO; }
+
+        // A category's features are its reading children (after the nodes of its
+        // own pIsImplemented, pIsAvailable and pIsLocked). They stay out of the
+        // dependency graph: a category holds no value a feature's change touches.
+        virtual void GetChildren(NodeList_t& Children, ELinkType LinkType = ctReadingChildren) const
+        {
+            if (LinkType != ctReadingChildren) return NodeBase::GetChildren(Children, LinkType);
+            Locked([&] {
+                Children.clear();
+                std::vector<NodeBase*> out;
+                ReadingChildren(out);
+                out.insert(out.end(), m_features.begin(), m_features.end());
+                std::vector<NodeBase*> unique;
+                for (NodeBase* n : out)
+                    if (std::find(unique.begin(), unique.end(), n) == unique.end()) unique.push_back(n);
+                for (NodeBase* n : unique) Children.push_back(n);
+            });
+        }
+
         virtual void GetFeatures(FeatureList_t& Features) const
         {
             Locked([&] {
