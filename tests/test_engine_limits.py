@@ -173,6 +173,28 @@ def test_register_address_sum_is_checked(corv, simext, addresses, want):
         assert corv.IRegister_GetAddress(simext.AsRegister(corv.NodeMap_GetNode(nm, "R"))) == want
 
 
+@pytest.mark.parametrize("bits, endian, want", [
+    ("<LSB>-2147483648</LSB><MSB>7</MSB>", "LittleEndian", "-2147483648..7"),  # found by the XML fuzz run
+    ("<LSB>4294967297</LSB><MSB>1</MSB>", "LittleEndian", "4294967297..1"),  # no longer taken as bit 1
+    ("<Bit>32</Bit>", "LittleEndian", "32..32"),
+    ("<LSB>7</LSB><MSB>3</MSB>", "LittleEndian", "7..3"),
+    ("<LSB>3</LSB><MSB>7</MSB>", "BigEndian", "3..7"),
+    ("<LSB>3</LSB><MSB>7</MSB>", "LittleEndian", None),
+    ("<Bit>31</Bit>", "BigEndian", None),
+])
+def test_masked_register_bit_numbers_are_checked(corv, simext, bits, endian, want):
+    body = ('<Port Name="Device"/><MaskedIntReg Name="M"><Address>0</Address><Length>4</Length><AccessMode>RW</AccessMode>'
+            "<pPort>Device</pPort><Endianess>%s</Endianess>%s</MaskedIntReg>" % (endian, bits))
+    if want is None:
+        nm = load(corv, body)
+        assert simext.ConnectMemoryPort(nm, 16)
+        corv.IInteger_SetValue(simext.AsInteger(corv.NodeMap_GetNode(nm, "M")), 1)
+        assert corv.IInteger_GetValue(simext.AsInteger(corv.NodeMap_GetNode(nm, "M"))) == 1
+    else:
+        e = sdk_error(corv, load, corv, body)
+        assert str(e) == "Corvantis: XML line 1: node 'M': bits %s do not fit the register [-2001]" % want
+
+
 # ---- a declared variable hides the constant of the same name ----------------------------
 
 

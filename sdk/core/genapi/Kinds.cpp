@@ -622,23 +622,31 @@ namespace Engine
         {
             RegisterT<IntegerBase>::Link();
             bool ok = true;
+            int64_t lsb = 0, msb = 0;
             if (const RawProp* p = Prop("Bit"))
-                m_lsb = m_msb = static_cast<int>(ParseIntText(Trim(p->value), ok));
+                lsb = msb = ParseIntText(Trim(p->value), ok);
             else
             {
                 const RawProp* l = Prop("LSB");
                 const RawProp* m = Prop("MSB");
                 if (!l || !m) FailAt(m_line, "needs <Bit> or <LSB> and <MSB>");
                 bool ok2 = true;
-                m_lsb = static_cast<int>(ParseIntText(Trim(l->value), ok));
-                m_msb = static_cast<int>(ParseIntText(Trim(m->value), ok2));
+                lsb = ParseIntText(Trim(l->value), ok);
+                msb = ParseIntText(Trim(m->value), ok2);
                 ok = ok && ok2;
             }
             if (!ok) FailAt(m_line, "bad bit number");
             if (m_reg.length.node || m_reg.length.i > 8) FailAt(m_line, "a masked register holds at most 8 bytes");
-            int bits = static_cast<int>(m_reg.length.i * 8);
-            if (Width() <= 0 || m_lsb < 0 || m_msb < 0 || m_lsb >= bits || m_msb >= bits)
-                FailAt(m_line, "bits " + std::to_string(m_lsb) + ".." + std::to_string(m_msb) + " do not fit the register");
+            // Bit numbers are checked against the register before any arithmetic on them.
+            int64_t bits = m_reg.length.i * 8;
+            bool fits = lsb >= 0 && msb >= 0 && lsb < bits && msb < bits;
+            if (fits)
+            {
+                m_lsb = static_cast<int>(lsb);
+                m_msb = static_cast<int>(msb);
+            }
+            if (!fits || Width() <= 0)
+                FailAt(m_line, "bits " + std::to_string(lsb) + ".." + std::to_string(msb) + " do not fit the register");
         }
         int Shift() { return m_reg.endian == BigEndian ? static_cast<int>(RegLength() * 8) - 1 - m_lsb : m_lsb; }
         uint64_t Mask() { return Width() >= 64 ? ~uint64_t(0) : (uint64_t(1) << Width()) - 1; }
