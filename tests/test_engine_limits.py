@@ -111,6 +111,22 @@ def test_expression_errors_name_their_line(corv):
     assert str(e).startswith("Corvantis: XML line 2: node 'K': Formula '1 +'")
 
 
+def test_reference_chain_of_100000_nodes():
+    out = run_child(
+        """
+n = 100000
+body = "".join('<Integer Name="N%d"><pValue>N%d</pValue></Integer>' % (i, i + 1) for i in range(n))
+nm = load(body + '<Integer Name="N%d"><Value>7</Value></Integer>' % n)
+print(m.IInteger_GetValue(sim.AsInteger(node(nm, "N%d" % (n - 100)))))
+try:
+    m.IInteger_GetValue(sim.AsInteger(node(nm, "N0")))
+except m.CorvantisException as e:
+    print(m.CorvantisException.errorcode)
+"""
+    )
+    assert out == ["7", "-2004"]
+
+
 # ---- nesting of XML elements --------------------------------------------------------------
 
 
