@@ -3,7 +3,7 @@
 # bounded fuzz runs against the ASan + UBSan build in $SAN_BUILD_DIR (built by
 # the Makefile first), and fails on any sanitizer report.
 #
-# Decisions (see also tests/fuzz/README.md):
+# Decisions (the fuzz driver: tests/fuzz/README.md):
 # - Every sanitizer writes its reports into $SAN_BUILD_DIR/reports (log_path),
 #   so a report from a child process whose output a test swallows still fails
 #   the run. A report file counts when it holds an error ("ERROR:", "runtime
@@ -32,16 +32,20 @@ REPORTS="$BUILD_ABS/reports"
 CXX=${CXX:-g++}
 LIBASAN=$("$CXX" -print-file-name=libasan.so)
 LIBSTDCXX=$("$CXX" -print-file-name=libstdc++.so)
+if [ ! -e "$LIBASAN" ] || [ ! -e "$LIBSTDCXX" ]; then
+    echo "check-sanitize: $CXX has no ASan runtime (libasan.so, part of its libgcc development package)" >&2
+    exit 2
+fi
 
 rm -rf "$REPORTS"
 mkdir -p "$REPORTS"
 
-common="halt_on_error=1:allocator_may_return_null=1:detect_stack_use_after_return=0:handle_abort=1"
-# UBSan's runtime shares ASan's report file once it starts (and then its
-# log_path decides where that file is), but writes its own message to standard
-# error; abort_on_error turns each UBSan report into an abort, which ASan
-# reports (with the stack of the check) into the file and which runs the fuzz
-# driver's failure handler.
+common="halt_on_error=1:allocator_may_return_null=1:detect_stack_use_after_return=0:handle_abort=1:log_path=$REPORTS/asan"
+# When UBSan's runtime starts it points the report file it shares with ASan at
+# its own log_path (hence the same path), but it writes its own message to
+# standard error; abort_on_error turns each UBSan report into an abort, which
+# ASan reports, with the stack of the failed check, into the file, and which
+# runs the fuzz driver's failure handler.
 export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1:log_path=$REPORTS/asan"
 failed=0
 
@@ -50,9 +54,8 @@ step() { echo "check-sanitize: $*"; }
 reports() {
     # Prints the sanitizer errors written so far; true when there are none.
     local found=0 f
-    for f in "$REPORTS"/*; do
+    for f in "$REPORTS"/asan.*; do
         [ -e "$f" ] || continue
-        case "$f" in */fuzz-*) continue ;; esac
         if grep -q -E "ERROR:|runtime error:|SUMMARY:" "$f"; then
             found=1
             echo "---- $f"
@@ -63,13 +66,16 @@ reports() {
 }
 
 step "native unit tests"
-ASAN_OPTIONS="$common:detect_leaks=1:log_path=$REPORTS/asan" \
-    "$BUILD/corv_unit_tests" >"$REPORTS/fuzz-native.log" 2>&1 || { failed=1; tail -50 "$REPORTS/fuzz-native.log"; }
-tail -1 "$REPORTS/fuzz-native.log"
+if ASAN_OPTIONS="$common:detect_leaks=1" "$BUILD/corv_unit_tests" >"$REPORTS/native.log" 2>&1; then
+    tail -1 "$REPORTS/native.log"
+else
+    failed=1
+    tail -50 "$REPORTS/native.log"
+fi
 
 step "test suite"
 LD_PRELOAD="$LIBASAN $LIBSTDCXX" \
-    ASAN_OPTIONS="$common:detect_leaks=0:log_path=$REPORTS/asan" \
+    ASAN_OPTIONS="$common:detect_leaks=0" \
     PYTHONMALLOC=malloc PYCORV_SANITIZE=1 PYCORV_BUILD_DIR="$BUILD_ABS" PYTHONPATH="$BUILD_ABS/python" \
     "$PY" -m pytest -q -p no:cacheprovider tests || failed=1
 
@@ -80,10 +86,14 @@ for target in xml formula zip bag; do
     [ -d tests/fuzz/regressions/$target ] && inputs+=(tests/fuzz/regressions/$target)
     dict=()
     [ -f tests/fuzz/$target.dict ] && dict=(--dict tests/fuzz/$target.dict)
-    ASAN_OPTIONS="$common:detect_leaks=1:log_path=$REPORTS/asan" \
+    if ASAN_OPTIONS="$common:detect_leaks=1" \
         "$BUILD/fuzz/fuzz_$target" --seconds "$FUZZ_SECONDS" --out "$REPORTS/fuzz-$target" "${dict[@]}" "${inputs[@]}" \
-        2>"$REPORTS/fuzz-$target.log" || { failed=1; tail -20 "$REPORTS/fuzz-$target.log"; }
-    tail -1 "$REPORTS/fuzz-$target.log"
+        2>"$REPORTS/fuzz-$target.log"; then
+        tail -1 "$REPORTS/fuzz-$target.log"
+    else
+        failed=1
+        tail -20 "$REPORTS/fuzz-$target.log"
+    fi
 done
 
 if ! reports; then
