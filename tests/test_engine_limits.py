@@ -1,5 +1,6 @@
-"""Descriptions at the engine's limits: long formulas, deep nesting, register
-addresses beyond 64 bits, and names a formula shares with its constants.
+"""Descriptions at the engine's limits: long formulas, deep nesting, long reference
+chains, register addresses beyond 64 bits, bit numbers beyond the register, names a
+formula shares with its constants, and enumeration-typed values outside their entries.
 
 Input that used to overflow the stack runs in a child interpreter, so a crash is
 reported as such and does not end the test run."""
