@@ -49,7 +49,7 @@ common="halt_on_error=1:allocator_may_return_null=1:detect_stack_use_after_retur
 export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1:log_path=$REPORTS/asan"
 failed=0
 
-step() { echo "check-sanitize: $*"; }
+step() { echo "check-sanitize: $(date +%T) $*"; }
 
 reports() {
     # Prints the sanitizer errors written so far; true when there are none.
