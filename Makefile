@@ -5,7 +5,7 @@ PY := $(VENV)/bin/python
 JOBS ?= $(shell nproc)
 SITE = $(shell $(PY) -c 'import sysconfig; print(sysconfig.get_paths()["purelib"])')
 
-.PHONY: all setup build demo test bench clean
+.PHONY: all setup build demo test bench clean check-sanitize
 
 all: build
 
@@ -28,5 +28,18 @@ bench: build
 	@$(PY) -m pip install -q -r bench/requirements.txt
 	$(PY) bench/run.py
 
+# ASan + UBSan build in its own folder, then the native unit tests, the whole
+# test suite and four bounded fuzz runs (XML loader, formulas, ZIP reader, bag
+# text; FUZZ_SECONDS each) under it; any sanitizer report fails. What is
+# checked where, and why leak detection is off for the Python suite:
+# tools/check_sanitize.sh.
+SAN_BUILD_DIR ?= build-sanitize
+FUZZ_SECONDS ?= 60
+
+check-sanitize: setup
+	@cmake -S . -B $(SAN_BUILD_DIR) -DPython3_EXECUTABLE=$(abspath $(PY)) -DCMAKE_BUILD_TYPE=Sanitize -DCORV_SANITIZE=ON >/dev/null
+	@cmake --build $(SAN_BUILD_DIR) -j $(JOBS)
+	@SAN_BUILD_DIR=$(SAN_BUILD_DIR) PY=$(PY) FUZZ_SECONDS=$(FUZZ_SECONDS) bash tools/check_sanitize.sh
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SAN_BUILD_DIR)

@@ -279,8 +279,8 @@ namespace Corvantis
         NUM_STATISTICS_CHANNELS = 7
     };
 
-    /** Logging priorities. */
-    enum CorvantisLogLevel
+    /** Logging priorities; any 32-bit level may be set. */
+    enum CorvantisLogLevel : int
     {
         LOG_LEVEL_OFF = -1,
         LOG_LEVEL_FATAL = 0,
@@ -347,8 +347,8 @@ namespace Corvantis
         BUFFER_OWNERSHIP_USER = 1
     };
 
-    /** Shapes of an inference bounding box. */
-    enum InferenceBoxType
+    /** Shapes of an inference bounding box; a box may carry any 32-bit type value. */
+    enum InferenceBoxType : int
     {
         INFERENCE_BOX_TYPE_RECTANGLE = 0,
         INFERENCE_BOX_TYPE_CIRCLE = 1,

@@ -2,6 +2,8 @@
 construction and its dispatch, editing, comparisons, searches, substrings, npos,
 and how str, bytes, None, NUL characters, lone surrogates and invalid UTF-8 cross
 the boundary in both directions."""
+import os
+
 import pytest
 
 from conftest import run_python
@@ -443,6 +445,8 @@ def test_string_list_element_invalid_utf8(corv):
         corv.Tokenize("é", "©")
 
 
+@pytest.mark.skipif(os.environ.get("PYCORV_SANITIZE") == "1",
+                    reason="AddressSanitizer's quarantine and shadow memory make the process size meaningless")
 def test_temporaries_freed_on_every_path():
     # A large text converted and thrown away many times, on success and failure paths,
     # must not accumulate: the process stays far below what a leak would take.

@@ -330,6 +330,23 @@ def test_category_features(corv, nodes):
     assert corv.ICategory_GetFeatures(nodes.typed("Category", "Empty")) == []
 
 
+def test_category_reading_children_are_its_features(corv, simext, nodes):
+    def children(name, *link_type):
+        kids = corv.new_node_vector()
+        corv.INode_GetChildren(nodes.node(name), kids, *link_type)
+        listed = corv.Node_GetChildren(simext.NewNode(nodes.node(name)), *link_type)
+        assert corv.node_vector_size(kids) == len(listed)
+        return [corv.INode_GetName(n) for n in listed]
+
+    features = ["ImageFormat", "Gain", "Flag", "Start", "Label", "Mode", "Blob"]
+    assert children("Root") == features
+    assert children("Root", corv.ctReadingChildren) == features
+    assert children("ImageFormat") == ["Width", "Height"]
+    assert children("Empty") == []
+    # The other link types are unchanged: a category writes nothing.
+    assert children("Root", corv.ctWritingChildren) == []
+
+
 def test_register_reads(corv, nodes):
     blob = nodes.typed("Register", "Blob")
     assert corv.IRegister_GetLength(blob) == 8 and corv.IRegister_GetAddress(blob) == 0x40

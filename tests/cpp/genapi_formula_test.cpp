@@ -43,6 +43,11 @@ TEST(genapi_formula_integer)
         {"5 | 2 ^ 1", 0, 7},         {"X = 3", 3, 1},           {"X <> 3", 3, 0},         {"X >= 3 && X < 4", 3, 1},
         {"X > 5 || !X", 0, 1},       {"X > 2 ? 10 : 20", 3, 10}, {"X > 2 ? 10 : 20", 1, 20}, {"ABS(-5) + SGN(-3)", 0, 4},
         {"9223372036854775807 + 1", 0, INT64_MIN}, {"X >> 1", -4, -2}, {"ROUND(2.6)", 0, 3}, {"1 << 64", 0, 0},
+        // Operators of one level apply from the left.
+        {"10 - 4 - 3", 0, 3},        {"2 * 3 % 4", 0, 2},       {"100 / 10 / 5", 0, 2},   {"3 > 2 > 1", 0, 0},
+        {"1 << 2 >> 1", 0, 2},       {"X - 1 + 1 - 1", 5, 4},   {"1 = 1 <> 0", 0, 1},     {"0 || X && 1 || 0", 1, 1},
+        // && and || do not evaluate what they do not need.
+        {"1 || 1 / X", 0, 1},        {"0 && 1 / X", 0, 0},      {"X || 0 || 1 / X", 2, 1},
     };
     for (const auto& c : cases)
     {
@@ -67,6 +72,40 @@ TEST(genapi_formula_float_and_errors)
     Formula f;
     f.Parse("A + B * A");
     CHECK_EQ(f.Variables().size(), 2u);
+}
+
+TEST(genapi_formula_long_chains)
+{
+    // 100,000 operands of one level: parsed, evaluated and released without deep recursion.
+    std::string sum = "X", diff = "X", mixed = "X";
+    for (int i = 1; i < 100000; ++i)
+    {
+        sum += " + X";
+        diff += "-X";
+        mixed += i % 2 ? "*2" : "-X";
+    }
+    CHECK_EQ(I(sum.c_str(), 3), 300000);
+    CHECK_EQ(I(diff.c_str(), 3), -299994);
+    CHECK(std::fabs(F(sum.c_str(), 0.5) - 50000.0) < 1e-6);
+    Formula f;
+    f.Parse(mixed);
+    CHECK_EQ(f.Variables().size(), 1u);
+    std::string pow = "2";
+    for (int i = 0; i < 100000; ++i) pow += "**2";
+    CHECK_THROWS_CODE(I(pow.c_str()), GENICAM_ERR_INVALID_ARGUMENT);
+}
+
+TEST(genapi_formula_declared_names_hide_constants)
+{
+    auto var = [](const std::string& n) -> double { return n == "E" ? 3.5 : n == "PI" ? 2 : n == "G" ? 30 : 0; };
+    Formula f;
+    f.Parse("G * E + 0.5", {"G", "E"});
+    CHECK_EQ(f.EvalFloat(var), 105.5);
+    CHECK(f.Variables() == std::vector<std::string>({"G", "E"}));
+    f.Parse("G * E + 0.5", {"G"});
+    CHECK(std::fabs(f.EvalFloat(var) - (30 * 2.71828182845904523536 + 0.5)) < 1e-9);
+    f.Parse("PI * 3", {"PI"});
+    CHECK_EQ(f.EvalInt([](const std::string&) -> int64_t { return 2; }), 6); // integer arithmetic: no constant left
 }
 
 TEST(genapi_deregister_waits_for_call_on_other_thread)

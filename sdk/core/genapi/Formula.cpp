@@ -1,6 +1,7 @@
 // Parser and evaluator of the GenICam formula grammar.
 #include "Formula.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -30,6 +31,9 @@ namespace Engine
         int64_t ival = 0;
         double dval = 0;
         std::vector<std::unique_ptr<Expr>> args;
+        // Binary: a left-associative chain args[0] ops[0] args[1] ops[1] args[2] ...,
+        // so a long sum is one node and not a deep tree.
+        std::vector<std::string> ops;
     };
 
     int64_t SaturateToInt64(double v)
@@ -55,7 +59,12 @@ namespace Engine
         class Parser
         {
           public:
-            Parser(const std::string& text, std::vector<std::string>& vars) : s(text), vars(vars) {}
+            Parser(const std::string& text, std::vector<std::string>& vars, const std::vector<std::string>& declared)
+                : s(text), vars(vars), declared(declared)
+            {
+            }
+
+            bool hasFraction = false; // a fractional literal, PI or E was read
 
             std::unique_ptr<Expr> ParseAll()
             {
@@ -68,6 +77,7 @@ namespace Engine
           private:
             const std::string& s;
             std::vector<std::string>& vars;
+            const std::vector<std::string>& declared;
             size_t p = 0;
             int depth = 0;
 
@@ -111,6 +121,7 @@ namespace Engine
                 auto e = Make(Expr::Binary, op);
                 e->args.push_back(std::move(a));
                 e->args.push_back(std::move(b));
+                e->ops.push_back(op);
                 return e;
             }
 
@@ -142,13 +153,15 @@ namespace Engine
                 return c;
             }
 
-            // Binary levels, lowest precedence first.
+            // Binary levels, lowest precedence first. The operands of one level form
+            // one chain node, evaluated from the left.
             std::unique_ptr<Expr> Level(int level)
             {
                 static const std::vector<std::vector<const char*>> levels = {
                     {"||"}, {"&&"}, {"|"}, {"^"}, {"&"}, {"=", "<>"}, {"<=", ">=", "<", ">"}, {"<<", ">>"}, {"+", "-"}, {"*", "/", "%"}};
                 if (level == static_cast<int>(levels.size())) return Unary();
                 auto left = Level(level + 1);
+                std::unique_ptr<Expr> chain;
                 for (;;)
                 {
                     const char* found = nullptr;
@@ -158,8 +171,14 @@ namespace Engine
                             found = op;
                             break;
                         }
-                    if (!found) return left;
-                    left = Bin(found, std::move(left), Level(level + 1));
+                    if (!found) return chain ? std::move(chain) : std::move(left);
+                    if (!chain)
+                    {
+                        chain = Make(Expr::Binary, found);
+                        chain->args.push_back(std::move(left));
+                    }
+                    chain->ops.push_back(found);
+                    chain->args.push_back(Level(level + 1));
                 }
             }
 
@@ -217,8 +236,11 @@ namespace Engine
                             Fail("wrong number of arguments for " + name);
                         return e;
                     }
-                    if (name == "PI" || name == "E")
+                    // A variable the node declares hides the constant of the same name.
+                    bool declaredName = std::find(declared.begin(), declared.end(), name) != declared.end();
+                    if (!declaredName && (name == "PI" || name == "E"))
                     {
+                        hasFraction = true;
                         auto e = Make(Expr::Num, name);
                         e->dval = name == "PI" ? 3.14159265358979323846 : 2.71828182845904523536;
                         e->ival = SaturateToInt64(e->dval);
@@ -253,6 +275,7 @@ namespace Engine
                     bool isInt = lit.find_first_of(".eE") == std::string::npos;
                     e->dval = d;
                     e->isIntLiteral = isInt;
+                    if (!isInt) hasFraction = true;
                     e->ival = isInt ? static_cast<int64_t>(std::strtoull(b, nullptr, 10)) : SaturateToInt64(d);
                 }
                 p += static_cast<size_t>(end - b);
@@ -326,10 +349,16 @@ namespace Engine
                 }
                 case Expr::Binary: break;
                 }
-                const std::string& o = e.op;
-                if (o == "&&") return (Run(*e.args[0]) != 0 && Run(*e.args[1]) != 0) ? 1 : 0;
-                if (o == "||") return (Run(*e.args[0]) != 0 || Run(*e.args[1]) != 0) ? 1 : 0;
-                double a = Run(*e.args[0]), b = Run(*e.args[1]);
+                double acc = Run(*e.args[0]);
+                for (size_t i = 1; i < e.args.size(); ++i) acc = Step(e.ops[i - 1], acc, *e.args[i]);
+                return acc;
+            }
+
+            double Step(const std::string& o, double a, const Expr& rhs) const
+            {
+                if (o == "&&") return (a != 0 && Run(rhs) != 0) ? 1 : 0;
+                if (o == "||") return (a != 0 || Run(rhs) != 0) ? 1 : 0;
+                double b = Run(rhs);
                 if (o == "+") return a + b;
                 if (o == "-") return a - b;
                 if (o == "*") return a * b;
@@ -375,10 +404,16 @@ namespace Engine
                 }
                 case Expr::Binary: break;
                 }
-                const std::string& o = e.op;
-                if (o == "&&") return (Run(*e.args[0]) != 0 && Run(*e.args[1]) != 0) ? 1 : 0;
-                if (o == "||") return (Run(*e.args[0]) != 0 || Run(*e.args[1]) != 0) ? 1 : 0;
-                int64_t a = Run(*e.args[0]), b = Run(*e.args[1]);
+                int64_t acc = Run(*e.args[0]);
+                for (size_t i = 1; i < e.args.size(); ++i) acc = Step(e.ops[i - 1], acc, *e.args[i]);
+                return acc;
+            }
+
+            int64_t Step(const std::string& o, int64_t a, const Expr& rhs) const
+            {
+                if (o == "&&") return (a != 0 && Run(rhs) != 0) ? 1 : 0;
+                if (o == "||") return (a != 0 || Run(rhs) != 0) ? 1 : 0;
+                int64_t b = Run(rhs);
                 uint64_t ua = static_cast<uint64_t>(a), ub = static_cast<uint64_t>(b);
                 if (o == "+") return Wrap(ua + ub);
                 if (o == "-") return Wrap(ua - ub);
@@ -411,18 +446,14 @@ namespace Engine
     Formula::Formula(Formula&&) noexcept = default;
     Formula& Formula::operator=(Formula&&) noexcept = default;
 
-    void Formula::Parse(const std::string& text)
+    void Formula::Parse(const std::string& text, const std::vector<std::string>& declared)
     {
         m_text = text;
         m_vars.clear();
-        Parser parser(m_text, m_vars);
+        m_root.reset();
+        Parser parser(m_text, m_vars, declared);
         m_root = parser.ParseAll();
-        m_hasFraction = false;
-        std::function<void(const Expr&)> scan = [&](const Expr& e) {
-            if (e.kind == Expr::Num && !e.isIntLiteral) m_hasFraction = true;
-            for (const auto& a : e.args) scan(*a);
-        };
-        scan(*m_root);
+        m_hasFraction = parser.hasFraction;
     }
 
     double Formula::EvalFloat(const std::function<double(const std::string&)>& var) const

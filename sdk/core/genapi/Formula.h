@@ -21,7 +21,10 @@ namespace Engine
      * = <> < > <= >= << >> + - * / % ** and the unary - + ~ !; functions SGN
      * NEG ATAN COS SIN TAN ABS EXP LN LG SQRT TRUNC FLOOR CEIL ROUND ASIN ACOS;
      * constants PI and E; numbers decimal, 0x hexadecimal or with a fraction
-     * and exponent. Every other name is a variable.
+     * and exponent. Every other name is a variable. Operands of one precedence
+     * level form one chain, so the depth of the parsed tree, and of every walk
+     * over it, is bounded by the nesting of parentheses, unary operators, "**"
+     * and "?:", which the parser limits.
      */
     class Formula
     {
@@ -31,8 +34,11 @@ namespace Engine
         Formula(Formula&&) noexcept;
         Formula& operator=(Formula&&) noexcept;
 
-        /** Parses the text; throws Corvantis::Exception (GENICAM_ERR_INVALID_ARGUMENT) naming the problem. */
-        void Parse(const std::string& text);
+        /**
+         * Parses the text; throws Corvantis::Exception (GENICAM_ERR_INVALID_ARGUMENT) naming the problem.
+         * The declared names are variables even where they spell a constant (a variable E hides E).
+         */
+        void Parse(const std::string& text, const std::vector<std::string>& declared = {});
 
         bool Empty() const { return !m_root; }
         const std::string& Text() const { return m_text; }

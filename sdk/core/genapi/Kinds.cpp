@@ -171,7 +171,7 @@ namespace Engine
                 bool ok = false;
                 int64_t a = ParseIntText(Trim(p->value), ok);
                 if (!ok) this->FailAt(p->line, "<Address> is not a number");
-                r.address += a;
+                if (__builtin_add_overflow(r.address, a, &r.address)) this->FailAt(p->line, "the <Address> elements add up beyond 64 bits");
             }
             for (const RawProp* p : this->AllProps("pAddress")) r.pAddress.push_back(this->Ref(*p));
             if (const RawProp* p = this->Prop("pIndex"))
@@ -622,23 +622,31 @@ namespace Engine
         {
             RegisterT<IntegerBase>::Link();
             bool ok = true;
+            int64_t lsb = 0, msb = 0;
             if (const RawProp* p = Prop("Bit"))
-                m_lsb = m_msb = static_cast<int>(ParseIntText(Trim(p->value), ok));
+                lsb = msb = ParseIntText(Trim(p->value), ok);
             else
             {
                 const RawProp* l = Prop("LSB");
                 const RawProp* m = Prop("MSB");
                 if (!l || !m) FailAt(m_line, "needs <Bit> or <LSB> and <MSB>");
                 bool ok2 = true;
-                m_lsb = static_cast<int>(ParseIntText(Trim(l->value), ok));
-                m_msb = static_cast<int>(ParseIntText(Trim(m->value), ok2));
+                lsb = ParseIntText(Trim(l->value), ok);
+                msb = ParseIntText(Trim(m->value), ok2);
                 ok = ok && ok2;
             }
             if (!ok) FailAt(m_line, "bad bit number");
             if (m_reg.length.node || m_reg.length.i > 8) FailAt(m_line, "a masked register holds at most 8 bytes");
-            int bits = static_cast<int>(m_reg.length.i * 8);
-            if (Width() <= 0 || m_lsb < 0 || m_msb < 0 || m_lsb >= bits || m_msb >= bits)
-                FailAt(m_line, "bits " + std::to_string(m_lsb) + ".." + std::to_string(m_msb) + " do not fit the register");
+            // Bit numbers are checked against the register before any arithmetic on them.
+            int64_t bits = m_reg.length.i * 8;
+            bool fits = lsb >= 0 && msb >= 0 && lsb < bits && msb < bits;
+            if (fits)
+            {
+                m_lsb = static_cast<int>(lsb);
+                m_msb = static_cast<int>(msb);
+            }
+            if (!fits || Width() <= 0)
+                FailAt(m_line, "bits " + std::to_string(lsb) + ".." + std::to_string(msb) + " do not fit the register");
         }
         int Shift() { return m_reg.endian == BigEndian ? static_cast<int>(RegLength() * 8) - 1 - m_lsb : m_lsb; }
         uint64_t Mask() { return Width() >= 64 ? ~uint64_t(0) : (uint64_t(1) << Width()) - 1; }
@@ -671,16 +679,21 @@ namespace Engine
 
     // ================================================================ formulas
 
+    Formula ParseFormulaAt(const RawProp& p, const std::string& node, const std::vector<std::string>& declared);
+
     /** Variables (pVariable, Constant, Expression) of SwissKnife and Converter nodes. */
     struct FormulaVars
     {
         std::vector<std::pair<std::string, NodeBase*>> vars;
         std::vector<std::pair<std::string, double>> constants;
         std::vector<std::pair<std::string, std::unique_ptr<Formula>>> expressions;
+        std::vector<std::string> names; // every declared name, for the formulas' parser
 
         void Link(NodeBase& self, const std::vector<RawProp>& props, NodeBase* (NodeBase::*)(const RawProp&) const,
                   const std::function<NodeBase*(const RawProp&)>& ref)
         {
+            for (const auto& p : props)
+                if (p.name == "pVariable" || p.name == "Constant" || p.name == "Expression") names.push_back(p.Attr("Name"));
             for (const auto& p : props)
             {
                 if (p.name == "pVariable") vars.emplace_back(p.Attr("Name"), ref(p));
@@ -693,12 +706,10 @@ namespace Engine
                 }
                 else if (p.name == "Expression")
                 {
-                    auto f = std::make_unique<Formula>();
-                    f->Parse(p.value);
+                    auto f = std::make_unique<Formula>(ParseFormulaAt(p, self.Name(), names));
                     expressions.emplace_back(p.Attr("Name"), std::move(f));
                 }
             }
-            (void)self;
         }
 
         template <typename T> bool Lookup(const std::string& name, T& out, bool isFloat, int depth = 0) const
@@ -763,12 +774,12 @@ namespace Engine
         }
     };
 
-    Formula ParseFormulaAt(const RawProp& p, const std::string& node)
+    Formula ParseFormulaAt(const RawProp& p, const std::string& node, const std::vector<std::string>& declared)
     {
         Formula f;
         try
         {
-            f.Parse(p.value);
+            f.Parse(p.value, declared);
         }
         catch (const Corvantis::Exception& e)
         {
@@ -788,7 +799,7 @@ namespace Engine
             m_vars.Link(*this, this->m_props, nullptr, [this](const RawProp& p) { return this->Ref(p); });
             const RawProp* f = this->Prop("Formula");
             if (!f) this->FailAt(this->m_line, "needs <Formula>");
-            m_formula = ParseFormulaAt(*f, this->m_name);
+            m_formula = ParseFormulaAt(*f, this->m_name, m_vars.names);
             m_vars.CheckKnown(m_formula, {}, *this, f->line);
         }
         T Compute() { return m_vars.Eval<T>(m_formula, nullptr); }
@@ -834,8 +845,8 @@ namespace Engine
             const RawProp* to = this->Prop("FormulaTo");
             const RawProp* from = this->Prop("FormulaFrom");
             if (!to || !from) this->FailAt(this->m_line, "needs <FormulaTo> and <FormulaFrom>");
-            m_to = ParseFormulaAt(*to, this->m_name);
-            m_from = ParseFormulaAt(*from, this->m_name);
+            m_to = ParseFormulaAt(*to, this->m_name, m_vars.names);
+            m_from = ParseFormulaAt(*from, this->m_name, m_vars.names);
             m_vars.CheckKnown(m_to, {"FROM", "TO"}, *this, to->line);
             m_vars.CheckKnown(m_from, {"FROM", "TO"}, *this, from->line);
             const RawProp* pv = this->Prop("pValue");
@@ -1748,6 +1759,25 @@ namespace Engine
             for (const RawProp* p : AllProps("pFeature")) m_features.push_back(Ref(*p));
         }
         virtual EAccessMode BaseAccess() { return RO; }
+
+        // A category's features are its reading children (after the nodes of its
+        // own pIsImplemented, pIsAvailable and pIsLocked). They stay out of the
+        // dependency graph: a category holds no value a feature's change touches.
+        virtual void GetChildren(NodeList_t& Children, ELinkType LinkType = ctReadingChildren) const
+        {
+            if (LinkType != ctReadingChildren) return NodeBase::GetChildren(Children, LinkType);
+            Locked([&] {
+                Children.clear();
+                std::vector<NodeBase*> out;
+                ReadingChildren(out);
+                out.insert(out.end(), m_features.begin(), m_features.end());
+                std::vector<NodeBase*> unique;
+                for (NodeBase* n : out)
+                    if (std::find(unique.begin(), unique.end(), n) == unique.end()) unique.push_back(n);
+                for (NodeBase* n : unique) Children.push_back(n);
+            });
+        }
+
         virtual void GetFeatures(FeatureList_t& Features) const
         {
             Locked([&] {

@@ -50,10 +50,39 @@ namespace Engine
             GC_THROW(GENICAM_ERR_INVALID_ARGUMENT, "XML line " + std::to_string(line) + ": " + msg);
         }
 
+        // Deeper nesting is refused, so every walk over the elements below stays
+        // within a bounded depth of calls.
+        const int kMaxNesting = 256;
+
+        void CheckNesting(const pugi::xml_document& doc, const Lines& lines)
+        {
+            pugi::xml_node n = doc.first_child();
+            int depth = 1;
+            while (n)
+            {
+                if (n.type() == pugi::node_element && depth > kMaxNesting)
+                    BadXml(lines.At(n.offset_debug()), "elements are nested deeper than " + std::to_string(kMaxNesting) + " levels");
+                if (n.first_child())
+                {
+                    n = n.first_child();
+                    ++depth;
+                    continue;
+                }
+                while (n && !n.next_sibling())
+                {
+                    n = n.parent();
+                    --depth;
+                    if (n == doc) n = pugi::xml_node();
+                }
+                if (n) n = n.next_sibling();
+            }
+        }
+
         void Parse(pugi::xml_document& doc, const std::string& text, const Lines& lines)
         {
             pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
             if (!r) BadXml(lines.At(r.offset), std::string("malformed XML: ") + r.description());
+            CheckNesting(doc, lines);
         }
 
         pugi::xml_node CheckRoot(const pugi::xml_document& doc, const Lines& lines)

@@ -104,23 +104,41 @@ namespace Engine
                     s->m_selecting.push_back(n.get());
                 }
             }
-            // Reading loops would never end.
+            // Reading loops would never end. Depth first with a stack of its own: a
+            // chain of references may be as long as the description.
             std::map<NodeBase*, int> state;
-            std::function<void(NodeBase*)> visit = [&](NodeBase* n) {
-                state[n] = 1;
+            struct Visit
+            {
+                NodeBase* node;
                 std::vector<NodeBase*> kids;
-                n->ReadingChildren(kids);
-                for (NodeBase* k : kids)
+                size_t next;
+            };
+            std::vector<Visit> stack;
+            auto enter = [&](NodeBase* n) {
+                state[n] = 1;
+                stack.push_back(Visit{n, {}, 0});
+                n->ReadingChildren(stack.back().kids);
+            };
+            for (auto& n : nodes)
+            {
+                if (state[n.get()] != 0) continue;
+                enter(n.get());
+                while (!stack.empty())
                 {
+                    Visit& v = stack.back();
+                    if (v.next == v.kids.size())
+                    {
+                        state[v.node] = 2;
+                        stack.pop_back();
+                        continue;
+                    }
+                    NodeBase* k = v.kids[v.next++];
                     if (state[k] == 1)
                         GC_THROW(GENICAM_ERR_INVALID_ARGUMENT, "XML line " + std::to_string(k->Line()) + ": node '" + k->Name() +
                                                                    "' is part of a reference loop");
-                    if (state[k] == 0) visit(k);
+                    if (state[k] == 0) enter(k);
                 }
-                state[n] = 2;
-            };
-            for (auto& n : nodes)
-                if (state[n.get()] == 0) visit(n.get());
+            }
             // Features: everything reachable from the category Root.
             if (NodeBase* root = Find("Root"))
             {

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# make check-sanitize: runs the native unit tests, the whole test suite and the
+# bounded fuzz runs against the ASan + UBSan build in $SAN_BUILD_DIR (built by
+# the Makefile first), and fails on any sanitizer report.
+#
+# Decisions (the fuzz driver: tests/fuzz/README.md):
+# - Every sanitizer writes its reports into $SAN_BUILD_DIR/reports (log_path),
+#   so a report from a child process whose output a test swallows still fails
+#   the run. A report file counts when it holds an error ("ERROR:", "runtime
+#   error:", "SUMMARY:"); ASan's warnings alone do not.
+# - UBSan: -fno-sanitize-recover=all at build time and halt_on_error=1, so the
+#   first report ends the process.
+# - Leak detection runs in the native unit tests and the fuzz runs, which hold
+#   only our code. It is off for the Python suite: CPython is not instrumented
+#   and leaves its objects to the operating system at exit, and the module
+#   itself keeps what the wrapper runtime documents as leaks (records without a
+#   destroy function); every report would be noise there. No leak is
+#   suppressed by a list, so there is no suppressions file.
+# - The interpreter is not linked with ASan, so libasan is preloaded, and
+#   libstdc++ right after it: ASan looks up the C++ runtime's exception entry
+#   points when it starts, before Python would load libstdc++.
+# - PYTHONMALLOC=malloc: Python objects come from the instrumented allocator,
+#   so a reference the module drops too often shows as a use after free.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+BUILD=${SAN_BUILD_DIR:-build-sanitize}
+PY=${PY:-.venv/bin/python}
+FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+BUILD_ABS=$(cd "$BUILD" && pwd)
+REPORTS="$BUILD_ABS/reports"
+CXX=${CXX:-g++}
+LIBASAN=$("$CXX" -print-file-name=libasan.so)
+LIBSTDCXX=$("$CXX" -print-file-name=libstdc++.so)
+if [ ! -e "$LIBASAN" ] || [ ! -e "$LIBSTDCXX" ]; then
+    echo "check-sanitize: $CXX has no ASan runtime (libasan.so, part of its libgcc development package)" >&2
+    exit 2
+fi
+
+rm -rf "$REPORTS"
+mkdir -p "$REPORTS"
+
+common="halt_on_error=1:allocator_may_return_null=1:detect_stack_use_after_return=0:handle_abort=1:log_path=$REPORTS/asan"
+# When UBSan's runtime starts it points the report file it shares with ASan at
+# its own log_path (hence the same path), but it writes its own message to
+# standard error; abort_on_error turns each UBSan report into an abort, which
+# ASan reports, with the stack of the failed check, into the file, and which
+# runs the fuzz driver's failure handler.
+export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1:log_path=$REPORTS/asan"
+failed=0
+
+step() { echo "check-sanitize: $(date +%T) $*"; }
+
+reports() {
+    # Prints the sanitizer errors written so far; true when there are none.
+    local found=0 f
+    for f in "$REPORTS"/asan.*; do
+        [ -e "$f" ] || continue
+        if grep -q -E "ERROR:|runtime error:|SUMMARY:" "$f"; then
+            found=1
+            echo "---- $f"
+            head -c 20000 "$f"
+        fi
+    done
+    return $found
+}
+
+step "native unit tests"
+if ASAN_OPTIONS="$common:detect_leaks=1" "$BUILD/corv_unit_tests" >"$REPORTS/native.log" 2>&1; then
+    tail -1 "$REPORTS/native.log"
+else
+    failed=1
+    tail -50 "$REPORTS/native.log"
+fi
+
+step "test suite"
+LD_PRELOAD="$LIBASAN $LIBSTDCXX" \
+    ASAN_OPTIONS="$common:detect_leaks=0" \
+    PYTHONMALLOC=malloc PYCORV_SANITIZE=1 PYCORV_BUILD_DIR="$BUILD_ABS" PYTHONPATH="$BUILD_ABS/python" \
+    "$PY" -m pytest -q -p no:cacheprovider tests || failed=1
+
+for target in xml formula zip bag; do
+    step "fuzzing $target for ${FUZZ_SECONDS}s"
+    mkdir -p "$REPORTS/fuzz-$target"
+    inputs=(tests/fuzz/seeds/$target)
+    [ -d tests/fuzz/regressions/$target ] && inputs+=(tests/fuzz/regressions/$target)
+    dict=()
+    [ -f tests/fuzz/$target.dict ] && dict=(--dict tests/fuzz/$target.dict)
+    if ASAN_OPTIONS="$common:detect_leaks=1" \
+        "$BUILD/fuzz/fuzz_$target" --seconds "$FUZZ_SECONDS" --out "$REPORTS/fuzz-$target" "${dict[@]}" "${inputs[@]}" \
+        2>"$REPORTS/fuzz-$target.log"; then
+        tail -1 "$REPORTS/fuzz-$target.log"
+    else
+        failed=1
+        tail -20 "$REPORTS/fuzz-$target.log"
+    fi
+done
+
+if ! reports; then
+    echo "check-sanitize: sanitizer reports above"
+    failed=1
+fi
+for f in "$REPORTS"/fuzz-*/failure-*; do
+    [ -e "$f" ] && echo "check-sanitize: failing fuzz input kept in $f"
+done
+[ $failed -eq 0 ] && echo "check-sanitize: clean"
+exit $failed
