@@ -202,6 +202,39 @@ def test_acquisition_restarted_inside_the_image_handler():
     """)
 
 
+def test_acquisition_ended_by_a_handler_while_another_thread_ends_it():
+    # The thread that ends acquisition waits for the stream thread; the handler that
+    # thread is calling ends acquisition too and is told it has ended already.
+    child("""
+        inside, outcomes = threading.Event(), []
+
+        class Ender(PyCorv.ImageEventHandler):
+            def OnImageEvent(self, image):
+                if outcomes:
+                    return
+                inside.set()
+                time.sleep(0.2)  # the other thread is ending acquisition now
+                try:
+                    m._SWIG_CamPtr_EndAcquisition(cam)
+                    outcomes.append("ended")
+                except m.CorvantisException as e:
+                    outcomes.append(m.CorvantisException.errorcode)
+
+        h = Ender()
+        m._SWIG_CamPtr_RegisterEventHandler(cam, h)
+        m._SWIG_CamPtr_BeginAcquisition(cam)
+        assert inside.wait(5)
+        m._SWIG_CamPtr_EndAcquisition(cam)
+        assert outcomes == [m.CORVANTIS_ERR_NOT_INITIALIZED], outcomes
+        m._SWIG_CamPtr_UnregisterEventHandler(cam, h)
+        m._SWIG_CamPtr_BeginAcquisition(cam)
+        m._SWIG_ImgPtr_Release(m._SWIG_CamPtr_GetNextImage(cam, 2000))
+        m._SWIG_CamPtr_EndAcquisition(cam)
+        m._SWIG_CamPtr_DeInit(cam)
+        print("ok")
+    """, timeout=60)
+
+
 # ---- interpreter exit while a handler or callback runs --------------------------------
 
 # What the handler does while the interpreter exits: its Python code gives the

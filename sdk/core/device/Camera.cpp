@@ -219,11 +219,19 @@ namespace Corvantis
     void CameraBase::EndAcquisition()
     {
         sim::Device& dev = Dev(*this);
-        std::lock_guard<std::recursive_mutex> g(dev.lock);
-        if (!dev.stream->Running())
-            CORV_THROW(CORVANTIS_ERR_NOT_INITIALIZED, "Acquisition has not been started.");
-        dev.stream->Stop();
-        dev.LockParameters(false);
+        std::shared_ptr<sim::StreamState> stream;
+        sim::StreamState::Halted halted;
+        {
+            std::lock_guard<std::recursive_mutex> g(dev.lock);
+            if (!dev.stream->Running())
+                CORV_THROW(CORVANTIS_ERR_NOT_INITIALIZED, "Acquisition has not been started.");
+            stream = dev.stream;
+            halted = stream->Halt();
+            dev.LockParameters(false);
+        }
+        // The wait for the stream thread holds no camera lock: a handler it is still
+        // calling may use the camera (and is told that acquisition has ended).
+        stream->Finish(std::move(halted));
         sim::LogIf(LOG_LEVEL_INFO, [&] { return dev.Name() + ": acquisition ended"; });
     }
 

@@ -53,31 +53,38 @@ namespace sim
         m_thread = std::thread([self = shared_from_this(), generation = m_generation] { self->Run(generation); });
     }
 
-    void StreamState::Stop()
+    StreamState::Halted StreamState::Halt()
     {
-        std::thread ending;
+        Halted h;
         {
             std::lock_guard<std::mutex> g(m_lock);
+            h.generation = m_generation;
             if (!m_running && !m_thread.joinable())
-                return;
+                return h;
             m_running = false;
             m_active = false;
             m_ready.clear();
             m_free.clear();
-            ending = std::move(m_thread);
+            h.thread = std::move(m_thread);
         }
         m_cv.notify_all();
-        if (ending.joinable())
+        return h;
+    }
+
+    void StreamState::Finish(Halted halted)
+    {
+        if (halted.thread.joinable())
         {
             // stopped from an event handler on the stream thread itself: the thread
             // ends once that call returns to it
-            if (ending.get_id() == std::this_thread::get_id())
-                ending.detach();
+            if (halted.thread.get_id() == std::this_thread::get_id())
+                halted.thread.detach();
             else
-                ending.join();
+                halted.thread.join();
         }
         std::lock_guard<std::mutex> g(m_lock);
-        m_buffers.clear();
+        if (m_generation == halted.generation && !m_running)
+            m_buffers.clear();
     }
 
     void StreamState::DeviceStart()

@@ -37,7 +37,21 @@ namespace sim
             the source times and renders each frame (null: a fixed timing, the test pattern). */
         void Start(std::vector<Buffer> buffers, const Settings& settings, FrameSource* source = nullptr);
         /** Stops the thread and discards the queued buffers. */
-        void Stop();
+        void Stop() { Finish(Halt()); }
+        /**
+         * Stop in two steps, so that a caller holding a lock which an event handler on
+         * the stream thread may want lets go of it before waiting for that thread:
+         * Halt ends the acquisition and hands the thread over; Finish waits for it (or
+         * lets it go, when called on it from a handler) and then discards the buffers,
+         * unless acquisition has started again meanwhile.
+         */
+        struct Halted
+        {
+            std::thread thread;
+            uint64_t generation = 0;
+        };
+        Halted Halt();
+        void Finish(Halted halted);
         bool Running() const { return m_running.load(); }
         /** The camera's AcquisitionStart / AcquisitionStop commands while the stream runs. */
         void DeviceStart();
