@@ -222,8 +222,24 @@ static void corv_retake_lock() {
     corv_ask_for_lock(save);
   }
 }
-/* The interpreter is ending this thread: it unwinds without the lock. */
-#define CORV_CATCH_THREAD_END catch (abi::__forced_unwind &) { corv_thread_lock.retake = 0; throw; }
+/* First call of a catch-all clause: when the interpreter is ending this thread,
+   the thread unwinds on without the lock (the exception passes on from here);
+   any other exception returns.  The thread-end exception has no object, which
+   the null check of a sanitizer build would report at the catch's binding. */
+#if defined(__GNUC__)
+__attribute__((no_sanitize("null")))
+#endif
+static void corv_pass_thread_end() {
+  try {
+    throw;
+  }
+  catch (abi::__forced_unwind &) {
+    corv_thread_lock.retake = 0;
+    throw;
+  }
+  catch (...) {
+  }
+}
 /* The release of a reference by the runtime's reference holder (its destructor,
    rewritten by the post-processor).  While the interpreter shuts down, a thread
    without the lock that asked for it would be ended, and one that is being ended
@@ -250,13 +266,8 @@ static void corv_lock_for_director() {
    exception in flight; exceptions of other kinds pass on unchanged. */
 %header %{
 SWIGINTERN void corv_translate_exception() {
-  try {
-    throw;
-  }
-  CORV_CATCH_THREAD_END
-  catch (...) {
-    corv_retake_lock();
-  }
+  corv_pass_thread_end();
+  corv_retake_lock();
   try {
     throw;
   }

@@ -123,7 +123,6 @@ CORV_HANDLE_DIRECTOROUT(Corvantis::InterfacePtr)
   try {
     $action
   }
-  CORV_CATCH_THREAD_END
 %#ifdef SWIG_DIRECTORS
   catch (Swig::DirectorException &) {
     corv_retake_lock();
@@ -131,6 +130,7 @@ CORV_HANDLE_DIRECTOROUT(Corvantis::InterfacePtr)
   }
 %#endif
   catch (...) {
+    corv_pass_thread_end();
     corv_retake_lock();
     SWIG_exception_fail(SWIG_IndexError, "Index out of bounds");
   }
@@ -191,8 +191,8 @@ public:
   try {
     $action
   }
-  CORV_CATCH_THREAD_END
   catch (...) {
+    corv_pass_thread_end();
     if (_corv_wait.signalled()) {
       /* a signal ended the wait: the exception its handler raised is the result */
       corv_retake_lock();

@@ -38,7 +38,6 @@
   try {
     $action
   }
-  CORV_CATCH_THREAD_END
 %#ifdef SWIG_DIRECTORS
   catch (Swig::DirectorException &) {
     corv_retake_lock();
@@ -53,6 +52,10 @@
     corv_retake_lock();
     corv_raise_native_exception(_corv_e);
     SWIG_fail;
+  }
+  catch (...) {
+    corv_pass_thread_end();
+    throw;
   }
 }
 %extend Corvantis::GenApi::LIST {

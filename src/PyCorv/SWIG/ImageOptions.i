@@ -38,7 +38,7 @@ SWIGINTERN bool corv_option_words_live(const unsigned int *w) {
 
 %define CORV_OPTION_RECORD(R)
 %feature("ref") Corvantis::R "corv_option_words_add($this->reserved);"
-%feature("unref") Corvantis::R "corv_option_words_remove($this->reserved); delete $this;"
+%feature("unref") Corvantis::R "if ($this) { corv_option_words_remove($this->reserved); delete $this; }"
 %enddef
 CORV_OPTION_RECORD(PNGOption)
 CORV_OPTION_RECORD(PPMOption)

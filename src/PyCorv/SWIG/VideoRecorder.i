@@ -38,7 +38,7 @@ SWIGINTERN bool corv_video_words_live(const unsigned int *w) {
 
 %define CORV_VIDEO_OPTION_RECORD(R)
 %feature("ref") Corvantis::Video::R "corv_video_words_add($this->reserved);"
-%feature("unref") Corvantis::Video::R "corv_video_words_remove($this->reserved); delete $this;"
+%feature("unref") Corvantis::Video::R "if ($this) { corv_video_words_remove($this->reserved); delete $this; }"
 %enddef
 CORV_VIDEO_OPTION_RECORD(AVIOption)
 CORV_VIDEO_OPTION_RECORD(MJPGOption)
