@@ -442,6 +442,24 @@ def test_each_model_offers_its_own_formats(mono, color):
         m._SWIG_CamPtr_EndAcquisition(cam)
 
 
+def test_five_megapixel_models():
+    s = start("CV-SIM-C50,601;CV-SIM-M50,602")
+    try:
+        for serial, fmt in (("601", "BayerRG8"), ("602", "Mono8")):
+            cam = open_camera(s, serial)
+            assert (getf(cam, "SensorWidth"), getf(cam, "SensorHeight")) == ("2448", "2048")
+            assert (getf(cam, "WidthMax"), getf(cam, "HeightMax")) == ("2448", "2048")
+            assert getf(cam, "PixelFormat") == fmt
+            m._SWIG_CamPtr_BeginAcquisition(cam)
+            img = m._SWIG_CamPtr_GetNextImage(cam, 3000)
+            assert (m._SWIG_ImgPtr_GetWidth(img), m._SWIG_ImgPtr_GetHeight(img)) == (2448, 2048)
+            assert m._SWIG_ImgPtr_GetImageSize(img) == int(getf(cam, "PayloadSize")) == 2448 * 2048
+            m._SWIG_ImgPtr_Release(img)
+            close(cam)
+    finally:
+        sim.ForceReleaseSystem()
+
+
 def test_transport_nodes_and_addresses(system, mono):
     usb = open_camera(system, "503")
     for name in ("GevSCPSPacketSize", "GevMACAddress", "ActionDeviceKey"):

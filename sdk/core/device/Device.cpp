@@ -232,8 +232,16 @@ namespace sim
         r.SetString(Cam::DeviceID, Cam::DeviceID_Length, config.serial);
         r.SetString(Cam::DeviceFirmwareVersion, Cam::DeviceFirmwareVersion_Length, "1.0.0.0");
         r.SetString(Cam::DeviceVersion, Cam::DeviceVersion_Length, "SIM-1");
+        // the sensor's size: models named ...50 carry a 5 MP sensor, the others 1.3 MP
+        const bool large = config.model.size() >= 2 && config.model.compare(config.model.size() - 2, 2, "50") == 0;
+        const int64_t sensorWidth = large ? 2448 : Cam::kSensorWidth, sensorHeight = large ? 2048 : Cam::kSensorHeight;
+        r.SetInt(Cam::SensorWidth, sensorWidth);
+        r.SetInt(Cam::SensorHeight, sensorHeight);
+        r.SetInt(Cam::Width, sensorWidth);
+        r.SetInt(Cam::Height, sensorHeight);
         r.SetString(Cam::SensorDescription, Cam::SensorDescription_Length,
-            color ? "Simulated 1.3 MP colour sensor (Bayer RG, 12 bit)" : "Simulated 1.3 MP monochrome sensor (12 bit)");
+            std::string("Simulated ") + (large ? "5.0" : "1.3") + " MP " +
+                (color ? "colour sensor (Bayer RG, 12 bit)" : "monochrome sensor (12 bit)"));
         r.SetInt(Cam::DeviceTLType, TransportType(config.transport));
         r.SetInt(Cam::kSensorColor, color ? 1 : 0);
         FactoryValues();

@@ -13,8 +13,9 @@
 //
 // An empty model takes the default model; an empty or missing serial number
 // takes the next free one (from 21000001 up).  Models: "CV-SIM-M13" (mono,
-// 1280 x 1024) and "CV-SIM-C13" (Bayer RG, 1280 x 1024); a model whose name
-// holds "-C" gets the colour sensor, any other the mono one.  The test-control
+// 1280 x 1024), "CV-SIM-C13" (Bayer RG, 1280 x 1024), "CV-SIM-M50" and
+// "CV-SIM-C50" (2448 x 2048); a model whose name holds "-C" gets the colour
+// sensor, any other the mono one, and a name ending in "50" the 5 MP size.  The test-control
 // module can set the list instead, and add and remove cameras while the
 // system runs.
 //
