@@ -82,7 +82,13 @@ LD_PRELOAD="$LIBASAN $LIBSTDCXX" \
 for target in xml formula zip bag; do
     step "fuzzing $target for ${FUZZ_SECONDS}s"
     mkdir -p "$REPORTS/fuzz-$target"
-    inputs=(tests/fuzz/seeds/$target)
+    # seeds: the committed ones, the test descriptions, the archives the build packs
+    inputs=()
+    [ -d tests/fuzz/seeds/$target ] && inputs+=(tests/fuzz/seeds/$target)
+    case $target in
+        xml) inputs+=(tests/fixtures/genicam/device.xml tests/fixtures/nodes/nodes.xml) ;;
+        zip) inputs+=("$BUILD/fixtures/zip") ;;
+    esac
     [ -d tests/fuzz/regressions/$target ] && inputs+=(tests/fuzz/regressions/$target)
     dict=()
     [ -f tests/fuzz/$target.dict ] && dict=(--dict tests/fuzz/$target.dict)

@@ -13,14 +13,13 @@ using namespace Corvantis::GenApi;
 
 namespace
 {
+    // The archives are packed by the build from the descriptions in tests/fixtures.
     std::string FixturePath(const char* name)
     {
-        for (const char* dir : {"tests/fixtures/genicam/", "../tests/fixtures/genicam/", "../../tests/fixtures/genicam/"})
-        {
-            std::string p = std::string(dir) + name;
-            if (std::ifstream(p)) return p;
-        }
-        return name;
+        const std::string n = name;
+        if (n.size() > 4 && n.compare(n.size() - 4, 4, ".zip") == 0)
+            return std::string(CORV_ZIP_FIXTURE_DIR) + "/" + n;
+        return std::string(CORV_FIXTURE_DIR) + "/genicam/" + n;
     }
 
     std::string Bytes(const char* name)
