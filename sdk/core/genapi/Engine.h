@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <set>
 #include <string>
 #include <thread>
@@ -120,6 +121,48 @@ namespace Engine
     bool IsReleased(const void* p);
     /** True for an address inside pages of AllocatePages, live or released. */
     bool IsPageMemory(const void* p);
+    /**
+     * A call that checks an address with IsReleased after PinPages may use the memory
+     * there until UnpinPages: pages released meanwhile stay mapped until no call is pinned.
+     */
+    void PinPages();
+    void UnpinPages();
+
+    /**
+     * Small objects (up to 256 bytes), several to a page of the memory above. An object
+     * given back with ReleaseSlot stays where it is and must be left inert (it answers
+     * every call with an error): its page goes back to the system once every object on it
+     * was given back, and from then on IsReleased holds for its address.
+     */
+    void* AllocateSlot(size_t size);
+    void ReleaseSlot(void* p);
+
+    /** Deleter of an object made in pages of its own: destroys it, then releases the pages. */
+    template <class T> struct PageDeleter
+    {
+        void operator()(T* p) const
+        {
+            p->~T();
+            ReleasePages(p, sizeof(T));
+        }
+    };
+
+    /** A T made with args in pages of its own, owned by the result. */
+    template <class T, class... A> std::shared_ptr<T> MakeInPages(A&&... args)
+    {
+        void* mem = AllocatePages(sizeof(T));
+        T* p;
+        try
+        {
+            p = new (mem) T(std::forward<A>(args)...);
+        }
+        catch (...)
+        {
+            ReleasePages(mem, sizeof(T));
+            throw;
+        }
+        return std::shared_ptr<T>(p, PageDeleter<T>());
+    }
 
     /** The node objects of one load of a node map, in pages of their own. */
     class NodeArena

@@ -1,10 +1,16 @@
-// Memory of node and node-map objects: an address handed out once is never handed out again.
+// Memory of the objects Python may keep borrowed references to (node maps and nodes,
+// system, interface and camera objects, chunk data): an address handed out once is never
+// handed out again.
 //
-// Python keeps borrowed references to nodes and node maps that outlive them. When a map
-// ends, its objects are destroyed and their memory goes back to the system, but the
-// address range stays reserved, so an address a stale reference holds can always be told
-// apart from a live object (IsReleased) and is never taken by a new one. What stays behind
-// per map is the reservation's bookkeeping: one byte per page.
+// Python keeps borrowed references that outlive their objects. When an object ends, its
+// memory goes back to the system, but the address range stays reserved, so an address a
+// stale reference holds can always be told apart from a live object (IsReleased) and is
+// never taken by a new one. What stays behind is the reservation's bookkeeping: one byte
+// per page.
+//
+// Large objects take pages of their own (AllocatePages). Small ones share pages (slots):
+// an ended small object stays where it is, inert, until the rest of its page has ended
+// too; then the page goes back like any other.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -13,6 +19,8 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "Engine.h"
 
@@ -120,6 +128,35 @@ namespace Engine
         return p;
     }
 
+    namespace
+    {
+        // Calls that checked an address and may still be using it (PinPages); released
+        // pages wait in g_pending while there are any.
+        std::atomic<long> g_pins{0};
+        std::mutex& g_pendingMutex = *new std::mutex;
+        std::vector<std::pair<char*, size_t>>& g_pending = *new std::vector<std::pair<char*, size_t>>;
+
+        /** The pages go back to the system; the range stays reserved, readable as zeros. */
+        void Unmap(char* c, size_t bytes)
+        {
+            void* m = mmap(c, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+            if (m == MAP_FAILED) madvise(c, bytes, MADV_DONTNEED);
+        }
+
+        /** Unmaps the waiting pages once no call is pinned. */
+        void UnmapPending()
+        {
+            std::vector<std::pair<char*, size_t>> due;
+            {
+                std::lock_guard<std::mutex> g(g_pendingMutex);
+                if (g_pending.empty() || g_pins.load() != 0) return;
+                due.swap(g_pending);
+            }
+            // A call pinned from here on finds these pages released and never reads them.
+            for (const auto& d : due) Unmap(d.first, d.second);
+        }
+    } // namespace
+
     void ReleasePages(void* p, size_t bytes)
     {
         if (!p) return;
@@ -130,9 +167,36 @@ namespace Engine
         if (__lsan_unregister_root_region) __lsan_unregister_root_region(c, bytes);
         // Marked first: from here on a stale reference is refused before the memory goes.
         Mark(*r, c, bytes, kReleased);
-        // The pages go back to the system; the range stays reserved, readable as zeros.
-        void* m = mmap(c, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
-        if (m == MAP_FAILED) madvise(c, bytes, MADV_DONTNEED);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (g_pins.load() == 0)
+        {
+            Unmap(c, bytes);
+        }
+        else
+        {
+            // a pinned call may have checked the address before it was marked
+            try
+            {
+                std::lock_guard<std::mutex> g(g_pendingMutex);
+                g_pending.emplace_back(c, bytes);
+            }
+            catch (const std::bad_alloc&)
+            {
+                // no room to wait: the pages stay mapped (and reserved) as they are
+            }
+        }
+        UnmapPending();
+    }
+
+    void PinPages()
+    {
+        g_pins.fetch_add(1);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+    }
+
+    void UnpinPages()
+    {
+        if (g_pins.fetch_sub(1) == 1) UnmapPending();
     }
 
     bool IsReleased(const void* p)
@@ -144,6 +208,67 @@ namespace Engine
     }
 
     bool IsPageMemory(const void* p) { return Find(p) != nullptr; }
+
+    // ---------------------------------------------------------------- slots
+
+    namespace
+    {
+        // A page of slots starts with its count of live slots; the page that slots are
+        // being carved from is open and stays while it has room, even with none live.
+        struct SlotPage
+        {
+            uint32_t live;
+            uint32_t open;
+        };
+        constexpr size_t kSlotHeader = 16;
+        constexpr size_t kSlotAlign = 16;
+        constexpr size_t kSlotClasses = 16; // 16 .. 256 bytes
+
+        std::mutex g_slotMutex;
+        char* g_slotOpen[kSlotClasses] = {};
+        size_t g_slotTop[kSlotClasses] = {};
+
+        SlotPage& PageOf(void* p)
+        {
+            const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+            return *reinterpret_cast<SlotPage*>(a - a % Page());
+        }
+    } // namespace
+
+    void* AllocateSlot(size_t size)
+    {
+        size = (size ? size + kSlotAlign - 1 : kSlotAlign) / kSlotAlign * kSlotAlign;
+        const size_t cls = size / kSlotAlign - 1;
+        if (cls >= kSlotClasses) throw std::bad_alloc();
+        std::lock_guard<std::mutex> g(g_slotMutex);
+        char*& page = g_slotOpen[cls];
+        size_t& top = g_slotTop[cls];
+        if (!page || top + size > Page())
+        {
+            char* fresh = static_cast<char*>(AllocatePages(Page()));
+            if (page)
+            {
+                SlotPage& old = *reinterpret_cast<SlotPage*>(page);
+                old.open = 0;
+                if (old.live == 0) ReleasePages(page, Page());
+            }
+            page = fresh;
+            *reinterpret_cast<SlotPage*>(page) = SlotPage{0, 1};
+            top = kSlotHeader;
+        }
+        void* p = page + top;
+        top += size;
+        ++reinterpret_cast<SlotPage*>(page)->live;
+        return p;
+    }
+
+    void ReleaseSlot(void* p)
+    {
+        if (!p) return;
+        std::lock_guard<std::mutex> g(g_slotMutex);
+        SlotPage& page = PageOf(p);
+        if (--page.live == 0 && !page.open) ReleasePages(&page, Page());
+    }
 
     // ---------------------------------------------------------------- node arena
 
