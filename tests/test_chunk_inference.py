@@ -2,6 +2,7 @@
 inference results it carries: ownership of the proxies, value conversions, the
 records of a bounding box and the parsing of the bounding-box chunk."""
 import gc
+import os
 import struct
 import zlib
 
@@ -12,7 +13,7 @@ import PyCorv
 from PyCorv import _PyCorv as m
 from PyCorv import _sim as sim
 
-from conftest import first_camera, set_features
+from conftest import first_camera, run_python, set_features
 from nodemodel_helpers import overload_text
 
 E = m.CorvantisException
@@ -426,3 +427,116 @@ def test_stale_proxies_never_crash_while_images_go():
         for t in threads:
             t.join()
     assert seen["stale"] > 0 and seen["ok"] > 0
+
+
+# ---------------------------------------------------------------------------
+# Chunk data kept past its image, and what images leave behind
+# ---------------------------------------------------------------------------
+
+CHILD_PRELUDE = """
+import gc
+import numpy
+import PyCorv
+from PyCorv import _PyCorv as m, _sim as sim
+E = m.CorvantisException
+
+
+def outcome(fn, *args):
+    try:
+        fn(*args)
+    except E:
+        return E.errorcode
+    except Exception as e:
+        return type(e).__name__
+    return "no error"
+
+
+def chunk_source(frame_id):
+    src = PyCorv.ChunkData.__new__(PyCorv.ChunkData)
+    src.this = m.new_ChunkData()
+    sim.SetChunkInt(src, "FrameID", frame_id)
+    return src
+
+
+PIXELS = numpy.arange(8, dtype=numpy.uint8)
+
+
+def image_with_chunks(src):
+    img = m.Image_Create(4, 2, 0, 0, m.PixelFormat_Mono8, PIXELS)
+    sim.SetImageChunks(img, src)
+    return img
+"""
+
+
+def run_child(body, timeout=300):
+    p = run_python(CHILD_PRELUDE + body, timeout=timeout)
+    assert p.returncode == 0, (p.returncode, p.stdout[-2000:], p.stderr[-3000:])
+    return p.stdout.split("\n")[:-1]
+
+
+def test_chunk_data_kept_past_its_image_raises_after_its_memory_went_back():
+    lines = run_child("""
+import sys
+sys.path.insert(0, %r)
+from conftest import first_camera
+src = chunk_source(41)
+kept = {}
+with first_camera(m.System_GetInstance(), Width=16, Height=16, ChunkModeActive="true", ChunkSelector="FrameID",
+                  ChunkEnable="true") as cam:
+    m._SWIG_CamPtr_BeginAcquisition(cam)
+    img = m._SWIG_CamPtr_GetNextImage(cam, 2000)
+    kept["camera image"] = m._SWIG_ImgPtr_GetChunkData(img)
+    kept["through IImage"] = m.IImage_GetChunkData(m._SWIG_ImgPtr___deref__(img))
+    m._SWIG_ImgPtr_Release(img)
+    del img
+    m._SWIG_CamPtr_EndAcquisition(cam)
+img = image_with_chunks(src)
+kept["user image"] = m._SWIG_ImgPtr_GetChunkData(img)
+del img
+gc.collect()
+# the images lent out next take new places and end too: the memory of the first goes back
+for _ in range(1000):
+    m._SWIG_ImgPtr_GetChunkData(image_with_chunks(src))
+# while an image lent out after it lives, chunk data next to it stays an empty shell
+img = image_with_chunks(src)
+kept["next to a live one"] = m._SWIG_ImgPtr_GetChunkData(img)
+del img
+live = image_with_chunks(chunk_source(7))
+live_chunks = m._SWIG_ImgPtr_GetChunkData(live)
+nodemap = m.new_NodeMap()
+for name, cd in kept.items():
+    print(name, outcome(m.ChunkData_GetFrameID, cd), outcome(m.IChunkData_GetGain, cd),
+          outcome(m.IChunkData_GetInferenceBoundingBoxResult, cd), outcome(m.ChunkData_SetChunks, cd, nodemap),
+          outcome(m.new_ChunkData, cd), outcome(m.delete_ChunkData, cd), outcome(m.delete_IChunkData, cd),
+          cd.thisown, outcome(m.ChunkData_GetTimestamp, cd))
+print(m.ChunkData_GetFrameID(live_chunks), m.IChunkData_GetFrameID(m._SWIG_ImgPtr_GetChunkData(live)))
+""" % os.path.dirname(os.path.abspath(__file__)))
+    stale = " ".join([str(m.CORVANTIS_ERR_INVALID_HANDLE)] * 5 + [str(m.CORVANTIS_ERR_ACCESS_DENIED)] * 2
+                     + ["False", str(m.CORVANTIS_ERR_INVALID_HANDLE)])
+    assert lines == ["camera image " + stale, "through IImage " + stale, "user image " + stale,
+                     "next to a live one " + stale, "7 7"]
+
+
+def test_images_that_lent_their_chunk_data_leave_nothing_behind():
+    lines = run_child("""
+def rss():
+    with open("/proc/self/statm") as f:
+        return int(f.read().split()[1]) * 4096
+
+src = chunk_source(3)
+
+def one_image():
+    img = image_with_chunks(src)
+    cd = m._SWIG_ImgPtr_GetChunkData(img)
+    assert m.ChunkData_GetFrameID(cd) == 3
+
+for _ in range(5000):
+    one_image()
+gc.collect()
+start = rss()
+for _ in range(50000):
+    one_image()
+gc.collect()
+print((rss() - start) / 50000)
+""")
+    assert float(lines[-1]) < 4, lines  # an image used to leave its chunk data's 40 bytes behind

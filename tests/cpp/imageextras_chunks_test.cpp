@@ -1,8 +1,14 @@
-// The chunk block of the simulated cameras: written, parsed, refused when malformed.
+// The chunk block of the simulated cameras: written, parsed, refused when malformed; the
+// chunk data images lend out, and what stays of it once they are gone.
+#include <unistd.h>
+
 #include <cstring>
+#include <memory>
+#include <set>
 #include <vector>
 
 #include "device/StreamChunks.h"
+#include "genapi/Engine.h"
 #include "image/ChunkDataAccess.h"
 #include "unit.h"
 
@@ -49,13 +55,68 @@ TEST(chunk_block_malformed_is_refused)
 
 TEST(chunk_data_retired_shell_refuses_calls)
 {
-    ChunkData* c = new ChunkData;
     ChunkValues v;
     v.ints[CHUNK_Width] = 640;
-    ChunkDataAccess::SetValues(*c, v);
+    ChunkData* c = ChunkDataAccess::Lend(std::make_shared<const ChunkValues>(v));
+    CHECK(c->IsOwnedByImage());
     CHECK_EQ(c->GetWidth(), (int64_t)640);
-    ChunkDataAccess::Retire(c, true); // lent out: kept as a shell
+    ChunkDataAccess::Retire(c); // its image is gone: an empty shell stays while its page lives
+    CHECK(c->IsOwnedByImage());
     CHECK_THROWS_CODE(c->GetWidth(), CORVANTIS_ERR_INVALID_HANDLE);
     CHECK_THROWS_CODE(ChunkData(*c), CORVANTIS_ERR_INVALID_HANDLE);
     CHECK_THROWS_CODE(ChunkDataAccess::SetValues(*c, v), CORVANTIS_ERR_INVALID_HANDLE);
+    // the stand-in for shells whose page went back answers alike
+    ChunkData* r = RetiredChunkData();
+    CHECK(r == RetiredChunkData() && r->IsOwnedByImage());
+    CHECK_THROWS_CODE(r->GetGain(), CORVANTIS_ERR_INVALID_HANDLE);
+    CHECK_THROWS_CODE(r->GetInferenceBoundingBoxResult(), CORVANTIS_ERR_INVALID_HANDLE);
+    CHECK_THROWS_CODE(ChunkData(*r), CORVANTIS_ERR_INVALID_HANDLE);
+}
+
+TEST(chunk_data_pages_go_back_once_all_their_shells_are_retired)
+{
+    const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+    auto pageOf = [page](const void* p) { return (uintptr_t)p / page; };
+    // lend until two pages are full and a third has begun
+    std::vector<ChunkData*> lent{ChunkDataAccess::Lend(nullptr)};
+    size_t pages = 1;
+    while (pages < 3)
+    {
+        lent.push_back(ChunkDataAccess::Lend(nullptr));
+        if (pageOf(lent.back()) != pageOf(lent[lent.size() - 2]))
+            ++pages;
+    }
+    CHECK_EQ(lent.front()->GetWidth(), (int64_t)0);
+    std::set<ChunkData*> seen(lent.begin(), lent.end());
+    CHECK_EQ(seen.size(), lent.size());
+    const uintptr_t first = pageOf(lent.front()), last = pageOf(lent.back());
+    // one shell of a full page keeps the page; the last one lets it go
+    ChunkData* keeper = nullptr;
+    for (ChunkData* c : lent)
+        if (pageOf(c) != last && pageOf(c) != first)
+            keeper = c;
+    for (ChunkData* c : lent)
+        if (pageOf(c) != last && c != keeper)
+            ChunkDataAccess::Retire(c);
+    CHECK(GenApi::Engine::IsReleased(lent.front()));
+    CHECK(!GenApi::Engine::IsReleased(keeper));
+    CHECK_EQ(keeper->GetWidth(), (int64_t)0);
+    ChunkDataAccess::Retire(keeper);
+    CHECK(GenApi::Engine::IsReleased(keeper));
+    // the page being filled stays while it has room, its live objects untouched
+    for (ChunkData* c : lent)
+        if (pageOf(c) == last)
+        {
+            CHECK(!GenApi::Engine::IsReleased(c));
+            CHECK_EQ(c->GetHeight(), (int64_t)0);
+            ChunkDataAccess::Retire(c);
+        }
+    CHECK(!GenApi::Engine::IsReleased(lent.back()));
+    // none of the addresses comes back
+    for (int i = 0; i < 200; ++i)
+    {
+        ChunkData* c = ChunkDataAccess::Lend(nullptr);
+        CHECK(!seen.count(c));
+        ChunkDataAccess::Retire(c);
+    }
 }

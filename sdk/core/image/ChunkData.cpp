@@ -18,6 +18,7 @@
 #include "CorvGenApi/INodeMap.h"
 #include "CorvGenApi/IRegister.h"
 #include "Exception.h"
+#include "genapi/Engine.h"
 
 #define CORV_CHUNK_THROW(code, msg) throw ::Corvantis::Exception(__LINE__, __FILE__, __FUNCTION__, (msg), (code))
 
@@ -45,10 +46,6 @@ namespace Corvantis
             {"Scan3dTransformValue", true}, {"Scan3dCoordinateReferenceValue", true}, {"InferenceFrameId", false},
             {"InferenceResult", false}, {"InferenceConfidence", true},
         };
-
-        // chunk data that an image lent out and that outlived it: kept as empty shells
-        std::mutex g_retiredLock;
-        std::vector<ChunkData*> g_retired;
 
         std::shared_ptr<const ChunkValues> EmptyValues()
         {
@@ -121,9 +118,6 @@ namespace Corvantis
 
     void ChunkDataAccess::SetValues(ChunkData& c, ChunkValues values)
     {
-        if (c.m_pChunkData->retired.load())
-            CORV_CHUNK_THROW(CORVANTIS_ERR_INVALID_HANDLE,
-                "The chunk data is no longer valid: the image that owned it was destroyed.");
         std::shared_ptr<const ChunkValues> v;
         try
         {
@@ -133,34 +127,80 @@ namespace Corvantis
         {
             CORV_CHUNK_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Unable to allocate memory for the chunk data.");
         }
-        std::atomic_store(&c.m_pChunkData->values, v);
+        SetValues(c, std::move(v));
     }
 
-    void ChunkDataAccess::SetOwnedByImage(ChunkData& c)
+    void ChunkDataAccess::SetValues(ChunkData& c, std::shared_ptr<const ChunkValues> values)
     {
-        c.m_pChunkData->ownedByImage = true;
+        if (c.m_pChunkData->retired.load())
+            CORV_CHUNK_THROW(CORVANTIS_ERR_INVALID_HANDLE,
+                "The chunk data is no longer valid: the image that owned it was destroyed.");
+        std::atomic_store(&c.m_pChunkData->values, std::move(values));
     }
 
-    void ChunkDataAccess::Retire(ChunkData* c, bool lent)
+    namespace
     {
-        if (!c)
-            return;
-        if (!lent)
-        {
-            delete c;
-            return;
-        }
-        c->m_pChunkData->retired.store(true);
-        std::atomic_store(&c->m_pChunkData->values, std::shared_ptr<const ChunkValues>());
+        // Lent chunk data and its state share one slot; the state is never freed on its
+        // own, so a call racing the retirement reads a retired state, not freed memory.
+        constexpr size_t kStateOffset = (sizeof(ChunkData) + 15) / 16 * 16;
+        constexpr size_t kLentSize = kStateOffset + sizeof(ChunkData::ChunkDataPrivate);
+    }
+
+    ChunkData* ChunkDataAccess::Lend(std::shared_ptr<const ChunkValues> values)
+    {
+        if (!values)
+            values = EmptyValues();
+        char* slot = nullptr;
         try
         {
-            std::lock_guard<std::mutex> g(g_retiredLock);
-            g_retired.push_back(c);
+            slot = static_cast<char*>(GenApi::Engine::AllocateSlot(kLentSize));
+        }
+        catch (const std::bad_alloc&)
+        {
+            CORV_CHUNK_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Unable to allocate memory for the chunk data.");
+        }
+        ChunkData* c;
+        try
+        {
+            c = new (slot) ChunkData;
         }
         catch (...)
         {
-            // no room to remember it: the shell is simply never freed
+            GenApi::Engine::ReleaseSlot(slot); // nothing was handed out there
+            throw;
         }
+        ChunkData::ChunkDataPrivate* state = new (slot + kStateOffset) ChunkData::ChunkDataPrivate;
+        state->values = std::move(values);
+        state->ownedByImage = true;
+        delete c->m_pChunkData;
+        c->m_pChunkData = state;
+        return c;
+    }
+
+    void ChunkDataAccess::MakeShell(ChunkData& c)
+    {
+        c.m_pChunkData->ownedByImage = true;
+        c.m_pChunkData->retired.store(true);
+        std::atomic_store(&c.m_pChunkData->values, std::shared_ptr<const ChunkValues>());
+    }
+
+    void ChunkDataAccess::Retire(ChunkData* c)
+    {
+        if (!c)
+            return;
+        // The object is not destroyed: it stays an empty shell for references still held.
+        MakeShell(*c);
+        GenApi::Engine::ReleaseSlot(c);
+    }
+
+    ChunkData* RetiredChunkData()
+    {
+        static ChunkData* shell = [] {
+            ChunkData* c = new ChunkData; // never destroyed: stale references may be used at exit
+            ChunkDataAccess::MakeShell(*c);
+            return c;
+        }();
+        return shell;
     }
 
     // ---------------------------------------------------------------------

@@ -1,6 +1,6 @@
 //=============================================================================
 // Chunk data internals: the parsed values, the chunk block a simulated camera
-// appends to its payload, and the retirement of chunk data that an image lent out.
+// appends to its payload, and the chunk data that an image lends out.
 //=============================================================================
 #ifndef CORV_CHUNK_DATA_ACCESS_H
 #define CORV_CHUNK_DATA_ACCESS_H
@@ -52,14 +52,25 @@ namespace Corvantis
         /** The current values; throws when the chunk data was retired. */
         static std::shared_ptr<const ChunkValues> Values(const ChunkData& c);
         static void SetValues(ChunkData& c, ChunkValues values);
-        static void SetOwnedByImage(ChunkData& c);
+        static void SetValues(ChunkData& c, std::shared_ptr<const ChunkValues> values);
         /**
-         * Ends chunk data whose image is gone.  When it was lent out it is kept as an
-         * empty shell (every call on it raises the SDK's error) until the process ends,
-         * so a reference still held never reaches freed memory; otherwise it is deleted.
+         * The chunk data an image lends out (GetChunkData), holding values (none: every
+         * value 0).  It is made where no object was before and, once retired, none will be.
          */
-        static void Retire(ChunkData* c, bool lent);
+        static ChunkData* Lend(std::shared_ptr<const ChunkValues> values);
+        /**
+         * Ends lent chunk data whose image is gone: its values go, and what stays is an
+         * empty shell that answers every call with the SDK's error.  Shells share pages;
+         * a page goes back to the system once all its shells are retired, and a reference
+         * into it then meets RetiredChunkData() instead (a released address).
+         */
+        static void Retire(ChunkData* c);
+        /** Makes c an empty shell: owned by an image (never deleted by its users), no values. */
+        static void MakeShell(ChunkData& c);
     };
+
+    /** The chunk data standing in for retired chunk data that is gone: every call raises. */
+    ChunkData* RetiredChunkData();
 
     // ---- the chunk block of the simulated cameras -------------------------------
     //

@@ -118,13 +118,23 @@ namespace Corvantis
         };
     } // namespace
 
+    namespace
+    {
+        /** The image's chunk values; null when it has none. */
+        std::shared_ptr<const ChunkValues> ChunkValuesOf(const Image::ImageData& d)
+        {
+            std::lock_guard<std::mutex> g(const_cast<std::mutex&>(d.chunkLock));
+            return d.chunkData ? ChunkDataAccess::Values(*d.chunkData) : d.chunkValues;
+        }
+    } // namespace
+
     // ---------------------------------------------------------------------
     // Internal access
     // ---------------------------------------------------------------------
 
     Image::ImageData::~ImageData()
     {
-        ChunkDataAccess::Retire(chunkData, chunkLent);
+        ChunkDataAccess::Retire(chunkData);
     }
 
     Image::Image() : m_pImageData(new ImageData) {}
@@ -168,23 +178,26 @@ namespace Corvantis
 
     void ImageAccess::SetChunkValues(Image& img, ChunkValues values)
     {
+        std::shared_ptr<const ChunkValues> v;
+        try
+        {
+            v = std::make_shared<const ChunkValues>(std::move(values));
+        }
+        catch (const std::bad_alloc&)
+        {
+            CORV_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Unable to allocate memory for the chunk data.");
+        }
+        SetChunkValues(img, std::move(v));
+    }
+
+    void ImageAccess::SetChunkValues(Image& img, std::shared_ptr<const ChunkValues> values)
+    {
         Image::ImageData& d = Data(img);
         std::lock_guard<std::mutex> g(d.chunkLock);
-        if (!d.chunkData)
-        {
-            ChunkData* c = nullptr;
-            try
-            {
-                c = new ChunkData;
-            }
-            catch (const std::bad_alloc&)
-            {
-                CORV_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Unable to allocate memory for the chunk data.");
-            }
-            ChunkDataAccess::SetOwnedByImage(*c);
-            d.chunkData = c;
-        }
-        ChunkDataAccess::SetValues(*d.chunkData, std::move(values));
+        if (d.chunkData)
+            ChunkDataAccess::SetValues(*d.chunkData, std::move(values));
+        else
+            d.chunkValues = std::move(values);
     }
 
     Imaging::ConstView ImageAccess::View(const Image& img)
@@ -323,15 +336,10 @@ namespace Corvantis
         d.status = s.status;
         d.colorProcessing = s.colorProcessing;
         d.incomplete = s.incomplete;
-        // the chunk values go with the copy
-        std::shared_ptr<const ChunkValues> chunks;
-        {
-            std::lock_guard<std::mutex> g(const_cast<std::mutex&>(s.chunkLock));
-            if (s.chunkData)
-                chunks = ChunkDataAccess::Values(*s.chunkData);
-        }
+        // the chunk values go with the copy (they never change: both images share them)
+        std::shared_ptr<const ChunkValues> chunks = ChunkValuesOf(s);
         if (chunks)
-            ImageAccess::SetChunkValues(*this, *chunks);
+            ImageAccess::SetChunkValues(*this, std::move(chunks));
     }
 
     // ---------------------------------------------------------------------
@@ -448,17 +456,9 @@ namespace Corvantis
         std::lock_guard<std::mutex> g(d.chunkLock);
         if (!d.chunkData)
         {
-            try
-            {
-                d.chunkData = new ChunkData;
-            }
-            catch (const std::bad_alloc&)
-            {
-                CORV_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Unable to allocate memory for the chunk data.");
-            }
-            ChunkDataAccess::SetOwnedByImage(*d.chunkData);
+            d.chunkData = ChunkDataAccess::Lend(std::move(d.chunkValues));
+            d.chunkValues.reset();
         }
-        d.chunkLent = true;
         return *d.chunkData;
     }
 
@@ -466,10 +466,9 @@ namespace Corvantis
     {
         bool ChunkCRC(const Image::ImageData& d, int64_t& crc)
         {
-            std::lock_guard<std::mutex> g(const_cast<std::mutex&>(d.chunkLock));
-            if (!d.chunkData)
+            std::shared_ptr<const ChunkValues> v = ChunkValuesOf(d);
+            if (!v)
                 return false;
-            std::shared_ptr<const ChunkValues> v = ChunkDataAccess::Values(*d.chunkData);
             crc = v->ints[CHUNK_CRC];
             return v->crcPresent;
         }

@@ -37,10 +37,11 @@ namespace Corvantis
         // returns the image's buffer to its stream; run once, by Release() or the last handle
         std::atomic<bool> inUse{false};
         std::function<void()> onRelease;
-        // chunk data: made on first use (or by the stream); lent out by GetChunkData
+        // chunk data: the values parsed from the payload, until GetChunkData lends out a
+        // chunk data object, which holds them from then on
         std::mutex chunkLock;
+        std::shared_ptr<const ChunkValues> chunkValues;
         ChunkData* chunkData = nullptr;
-        bool chunkLent = false;
         ~ImageData();
     };
 
@@ -62,6 +63,7 @@ namespace Corvantis
         static Imaging::ConstView View(const Image& img);
         /** Gives the image the chunk values parsed from its payload. */
         static void SetChunkValues(Image& img, ChunkValues values);
+        static void SetChunkValues(Image& img, std::shared_ptr<const ChunkValues> values);
         /** The concrete image behind a handle; throws for an empty handle. */
         static Image& From(const ImagePtr& handle, const char* what);
     };

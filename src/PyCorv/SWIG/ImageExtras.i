@@ -27,6 +27,45 @@ SWIGINTERN void corv_delete_chunk_data(Corvantis::IChunkData *p, const char *fun
   delete p;
 }
 %}
+/* Chunk data ends with its image, which another thread may drop while a call here runs.
+   A call pins the SDK's released pages and looks at the address once more (its
+   conversion did so already, but the image may have gone since): chunk data retired in
+   between is its stand-in, and the memory stays in place until the call is over. */
+%{
+namespace Corvantis {
+  ChunkData *RetiredChunkData();
+  namespace GenApi { namespace Engine {
+    bool IsReleased(const void *p);
+    void PinPages();
+    void UnpinPages();
+  } }
+}
+
+struct corv_chunk_pin {
+  bool pinned = false;
+  template <class T> T *enter(T *p) {
+    Corvantis::GenApi::Engine::PinPages();
+    pinned = true;
+    return p && Corvantis::GenApi::Engine::IsReleased(p) ? static_cast<T *>(Corvantis::RetiredChunkData()) : p;
+  }
+  ~corv_chunk_pin() {
+    if (pinned) Corvantis::GenApi::Engine::UnpinPages();
+  }
+};
+%}
+%typemap(check, noblock=1) Corvantis::IChunkData *self (corv_chunk_pin pin), Corvantis::IChunkData const *self (corv_chunk_pin pin),
+                           Corvantis::ChunkData *self (corv_chunk_pin pin), Corvantis::ChunkData const *self (corv_chunk_pin pin) {
+  if (!$1) {
+    if (!corv_null_self_ok("$symname")) {
+      SWIG_exception_fail(SWIG_TypeError, "in method '" "$symname" "', argument " "$argnum" " of type '" "$1_type" "'");
+    }
+  }
+  $1 = pin.enter($1);
+}
+%typemap(check, noblock=1) Corvantis::ChunkData const &src (corv_chunk_pin pin) {
+  $1 = pin.enter($1);
+}
+
 %feature("unref") Corvantis::IChunkData "if ($this) corv_delete_chunk_data($this, \"delete_IChunkData\");"
 %feature("unref") Corvantis::ChunkData "if ($this) corv_delete_chunk_data($this, \"delete_ChunkData\");"
 

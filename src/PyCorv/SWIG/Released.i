@@ -1,19 +1,27 @@
 /*
- * Proxies that outlive their node map.
+ * Proxies that outlive their objects.
  *
  * A node or node-map proxy is borrowed: it holds no reference to the map, which may end
  * (DeInit, camera removal, system release, a NodeMap destroyed) while Python still holds
- * the proxy.  The SDK never hands out the address of an ended node or map again, so every
- * pointer conversion first asks it whether the proxy's address was released.  A released
- * one converts to a stand-in with the same interface whose every operation raises the
- * SDK's error of a released node map, as the object itself did between the end of its map
- * and the freeing of its memory; nothing reads the released memory.
+ * the proxy.  So are the chunk data of an image (it ends with the image) and the system,
+ * interface and camera objects that handles lend out, with their transport-layer records
+ * and feature nodes (they end when their last handle goes).  The SDK never hands out the
+ * address of such an ended object again, so every pointer conversion first asks it whether
+ * the proxy's address was released.  A released one converts to a stand-in with the same
+ * interface whose every operation raises the SDK's error, as the object itself did between
+ * its end and the freeing of its memory; nothing reads the released memory.
  *
  * Included by every wrapper module of the package (its %header code precedes all wrappers).
  */
 
 %header %{
 #include "CorvGenApi/GenApi.h"
+#include "ChunkData.h"
+
+namespace Corvantis {
+  /* libCorvantis: the stand-in of released chunk data */
+  ChunkData *RetiredChunkData();
+}
 
 namespace Corvantis {
 namespace GenApi {
@@ -27,16 +35,33 @@ namespace Engine {
 }
 }
 
+/* The name of a type of the namespace prefix without it, or null. */
+SWIGINTERN const char *corv_type_name(const swig_type_info *ty, const char *prefix) {
+  const size_t n = std::strlen(prefix);
+  return std::strncmp(ty->name, prefix, n) == 0 ? ty->name + n : 0;
+}
+
 /* The name of a node-model type without its namespace, or null. */
 SWIGINTERN const char *corv_genapi_name(const swig_type_info *ty) {
-  static const char prefix[] = "_p_Corvantis__GenApi__";
-  return std::strncmp(ty->name, prefix, sizeof(prefix) - 1) == 0 ? ty->name + sizeof(prefix) - 1 : 0;
+  return corv_type_name(ty, "_p_Corvantis__GenApi__");
+}
+
+/* The stand-in of released chunk data, as the type named t; null when there is none. */
+SWIGINTERN void *corv_released_chunk_data(const char *t) {
+  Corvantis::ChunkData *c = Corvantis::RetiredChunkData();
+  if (!std::strcmp(t, "ChunkData")) return static_cast<void *>(c);
+  if (!std::strcmp(t, "IChunkData")) return static_cast<void *>(static_cast<Corvantis::IChunkData *>(c));
+  return 0;
 }
 
 /* The stand-in for a released object that a proxy of type `from` held, as the type `to`
    (the conversion from `from` to `to` is known to exist); null when there is none. */
 SWIGINTERN void *corv_released_standin(const swig_type_info *from, const swig_type_info *to) {
   using namespace Corvantis::GenApi;
+  const char *sf = corv_type_name(from, "_p_Corvantis__");
+  const char *st = corv_type_name(to, "_p_Corvantis__");
+  if (sf && st && (!std::strcmp(sf, "ChunkData") || !std::strcmp(sf, "IChunkData")))
+    return corv_released_chunk_data(st);
   const char *f = corv_genapi_name(from);
   const char *t = corv_genapi_name(to);
   if (!f || !t)
