@@ -147,14 +147,17 @@ namespace Engine
         }
     };
 
-    /** A T made with args in pages of its own, owned by the result. */
-    template <class T, class... A> std::shared_ptr<T> MakeInPages(A&&... args)
+    /**
+     * A T made in pages of its own by place(memory) (a placement new there, so a caller
+     * with access to a protected constructor can make it), owned by the result.
+     */
+    template <class T, class F> std::shared_ptr<T> PlaceInPages(F place)
     {
         void* mem = AllocatePages(sizeof(T));
         T* p;
         try
         {
-            p = new (mem) T(std::forward<A>(args)...);
+            p = place(mem);
         }
         catch (...)
         {
@@ -162,6 +165,12 @@ namespace Engine
             throw;
         }
         return std::shared_ptr<T>(p, PageDeleter<T>());
+    }
+
+    /** A T made with args in pages of its own, owned by the result. */
+    template <class T, class... A> std::shared_ptr<T> MakeInPages(A&&... args)
+    {
+        return PlaceInPages<T>([&](void* mem) { return new (mem) T(std::forward<A>(args)...); });
     }
 
     /** The node objects of one load of a node map, in pages of their own. */

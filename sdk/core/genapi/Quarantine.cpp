@@ -5,7 +5,7 @@
 // Python keeps borrowed references that outlive their objects. When an object ends, its
 // memory goes back to the system, but the address range stays reserved, so an address a
 // stale reference holds can always be told apart from a live object (IsReleased) and is
-// never taken by a new one. What stays behind is the reservation's bookkeeping: one byte
+// never taken by a new one. What stays behind is the reservation's bookkeeping: one bit
 // per page.
 //
 // Large objects take pages of their own (AllocatePages). Small ones share pages (slots):
@@ -38,20 +38,13 @@ namespace Engine
 {
     namespace
     {
-        enum : uint8_t
-        {
-            kUnused = 0,
-            kLive = 1,
-            kReleased = 2
-        };
-
         /** One reserved address range, handed out from the bottom up. */
         struct Region
         {
             char* base;
             size_t size;
-            std::atomic<uint8_t>* state; // one per page
-            size_t carved;               // bytes handed out (under g_mutex)
+            std::atomic<uint64_t>* released; // one bit per page released
+            size_t carved;                   // bytes handed out (under g_mutex)
         };
 
         constexpr size_t kMaxRegions = 4096;
@@ -78,10 +71,11 @@ namespace Engine
             return nullptr;
         }
 
-        void Mark(const Region& r, const char* p, size_t bytes, uint8_t state)
+        void MarkReleased(const Region& r, const char* p, size_t bytes)
         {
             const size_t first = static_cast<size_t>(p - r.base) / Page();
-            for (size_t i = 0; i < bytes / Page(); ++i) r.state[first + i].store(state, std::memory_order_release);
+            for (size_t i = first; i < first + bytes / Page(); ++i)
+                r.released[i / 64].fetch_or(uint64_t(1) << (i % 64), std::memory_order_release);
         }
 
         /** A new region of at least bytes (g_mutex held); null when the system refuses. */
@@ -94,8 +88,9 @@ namespace Engine
                 size = size < bytes ? RoundToPages(bytes) : size;
                 void* base = mmap(nullptr, size, PROT_NONE, flags, -1, 0);
                 if (base == MAP_FAILED) continue;
-                void* state = mmap(nullptr, size / Page(), PROT_READ | PROT_WRITE, flags, -1, 0);
-                if (state == MAP_FAILED)
+                const size_t bitmap = (size / Page() + 63) / 64 * 8;
+                void* released = mmap(nullptr, bitmap, PROT_READ | PROT_WRITE, flags, -1, 0);
+                if (released == MAP_FAILED)
                 {
                     munmap(base, size);
                     continue;
@@ -103,7 +98,7 @@ namespace Engine
                 Region& r = g_regions[g_regionCount.load(std::memory_order_relaxed)];
                 r.base = static_cast<char*>(base);
                 r.size = size;
-                r.state = static_cast<std::atomic<uint8_t>*>(state);
+                r.released = static_cast<std::atomic<uint64_t>*>(released);
                 r.carved = 0;
                 g_regionCount.fetch_add(1, std::memory_order_release);
                 return &r;
@@ -123,7 +118,6 @@ namespace Engine
         char* p = r->base + r->carved;
         if (mprotect(p, bytes, PROT_READ | PROT_WRITE) != 0) throw std::bad_alloc();
         r->carved += bytes;
-        Mark(*r, p, bytes, kLive);
         if (__lsan_register_root_region) __lsan_register_root_region(p, bytes);
         return p;
     }
@@ -166,7 +160,7 @@ namespace Engine
         if (!r) return;
         if (__lsan_unregister_root_region) __lsan_unregister_root_region(c, bytes);
         // Marked first: from here on a stale reference is refused before the memory goes.
-        Mark(*r, c, bytes, kReleased);
+        MarkReleased(*r, c, bytes);
         std::atomic_thread_fence(std::memory_order_seq_cst);
         if (g_pins.load() == 0)
         {
@@ -204,7 +198,7 @@ namespace Engine
         const Region* r = Find(p);
         if (!r) return false;
         const size_t page = static_cast<size_t>(static_cast<const char*>(p) - r->base) / Page();
-        return r->state[page].load(std::memory_order_acquire) == kReleased;
+        return (r->released[page / 64].load(std::memory_order_acquire) >> (page % 64)) & 1;
     }
 
     bool IsPageMemory(const void* p) { return Find(p) != nullptr; }
