@@ -540,3 +540,38 @@ gc.collect()
 print((rss() - start) / 50000)
 """)
     assert float(lines[-1]) < 4, lines  # an image used to leave its chunk data's 40 bytes behind
+
+
+def test_chunk_data_whose_memory_goes_back_during_calls_on_other_threads():
+    """Readers keep calling chunk data of images the main thread drops, page after page: a
+    call between its conversion and its end keeps the memory it checked."""
+    lines = run_child("""
+import threading, time
+src = chunk_source(5)
+proxies, stop, seen = [], threading.Event(), [0, 0]
+
+def reader():
+    while not stop.is_set():
+        for cd in proxies:
+            try:
+                seen[m.ChunkData_GetFrameID(cd) != 5] += 1
+            except E:
+                seen[0] += 1
+
+threads = [threading.Thread(target=reader) for _ in range(3)]
+for t in threads:
+    t.start()
+deadline = time.monotonic() + 3
+try:
+    while time.monotonic() < deadline:
+        images = [image_with_chunks(src) for _ in range(100)]
+        proxies = [m._SWIG_ImgPtr_GetChunkData(img) for img in images]
+        while images:
+            images.pop()
+finally:
+    stop.set()
+    for t in threads:
+        t.join()
+print(seen[0] > 0, seen[1])
+""")
+    assert lines == ["True 0"]

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "device/StreamChunks.h"
@@ -119,4 +120,29 @@ TEST(chunk_data_pages_go_back_once_all_their_shells_are_retired)
         CHECK(!seen.count(c));
         ChunkDataAccess::Retire(c);
     }
+}
+
+TEST(chunk_data_released_while_a_call_is_pinned_stays_mapped_until_it_ends)
+{
+    const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+    auto pageOf = [page](const void* p) { return (uintptr_t)p / page; };
+    // a full page of lent chunk data, and the first object of the next
+    std::vector<ChunkData*> lent{ChunkDataAccess::Lend(nullptr)};
+    while (pageOf(lent.back()) == pageOf(lent.front()))
+        lent.push_back(ChunkDataAccess::Lend(nullptr));
+    ChunkData* next = lent.back();
+    lent.pop_back();
+    ChunkData* c = lent.front();
+    // a call checks the address, then the page's last image ends on another thread
+    GenApi::Engine::PinPages();
+    CHECK(!GenApi::Engine::IsReleased(c));
+    std::thread([&] {
+        for (ChunkData* l : lent)
+            ChunkDataAccess::Retire(l);
+    }).join();
+    CHECK(GenApi::Engine::IsReleased(c));
+    CHECK_THROWS_CODE(c->GetWidth(), CORVANTIS_ERR_INVALID_HANDLE); // the shell is still there
+    GenApi::Engine::UnpinPages();
+    CHECK_EQ(*reinterpret_cast<volatile const uintptr_t*>(c), (uintptr_t)0); // now the memory has gone back
+    ChunkDataAccess::Retire(next);
 }
