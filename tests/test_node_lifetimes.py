@@ -215,6 +215,105 @@ print(outcome(m.INode_GetName, node), outcome(m._SWIG_CFltPtr_GetValue, ptr), ou
     assert lines[0].split()[:4] == ["-2006"] * 4
 
 
+def test_objects_of_a_released_system_kept_past_their_end_raise():
+    """System, interface and camera objects that handles lent out, their transport-layer
+    records and feature nodes are freed with their last handle; proxies kept past that
+    answer as the object did between its release and its end."""
+    lines = run("""
+def outcome_of(entry):
+    fn, args = entry[0], entry[1:]
+    try:
+        result = fn(*args)
+    except E:
+        return str(E.errorcode)
+    except Exception as e:
+        return type(e).__name__
+    return "value" if result is not None else "None"
+
+system = m.System_GetInstance()
+sim.AddCamera("CV-SIM-C13", "778", "U3V")
+cams = m._SWIG_SysPtr_GetCameras(system)
+cam = m.CameraList_GetByIndex(cams, 0)
+m.CameraList_Clear(cams)
+m._SWIG_CamPtr_Init(cam)
+ifaces = m._SWIG_SysPtr_GetInterfaces(system)
+iface = m.InterfaceList_GetByIndex(ifaces, 0)
+m.InterfaceList_Clear(ifaces)
+raw_system, raw_iface, raw_cam = (m._SWIG_SysPtr___deref__(system), m._SWIG_IFacePtr_get(iface),
+                                  m._SWIG_CamPtr___deref__(cam))
+tl_system, tl_iface = m._SWIG_SysPtr_TLSystem_get(system), m._SWIG_IFacePtr_TLInterface_get(iface)
+tl_device, tl_stream = m._SWIG_CamPtr_TLDevice_get(cam), m._SWIG_CamPtr_TLStream_get(cam)
+kept = {
+    "system": (m.ISystem_GetCameras, raw_system),
+    "system level": (m.ISystem_GetLoggingEventPriorityLevel, raw_system),
+    "system release": (m.ISystem_ReleaseInstance, raw_system),
+    "system map": (m.ISystem_GetTLNodeMap, raw_system),
+    "system record": (m.TransportLayerSystem_TLID_get, tl_system),
+    "system record node": (m.IString_GetValue, m.TransportLayerSystem_TLID_get(tl_system)),
+    "system record enumeration": (m.IEnumerationT_TLTypeEnum_GetValue, m.TransportLayerSystem_TLType_get(tl_system)),
+    "system record enumeration as node": (m.INode_GetName, m.TransportLayerSystem_TLType_get(tl_system)),
+    "interface": (m.IInterface_GetTLNodeMap, raw_iface),
+    "interface valid": (m.IInterface_IsValid, raw_iface),
+    "interface record node": (m.IString_GetValue, m.TransportLayerInterface_InterfaceID_get(tl_iface)),
+    "interface record enumeration": (m.IEnumerationT_InterfaceTypeEnum_GetValue,
+                                     m.TransportLayerInterface_InterfaceType_get(tl_iface)),
+    "camera": (m.Camera_Init, raw_cam),
+    "camera as base": (m.ICameraBase_GetNodeMap, raw_cam),
+    "camera valid": (m.CameraBase_IsValid, raw_cam),
+    "camera feature of the object": (m.IInteger_GetValue, m.Camera_Width_get(raw_cam)),
+    "camera feature": (m.IInteger_GetValue, m._SWIG_CamPtr_Width_get(cam)),
+    "camera enumeration feature": (m.IEnumerationT_AcquisitionModeEnums_GetValue,
+                                   m._SWIG_CamPtr_AcquisitionMode_get(cam)),
+    "camera enumeration feature as node": (m.IValue_ToString, m._SWIG_CamPtr_PixelFormat_get(cam)),
+    "device record": (m.TransportLayerDevice_DeviceID_get, tl_device),
+    "device record node": (m.IString_GetValue, m.TransportLayerDevice_DeviceID_get(tl_device)),
+    "device record enumeration": (m.IEnumerationT_DeviceTypeEnum_GetValue,
+                                  m.TransportLayerDevice_DeviceType_get(tl_device)),
+    "stream record enumeration": (m.IEnumerationT_StreamBufferHandlingModeEnum_GetValue,
+                                  m.TransportLayerStream_StreamBufferHandlingMode_get(tl_stream)),
+}
+print(outcome_of(kept["camera feature"]), outcome_of(kept["device record enumeration"]),
+      m.CORVANTIS_ERR_INVALID_HANDLE, m.GENICAM_ERR_ACCESS)
+# released while its handles are held: the objects stay as long as the handles do
+sim.ForceReleaseSystem()
+before = {name: outcome_of(entry) for name, entry in kept.items()}
+lent = lambda: [int(m.Camera_Width_get(raw_cam).this), int(m.TransportLayerDevice_DeviceID_get(tl_device).this),
+                int(m.TransportLayerSystem_TLID_get(tl_system).this)]
+lent_before = lent()
+del system, iface, cam, cams, ifaces
+gc.collect()
+for _ in range(3):  # new systems, cameras and maps; none takes the old addresses
+    s = m.System_GetInstance()
+    cl = m._SWIG_SysPtr_GetCameras(s)
+    c = m.CameraList_GetByIndex(cl, 0)
+    m.CameraList_Clear(cl)
+    m._SWIG_CamPtr_Init(c)
+    m.TransportLayerDevice_DeviceID_get(m._SWIG_CamPtr_TLDevice_get(c))
+    m._SWIG_CamPtr_DeInit(c)
+    del c
+    m._SWIG_SysPtr_ReleaseInstance(s)
+# what the freed objects lend out now is their stand-ins'
+print(*[a != b for a, b in zip(lent_before, lent())])
+for name, entry in kept.items():
+    print("%s: %s, %s" % (name, before[name], outcome_of(entry)))
+""")
+    live_feature, live_enumeration, released, access = lines[0].split()
+    assert live_feature == live_enumeration == "value"
+    want = {
+        "system": released, "system level": "value", "system release": released, "system map": released,
+        "system record": "value", "system record node": access, "system record enumeration": access,
+        "system record enumeration as node": access, "interface": released, "interface valid": "value",
+        "interface record node": access, "interface record enumeration": access, "camera": released,
+        "camera as base": released, "camera valid": "value", "camera feature of the object": access,
+        "camera feature": access, "camera enumeration feature": access,
+        "camera enumeration feature as node": access, "device record": "value", "device record node": access,
+        "device record enumeration": access, "stream record enumeration": access,
+    }
+    assert lines[1] == "True True True"
+    got = dict(line.split(": ") for line in lines[2:])
+    assert got == {name: "%s, %s" % (w, w) for name, w in want.items()}
+
+
 def rss_growth_per_cycle(body, cycles, warmup):
     """Bytes the process grows by per cycle of body (after warmup cycles)."""
     lines = run("""
@@ -267,3 +366,21 @@ except E:
     pass
 """ % (end, end), cycles=1000, warmup=100)
     assert growth < 4 * 1024, growth
+
+
+def test_system_cycles_do_not_grow_the_process():
+    growth = rss_growth_per_cycle("""
+system = m.System_GetInstance()
+cams, ifaces = m._SWIG_SysPtr_GetCameras(system), m._SWIG_SysPtr_GetInterfaces(system)
+cam = m.CameraList_GetByIndex(cams, 0)
+m.CameraList_Clear(cams)
+m.InterfaceList_Clear(ifaces)
+m._SWIG_CamPtr_Init(cam)
+m.IInteger_GetValue(m._SWIG_CamPtr_Width_get(cam))
+m.IEnumerationT_DeviceTypeEnum_GetValue(m.TransportLayerDevice_DeviceType_get(m._SWIG_CamPtr_TLDevice_get(cam)))
+m.IString_GetValue(m.TransportLayerSystem_TLID_get(m._SWIG_SysPtr_TLSystem_get(system)))
+m._SWIG_CamPtr_DeInit(cam)
+del cam
+m._SWIG_SysPtr_ReleaseInstance(system)
+""", cycles=100, warmup=10)
+    assert growth < 8 * 1024, growth  # the system, its interfaces and a camera took 500 kB and more

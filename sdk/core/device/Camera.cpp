@@ -7,6 +7,8 @@
 #include "CorvantisDefs.h"
 #include "device/SimDevices.h"
 #include "device/Stream.h"
+#include "device/TLFeatures.h"
+#include "genapi/Engine.h"
 #include "sim/Descriptions.h"
 
 namespace Corvantis
@@ -45,11 +47,31 @@ namespace Corvantis
 
     std::shared_ptr<Camera> CameraAccess::Create(const sim::CameraConfig& config, sim::SimInterface* iface)
     {
-        std::shared_ptr<Camera> cam(new Camera);
+        // in pages of its own: a proxy that outlives it (or its feature records) meets a
+        // released address
+        std::shared_ptr<Camera> cam = GenApi::Engine::PlaceInPages<Camera>([](void* mem) { return new (mem) Camera; });
         ICameraBase::CameraBaseData& d = *static_cast<ICameraBase&>(*cam).m_pCameraBaseData;
         d.device = std::make_shared<sim::Device>(config);
         d.self = cam;
         d.iface = iface;
+        return cam;
+    }
+
+    Camera* RetiredCamera()
+    {
+        static Camera* cam = [] {
+            // a camera as it is once removed: its device gone, its maps ended
+            sim::CameraConfig config;
+            config.model = "CV-SIM-M13";
+            std::shared_ptr<Camera> c = CameraAccess::Create(config, nullptr);
+            sim::Device& dev = *CameraAccess::Data(*c).device;
+            TransportLayerBinding::Bind(c->TLDevice, dev.TLDeviceNodeMap());
+            TransportLayerBinding::Bind(c->TLStream, dev.TLStreamNodeMap());
+            dev.valid->store(false);
+            dev.stream->Stop();
+            dev.RetireNodeMaps();
+            return new std::shared_ptr<Camera>(c); // never destroyed: stale references may be used at exit
+        }()->get();
         return cam;
     }
 

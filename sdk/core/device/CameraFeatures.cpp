@@ -9,20 +9,23 @@
 // members never change.  Init() binds every node object to the node of the
 // same name in the camera node map; before that the node objects are bound to
 // nothing and every operation on them throws.  After DeInit() they still point
-// at the retired map, whose nodes refuse every call.  A camera's store outlives
-// the camera itself, bound to nothing, so a node proxy that Python still holds
-// gets an SDK error rather than reading freed memory.
+// at the retired map, whose nodes refuse every call.  A camera's store ends
+// with the camera, in pages whose addresses are never handed out again, so a
+// node proxy that Python still holds meets a released address and gets the
+// stand-in of its kind (an SDK error) rather than reading freed memory.
 //=============================================================================
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
-#include <vector>
 
 #include "Camera.h"
 #include "Exception.h"
+#include "device/TLFeatures.h"
 #include "CorvGenApi/EnumerationTRef.h"
 #include "CorvGenApi/INodeMap.h"
 #include "CorvGenApi/NodeClasses.h"
+#include "genapi/Engine.h"
 #include "genapi_enumt/EnumTables.h"
 
 // the node-object class that implements each kind of feature
@@ -77,6 +80,10 @@ namespace Corvantis
 #undef CORV_CAMERA_FEATURE
             }
 
+            // in pages of their own: a node proxy that outlives the store meets a released address
+            static void* operator new(size_t size) { return GenApi::Engine::AllocatePages(size); }
+            static void operator delete(void* p, size_t size) { GenApi::Engine::ReleasePages(p, size); }
+
             /** Binds every node object to the node of its name in pMap (null: to nothing). */
             void Bind(GenApi::INodeMap* pMap)
             {
@@ -88,12 +95,10 @@ namespace Corvantis
             }
         };
 
-        // The stores of the live cameras, and those of cameras already destroyed
-        // (kept, bound to nothing, for proxies that may still point into them).
-        // Never destroyed: a camera may end while the process exits.
+        // The stores of the live cameras.  Never destroyed: a camera may end while the
+        // process exits.
         std::mutex& g_storeLock = *new std::mutex;
         std::unordered_map<const Camera*, FeatureStore*>& g_stores = *new std::unordered_map<const Camera*, FeatureStore*>;
-        std::vector<FeatureStore*>& g_endedStores = *new std::vector<FeatureStore*>;
 
         FeatureStore& StoreOf(const Camera* cam)
         {
@@ -120,7 +125,6 @@ namespace Corvantis
     {
         std::unique_ptr<FeatureNodes> owned(&n);
         std::lock_guard<std::mutex> g(g_storeLock);
-        g_endedStores.reserve(g_endedStores.size() + g_stores.size() + 1); // ~Camera must not allocate
         g_stores[this] = owned.release();
     }
 
@@ -143,13 +147,34 @@ namespace Corvantis
         {
             // unbinding looks nothing up; nothing to report from a destructor
         }
-        std::lock_guard<std::mutex> g(g_storeLock);
-        g_endedStores.push_back(store);
+        delete static_cast<FeatureNodes*>(store);
     }
 
     void Camera::Init()
     {
         CameraBase::Init();
         StoreOf(this).Bind(&GetNodeMap());
+    }
+
+    Camera* RetiredCamera();
+
+    void* RetiredEnumerationT(const char* enumType)
+    {
+        // the node object of the feature with these values, in the feature store of the
+        // camera that stands in for released ones (bound to nothing: every call raises)
+        FeatureStore& store = StoreOf(RetiredCamera());
+#define CORV_FEATURE_RETIRED_Integer(NAME)
+#define CORV_FEATURE_RETIRED_Float(NAME)
+#define CORV_FEATURE_RETIRED_Boolean(NAME)
+#define CORV_FEATURE_RETIRED_Command(NAME)
+#define CORV_FEATURE_RETIRED_String(NAME)
+#define CORV_FEATURE_RETIRED_Register(NAME)
+#define CORV_FEATURE_RETIRED_Enumeration(NAME)                                                               \
+    if (!std::strcmp(enumType, #NAME "Enums"))                                                               \
+        return static_cast<void*>(static_cast<GenApi::IEnumerationT<NAME##Enums>*>(&store.NAME));
+#define CORV_CAMERA_FEATURE(KIND, NAME) CORV_FEATURE_RETIRED_##KIND(NAME)
+#include "device/CameraFeatureList.h"
+#undef CORV_CAMERA_FEATURE
+        return RetiredTLEnumeration(enumType);
     }
 } // namespace Corvantis

@@ -41,8 +41,6 @@ namespace Corvantis
         // never destroyed: the system may still run while the process exits
         std::mutex& g_systemLock = *new std::mutex;
         std::shared_ptr<System>& g_system = *new std::shared_ptr<System>;
-        // released systems stay allocated: borrowed proxies of their objects must not dangle
-        std::vector<std::shared_ptr<System>>& g_released = *new std::vector<std::shared_ptr<System>>;
 
         // the least urgent priority a logging handler takes now (-2: nobody listens);
         // the device layer asks it before it formats a message
@@ -128,7 +126,7 @@ namespace sim
             root = d.handleRoot.lock();
             if (!root)
             {
-                root = std::shared_ptr<Camera>(cam.get(), [cam](Camera*) {});
+                root = std::shared_ptr<Camera>(cam.get(), [keep = cam](Camera*) mutable { keep.reset(); });
                 d.handleRoot = root;
             }
         }
@@ -145,7 +143,7 @@ namespace sim
             root = iface->handleRoot.lock();
             if (!root)
             {
-                root = std::shared_ptr<SimInterface>(iface.get(), [iface](SimInterface*) {});
+                root = std::shared_ptr<SimInterface>(iface.get(), [keep = iface](SimInterface*) mutable { keep.reset(); });
                 iface->handleRoot = root;
             }
         }
@@ -549,7 +547,9 @@ namespace sim
 
     void SystemControl::ForceRelease()
     {
+        std::shared_ptr<System> ending; // the system may end with it, after the lock is given up
         std::lock_guard<std::mutex> g(g_systemLock);
+        ending = g_system;
         if (g_system)
             g_system->Release(false);
     }
@@ -605,7 +605,7 @@ namespace sim
         sim::TrackRegistry(m_pSystemData, &ForgetSystemHandler);
         for (int t = 0; t < sim::TL_COUNT; ++t)
         {
-            auto iface = std::make_shared<sim::SimInterface>(static_cast<sim::Transport>(t), (unsigned)t);
+            auto iface = GenApi::Engine::MakeInPages<sim::SimInterface>(static_cast<sim::Transport>(t), (unsigned)t);
             iface->self = iface;
             m_pSystemData->interfaces.push_back(iface);
         }
@@ -648,7 +648,8 @@ namespace sim
         if (!g_system)
         {
             const std::vector<sim::CameraConfig> configs = sim::StartupConfigs();
-            std::shared_ptr<System> s(new System);
+            // in pages of its own: a proxy that outlives it meets a released address
+            std::shared_ptr<System> s = GenApi::Engine::PlaceInPages<System>([](void* mem) { return new (mem) System; });
             for (const sim::CameraConfig& config : configs)
             {
                 auto& iface = s->m_pSystemData->interfaces[config.transport];
@@ -665,9 +666,11 @@ namespace sim
 
     void System::ReleaseInstance()
     {
+        std::shared_ptr<System> ending; // the system may end with it, after the lock is given up
         std::lock_guard<std::mutex> g(g_systemLock);
         if (!g_system || g_system.get() != this)
             CORV_THROW(CORVANTIS_ERR_INVALID_HANDLE, "The system instance has been released already.");
+        ending = g_system;
         Release(true);
     }
 
@@ -709,7 +712,6 @@ namespace sim
         }
         m_pSystemData->valid->store(false);
         g_logThreshold = -2; // the next system starts without logging handlers
-        g_released.push_back(g_system);
         g_system.reset();
     }
 
@@ -868,5 +870,49 @@ namespace sim
         if (!m_pSystemData->tlMap)
             m_pSystemData->tlMap = sim::MakeNodeMap("TLSystem", Sim::SystemDescription(), *m_pSystemData->tlRegs);
         return sim::AsNodeMap(m_pSystemData->tlMap);
+    }
+
+    // ---- stand-ins for released objects (the wrapper's conversions) -----------------
+
+    namespace
+    {
+        /** A system as it is once released: its maps ended, no interfaces. */
+        class RetiredSystemObject final : public System
+        {
+          public:
+            RetiredSystemObject()
+            {
+                SystemData& d = *m_pSystemData;
+                for (const auto& i : d.interfaces)
+                {
+                    i->valid->store(false);
+                    i->RetireNodeMap();
+                }
+                d.interfaces.clear();
+                {
+                    std::lock_guard<std::mutex> mg(d.mapLock);
+                    sim::RetireNodeMap(d.tlMap);
+                }
+                d.valid->store(false);
+            }
+        };
+    } // namespace
+
+    System* RetiredSystem()
+    {
+        static System* system = new RetiredSystemObject; // never destroyed: stale references may be used at exit
+        return system;
+    }
+
+    IInterface* RetiredInterface()
+    {
+        static sim::SimInterface* iface = [] {
+            // an interface as it is once its system is released; never destroyed, as above
+            auto* i = new sim::SimInterface(sim::TL_GEV, 0);
+            i->valid->store(false);
+            i->RetireNodeMap();
+            return i;
+        }();
+        return iface;
     }
 } // namespace Corvantis

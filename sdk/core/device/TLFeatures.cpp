@@ -6,15 +6,20 @@
 // the engine's nodes themselves; an enumeration member refers to the typed view
 // of the engine's enumeration node (TypedEnumeration below), which maps the
 // values of its C++ enumeration to the node's entries by their symbolic names.
-// A typed view is made once per node and enumeration type and kept for the
-// life of the process; it refuses every call once the node's map has ended, so
-// it never reaches a released node.
+// A typed view is made once per node and enumeration type; it refuses every
+// call once the node's map has ended, so it never reaches a released node.  The
+// views of one map share pages whose addresses are never handed out again, and
+// go with them once the map has ended: a view proxy that outlives them meets a
+// released address, and the stand-in of its type (RetiredTLEnumeration).
 //
 // The system, interface and camera objects embed records whose node maps are
 // built with them: the records are default-constructed (bound to the nodes of
 // a description that is never connected, so every access fails) and bound to
 // the object's own map right after (TransportLayerBinding).
 //=============================================================================
+#include <algorithm>
+#include <iterator>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -318,11 +323,91 @@ namespace
         std::vector<std::string> m_names;
     };
 
-    /** One typed view per node and enumeration type; the views live as long as the process. */
+    /**
+     * The typed views of one node map, one per node and enumeration type, in pages of
+     * their own. The group holds the map's core, so its key is not reused while it lives.
+     */
+    class ViewGroup
+    {
+      public:
+        explicit ViewGroup(std::shared_ptr<Engine::Core> core) : m_core(std::move(core)) {}
+        ViewGroup(const ViewGroup&) = delete;
+        ViewGroup& operator=(const ViewGroup&) = delete;
+
+        ~ViewGroup()
+        {
+            for (auto& v : m_views)
+                v.second->~View();
+            for (const auto& p : m_pages)
+                Engine::ReleasePages(p.first, p.second);
+        }
+
+        const std::shared_ptr<Engine::Core>& Core() const { return m_core; }
+
+        /** True once the map has ended; a map whose lock is busy counts as live for now. */
+        bool Ended() const
+        {
+            if (!m_core->lock->TryLock())
+                return false; // the map is in use elsewhere (waiting here could deadlock)
+            const bool ended = !m_core->alive;
+            m_core->lock->Unlock();
+            return ended;
+        }
+
+        template <typename E> View* Find(const void* node)
+        {
+            auto it = m_views.find(std::make_pair(node, std::type_index(typeid(E))));
+            return it != m_views.end() ? it->second : nullptr;
+        }
+
+        template <typename E> View* Make(GenApi::IEnumeration& node)
+        {
+            auto key = std::make_pair(static_cast<const void*>(&node), std::type_index(typeid(E)));
+            m_views.emplace(key, nullptr); // room first: nothing is made that cannot be kept
+            void* mem = Allocate(sizeof(TypedEnumeration<E>));
+            View* view;
+            try
+            {
+                view = new (mem) TypedEnumeration<E>(node, m_core);
+            }
+            catch (...)
+            {
+                m_views.erase(key);
+                throw; // the memory stays with the group, unused
+            }
+            m_views[key] = view;
+            return view;
+        }
+
+      private:
+        void* Allocate(size_t size)
+        {
+            size = (size + 15) / 16 * 16;
+            if (static_cast<size_t>(m_end - m_top) < size)
+            {
+                const size_t bytes = std::max(size, kGroupPage);
+                char* page = static_cast<char*>(Engine::AllocatePages(bytes));
+                m_pages.emplace_back(page, bytes);
+                m_top = page;
+                m_end = page + bytes;
+            }
+            void* p = m_top;
+            m_top += size;
+            return p;
+        }
+
+        static constexpr size_t kGroupPage = 4096;
+        std::shared_ptr<Engine::Core> m_core;
+        std::map<std::pair<const void*, std::type_index>, View*> m_views;
+        std::vector<std::pair<char*, size_t>> m_pages;
+        char* m_top = nullptr;
+        char* m_end = nullptr;
+    };
+
     struct ViewCache
     {
         std::mutex lock;
-        std::map<std::tuple<const void*, const void*, std::type_index>, std::unique_ptr<View>> views;
+        std::map<const void*, std::unique_ptr<ViewGroup>> groups; // by core
     };
 
     ViewCache& Views()
@@ -340,24 +425,36 @@ namespace
         std::shared_ptr<Engine::Core> core = owner->CoreState();
         ViewCache& cache = Views();
         std::lock_guard<std::mutex> g(cache.lock);
-        // The core is kept alive by the view, so a key is never reused by another map.
-        auto key = std::make_tuple(static_cast<const void*>(core.get()), static_cast<const void*>(&node),
-            std::type_index(typeid(E)));
-        auto it = cache.views.find(key);
-        if (it == cache.views.end())
+        // the views of maps that have ended go now (their records refer to released addresses)
+        for (auto it = cache.groups.begin(); it != cache.groups.end();)
+            it = it->second->Ended() ? cache.groups.erase(it) : std::next(it);
+        try
         {
-            std::unique_ptr<View> view;
-            try
-            {
-                view.reset(new TypedEnumeration<E>(node, core));
-            }
-            catch (const std::bad_alloc&)
-            {
-                GC_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Not enough memory for the node.");
-            }
-            it = cache.views.emplace(key, std::move(view)).first;
+            std::unique_ptr<ViewGroup>& group = cache.groups[core.get()];
+            if (!group)
+                group.reset(new ViewGroup(core));
+            View* view = group->Find<E>(&node);
+            if (!view)
+                view = group->Make<E>(node);
+            return dynamic_cast<GenApi::IEnumerationT<E>&>(*view);
         }
-        return dynamic_cast<GenApi::IEnumerationT<E>&>(*it->second);
+        catch (const std::bad_alloc&)
+        {
+            GC_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Not enough memory for the node.");
+        }
+    }
+
+    /** The stand-in for released views of enumeration E: a view of no live node. */
+    template <typename E> void* RetiredView()
+    {
+        static TypedEnumeration<E>* view = [] {
+            auto core = std::make_shared<Engine::Core>();
+            core->lock = std::make_shared<GenApi::CLock>();
+            core->alive = false;
+            GenApi::IEnumeration& node = dynamic_cast<GenApi::IEnumeration&>(*Engine::RetiredNode(GenApi::intfIEnumeration));
+            return new TypedEnumeration<E>(node, core); // never destroyed: stale references may be used at exit
+        }();
+        return static_cast<void*>(static_cast<GenApi::IEnumerationT<E>*>(view));
     }
 
     /** Records built by the embedding objects' constructors refer here until they are bound. */
@@ -633,6 +730,24 @@ namespace
     void TransportLayerBinding::Bind(TransportLayerDevice& record, GenApi::INodeMap& nodeMap)
     {
         record = nodeMap;
+    }
+
+    void* RetiredTLEnumeration(const char* enumType)
+    {
+        static const std::pair<const char*, void* (*)()> kViews[] = {
+#define CORV_TL_RETIRED(E) {EnumNames<E>::type, &RetiredView<E>}
+            CORV_TL_RETIRED(TLTypeEnum), CORV_TL_RETIRED(InterfaceTypeEnum), CORV_TL_RETIRED(POEStatusEnum),
+            CORV_TL_RETIRED(FilterDriverStatusEnum), CORV_TL_RETIRED(DeviceAccessStatusEnum),
+            CORV_TL_RETIRED(StreamTypeEnum), CORV_TL_RETIRED(StreamBufferCountModeEnum),
+            CORV_TL_RETIRED(StreamBufferHandlingModeEnum), CORV_TL_RETIRED(DeviceTypeEnum), CORV_TL_RETIRED(GevCCPEnum),
+            CORV_TL_RETIRED(GUIXMLLocationEnum), CORV_TL_RETIRED(GenICamXMLLocationEnum),
+            CORV_TL_RETIRED(DeviceEndianessMechanismEnum), CORV_TL_RETIRED(DeviceCurrentSpeedEnum),
+#undef CORV_TL_RETIRED
+        };
+        for (const auto& v : kViews)
+            if (!std::strcmp(enumType, v.first))
+                return v.second();
+        return nullptr;
     }
 
 } // namespace Corvantis

@@ -12,6 +12,19 @@
 
 namespace Corvantis
 {
+    /**
+     * The stand-in of a released typed view of a transport-layer enumeration whose values
+     * are enumType ("TLTypeEnum"), as IEnumerationT<enumType>; null when there is no such
+     * enumeration.  Every call on it raises the SDK's error.
+     */
+    void* RetiredTLEnumeration(const char* enumType);
+
+    /**
+     * The stand-in of a released typed enumeration node, of a camera feature ("<Feature>Enums")
+     * or a transport-layer record (CameraFeatures.cpp), as RetiredTLEnumeration says.
+     */
+    void* RetiredEnumerationT(const char* enumType);
+
     /** Binds an embedded record to the nodes of its owner's node map. */
     struct TransportLayerBinding
     {

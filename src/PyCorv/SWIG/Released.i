@@ -16,11 +16,20 @@
 
 %header %{
 #include "CorvGenApi/GenApi.h"
+#include "Camera.h"
 #include "ChunkData.h"
+#include "Interface/IInterface.h"
+#include "System.h"
 
 namespace Corvantis {
-  /* libCorvantis: the stand-in of released chunk data */
+  /* libCorvantis: the stand-ins of released chunk data, system, interface and camera
+     objects, and of typed enumeration nodes (as IEnumerationT<enumType>; null for an
+     unknown enumType) */
   ChunkData *RetiredChunkData();
+  System *RetiredSystem();
+  IInterface *RetiredInterface();
+  Camera *RetiredCamera();
+  void *RetiredEnumerationT(const char *enumType);
 }
 
 namespace Corvantis {
@@ -54,18 +63,60 @@ SWIGINTERN void *corv_released_chunk_data(const char *t) {
   return 0;
 }
 
+/* The stand-in of a released system, interface or camera object, or of a transport-layer
+   record they embed, named f, as the type named t; null when there is none. */
+SWIGINTERN void *corv_released_device_object(const char *f, const char *t) {
+  using namespace Corvantis;
+  if (!std::strcmp(f, "ISystem") || !std::strcmp(f, "System")) {
+    System *s = RetiredSystem();
+    if (!std::strcmp(t, "System")) return static_cast<void *>(s);
+    if (!std::strcmp(t, "ISystem")) return static_cast<void *>(static_cast<ISystem *>(s));
+    return 0;
+  }
+  if (!std::strcmp(f, "IInterface"))
+    return !std::strcmp(t, "IInterface") ? static_cast<void *>(RetiredInterface()) : 0;
+  if (!std::strcmp(f, "Camera") || !std::strcmp(f, "CameraBase") || !std::strcmp(f, "ICameraBase")) {
+    Camera *c = RetiredCamera();
+    if (!std::strcmp(t, "Camera")) return static_cast<void *>(c);
+    if (!std::strcmp(t, "CameraBase")) return static_cast<void *>(static_cast<CameraBase *>(c));
+    if (!std::strcmp(t, "ICameraBase")) return static_cast<void *>(static_cast<ICameraBase *>(c));
+    return 0;
+  }
+  if (std::strcmp(f, t))
+    return 0;
+  if (!std::strcmp(f, "TransportLayerSystem")) return static_cast<void *>(&RetiredSystem()->TLSystem);
+  if (!std::strcmp(f, "TransportLayerInterface")) return static_cast<void *>(&RetiredInterface()->TLInterface);
+  if (!std::strcmp(f, "TransportLayerDevice")) return static_cast<void *>(&RetiredCamera()->TLDevice);
+  if (!std::strcmp(f, "TransportLayerStream")) return static_cast<void *>(&RetiredCamera()->TLStream);
+  return 0;
+}
+
 /* The stand-in for a released object that a proxy of type `from` held, as the type `to`
    (the conversion from `from` to `to` is known to exist); null when there is none. */
 SWIGINTERN void *corv_released_standin(const swig_type_info *from, const swig_type_info *to) {
   using namespace Corvantis::GenApi;
   const char *sf = corv_type_name(from, "_p_Corvantis__");
   const char *st = corv_type_name(to, "_p_Corvantis__");
-  if (sf && st && (!std::strcmp(sf, "ChunkData") || !std::strcmp(sf, "IChunkData")))
+  if (!sf || !st)
+    return 0;
+  if (!std::strcmp(sf, "ChunkData") || !std::strcmp(sf, "IChunkData"))
     return corv_released_chunk_data(st);
   const char *f = corv_genapi_name(from);
   const char *t = corv_genapi_name(to);
   if (!f || !t)
-    return 0;
+    return corv_released_device_object(sf, st);
+  /* a typed enumeration node: a camera feature's or a transport-layer record's */
+  static const char typed[] = "IEnumerationTT_Corvantis__";
+  if (!std::strncmp(f, typed, sizeof(typed) - 1)) {
+    std::string enumType(f + sizeof(typed) - 1);
+    if (enumType.size() < 2 || enumType.compare(enumType.size() - 2, 2, "_t"))
+      return 0;
+    enumType.resize(enumType.size() - 2);
+    void *standin = Corvantis::RetiredEnumerationT(enumType.c_str());
+    if (!standin || !std::strcmp(f, t))
+      return standin;
+    f = "IEnumeration"; /* as one of its bases: the stand-in of an enumeration node, below */
+  }
   if (!std::strcmp(f, "INodeMap") || !std::strcmp(f, "INodeMapDyn")) {
     INodeMapDyn *map = Engine::RetiredMap();
     if (!std::strcmp(t, "INodeMapDyn")) return static_cast<void *>(map);
