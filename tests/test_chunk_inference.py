@@ -468,8 +468,8 @@ def image_with_chunks(src):
 """
 
 
-def run_child(body, timeout=300):
-    p = run_python(CHILD_PRELUDE + body, timeout=timeout)
+def run_child(body, timeout=300, env=None):
+    p = run_python(CHILD_PRELUDE + body, timeout=timeout, env=env)
     assert p.returncode == 0, (p.returncode, p.stdout[-2000:], p.stderr[-3000:])
     return p.stdout.split("\n")[:-1]
 
@@ -538,7 +538,7 @@ for _ in range(50000):
     one_image()
 gc.collect()
 print((rss() - start) / 50000)
-""")
+""", env=dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=0"))
     assert float(lines[-1]) < 4, lines  # an image used to leave its chunk data's 40 bytes behind
 
 

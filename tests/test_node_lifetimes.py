@@ -1,11 +1,13 @@
-"""Lifetimes of node maps and of the proxies that outlive them.
+"""Lifetimes of node maps, of the system's objects and of the proxies that outlive them.
 
 Node, node-map and node-pointer proxies are borrowed: their map may end (DeInit, camera
 removal, system release, a NodeMap destroyed) while Python still holds them. Using them
 then raises the SDK's error of a released map (GENICAM_ERR_ACCESS), whatever happened to
 the memory since; each case runs in a child process, which must end as Python ends a
 script that raised nothing. A map's memory is freed when it ends, so cycles of Init and
-DeInit, or NodeMaps made and dropped, do not make the process grow."""
+DeInit, or NodeMaps made and dropped, do not make the process grow. So are the system,
+interface and camera objects that handles lend out, with their records and feature nodes,
+once their last handle goes: cycles of the system do not make the process grow either."""
 import os
 
 import pytest
