@@ -256,6 +256,7 @@ kept = {
     "system record enumeration as node": (m.INode_GetName, m.TransportLayerSystem_TLType_get(tl_system)),
     "interface": (m.IInterface_GetTLNodeMap, raw_iface),
     "interface valid": (m.IInterface_IsValid, raw_iface),
+    "interface record": (m.TransportLayerInterface_InterfaceID_get, tl_iface),
     "interface record node": (m.IString_GetValue, m.TransportLayerInterface_InterfaceID_get(tl_iface)),
     "interface record enumeration": (m.IEnumerationT_InterfaceTypeEnum_GetValue,
                                      m.TransportLayerInterface_InterfaceType_get(tl_iface)),
@@ -271,6 +272,7 @@ kept = {
     "device record node": (m.IString_GetValue, m.TransportLayerDevice_DeviceID_get(tl_device)),
     "device record enumeration": (m.IEnumerationT_DeviceTypeEnum_GetValue,
                                   m.TransportLayerDevice_DeviceType_get(tl_device)),
+    "stream record": (m.TransportLayerStream_StreamID_get, tl_stream),
     "stream record enumeration": (m.IEnumerationT_StreamBufferHandlingModeEnum_GetValue,
                                   m.TransportLayerStream_StreamBufferHandlingMode_get(tl_stream)),
 }
@@ -305,6 +307,7 @@ for name, entry in kept.items():
         "system": released, "system level": "value", "system release": released, "system map": released,
         "system record": "value", "system record node": access, "system record enumeration": access,
         "system record enumeration as node": access, "interface": released, "interface valid": "value",
+        "interface record": "value", "stream record": "value",
         "interface record node": access, "interface record enumeration": access, "camera": released,
         "camera as base": released, "camera valid": "value", "camera feature of the object": access,
         "camera feature": access, "camera enumeration feature": access,
