@@ -5,7 +5,10 @@
  *
  * The chunk data an image owns comes back as a borrowed proxy.  Destroying it
  * explicitly (delete_ChunkData / delete_IChunkData on such a proxy) is refused,
- * so only chunk data made by new_ChunkData is ever freed from Python.
+ * so only chunk data made by new_ChunkData is ever freed from Python.  Once its
+ * image has gone, every call with such a proxy raises the SDK's error (the chunk
+ * data is an empty shell, or its memory went back and the proxy converts to the
+ * stand-in, Released.i).
  */
 %{
 #include "ChunkData.h"
