@@ -44,6 +44,14 @@ def run_python(code, timeout=120, env=None):
     )
 
 
+def run_python_lines(code, timeout=120, env=None):
+    """Runs code in a fresh interpreter, which must end as a script that raised nothing;
+    returns the lines it printed."""
+    p = run_python(code, timeout=timeout, env=env)
+    assert p.returncode == 0, (p.returncode, p.stdout[-2000:], p.stderr[-3000:])
+    return p.stdout.split("\n")[:-1]
+
+
 def set_features(cam, **values):
     """Writes features of an initialised camera through its node map, as text."""
     from PyCorv import _PyCorv as m, _sim as sim

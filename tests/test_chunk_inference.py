@@ -13,7 +13,7 @@ import PyCorv
 from PyCorv import _PyCorv as m
 from PyCorv import _sim as sim
 
-from conftest import first_camera, run_python, set_features
+from conftest import first_camera, run_python_lines, set_features
 from nodemodel_helpers import overload_text
 
 E = m.CorvantisException
@@ -469,9 +469,7 @@ def image_with_chunks(src):
 
 
 def run_child(body, timeout=300, env=None):
-    p = run_python(CHILD_PRELUDE + body, timeout=timeout, env=env)
-    assert p.returncode == 0, (p.returncode, p.stdout[-2000:], p.stderr[-3000:])
-    return p.stdout.split("\n")[:-1]
+    return run_python_lines(CHILD_PRELUDE + body, timeout=timeout, env=env)
 
 
 def test_chunk_data_kept_past_its_image_raises_after_its_memory_went_back():

@@ -12,7 +12,7 @@ import os
 
 import pytest
 
-from conftest import run_python
+from conftest import run_python_lines
 from nodemodel_helpers import NODES_XML_PATH
 
 PRELUDE = """
@@ -50,9 +50,7 @@ def python_map():
 
 def run(body, timeout=120, env=None):
     """Runs PRELUDE + body in a fresh interpreter; returns the lines it printed."""
-    p = run_python(PRELUDE + body, timeout=timeout, env=env)
-    assert p.returncode == 0, (p.returncode, p.stdout[-2000:], p.stderr[-3000:])
-    return p.stdout.split("\n")[:-1]
+    return run_python_lines(PRELUDE + body, timeout=timeout, env=env)
 
 
 def test_everything_kept_across_the_system_release_raises():

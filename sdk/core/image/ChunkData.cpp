@@ -47,18 +47,6 @@ namespace Corvantis
             {"InferenceResult", false}, {"InferenceConfidence", true},
         };
 
-        std::shared_ptr<const ChunkValues> EmptyValues()
-        {
-            try
-            {
-                return std::make_shared<const ChunkValues>();
-            }
-            catch (const std::bad_alloc&)
-            {
-                CORV_CHUNK_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Unable to allocate memory for the chunk data.");
-            }
-        }
-
         ChunkData::ChunkDataPrivate* NewPrivate(std::shared_ptr<const ChunkValues> values)
         {
             try
@@ -116,18 +104,21 @@ namespace Corvantis
         return v;
     }
 
-    void ChunkDataAccess::SetValues(ChunkData& c, ChunkValues values)
+    std::shared_ptr<const ChunkValues> ChunkDataAccess::Share(ChunkValues values)
     {
-        std::shared_ptr<const ChunkValues> v;
         try
         {
-            v = std::make_shared<const ChunkValues>(std::move(values));
+            return std::make_shared<const ChunkValues>(std::move(values));
         }
         catch (const std::bad_alloc&)
         {
             CORV_CHUNK_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Unable to allocate memory for the chunk data.");
         }
-        SetValues(c, std::move(v));
+    }
+
+    void ChunkDataAccess::SetValues(ChunkData& c, ChunkValues values)
+    {
+        SetValues(c, Share(std::move(values)));
     }
 
     void ChunkDataAccess::SetValues(ChunkData& c, std::shared_ptr<const ChunkValues> values)
@@ -149,7 +140,7 @@ namespace Corvantis
     ChunkData* ChunkDataAccess::Lend(std::shared_ptr<const ChunkValues> values)
     {
         if (!values)
-            values = EmptyValues();
+            values = Share(ChunkValues());
         char* slot = nullptr;
         try
         {
@@ -275,7 +266,7 @@ namespace Corvantis
     // ChunkData
     // ---------------------------------------------------------------------
 
-    ChunkData::ChunkData() : m_pChunkData(NewPrivate(EmptyValues())) {}
+    ChunkData::ChunkData() : m_pChunkData(NewPrivate(ChunkDataAccess::Share(ChunkValues()))) {}
 
     ChunkData::ChunkData(const ChunkData& src) : IChunkData(src), m_pChunkData(NewPrivate(ChunkDataAccess::Values(src)))
     {

@@ -51,6 +51,8 @@ namespace Corvantis
     {
         /** The current values; throws when the chunk data was retired. */
         static std::shared_ptr<const ChunkValues> Values(const ChunkData& c);
+        /** Values to share (they never change once shared); throws the SDK's error when out of memory. */
+        static std::shared_ptr<const ChunkValues> Share(ChunkValues values);
         static void SetValues(ChunkData& c, ChunkValues values);
         static void SetValues(ChunkData& c, std::shared_ptr<const ChunkValues> values);
         /**

@@ -178,16 +178,7 @@ namespace Corvantis
 
     void ImageAccess::SetChunkValues(Image& img, ChunkValues values)
     {
-        std::shared_ptr<const ChunkValues> v;
-        try
-        {
-            v = std::make_shared<const ChunkValues>(std::move(values));
-        }
-        catch (const std::bad_alloc&)
-        {
-            CORV_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Unable to allocate memory for the chunk data.");
-        }
-        SetChunkValues(img, std::move(v));
+        SetChunkValues(img, ChunkDataAccess::Share(std::move(values)));
     }
 
     void ImageAccess::SetChunkValues(Image& img, std::shared_ptr<const ChunkValues> values)
