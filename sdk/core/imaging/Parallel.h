@@ -49,6 +49,9 @@ namespace Imaging
          */
         void SetBandRows(uint32_t rows);
         uint32_t BandRows();
+        /** false: the kernels written for a processor's vector units are skipped for their portable forms. */
+        void SetVectorKernels(bool on);
+        bool VectorKernels();
     } // namespace Testing
 } // namespace Imaging
 } // namespace Corvantis
