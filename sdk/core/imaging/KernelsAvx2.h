@@ -12,6 +12,8 @@
 #include <immintrin.h>
 #define CORV_HAVE_AVX2_PATH 1
 #define CORV_AVX2 __attribute__((target("avx2")))
+// the building blocks of the inner loops: always inlined, so that vectors stay in registers
+#define CORV_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 #endif
 
 namespace Corvantis
@@ -60,7 +62,7 @@ namespace Rows
     };
 
     /** The three outputs of `k`, each 128-bit lane of (a, b, c) shuffled on its own. */
-    CORV_AVX2 inline void Shuffle3(const Masks& k, __m256i a, __m256i b, __m256i c, __m256i o[3])
+    CORV_AVX2_INLINE void Shuffle3(const Masks& k, __m256i a, __m256i b, __m256i c, __m256i o[3])
     {
         for (int v = 0; v < 3; ++v)
             o[v] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(a, k.m[v][0]), _mm256_shuffle_epi8(b, k.m[v][1])),
@@ -72,7 +74,7 @@ namespace Rows
      * the lanes of three vectors, then stored as 96 consecutive bytes (lane 0
      * gives bytes 0..47, lane 1 bytes 48..95).
      */
-    CORV_AVX2 inline void Shuffle96(const Masks& k, __m256i a, __m256i b, __m256i c, uint8_t* out)
+    CORV_AVX2_INLINE void Shuffle96(const Masks& k, __m256i a, __m256i b, __m256i c, uint8_t* out)
     {
         __m256i o[3];
         Shuffle3(k, a, b, c, o);
@@ -82,7 +84,7 @@ namespace Rows
     }
 
     /** 96 bytes from `s` regrouped so that bytes 0..47 lie in lane 0 of (a, b, c), bytes 48..95 in lane 1. */
-    CORV_AVX2 inline void Load96(const uint8_t* s, __m256i& a, __m256i& b, __m256i& c)
+    CORV_AVX2_INLINE void Load96(const uint8_t* s, __m256i& a, __m256i& b, __m256i& c)
     {
         const __m256i in0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
         const __m256i in1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32));
@@ -107,7 +109,7 @@ namespace Rows
     }
 
     /** 32 pixels of four planes stored as 128 bytes: p0, p1, p2, p3 per pixel. */
-    CORV_AVX2 inline void Store4(__m256i p0, __m256i p1, __m256i p2, __m256i p3, uint8_t* out)
+    CORV_AVX2_INLINE void Store4(__m256i p0, __m256i p1, __m256i p2, __m256i p3, uint8_t* out)
     {
         const __m256i a = _mm256_unpacklo_epi8(p0, p1), b = _mm256_unpackhi_epi8(p0, p1); // pixels 0-7 | 16-23, 8-15 | 24-31
         const __m256i c = _mm256_unpacklo_epi8(p2, p3), d = _mm256_unpackhi_epi8(p2, p3);
@@ -122,7 +124,7 @@ namespace Rows
     }
 
     /** (19595 r + 38470 g + 7471 b + 32768) >> 16 of four pixels' pairs (r, g) and (g, b) in 32-bit lanes. */
-    CORV_AVX2 inline __m256i LumaPairs(__m256i rg, __m256i gb)
+    CORV_AVX2_INLINE __m256i LumaPairs(__m256i rg, __m256i gb)
     {
         // 38470 g does not fit a signed 16-bit weight: g is weighted twice by 19235
         const __m256i kRG = _mm256_set1_epi32((19235 << 16) | 19595);
@@ -132,7 +134,7 @@ namespace Rows
     }
 
     /** Luma (Internal.h's Luma) of 32 pixels given as planes of bytes. */
-    CORV_AVX2 inline __m256i Luma32(__m256i r, __m256i g, __m256i b)
+    CORV_AVX2_INLINE __m256i Luma32(__m256i r, __m256i g, __m256i b)
     {
         const __m256i z = _mm256_setzero_si256();
         const __m256i r0 = _mm256_unpacklo_epi8(r, z), r1 = _mm256_unpackhi_epi8(r, z);

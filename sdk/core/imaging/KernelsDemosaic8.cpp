@@ -65,110 +65,119 @@ namespace Imaging
             bool RedRow(uint32_t y) const { return BayerColor(pattern, GreenEven(y) ? 1 : 0, y) == 0; }
         };
 
-        inline int Clip8(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+        int BytesPer(Layout l) { return l == OUT_MONO ? 1 : (l == OUT_RGB || l == OUT_BGR ? 3 : 4); }
 
-        /** One pixel into the destination row (the edges). */
-        inline void PutPixel(const Job& j, uint8_t* out, int64_t x, int r, int g, int b)
-        {
-            switch (j.layout)
-            {
-            case OUT_RGB:
-                out[3 * x] = static_cast<uint8_t>(r), out[3 * x + 1] = static_cast<uint8_t>(g), out[3 * x + 2] = static_cast<uint8_t>(b);
-                break;
-            case OUT_BGR:
-                out[3 * x] = static_cast<uint8_t>(b), out[3 * x + 1] = static_cast<uint8_t>(g), out[3 * x + 2] = static_cast<uint8_t>(r);
-                break;
-            case OUT_RGBA:
-                out[4 * x] = static_cast<uint8_t>(r), out[4 * x + 1] = static_cast<uint8_t>(g), out[4 * x + 2] = static_cast<uint8_t>(b);
-                out[4 * x + 3] = 255;
-                break;
-            case OUT_BGRA:
-                out[4 * x] = static_cast<uint8_t>(b), out[4 * x + 1] = static_cast<uint8_t>(g), out[4 * x + 2] = static_cast<uint8_t>(r);
-                out[4 * x + 3] = 255;
-                break;
-            default: out[x] = static_cast<uint8_t>(Luma(static_cast<uint32_t>(r), static_cast<uint32_t>(g), static_cast<uint32_t>(b)));
-            }
-        }
-
-        /** 32 pixels (planes of red, green and blue) into the destination row at column x. */
-        template <Layout L>
-        CORV_AVX2 inline void PutBlock(const Masks& k, uint8_t* out, int64_t x, __m256i r, __m256i g, __m256i b)
+        /** 32 pixels (planes of red, green and blue) into the destination from `out` on. */
+        template <Layout L> CORV_AVX2_INLINE void PutBlock(const Masks& k, uint8_t* out, __m256i r, __m256i g, __m256i b)
         {
             if (L == OUT_RGB)
-                Shuffle96(k, r, g, b, out + 3 * x);
+                Shuffle96(k, r, g, b, out);
             else if (L == OUT_BGR)
-                Shuffle96(k, b, g, r, out + 3 * x);
+                Shuffle96(k, b, g, r, out);
             else if (L == OUT_RGBA)
-                Store4(r, g, b, _mm256_set1_epi8(-1), out + 4 * x);
+                Store4(r, g, b, _mm256_set1_epi8(-1), out);
             else if (L == OUT_BGRA)
-                Store4(b, g, r, _mm256_set1_epi8(-1), out + 4 * x);
+                Store4(b, g, r, _mm256_set1_epi8(-1), out);
             else
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), Luma32(r, g, b));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), Luma32(r, g, b));
         }
 
         /** The row's colour X, green and the other colour Y as red, green, blue. */
         template <Layout L>
-        CORV_AVX2 inline void PutXGY(const Masks& k, uint8_t* out, int64_t x, bool redRow, __m256i X, __m256i G, __m256i Y)
+        CORV_AVX2_INLINE void PutXGY(const Masks& k, uint8_t* out, bool redRow, __m256i X, __m256i G, __m256i Y)
         {
             if (redRow)
-                PutBlock<L>(k, out, x, X, G, Y);
+                PutBlock<L>(k, out, X, G, Y);
             else
-                PutBlock<L>(k, out, x, Y, G, X);
+                PutBlock<L>(k, out, Y, G, X);
         }
+
+        /**
+         * Masks that interleave, in each 128-bit lane, eight pixel pairs given as
+         * colours 0, 1, 2 of the even pixels then colours 0, 1, 2 of the odd ones
+         * (eight bytes each) into 48 bytes of three-byte pixels.
+         */
+        inline const ShuffleMasks& PairMasks()
+        {
+            static const ShuffleMasks k([](int b) { return 8 * (b % 6) + b / 6; });
+            return k;
+        }
+
+        /**
+         * 32 pixels given as the row's colour X, green G and the other colour Y of
+         * the even and of the odd columns (16-bit, clipped here) into the
+         * destination from `out` on; `k` holds PairMasks().
+         */
+        template <Layout L, bool RedRow>
+        CORV_AVX2_INLINE void PutPairs(const Masks& k, uint8_t* out, __m256i Xe, __m256i Xo, __m256i Ge, __m256i Go,
+                                       __m256i Ye, __m256i Yo)
+        {
+            const __m256i Re = RedRow ? Xe : Ye, Ro = RedRow ? Xo : Yo;
+            const __m256i Be = RedRow ? Ye : Xe, Bo = RedRow ? Yo : Xo;
+            if (L == OUT_RGB || L == OUT_BGR)
+            {
+                const __m256i c0e = L == OUT_RGB ? Re : Be, c2e = L == OUT_RGB ? Be : Re;
+                const __m256i c0o = L == OUT_RGB ? Ro : Bo, c2o = L == OUT_RGB ? Bo : Ro;
+                Shuffle96(k, _mm256_packus_epi16(c0e, Ge), _mm256_packus_epi16(c2e, c0o), _mm256_packus_epi16(Go, c2o), out);
+                return;
+            }
+            // interleaved again into planes of bytes
+            const __m256i join = _mm256_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15, 0, 8, 1, 9, 2, 10,
+                                                  3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
+            const __m256i r = _mm256_shuffle_epi8(_mm256_packus_epi16(Re, Ro), join);
+            const __m256i g = _mm256_shuffle_epi8(_mm256_packus_epi16(Ge, Go), join);
+            const __m256i b = _mm256_shuffle_epi8(_mm256_packus_epi16(Be, Bo), join);
+            PutBlock<L>(k, out, r, g, b);
+        }
+
+        /**
+         * Columns c0 .. c0 + n - 1 of a row of w >= kMinWidth bytes into b, those
+         * beyond the edges (at most a few) mirrored without repeating the edge.
+         */
+        CORV_AVX2_INLINE void CopyColumns(const uint8_t* row, int64_t w, int64_t c0, int n, uint8_t* b)
+        {
+            const int64_t lo = std::max<int64_t>(c0, 0), hi = std::min<int64_t>(c0 + n, w);
+            uint8_t* at = b + (lo - c0);
+            const int64_t len = hi - lo; // 16 .. 64: two moves that may overlap
+            if (len >= 32)
+            {
+                const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + lo));
+                const __m256i z = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + hi - 32));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), a);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + len - 32), z);
+            }
+            else
+            {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + lo));
+                const __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + hi - 16));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(at), a);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(at + len - 16), z);
+            }
+            for (int64_t c = c0; c < 0; ++c) b[c - c0] = row[-c];
+            for (int64_t c = w; c < c0 + n; ++c) b[c - c0] = row[2 * (w - 1) - c];
+        }
+
+        /** Columns first - 2 .. first - 2 + N - 1 of the rows a block at the edge reads. */
+        template <int N> struct EdgeColumns
+        {
+            alignas(32) uint8_t b[5][N];
+            const uint8_t* p[5];
+            CORV_AVX2 EdgeColumns(const uint8_t* const rows[5], int kFirst, int kLast, int64_t w, int64_t first)
+            {
+                for (int k = 0; k < 5; ++k)
+                {
+                    if (k >= kFirst && k <= kLast) CopyColumns(rows[k], w, first - 2, N, b[k]);
+                    p[k] = b[k];
+                }
+            }
+        };
 
         // ---- BILINEAR and HQ_LINEAR -----------------------------------------------
 
-        /** The filter at one pixel of row y, neighbours mirrored (Demosaic.cpp's formulas). */
-        void LinearPixel(const Job& j, const uint8_t* const rows[5], int64_t x, uint32_t y, uint8_t* out)
-        {
-            const uint32_t w = j.w;
-            auto at = [&](int dy, int64_t dx) -> int { return rows[2 + dy][Mirror(x + dx, w)]; };
-            const int C = at(0, 0), N = at(-1, 0), S = at(1, 0), W = at(0, -1), E = at(0, 1);
-            const int D = at(-1, -1) + at(-1, 1) + at(1, -1) + at(1, 1);
-            const bool green = BayerColor(j.pattern, static_cast<uint32_t>(x), y) == 1;
-            int X, G, Y;
-            if (j.alg == BILINEAR)
-            {
-                if (green)
-                    X = (W + E + 1) >> 1, G = C, Y = (N + S + 1) >> 1;
-                else
-                    X = C, G = (W + E + N + S + 2) >> 2, Y = (D + 2) >> 2;
-            }
-            else
-            {
-                const int N2 = at(-2, 0), S2 = at(2, 0), W2 = at(0, -2), E2 = at(0, 2);
-                if (green)
-                {
-                    X = Clip8((10 * C + 8 * (W + E) - 2 * (W2 + E2) - 2 * D + (N2 + S2) + 8) >> 4);
-                    G = C;
-                    Y = Clip8((10 * C + 8 * (N + S) - 2 * (N2 + S2) - 2 * D + (W2 + E2) + 8) >> 4);
-                }
-                else
-                {
-                    const int far = N2 + S2 + W2 + E2;
-                    X = C;
-                    G = Clip8((8 * C + 4 * (N + S + W + E) - 2 * far + 8) >> 4);
-                    Y = Clip8((12 * C + 4 * D - 3 * far + 8) >> 4);
-                }
-            }
-            if (j.RedRow(y))
-                PutPixel(j, out, x, X, G, Y);
-            else
-                PutPixel(j, out, x, Y, G, X);
-        }
-
         // Even columns of a 32-byte block as 16-bit lanes, odd columns, and back.
-        CORV_AVX2 inline __m256i Ev(__m256i v) { return _mm256_and_si256(v, _mm256_set1_epi16(0xFF)); }
-        CORV_AVX2 inline __m256i Od(__m256i v) { return _mm256_srli_epi16(v, 8); }
-        CORV_AVX2 inline __m256i Ld(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-
-        /** Even and odd columns (16-bit, any sign) clipped to bytes and interleaved again. */
-        CORV_AVX2 inline __m256i Join(__m256i e, __m256i o)
-        {
-            const __m256i k = _mm256_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15, 0, 8, 1, 9, 2, 10, 3,
-                                               11, 4, 12, 5, 13, 6, 14, 7, 15);
-            return _mm256_shuffle_epi8(_mm256_packus_epi16(e, o), k);
-        }
+        CORV_AVX2_INLINE __m256i Ev(__m256i v) { return _mm256_and_si256(v, _mm256_set1_epi16(0xFF)); }
+        CORV_AVX2_INLINE __m256i Od(__m256i v) { return _mm256_srli_epi16(v, 8); }
+        CORV_AVX2_INLINE __m256i Ld(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 
         /** The 5x5 neighbourhood of the sites of one column parity in a block. */
         struct Sites
@@ -177,40 +186,43 @@ namespace Imaging
         };
 
         // (v + 8) >> 4 in 16-bit lanes
-        CORV_AVX2 inline __m256i Q16(__m256i v) { return _mm256_srai_epi16(_mm256_add_epi16(v, _mm256_set1_epi16(8)), 4); }
-        CORV_AVX2 inline __m256i Add(__m256i a, __m256i b) { return _mm256_add_epi16(a, b); }
-        CORV_AVX2 inline __m256i Sub(__m256i a, __m256i b) { return _mm256_sub_epi16(a, b); }
-        CORV_AVX2 inline __m256i Shl(__m256i a, int n) { return _mm256_slli_epi16(a, n); }
+        CORV_AVX2_INLINE __m256i Q16(__m256i v) { return _mm256_srai_epi16(_mm256_add_epi16(v, _mm256_set1_epi16(8)), 4); }
+        CORV_AVX2_INLINE __m256i Add(__m256i a, __m256i b) { return _mm256_add_epi16(a, b); }
+        CORV_AVX2_INLINE __m256i Sub(__m256i a, __m256i b) { return _mm256_sub_epi16(a, b); }
+        CORV_AVX2_INLINE __m256i Shl(__m256i a, int n) { return _mm256_slli_epi16(a, n); }
+
+        CORV_AVX2_INLINE __m256i Mul(__m256i a, int k) { return _mm256_mullo_epi16(a, _mm256_set1_epi16(static_cast<short>(k))); }
 
         /** HQ_LINEAR at green sites: the row's colour X and the column's colour Y. */
-        CORV_AVX2 inline void HqGreen(const Sites& s, __m256i& X, __m256i& Y)
+        CORV_AVX2_INLINE void HqGreen(const Sites& s, __m256i& X, __m256i& Y)
         {
             const __m256i h2 = Add(s.W2, s.E2), v2 = Add(s.N2, s.S2);
-            // 10 C - 2 D
-            const __m256i base = Sub(Add(Shl(s.C, 3), Shl(s.C, 1)), Shl(s.D, 1));
-            X = Q16(Add(Sub(Add(base, Shl(Add(s.W, s.E), 3)), Shl(h2, 1)), v2));
-            Y = Q16(Add(Sub(Add(base, Shl(Add(s.N, s.S), 3)), Shl(v2, 1)), h2));
+            // 10 C - 2 D and the rounding term
+            const __m256i base = Add(Sub(Mul(s.C, 10), Shl(s.D, 1)), _mm256_set1_epi16(8));
+            X = _mm256_srai_epi16(Add(Sub(Add(base, Shl(Add(s.W, s.E), 3)), Shl(h2, 1)), v2), 4);
+            Y = _mm256_srai_epi16(Add(Sub(Add(base, Shl(Add(s.N, s.S), 3)), Shl(v2, 1)), h2), 4);
         }
 
         /** HQ_LINEAR at red or blue sites: green and the diagonal colour Y. */
-        CORV_AVX2 inline void HqOther(const Sites& s, __m256i& G, __m256i& Y)
+        CORV_AVX2_INLINE void HqOther(const Sites& s, __m256i& G, __m256i& Y)
         {
             const __m256i far = Add(Add(s.W2, s.E2), Add(s.N2, s.S2));
             const __m256i cross = Add(Add(s.N, s.S), Add(s.W, s.E));
-            G = Q16(Sub(Add(Shl(s.C, 3), Shl(cross, 2)), Shl(far, 1)));
+            // (8 C + 4 cross - 2 far + 8) >> 4, all terms even: halved
+            G = _mm256_srai_epi16(Add(Sub(Add(Shl(s.C, 2), Shl(cross, 1)), far), _mm256_set1_epi16(4)), 3);
             // 12 C + 4 D - 3 far
-            Y = Q16(Sub(Add(Add(Shl(s.C, 3), Shl(s.C, 2)), Shl(s.D, 2)), Add(Shl(far, 1), far)));
+            Y = Q16(Sub(Add(Mul(s.C, 12), Shl(s.D, 2)), Mul(far, 3)));
         }
 
-        CORV_AVX2 inline __m256i Avg2(__m256i a, __m256i b) { return _mm256_avg_epu16(a, b); }
-        CORV_AVX2 inline __m256i Avg4(__m256i sum4)
+        CORV_AVX2_INLINE __m256i Avg2(__m256i a, __m256i b) { return _mm256_avg_epu16(a, b); }
+        CORV_AVX2_INLINE __m256i Avg4(__m256i sum4)
         {
             return _mm256_srli_epi16(_mm256_add_epi16(sum4, _mm256_set1_epi16(2)), 2);
         }
 
-        /** One block of 32 pixels at even column x of a BILINEAR or HQ_LINEAR row. */
-        template <Layout L, bool Hq, bool GreenEven>
-        CORV_AVX2 inline void LinearBlock(const Masks& mk, const uint8_t* const p[5], int64_t x, bool redRow, uint8_t* out)
+        /** One block of 32 pixels at even column x of a BILINEAR or HQ_LINEAR row, written from `out` on. */
+        template <Layout L, bool Hq, bool GreenEven, bool RedRow>
+        CORV_AVX2_INLINE void LinearBlock(const Masks& mk, const uint8_t* const p[5], int64_t x, uint8_t* out)
         {
             const __m256i c_m = Ld(p[2] + x - 2), c_0 = Ld(p[2] + x), c_p = Ld(p[2] + x + 2);
             const __m256i u_m = Ld(p[1] + x - 2), u_0 = Ld(p[1] + x), u_p = Ld(p[1] + x + 2);
@@ -240,34 +252,45 @@ namespace Imaging
                 go = Avg4(Add(Add(k.W, k.E), Add(k.N, k.S)));
                 yo = Avg4(k.D);
             }
-            __m256i X, G, Y;
+            // the three colours at even and at odd columns
             if (GreenEven)
-                X = Join(xg, o.C), G = Join(e.C, go), Y = Join(yg, yo);
+                PutPairs<L, RedRow>(mk, out, xg, o.C, e.C, go, yg, yo);
             else
-                X = Join(e.C, xg), G = Join(go, o.C), Y = Join(yo, yg);
-            PutXGY<L>(mk, out, x, redRow, X, G, Y);
+                PutPairs<L, RedRow>(mk, out, e.C, xg, go, o.C, yo, yg);
         }
 
-        template <Layout L, bool Hq>
-        CORV_AVX2 void LinearRowT(const Job& j, const uint8_t* const p[5], uint32_t y, uint8_t* out)
+        /**
+         * A block at even column s over mirrored copies of the columns it reads, of
+         * which the pixels [from, to) are written to the row.
+         */
+        template <Layout L, bool Hq, bool GreenEven, bool RedRow>
+        CORV_AVX2 void LinearEdge(const Masks& mk, const uint8_t* const p[5], uint32_t w, int64_t s, int64_t from,
+                                  int64_t to, uint8_t* out)
         {
-            const int64_t w = j.w;
-            const bool redRow = j.RedRow(y);
-            const bool greenEven = j.GreenEven(y);
-            const Masks mk(InterleaveMasks());
+            const EdgeColumns<36> cols(p, Hq ? 0 : 1, Hq ? 4 : 3, w, s);
+            alignas(32) uint8_t tmp[32 * 4];
+            LinearBlock<L, Hq, GreenEven, RedRow>(mk, cols.p, 2, tmp);
+            const int n = BytesPer(L);
+            for (int64_t i = n * from; i < n * to; ++i) out[i] = tmp[i - n * s];
+        }
+
+        template <Layout L, bool Hq, bool GreenEven, bool RedRow>
+        CORV_AVX2 void LinearRowT(const uint8_t* const rows[5], uint32_t width, uint8_t* out)
+        {
+            const int64_t w = width;
+            const int n = BytesPer(L);
+            const Masks mk(PairMasks());
+            const uint8_t* const p[5] = {rows[0], rows[1], rows[2], rows[3], rows[4]}; // kept in registers
             // blocks at even columns from 2 on, the last one ending at most 2 short of the edge
             const int64_t last = (w - 34) & ~int64_t(1);
             for (int64_t x = 2;; x += 32)
             {
                 const int64_t at = std::min(x, last);
-                if (greenEven)
-                    LinearBlock<L, Hq, true>(mk, p, at, redRow, out);
-                else
-                    LinearBlock<L, Hq, false>(mk, p, at, redRow, out);
+                LinearBlock<L, Hq, GreenEven, RedRow>(mk, p, at, out + n * at);
                 if (at == last) break;
             }
-            for (int64_t x = 0; x < 2; ++x) LinearPixel(j, p, x, y, out);
-            for (int64_t x = last + 32; x < w; ++x) LinearPixel(j, p, x, y, out);
+            LinearEdge<L, Hq, GreenEven, RedRow>(mk, p, width, 0, 0, 2, out);
+            LinearEdge<L, Hq, GreenEven, RedRow>(mk, p, width, (w - 31) & ~int64_t(1), last + 32, w, out);
         }
 
         template <Layout L> void LinearBand(const Job& j, uint32_t y0, uint32_t y1)
@@ -276,52 +299,45 @@ namespace Imaging
             {
                 const uint8_t* p[5];
                 for (int k = 0; k < 5; ++k) p[k] = j.Row(static_cast<int64_t>(y) - 2 + k);
-                if (j.alg == BILINEAR)
-                    LinearRowT<L, false>(j, p, y, j.Out(y));
-                else
-                    LinearRowT<L, true>(j, p, y, j.Out(y));
+                // the filter and the row's colours chosen once per row
+                using RowFn = void (*)(const uint8_t* const*, uint32_t, uint8_t*);
+                static const RowFn fns[2][2][2] = {
+                    {{LinearRowT<L, false, false, false>, LinearRowT<L, false, false, true>},
+                     {LinearRowT<L, false, true, false>, LinearRowT<L, false, true, true>}},
+                    {{LinearRowT<L, true, false, false>, LinearRowT<L, true, false, true>},
+                     {LinearRowT<L, true, true, false>, LinearRowT<L, true, true, true>}}};
+                fns[j.alg != BILINEAR][j.GreenEven(y)][j.RedRow(y)](p, j.w, j.Out(y));
             }
         }
 
         // ---- EDGE_SENSING and DIRECTIONAL_FILTER ----------------------------------
+        //
+        // A row's differences raw - green are kept at its red or blue sites only (at
+        // green sites they are 0, and no output pixel reads them there), as 16-bit
+        // values biased by 256 so that they are never negative: the halves and
+        // quarters the colours take of their sums are then unsigned averages and
+        // shifts, and the bias drops out exactly (512 and 1024 divide by 2 and 4).
+        // Entry i of the row is column 2i + q, q the parity of its red or blue sites.
 
-        /** The green estimate at a red or blue pixel x of row y, neighbours mirrored. */
-        int GreenPixel(const Job& j, const uint8_t* const rows[5], int64_t x)
+        CORV_AVX2_INLINE __m256i Bias16() { return _mm256_set1_epi16(256); }
+
+        /** Biased differences of the 16 red or blue sites of the block at even column x of the row p[2]. */
+        template <bool Directional, bool GreenEven>
+        CORV_AVX2_INLINE __m256i GreenDiffBlock(const uint8_t* const p[5], int64_t x)
         {
-            const uint32_t w = j.w;
-            auto at = [&](int dy, int64_t dx) -> int { return rows[2 + dy][Mirror(x + dx, w)]; };
-            const int C = at(0, 0), N = at(-1, 0), S = at(1, 0), W = at(0, -1), E = at(0, 1);
-            if (j.alg == EDGE_SENSING)
+            const __m256i c_m = Ld(p[2] + x - 2), c_0 = Ld(p[2] + x), c_p = Ld(p[2] + x + 2);
+            const __m256i u_0 = Ld(p[1] + x), d_0 = Ld(p[3] + x);
+            __m256i C, W, E, N, S, W2, E2, N2, S2;
+            if (GreenEven) // the sites are the odd columns 2i + 1
             {
-                const int dh = std::abs(W - E), dv = std::abs(N - S);
-                return dh < dv ? (W + E + 1) / 2 : dv < dh ? (N + S + 1) / 2 : (N + S + W + E + 2) / 4;
+                C = Od(c_0), W = Ev(c_0), E = Ev(c_p), N = Od(u_0), S = Od(d_0);
+                if (Directional) W2 = Od(c_m), E2 = Od(c_p), N2 = Od(Ld(p[0] + x)), S2 = Od(Ld(p[4] + x));
             }
-            const int N2 = at(-2, 0), S2 = at(2, 0), W2 = at(0, -2), E2 = at(0, 2);
-            const int gh = std::abs(W - E) + std::abs(2 * C - W2 - E2);
-            const int gv = std::abs(N - S) + std::abs(2 * C - N2 - S2);
-            const int eh = 2 * (W + E) + 2 * C - W2 - E2;
-            const int ev = 2 * (N + S) + 2 * C - N2 - S2;
-            return Clip8(gh < gv ? (eh + 2) >> 2 : gv < gh ? (ev + 2) >> 2 : (eh + ev + 4) >> 3);
-        }
-
-        CORV_AVX2 inline __m256i Ld16(const uint8_t* p)
-        {
-            return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-        }
-
-        /** Lanes of 16 pixels from column x whose sites are green: all ones there. */
-        CORV_AVX2 inline __m256i GreenLanes(bool greenEven, int64_t x)
-        {
-            const bool firstGreen = greenEven == ((x & 1) == 0);
-            return firstGreen ? _mm256_set1_epi32(0x0000FFFF) : _mm256_set1_epi32(static_cast<int>(0xFFFF0000u));
-        }
-
-        /** Raw - green of 16 pixels from column x of the row at p[2]. */
-        template <bool Directional>
-        CORV_AVX2 inline __m256i DiffBlock(const uint8_t* const p[5], int64_t x, __m256i green)
-        {
-            const __m256i C = Ld16(p[2] + x), W = Ld16(p[2] + x - 1), E = Ld16(p[2] + x + 1);
-            const __m256i N = Ld16(p[1] + x), S = Ld16(p[3] + x);
+            else // the even columns 2i
+            {
+                C = Ev(c_0), W = Od(c_m), E = Od(c_0), N = Ev(u_0), S = Ev(d_0);
+                if (Directional) W2 = Ev(c_m), E2 = Ev(c_p), N2 = Ev(Ld(p[0] + x)), S2 = Ev(Ld(p[4] + x));
+            }
             __m256i est;
             if (!Directional)
             {
@@ -334,8 +350,6 @@ namespace Imaging
             }
             else
             {
-                const __m256i W2 = Ld16(p[2] + x - 2), E2 = Ld16(p[2] + x + 2);
-                const __m256i N2 = Ld16(p[0] + x), S2 = Ld16(p[4] + x);
                 const __m256i c2 = Shl(C, 1), h2 = Add(W2, E2), v2 = Add(N2, S2);
                 const __m256i gh = Add(_mm256_abs_epi16(Sub(W, E)), _mm256_abs_epi16(Sub(c2, h2)));
                 const __m256i gv = Add(_mm256_abs_epi16(Sub(N, S)), _mm256_abs_epi16(Sub(c2, v2)));
@@ -348,110 +362,135 @@ namespace Imaging
                                          _mm256_cmpgt_epi16(gv, gh));
                 est = _mm256_min_epi16(_mm256_max_epi16(est, _mm256_setzero_si256()), _mm256_set1_epi16(255));
             }
-            // green sites keep their sample: a difference of 0
-            return _mm256_andnot_si256(green, Sub(C, est));
+            return Add(Sub(C, est), Bias16());
         }
 
-        /** Margin of a difference row on each side (it is read one column beyond the image). */
-        const int64_t kMargin = 16;
+        CORV_AVX2_INLINE __m256i ld(const int16_t* q) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)); }
+        CORV_AVX2_INLINE void put(int16_t* at, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), v); }
 
-        /** The differences (raw - green) of source row r into d (columns -kMargin .. w + kMargin). */
-        template <bool Directional> CORV_AVX2 void DiffRowT(const Job& j, int64_t r, int16_t* d)
+        /** Entries a difference row holds beyond each end (mirrored columns and whole blocks). */
+        const int64_t kMargin = 24;
+
+        /** The biased differences of source row r into d (entries -kMargin .. (w + 1) / 2 + kMargin). */
+        template <bool Directional, bool GreenEven>
+        CORV_AVX2 void DiffRowT(const uint8_t* const rows[5], uint32_t width, int16_t* d)
         {
-            const int64_t w = j.w;
-            const uint8_t* p[5];
-            for (int k = 0; k < 5; ++k) p[k] = j.Row(r - 2 + k);
-            const uint32_t row = Mirror(r, j.h);
-            const bool greenEven = j.GreenEven(row);
-            const int64_t edge = Directional ? 2 : 1; // columns at each side done one at a time
-            const int64_t last = w - edge - 16;
-            for (int64_t x = edge;; x += 16)
+            const int64_t w = width;
+            const uint8_t* const p[5] = {rows[0], rows[1], rows[2], rows[3], rows[4]};
+            const int kFirst = Directional ? 0 : 1, kLast = Directional ? 4 : 3;
+            // blocks whose columns all lie in the row, then one at each edge over mirrored copies
+            const int64_t last = (w - 34) & ~int64_t(1);
+            for (int64_t x = 2;; x += 32)
             {
                 const int64_t at = std::min(x, last);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + at), DiffBlock<Directional>(p, at, GreenLanes(greenEven, at)));
+                put(d + at / 2, GreenDiffBlock<Directional, GreenEven>(p, at));
                 if (at == last) break;
             }
-            auto one = [&](int64_t x) {
-                const bool green = BayerColor(j.pattern, static_cast<uint32_t>(x), row) == 1;
-                d[x] = static_cast<int16_t>(green ? 0 : p[2][x] - GreenPixel(j, p, x));
-            };
-            for (int64_t x = 0; x < edge; ++x) one(x), one(w - 1 - x);
-            // mirrored columns: the kernels read -1 and w
-            d[-1] = d[Mirror(-1, j.w)];
-            d[w] = d[Mirror(w, j.w)];
+            const int64_t right = (w - 31) & ~int64_t(1);
+            const EdgeColumns<36> l(p, kFirst, kLast, w, 0), r(p, kFirst, kLast, w, right);
+            put(d, GreenDiffBlock<Directional, GreenEven>(l.p, 2));
+            put(d + right / 2, GreenDiffBlock<Directional, GreenEven>(r.p, 2));
+            // the entries beyond the ends: columns mirrored (a mirror keeps a column's parity)
+            const int64_t q = GreenEven ? 1 : 0, n = (w - q + 1) / 2;
+            for (int64_t i = -kMargin; i < 0; ++i) d[i] = d[(Mirror(2 * i + q, width) - q) / 2];
+            for (int64_t i = n; i < n + kMargin; ++i) d[i] = d[(Mirror(2 * i + q, width) - q) / 2];
         }
 
-        CORV_AVX2 inline __m256i ld(const int16_t* q) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)); }
-
-        /** 16 output pixels from column x: the row's colour X, green G and the other colour Y (16-bit). */
-        CORV_AVX2 inline void ColourBlock(const uint8_t* raw, const int16_t* up, const int16_t* own, const int16_t* down,
-                                          int64_t x, __m256i green, __m256i& X, __m256i& G, __m256i& Y)
+        /**
+         * 32 output pixels at even column x of row y from its raw samples and the
+         * difference rows of y - 1, y and y + 1, written from `out` on.
+         */
+        template <Layout L, bool GreenEven, bool RedRow>
+        CORV_AVX2_INLINE void DiffColourBlock(const Masks& mk, const uint8_t* raw, const int16_t* up, const int16_t* own,
+                                              const int16_t* down, int64_t x, uint8_t* out)
         {
-            const __m256i C = Ld16(raw + x);
-            const __m256i g = Sub(C, ld(own + x));
-            const __m256i one = _mm256_set1_epi16(1), two = _mm256_set1_epi16(2);
-            const __m256i hor = _mm256_srai_epi16(Add(Add(ld(own + x - 1), ld(own + x + 1)), one), 1);
-            const __m256i ver = _mm256_srai_epi16(Add(Add(ld(up + x), ld(down + x)), one), 1);
-            const __m256i diag = Add(Add(ld(up + x - 1), ld(up + x + 1)), Add(ld(down + x - 1), ld(down + x + 1)));
-            const __m256i q = _mm256_srai_epi16(Add(diag, two), 2);
-            // green sites: X from the row's differences, Y from the column's; others: X raw, Y diagonal
-            X = _mm256_blendv_epi8(C, Add(g, hor), green);
-            Y = _mm256_blendv_epi8(Add(g, q), Add(g, ver), green);
-            G = g;
+            const int64_t i = x / 2;
+            const __m256i c = Ld(raw + x), Ce = Ev(c), Co = Od(c);
+            const __m256i bias = Bias16(), two = _mm256_set1_epi16(2);
+            // X: the row's colour, G green, Y the other colour; e even columns, o odd
+            __m256i Xe, Xo, Ge, Go, Ye, Yo;
+            if (GreenEven) // own differences at odd columns, those of the rows above and below at even ones
+            {
+                const __m256i om = ld(own + i - 1), o0 = ld(own + i);
+                const __m256i u0 = ld(up + i), u1 = ld(up + i + 1), d0 = ld(down + i), d1 = ld(down + i + 1);
+                Xe = Sub(Add(Ce, Avg2(om, o0)), bias);
+                Ye = Sub(Add(Ce, Avg2(u0, d0)), bias);
+                Ge = Ce;
+                Xo = Co;
+                Go = Sub(Add(Co, bias), o0);
+                Yo = Add(Go, Sub(_mm256_srli_epi16(Add(Add(Add(u0, u1), Add(d0, d1)), two), 2), bias));
+            }
+            else // own differences at even columns, those of the rows above and below at odd ones
+            {
+                const __m256i o0 = ld(own + i), o1 = ld(own + i + 1);
+                const __m256i um = ld(up + i - 1), u0 = ld(up + i), dm = ld(down + i - 1), d0 = ld(down + i);
+                Xo = Sub(Add(Co, Avg2(o0, o1)), bias);
+                Yo = Sub(Add(Co, Avg2(u0, d0)), bias);
+                Go = Co;
+                Xe = Ce;
+                Ge = Sub(Add(Ce, bias), o0);
+                Ye = Add(Ge, Sub(_mm256_srli_epi16(Add(Add(Add(um, u0), Add(dm, d0)), two), 2), bias));
+            }
+            PutPairs<L, RedRow>(mk, out, Xe, Xo, Ge, Go, Ye, Yo);
         }
 
-        /** 16-bit values of pixels 0-15 and 16-31 clipped into 32 bytes in pixel order. */
-        CORV_AVX2 inline __m256i Pack(__m256i lo, __m256i hi)
+        template <Layout L, bool GreenEven, bool RedRow>
+        CORV_AVX2 void DiffColourRowT(const uint8_t* raw, uint32_t width, const int16_t* up, const int16_t* own,
+                                      const int16_t* down, uint8_t* out)
         {
-            return _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8);
-        }
-
-        template <Layout L>
-        CORV_AVX2 void ColourRowT(const Job& j, uint32_t y, const int16_t* up, const int16_t* own, const int16_t* down)
-        {
-            const int64_t w = j.w;
-            const uint8_t* raw = j.Row(y);
-            uint8_t* out = j.Out(y);
-            const bool greenEven = j.GreenEven(y), redRow = j.RedRow(y);
-            const Masks mk(InterleaveMasks());
+            const int64_t w = width;
+            const int n = BytesPer(L);
+            const Masks mk(PairMasks());
+            const int64_t last = (w - 32) & ~int64_t(1);
             for (int64_t x = 0;; x += 32)
             {
-                const int64_t at = std::min(x, w - 32);
-                __m256i X0, G0, Y0, X1, G1, Y1;
-                ColourBlock(raw, up, own, down, at, GreenLanes(greenEven, at), X0, G0, Y0);
-                ColourBlock(raw, up, own, down, at + 16, GreenLanes(greenEven, at + 16), X1, G1, Y1);
-                PutXGY<L>(mk, out, at, redRow, Pack(X0, X1), Pack(G0, G1), Pack(Y0, Y1));
-                if (at == w - 32) break;
+                const int64_t at = std::min(x, last);
+                DiffColourBlock<L, GreenEven, RedRow>(mk, raw, up, own, down, at, out + n * at);
+                if (at == last) break;
+            }
+            if (w & 1)
+            {
+                // the last pixel of an odd row: a block one column beyond the row, over a copy
+                alignas(32) uint8_t cols[32], tmp[32 * 4];
+                CopyColumns(raw, w, w - 31, 32, cols);
+                DiffColourBlock<L, GreenEven, RedRow>(mk, cols - (w - 31), up, own, down, w - 31, tmp);
+                for (int k = 0; k < n; ++k) out[n * (w - 1) + k] = tmp[n * 30 + k];
             }
         }
 
         template <Layout L> void DifferenceBand(const Job& j, uint32_t y0, uint32_t y1)
         {
             // the difference rows of y - 1, y and y + 1, kept by row index
-            const size_t len = j.w + 2 * kMargin;
+            const size_t len = (j.w + 1) / 2 + 2 * kMargin;
             Buffer<int16_t> mem;
             int16_t* base = mem.Get(3 * len);
             std::memset(base, 0, 3 * len * sizeof(int16_t));
             int64_t have[3] = {-1, -1, -1};
+            using DiffFn = void (*)(const uint8_t* const*, uint32_t, int16_t*);
+            static const DiffFn diffFns[2][2] = {{DiffRowT<false, false>, DiffRowT<false, true>},
+                                                 {DiffRowT<true, false>, DiffRowT<true, true>}};
+            const bool directional = j.alg == DIRECTIONAL_FILTER;
             auto diff = [&](int64_t r) -> const int16_t* {
                 const uint32_t row = Mirror(r, j.h);
                 int16_t* d = base + (row % 3) * len + kMargin;
                 if (have[row % 3] != row)
                 {
-                    if (j.alg == EDGE_SENSING)
-                        DiffRowT<false>(j, row, d);
-                    else
-                        DiffRowT<true>(j, row, d);
+                    const uint8_t* p[5];
+                    for (int k = 0; k < 5; ++k) p[k] = j.Row(static_cast<int64_t>(row) - 2 + k);
+                    diffFns[directional][j.GreenEven(row)](p, j.w, d);
                     have[row % 3] = row;
                 }
                 return d;
             };
+            using RowFn = void (*)(const uint8_t*, uint32_t, const int16_t*, const int16_t*, const int16_t*, uint8_t*);
+            static const RowFn rowFns[2][2] = {{DiffColourRowT<L, false, false>, DiffColourRowT<L, false, true>},
+                                               {DiffColourRowT<L, true, false>, DiffColourRowT<L, true, true>}};
             for (uint32_t y = y0; y < y1; ++y)
             {
                 const int16_t* up = diff(static_cast<int64_t>(y) - 1);
                 const int16_t* down = diff(static_cast<int64_t>(y) + 1);
                 const int16_t* own = diff(y);
-                ColourRowT<L>(j, y, up, own, down);
+                rowFns[j.GreenEven(y)][j.RedRow(y)](j.Row(y), j.w, up, own, down, j.Out(y));
             }
         }
 
@@ -479,6 +518,9 @@ namespace Imaging
         if (algorithm == DEFAULT || algorithm == IPP) algorithm = HQ_LINEAR;
         if (algorithm != BILINEAR && algorithm != HQ_LINEAR && algorithm != EDGE_SENSING && algorithm != DIRECTIONAL_FILTER)
             return false;
+        // a single row is its own mirror image: the rows above and below it hold green at the
+        // same columns, where the difference rows keep nothing
+        if ((algorithm == EDGE_SENSING || algorithm == DIRECTIONAL_FILTER) && src.height < 2) return false;
         Layout layout;
         if (df.family == Family::Mono)
             layout = OUT_MONO;
