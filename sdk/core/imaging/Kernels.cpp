@@ -401,7 +401,14 @@ namespace Rows
         __attribute__((target("ssse3"))) size_t Permute3Vector(const uint8_t* s, size_t w, const int perm[3], uint8_t* d)
         {
             const int p0 = perm[0], p1 = perm[1], p2 = perm[2];
-            const ShuffleMasks k([&](int b) { return 3 * (b / 3) + (b % 3 == 0 ? p0 : (b % 3 == 1 ? p1 : p2)); });
+            auto masks = [](int q0, int q1, int q2) {
+                return ShuffleMasks([=](int b) { return 3 * (b / 3) + (b % 3 == 0 ? q0 : (b % 3 == 1 ? q1 : q2)); });
+            };
+            // RGB <-> BGR, the order every caller asks for, made once
+            static const ShuffleMasks swap = masks(2, 1, 0);
+            const bool isSwap = p0 == 2 && p1 == 1 && p2 == 0;
+            const ShuffleMasks other = isSwap ? swap : masks(p0, p1, p2);
+            const ShuffleMasks& k = isSwap ? swap : other;
             size_t done = 0;
             if (g_avx2)
             {
@@ -443,9 +450,73 @@ namespace Rows
         }
     }
 
+#ifdef CORV_HAVE_AVX2_PATH
+    namespace
+    {
+        /** 32 bytes from byte o on of SwapRedBlueAvx2, `take` the masks of their phase. */
+        CORV_AVX2_INLINE void SwapRedBlue32(const uint8_t* s, size_t o, const __m256i take[3], uint8_t* d)
+        {
+            const __m256i plus = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + o + 2));
+            const __m256i same = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + o));
+            const __m256i minus = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + o - 2));
+            const __m256i v = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(plus, take[0]), _mm256_and_si256(same, take[1])),
+                                              _mm256_and_si256(minus, take[2]));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + o), v);
+        }
+
+        /**
+         * Red and blue of three-byte pixels exchanged: byte b of the output is byte
+         * b + 2, b or b - 2 of the input as b % 3 is 0, 1 or 2, so each 32 output
+         * bytes are three unaligned loads merged under the masks of their phase,
+         * stored at 32-byte boundaries of the output.  The first and the last pixel
+         * are left (the loads reach two bytes beyond the bytes they make); false
+         * for rows of fewer than 34 pixels.
+         */
+        CORV_AVX2 bool SwapRedBlueAvx2(const uint8_t* s, size_t w, uint8_t* d)
+        {
+            if (w < 34) return false;
+            __m256i take[3][3]; // [b % 3 of the first byte][source: +2, 0, -2]
+            for (int r = 0; r < 3; ++r)
+            {
+                alignas(32) uint8_t m[3][32];
+                for (int j = 0; j < 32; ++j)
+                    for (int k = 0; k < 3; ++k) m[k][j] = (r + j) % 3 == k ? 0xFF : 0;
+                for (int k = 0; k < 3; ++k) take[r][k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(m[k]));
+            }
+            const size_t last = 3 * w - 34; // the last start whose loads stay in the row
+            SwapRedBlue32(s, 2, take[2], d);
+            size_t o = 2 + (32 - (reinterpret_cast<uintptr_t>(d + 2) & 31)) % 32;
+            // 96 bytes at a time: the phases of the three vectors are the same in every group
+            const size_t r0 = o % 3, r1 = (r0 + 2) % 3, r2 = (r0 + 1) % 3;
+            const __m256i a[3] = {take[r0][0], take[r0][1], take[r0][2]}, b[3] = {take[r1][0], take[r1][1], take[r1][2]},
+                          c[3] = {take[r2][0], take[r2][1], take[r2][2]};
+            for (; o + 64 < last; o += 96)
+            {
+                SwapRedBlue32(s, o, a, d);
+                SwapRedBlue32(s, o + 32, b, d);
+                SwapRedBlue32(s, o + 64, c, d);
+            }
+            for (size_t r = o % 3; o < last; o += 32, r = r == 0 ? 2 : r - 1) SwapRedBlue32(s, o, take[r], d);
+            SwapRedBlue32(s, last, take[last % 3], d);
+            return true;
+        }
+    } // namespace
+#endif
+
     void Permute3(const uint8_t* s, size_t w, const int perm[3], uint8_t* d)
     {
         size_t i = 0;
+#ifdef CORV_HAVE_AVX2_PATH
+        if (perm[0] == 2 && perm[1] == 1 && perm[2] == 0 && g_avx2 && SwapRedBlueAvx2(s, w, d))
+        {
+            for (size_t x : {size_t(0), w - 1})
+            {
+                const uint8_t a = s[3 * x + 2], b = s[3 * x + 1], c = s[3 * x];
+                d[3 * x] = a, d[3 * x + 1] = b, d[3 * x + 2] = c;
+            }
+            return;
+        }
+#endif
 #ifdef CORV_HAVE_SSSE3_PATH
         if (g_ssse3) i = Permute3Vector(s, w, perm, d);
 #endif

@@ -368,8 +368,8 @@ namespace Imaging
         CORV_AVX2_INLINE __m256i ld(const int16_t* q) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)); }
         CORV_AVX2_INLINE void put(int16_t* at, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), v); }
 
-        /** Entries a difference row holds beyond each end (mirrored columns and whole blocks). */
-        const int64_t kMargin = 24;
+        /** Entries a difference row holds beyond each end (mirrored columns, blocks that end past the row). */
+        const int64_t kMargin = 4;
 
         /** The biased differences of source row r into d (entries -kMargin .. (w + 1) / 2 + kMargin). */
         template <bool Directional, bool GreenEven>
@@ -390,10 +390,11 @@ namespace Imaging
             const EdgeColumns<36> l(p, kFirst, kLast, w, 0), r(p, kFirst, kLast, w, right);
             put(d, GreenDiffBlock<Directional, GreenEven>(l.p, 2));
             put(d + right / 2, GreenDiffBlock<Directional, GreenEven>(r.p, 2));
-            // the entries beyond the ends: columns mirrored (a mirror keeps a column's parity)
+            // the two entries beyond each end, read by the colour blocks: column c = 2i + q
+            // mirrored to -c or 2 (w - 1) - c, which keeps its parity
             const int64_t q = GreenEven ? 1 : 0, n = (w - q + 1) / 2;
-            for (int64_t i = -kMargin; i < 0; ++i) d[i] = d[(Mirror(2 * i + q, width) - q) / 2];
-            for (int64_t i = n; i < n + kMargin; ++i) d[i] = d[(Mirror(2 * i + q, width) - q) / 2];
+            for (int64_t i = -2; i < 0; ++i) d[i] = d[-i - q];
+            for (int64_t i = n; i < n + 2; ++i) d[i] = d[w - 1 - i - q];
         }
 
         /**
