@@ -18,10 +18,14 @@
 // is only ever opened as a path.  A failed write removes the partial file.
 // Each file is written from the image's own rows where their layout fits, or
 // from one copy made by the conversion kernels, in a single pass over the rows.
+#include <fcntl.h>
 #include <png.h>
+#include <sys/uio.h>
 #include <tiffio.h>
+#include <unistd.h>
 #include <turbojpeg.h>
 #include <openjpeg.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -526,8 +530,352 @@ namespace Imaging
             return true;
         }
 
+        // ---- PNG written here --------------------------------------------------
+        //
+        // Files that are not interlaced are written here with the bytes libpng
+        // writes for them: its signature and header chunks (made by libpng), the
+        // rows filtered as libpng's heuristic chooses (the filter whose output has
+        // the least sum of magnitudes, bytes of 128 and above counting as
+        // negative; ties go to the first of None, Sub, Up, Average, Paeth), zlib
+        // with libpng's settings called as libpng calls it (one deflate per row,
+        // IDAT chunks of 8192 bytes), and IEND.  The rows are filtered in bands on
+        // the pool while one thread compresses.
+
+        const size_t kPngZBuffer = 8192; // libpng's PNG_ZBUF_SIZE
+
+        struct PngHeadJob
+        {
+            uint32_t width, height, channels, bits, sigBits;
+            int level;
+            uint8_t head[256];
+            size_t size;
+            bool overflow;
+            char error[256];
+        };
+
+        void PngHeadWrite(png_structp png, png_bytep data, size_t n)
+        {
+            PngHeadJob* job = static_cast<PngHeadJob*>(png_get_io_ptr(png));
+            if (n > sizeof job->head - job->size)
+            {
+                job->overflow = true;
+                return;
+            }
+            std::memcpy(job->head + job->size, data, n);
+            job->size += n;
+        }
+        void PngHeadFlush(png_structp) {}
+
+        void PngHeadError(png_structp png, png_const_charp msg)
+        {
+            PngHeadJob* job = static_cast<PngHeadJob*>(png_get_error_ptr(png));
+            std::snprintf(job->error, sizeof job->error, "%s", msg ? msg : "libpng error");
+            png_longjmp(png, 1);
+        }
+
+        // The signature and the chunks before the image data, as libpng writes them.
+        // No C++ objects live in this frame, so the library's long jump is safe.
+        bool RunPngHead(PngHeadJob* job)
+        {
+            png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, job, PngHeadError, PngWarning);
+            if (!png)
+            {
+                std::snprintf(job->error, sizeof job->error, "libpng could not start");
+                return false;
+            }
+            png_infop info = png_create_info_struct(png);
+            if (!info || setjmp(png_jmpbuf(png)))
+            {
+                png_destroy_write_struct(&png, &info);
+                if (!job->error[0]) std::snprintf(job->error, sizeof job->error, "libpng could not start");
+                return false;
+            }
+            png_set_write_fn(png, job, PngHeadWrite, PngHeadFlush);
+            png_set_compression_level(png, job->level);
+            int type = job->channels == 1 ? PNG_COLOR_TYPE_GRAY
+                                          : (job->channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA);
+            png_set_IHDR(png, info, job->width, job->height, static_cast<int>(job->bits), type, PNG_INTERLACE_NONE,
+                         PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+            if (job->sigBits != job->bits)
+            {
+                png_color_8 sig;
+                std::memset(&sig, 0, sizeof sig);
+                sig.gray = sig.red = sig.green = sig.blue = static_cast<png_byte>(job->sigBits);
+                if (job->channels == 4) sig.alpha = static_cast<png_byte>(job->sigBits);
+                png_set_sBIT(png, info, &sig);
+            }
+            png_write_info(png, info);
+            png_destroy_write_struct(&png, &info);
+            if (job->overflow) std::snprintf(job->error, sizeof job->error, "the header chunks are too long");
+            return !job->overflow;
+        }
+
+        // The weight of a filtered byte in libpng's choice: its distance from zero, modulo 256.
+        CORV_INLINE uint32_t PngCost(uint8_t v) { return v < 128 ? v : 256u - v; }
+
+        CORV_INLINE uint8_t Paeth(int a, int b, int c)
+        {
+            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(b - c + a - c);
+            return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : (pb <= pc ? b : c));
+        }
+
+        /**
+         * The sums of the five filters' outputs for n bytes of a row r from byte
+         * `from` on (p: the row above, zeros above the first; bytes before the
+         * first pixel count as zeros).
+         */
+        CORV_KERNEL void PngSums(const uint8_t* r, const uint8_t* p, size_t from, size_t n, size_t bpp, uint64_t sums[5])
+        {
+            uint32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0, s4 = 0;
+            size_t i = from;
+            for (; i < n && i < bpp; ++i)
+            {
+                const uint8_t x = r[i], b = p[i];
+                s0 += PngCost(x), s1 += PngCost(x), s2 += PngCost(static_cast<uint8_t>(x - b));
+                s3 += PngCost(static_cast<uint8_t>(x - (b >> 1))), s4 += PngCost(static_cast<uint8_t>(x - b));
+            }
+            for (; i < n; ++i)
+            {
+                const uint8_t x = r[i], a = r[i - bpp], b = p[i], c = p[i - bpp];
+                s0 += PngCost(x);
+                s1 += PngCost(static_cast<uint8_t>(x - a));
+                s2 += PngCost(static_cast<uint8_t>(x - b));
+                s3 += PngCost(static_cast<uint8_t>(x - ((a + b) >> 1)));
+                s4 += PngCost(static_cast<uint8_t>(x - Paeth(a, b, c)));
+            }
+            sums[0] += s0, sums[1] += s1, sums[2] += s2, sums[3] += s3, sums[4] += s4;
+        }
+
+        /** Row r filtered with filter `type` (1 Sub, 2 Up, 3 Average, 4 Paeth; 0 a copy). */
+        CORV_KERNEL void PngFilter(int type, const uint8_t* r, const uint8_t* p, size_t n, size_t bpp, uint8_t* out)
+        {
+            const size_t head = std::min(n, bpp);
+            switch (type)
+            {
+            case 1:
+                for (size_t i = 0; i < head; ++i) out[i] = r[i];
+                for (size_t i = head; i < n; ++i) out[i] = static_cast<uint8_t>(r[i] - r[i - bpp]);
+                break;
+            case 2:
+                for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(r[i] - p[i]);
+                break;
+            case 3:
+                for (size_t i = 0; i < head; ++i) out[i] = static_cast<uint8_t>(r[i] - (p[i] >> 1));
+                for (size_t i = head; i < n; ++i) out[i] = static_cast<uint8_t>(r[i] - ((r[i - bpp] + p[i]) >> 1));
+                break;
+            case 4:
+                for (size_t i = 0; i < head; ++i) out[i] = static_cast<uint8_t>(r[i] - p[i]);
+                for (size_t i = head; i < n; ++i) out[i] = static_cast<uint8_t>(r[i] - Paeth(r[i - bpp], p[i], p[i - bpp]));
+                break;
+            default: std::memcpy(out, r, n);
+            }
+        }
+
+        /** libpng's choice of filter for row r under row p (zeros above the first row). */
+        int PngChoose(const uint8_t* r, const uint8_t* p, size_t n, size_t bpp)
+        {
+            uint64_t sums[5] = {0, 0, 0, 0, 0};
+            // parts short enough that the 32-bit sums of a part cannot wrap
+            for (size_t from = 0; from < n; from += size_t(1) << 24)
+                PngSums(r, p, from, std::min(n, from + (size_t(1) << 24)), bpp, sums);
+            int best = 0;
+            for (int k = 1; k < 5; ++k)
+                if (sums[k] < sums[best]) best = k;
+            return best;
+        }
+
+        /** libpng's correction of the window size in the first bytes of a short zlib stream. */
+        void OptimizeCmf(uint8_t* data, uint64_t dataSize)
+        {
+            if (dataSize > 16384) return;
+            unsigned cmf = data[0];
+            if ((cmf & 0x0f) != 8 || (cmf & 0xf0) > 0x70) return;
+            unsigned cinfo = cmf >> 4, half = 1u << (cinfo + 7);
+            if (dataSize > half) return;
+            do
+            {
+                half >>= 1;
+                --cinfo;
+            } while (cinfo > 0 && dataSize <= half);
+            cmf = (cmf & 0x0f) | (cinfo << 4);
+            data[0] = static_cast<uint8_t>(cmf);
+            unsigned flg = data[1] & 0xe0;
+            flg += 0x1f - ((cmf << 8) + flg) % 0x1f;
+            data[1] = static_cast<uint8_t>(flg);
+        }
+
+        void PutBE32(uint8_t* b, uint32_t v)
+        {
+            b[0] = static_cast<uint8_t>(v >> 24), b[1] = static_cast<uint8_t>(v >> 16);
+            b[2] = static_cast<uint8_t>(v >> 8), b[3] = static_cast<uint8_t>(v);
+        }
+
+        void WritePngChunk(OutFile& file, const char type[4], const uint8_t* data, size_t n)
+        {
+            uint8_t head[8], tail[4];
+            PutBE32(head, static_cast<uint32_t>(n));
+            std::memcpy(head + 4, type, 4);
+            uLong crc = crc32(0L, head + 4, 4);
+            if (n) crc = crc32(crc, data, static_cast<uInt>(n));
+            PutBE32(tail, static_cast<uint32_t>(crc));
+            file.Write(head, 8);
+            file.Write(data, n);
+            file.Write(tail, 4);
+        }
+
+        /** The rows of a PNG file in file order (samples R, G, B, A; 16-bit ones big-endian) at `bits` per sample. */
+        struct PngRows
+        {
+            const FileRows& im;
+            uint32_t bits;
+            size_t rowBytes;
+            std::unique_ptr<uint8_t[]> made;
+            const uint8_t* Row(uint32_t y) const { return made ? made.get() + y * rowBytes : im.Row(y); }
+        };
+
+        /** Writes a file that is not interlaced; false (nothing written) for a row too long for zlib's counts. */
+        bool WritePngHere(const FileRows& im, const char* path, const PngOptions& opt)
+        {
+            const uint32_t bits = im.bits <= 8 ? 8 : 16;
+            PngRows rows{im, bits, im.Samples() * (bits / 8), nullptr};
+            if (rows.rowBytes + 1 > 0xFFFFFFFFu) return false;
+            const size_t n = rows.rowBytes, bpp = im.channels * (bits / 8);
+            if (bits != 8 || im.bgr || im.step != im.channels)
+            {
+                // samples in file order, 16-bit ones shifted to the top and big-endian
+                rows.made.reset(new uint8_t[n * im.height]);
+                ParallelRows(im.height, im.Samples(), [&](uint32_t y0, uint32_t y1) {
+                    std::vector<uint16_t> tmp(im.Samples());
+                    const int swap[3] = {2, 1, 0};
+                    for (uint32_t y = y0; y < y1; ++y)
+                    {
+                        uint8_t* o = rows.made.get() + y * n;
+                        if (bits == 8 && im.bgr && im.step == 3 && im.channels == 3)
+                        {
+                            Rows::Permute3(im.Row(y), im.width, swap, o);
+                            continue;
+                        }
+                        im.Read(y, tmp.data());
+                        for (size_t i = 0; i < tmp.size(); ++i)
+                        {
+                            const uint32_t v = ShiftBits(tmp[i], im.bits, bits);
+                            if (bits == 8)
+                                o[i] = static_cast<uint8_t>(v);
+                            else
+                            {
+                                o[2 * i] = static_cast<uint8_t>(v >> 8);
+                                o[2 * i + 1] = static_cast<uint8_t>(v & 0xFF);
+                            }
+                        }
+                    }
+                });
+            }
+            // each row filtered, behind its filter byte
+            const size_t lineBytes = n + 1;
+            std::unique_ptr<uint8_t[]> filtered(new uint8_t[lineBytes * im.height]);
+            std::unique_ptr<uint8_t[]> zeros(new uint8_t[n]());
+            ParallelRows(im.height, 6 * n, [&](uint32_t y0, uint32_t y1) {
+                for (uint32_t y = y0; y < y1; ++y)
+                {
+                    const uint8_t* r = rows.Row(y);
+                    const uint8_t* p = y ? rows.Row(y - 1) : zeros.get();
+                    const int type = PngChoose(r, p, n, bpp);
+                    uint8_t* line = filtered.get() + y * lineBytes;
+                    line[0] = static_cast<uint8_t>(type);
+                    PngFilter(type, r, p, n, bpp, line + 1);
+                }
+            });
+
+            PngHeadJob head;
+            std::memset(&head, 0, sizeof head);
+            head.width = im.width;
+            head.height = im.height;
+            head.channels = im.channels;
+            head.bits = bits;
+            head.sigBits = im.bits;
+            head.level = static_cast<int>(std::min(opt.compressionLevel, 9u));
+            if (!RunPngHead(&head))
+                IMG_THROW(CORVANTIS_ERR_IO, std::string("Unable to write the PNG file '") + path + "': " + head.error);
+
+            // libpng's stream settings: the window narrowed for short images, its filtered strategy
+            const uint64_t dataSize = n < 32768 && im.height < 32768 ? static_cast<uint64_t>(lineBytes) * im.height : 0xffffffffu;
+            int windowBits = 15;
+            if (dataSize <= 16384)
+                for (unsigned half = 1u << (windowBits - 1); dataSize + 262 <= half; half >>= 1) --windowBits;
+            struct Stream
+            {
+                z_stream z;
+                bool open = false;
+                ~Stream()
+                {
+                    if (open) deflateEnd(&z);
+                }
+            } zs;
+            std::memset(&zs.z, 0, sizeof zs.z);
+            if (deflateInit2(&zs.z, head.level, Z_DEFLATED, windowBits, 8, Z_FILTERED) != Z_OK)
+                IMG_THROW(CORVANTIS_ERR_IO, std::string("Unable to write the PNG file '") + path + "': zlib could not start");
+            zs.open = true;
+
+            OutFile file(path);
+            file.Write(head.head, head.size);
+            uint8_t zbuf[kPngZBuffer];
+            bool haveIdat = false;
+            auto emit = [&](size_t size) {
+                if (!haveIdat) OptimizeCmf(zbuf, dataSize);
+                if (size) WritePngChunk(file, "IDAT", zbuf, size);
+                haveIdat = true;
+                zs.z.next_out = zbuf;
+                zs.z.avail_out = static_cast<uInt>(kPngZBuffer);
+            };
+            auto fail = [&](int ret) {
+                IMG_THROW(CORVANTIS_ERR_IO, std::string("Unable to write the PNG file '") + path + "': zlib error " +
+                                                std::to_string(ret) + (zs.z.msg ? std::string(": ") + zs.z.msg : std::string()));
+            };
+            zs.z.next_out = zbuf;
+            zs.z.avail_out = static_cast<uInt>(kPngZBuffer);
+            for (uint32_t y = 0; y < im.height; ++y)
+            {
+                zs.z.next_in = filtered.get() + y * lineBytes;
+                size_t left = lineBytes;
+                for (;;)
+                {
+                    zs.z.avail_in = static_cast<uInt>(left);
+                    left = 0;
+                    const int ret = deflate(&zs.z, Z_NO_FLUSH);
+                    left += zs.z.avail_in;
+                    zs.z.avail_in = 0;
+                    if (zs.z.avail_out == 0) emit(kPngZBuffer);
+                    if (ret != Z_OK) fail(ret);
+                    if (left == 0) break;
+                }
+            }
+            zs.z.next_in = nullptr;
+            zs.z.avail_in = 0;
+            for (;;)
+            {
+                const int ret = deflate(&zs.z, Z_FINISH);
+                if (zs.z.avail_out == 0)
+                {
+                    emit(kPngZBuffer);
+                    if (ret == Z_OK) continue;
+                }
+                if (ret == Z_STREAM_END)
+                {
+                    emit(kPngZBuffer - zs.z.avail_out);
+                    break;
+                }
+                fail(ret);
+            }
+            WritePngChunk(file, "IEND", nullptr, 0);
+            file.Commit();
+            return true;
+        }
+
         void WritePng(const FileRows& im, const char* path, const PngOptions& opt)
         {
+            if (!opt.interlaced && Testing::DirectKernels() && im.width <= 0x7FFFFFFFu && im.height <= 0x7FFFFFFFu &&
+                im.width && im.height && WritePngHere(im, path, opt))
+                return;
             if (im.width > 0x7FFFFFFFu || im.height > 0x7FFFFFFFu || im.width == 0 || im.height == 0)
                 IMG_THROW(CORVANTIS_ERR_IM_NOT_SUPPORTED, "PNG files need a width and a height of at least 1.");
             const uint32_t bits = im.bits <= 8 ? 8 : 16;
@@ -647,52 +995,138 @@ namespace Imaging
         }
         int TiffWarning(::TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-        // The file libtiff writes, through a stream with a large buffer: a strip is
-        // a few kilobytes, and a system call for each made most of the time.
-        struct TiffStream
+        // The file libtiff writes.  Appended data is gathered and written with one
+        // writev: pieces that lie in memory that outlives the write (the rows being
+        // saved, which uncompressed strips are written from as they are) are only
+        // referenced, the others copied.  libtiff's seeks move a position kept
+        // here; a write before the end (the header's directory offset, rewritten
+        // last) sends what is gathered and then writes in place.
+        struct TiffSink
         {
-            static const size_t kBuffer = 1 << 20;
-            FILE* fp = nullptr;
+            int fd = -1;
             bool failed = false;
-            std::unique_ptr<char[]> buffer{new char[kBuffer]};
+            const uint8_t* keepLo = nullptr; // memory that stays valid until Finish
+            const uint8_t* keepHi = nullptr;
+            uint64_t pos = 0, end = 0; // the position libtiff writes at, the file's size
+            uint64_t pendingAt = 0;     // where the gathered bytes go: they end at `end`
+            std::vector<iovec> pending;
+            std::vector<std::unique_ptr<uint8_t[]>> chunks;
+            size_t chunkUsed = 0, chunkSize = 0, pendingCopied = 0;
+            static const size_t kChunk = 64 << 10, kMaxCopied = 4 << 20;
 
-            ~TiffStream() { Finish(); }
+            ~TiffSink() { Finish(); }
             bool Finish()
             {
-                if (fp && std::fclose(fp) != 0) failed = true;
-                fp = nullptr;
+                if (fd >= 0)
+                {
+                    Send();
+                    if (::close(fd) != 0) failed = true;
+                    fd = -1;
+                }
                 return !failed;
             }
-            static TiffStream& Of(thandle_t h) { return *static_cast<TiffStream*>(h); }
+
+            /** Writes what is gathered. */
+            void Send()
+            {
+                size_t i = 0;
+                while (!failed && i < pending.size())
+                {
+                    const int n = static_cast<int>(std::min<size_t>(pending.size() - i, 512));
+                    const ssize_t done = ::pwritev(fd, pending.data() + i, n, static_cast<off_t>(pendingAt));
+                    if (done < 0)
+                    {
+                        if (errno != EINTR) failed = true;
+                        continue;
+                    }
+                    pendingAt += static_cast<uint64_t>(done);
+                    // whole pieces written are dropped, a piece written in part is shortened
+                    size_t left = static_cast<size_t>(done);
+                    while (i < pending.size() && left >= pending[i].iov_len) left -= pending[i++].iov_len;
+                    if (left)
+                    {
+                        pending[i].iov_base = static_cast<uint8_t*>(pending[i].iov_base) + left;
+                        pending[i].iov_len -= left;
+                    }
+                }
+                pending.clear();
+                chunks.clear();
+                chunkUsed = chunkSize = pendingCopied = 0;
+            }
+
+            void Append(const uint8_t* p, size_t n)
+            {
+                if (pending.empty()) pendingAt = end;
+                if (p >= keepLo && p + n <= keepHi && n >= 256)
+                {
+                    // referenced; joined to the piece before when they lie one after the other
+                    if (!pending.empty() && static_cast<const uint8_t*>(pending.back().iov_base) + pending.back().iov_len == p &&
+                        pending.back().iov_base >= keepLo && pending.back().iov_base < keepHi)
+                        pending.back().iov_len += n;
+                    else
+                        pending.push_back({const_cast<uint8_t*>(p), n});
+                }
+                else
+                {
+                    if (chunkSize - chunkUsed < n)
+                    {
+                        chunkSize = std::max(kChunk, n);
+                        chunks.emplace_back(new uint8_t[chunkSize]);
+                        chunkUsed = 0;
+                    }
+                    uint8_t* at = chunks.back().get() + chunkUsed;
+                    std::memcpy(at, p, n);
+                    chunkUsed += n;
+                    pendingCopied += n;
+                    if (!pending.empty() && static_cast<uint8_t*>(pending.back().iov_base) + pending.back().iov_len == at)
+                        pending.back().iov_len += n;
+                    else
+                        pending.push_back({at, n});
+                }
+                end += n;
+                if (pendingCopied >= kMaxCopied || pending.size() >= 4096) Send();
+            }
+
+            static TiffSink& Of(thandle_t h) { return *static_cast<TiffSink*>(h); }
             static tmsize_t Read(thandle_t, void*, tmsize_t) { return -1; }
             static tmsize_t Write(thandle_t h, void* p, tmsize_t n)
             {
-                TiffStream& s = Of(h);
+                TiffSink& s = Of(h);
                 if (n <= 0) return 0;
-                if (std::fwrite(p, 1, static_cast<size_t>(n), s.fp) != static_cast<size_t>(n))
+                if (s.failed) return -1;
+                const uint8_t* data = static_cast<const uint8_t*>(p);
+                const size_t size = static_cast<size_t>(n);
+                if (s.pos == s.end)
+                    s.Append(data, size);
+                else
                 {
-                    s.failed = true;
-                    return -1;
+                    // in place: what is gathered goes first
+                    s.Send();
+                    size_t done = 0;
+                    while (!s.failed && done < size)
+                    {
+                        const ssize_t k = ::pwrite(s.fd, data + done, size - done, static_cast<off_t>(s.pos + done));
+                        if (k < 0 && errno != EINTR) s.failed = true;
+                        if (k > 0) done += static_cast<size_t>(k);
+                    }
+                    if (s.failed) return -1;
+                    s.end = std::max(s.end, s.pos + size);
                 }
+                s.pos += size;
                 return n;
             }
             static toff_t Seek(thandle_t h, toff_t off, int whence)
             {
-                TiffStream& s = Of(h);
-                if (off > static_cast<toff_t>(INT64_MAX) || fseeko(s.fp, static_cast<off_t>(off), whence) != 0)
-                    return static_cast<toff_t>(-1);
-                return static_cast<toff_t>(ftello(s.fp));
+                TiffSink& s = Of(h);
+                const uint64_t base = whence == SEEK_SET ? 0 : (whence == SEEK_CUR ? s.pos : s.end);
+                if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return static_cast<toff_t>(-1);
+                const uint64_t to = base + off; // libtiff passes offsets from the start or forward ones
+                if (to > static_cast<uint64_t>(INT64_MAX)) return static_cast<toff_t>(-1);
+                s.pos = to;
+                return static_cast<toff_t>(to);
             }
             static int Close(thandle_t) { return 0; }
-            static toff_t Size(thandle_t h)
-            {
-                TiffStream& s = Of(h);
-                const off_t at = ftello(s.fp);
-                fseeko(s.fp, 0, SEEK_END);
-                const off_t end = ftello(s.fp);
-                fseeko(s.fp, at, SEEK_SET);
-                return static_cast<toff_t>(end);
-            }
+            static toff_t Size(thandle_t h) { return static_cast<toff_t>(Of(h).end); }
             static int Map(thandle_t, void**, toff_t*) { return 0; }
             static void Unmap(thandle_t, void*, toff_t) {}
         };
@@ -731,17 +1165,26 @@ namespace Imaging
             if (!oo) FailOutOfMemory(__FUNCTION__);
             TIFFOpenOptionsSetErrorHandlerExtR(oo, TiffError, &err);
             TIFFOpenOptionsSetWarningHandlerExtR(oo, TiffWarning, nullptr);
-            TiffStream stream;
-            stream.fp = std::fopen(path, "wb");
-            if (!stream.fp)
+            TiffSink stream;
+            stream.fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            if (stream.fd < 0)
             {
                 TIFFOpenOptionsFree(oo);
                 IMG_THROW(CORVANTIS_ERR_IO, std::string("Unable to open the file '") + path + "' for writing: " +
                                                 std::strerror(errno));
             }
-            std::setvbuf(stream.fp, stream.buffer.get(), _IOFBF, TiffStream::kBuffer);
-            ::TIFF* tif = TIFFClientOpenExt(path, "w", &stream, TiffStream::Read, TiffStream::Write, TiffStream::Seek,
-                                            TiffStream::Close, TiffStream::Size, TiffStream::Map, TiffStream::Unmap, oo);
+            stream.keepLo = im.data;
+            stream.keepHi = im.data + (im.height ? (im.height - 1) * im.stride + im.Samples() * (im.wide ? 2 : 1) : 0);
+            ::TIFF* tif;
+            if (Testing::DirectKernels())
+                tif = TIFFClientOpenExt(path, "w", &stream, TiffSink::Read, TiffSink::Write, TiffSink::Seek, TiffSink::Close,
+                                        TiffSink::Size, TiffSink::Map, TiffSink::Unmap, oo);
+            else
+            {
+                // the reference: libtiff's own file calls (it closes the file)
+                tif = TIFFFdOpenExt(stream.fd, path, "w", oo);
+                if (tif) stream.fd = -1;
+            }
             TIFFOpenOptionsFree(oo);
             if (!tif) stream.Finish();
             if (!tif)
