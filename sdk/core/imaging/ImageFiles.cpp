@@ -45,49 +45,128 @@ namespace Imaging
 {
     namespace
     {
-        // Open file that is removed again unless Commit() is called.
+        // Open file that is removed again unless Commit() is called.  What is
+        // written is gathered and sent with few writev calls: Keep() references
+        // memory that stays valid until the next Send() or Commit(), Write()
+        // copies.  Get() hands the file to a library as a stream instead.
         class OutFile
         {
           public:
             explicit OutFile(const char* path) : m_path(path)
             {
-                m_fp = std::fopen(path, "wb");
-                if (!m_fp)
+                m_fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+                if (m_fd < 0)
                     IMG_THROW(CORVANTIS_ERR_IO, std::string("Unable to open the file '") + path + "' for writing: " +
                                                     std::strerror(errno));
-                // large writes, few system calls
-                m_buf.reset(new (std::nothrow) char[kBuffer]);
-                if (m_buf) std::setvbuf(m_fp, m_buf.get(), _IOFBF, kBuffer);
             }
             ~OutFile()
             {
                 if (m_fp)
-                {
                     std::fclose(m_fp);
-                    std::remove(m_path);
-                }
+                else if (m_fd >= 0)
+                    ::close(m_fd);
+                if (m_fp || m_fd >= 0) std::remove(m_path);
             }
-            FILE* Get() { return m_fp; }
+            /** The file as a stream, for a library that writes it all (nothing else is written then). */
+            FILE* Get()
+            {
+                if (!m_fp)
+                {
+                    m_fp = ::fdopen(m_fd, "wb");
+                    if (!m_fp) FailWrite();
+                    m_fd = -1;
+                    m_buf.reset(new (std::nothrow) char[kBuffer]);
+                    if (m_buf) std::setvbuf(m_fp, m_buf.get(), _IOFBF, kBuffer);
+                }
+                return m_fp;
+            }
             void Write(const void* p, size_t n)
             {
-                if (n && std::fwrite(p, 1, n, m_fp) != n) IMG_THROW(CORVANTIS_ERR_IO, std::string("Unable to write the file '") + m_path + "'.");
+                if (!n) return;
+                const uint8_t* b = static_cast<const uint8_t*>(p);
+                if (m_chunkSize - m_chunkUsed < n)
+                {
+                    m_chunkSize = std::max(kChunk, n);
+                    m_chunks.emplace_back(new uint8_t[m_chunkSize]);
+                    m_chunkUsed = 0;
+                }
+                uint8_t* at = m_chunks.back().get() + m_chunkUsed;
+                std::memcpy(at, b, n);
+                m_chunkUsed += n;
+                m_copied += n;
+                Add(at, n);
+                if (m_copied >= kMaxCopied) Send();
+            }
+            void Keep(const void* p, size_t n)
+            {
+                if (n) Add(const_cast<void*>(p), n);
+            }
+            void Send()
+            {
+                size_t i = 0;
+                while (i < m_pending.size())
+                {
+                    const int n = static_cast<int>(std::min<size_t>(m_pending.size() - i, 512));
+                    const ssize_t done = ::writev(m_fd, m_pending.data() + i, n);
+                    if (done < 0)
+                    {
+                        if (errno == EINTR) continue;
+                        FailWrite();
+                    }
+                    size_t left = static_cast<size_t>(done);
+                    while (i < m_pending.size() && left >= m_pending[i].iov_len) left -= m_pending[i++].iov_len;
+                    if (left)
+                    {
+                        m_pending[i].iov_base = static_cast<uint8_t*>(m_pending[i].iov_base) + left;
+                        m_pending[i].iov_len -= left;
+                    }
+                }
+                m_pending.clear();
+                m_chunks.clear();
+                m_chunkUsed = m_chunkSize = m_copied = 0;
             }
             void Commit()
             {
-                FILE* fp = m_fp;
-                m_fp = nullptr;
-                if (std::fclose(fp) != 0)
+                if (m_fp)
+                {
+                    FILE* fp = m_fp;
+                    m_fp = nullptr;
+                    if (std::fclose(fp) != 0)
+                    {
+                        std::remove(m_path);
+                        FailWrite();
+                    }
+                    return;
+                }
+                Send();
+                const int fd = m_fd;
+                m_fd = -1;
+                if (::close(fd) != 0)
                 {
                     std::remove(m_path);
-                    IMG_THROW(CORVANTIS_ERR_IO, std::string("Unable to write the file '") + m_path + "'.");
+                    FailWrite();
                 }
             }
 
           private:
-            static const size_t kBuffer = 1 << 20;
+            static const size_t kBuffer = 1 << 20, kChunk = 64 << 10, kMaxCopied = 4 << 20;
             const char* m_path;
+            int m_fd = -1;
             FILE* m_fp = nullptr;
-            std::unique_ptr<char[]> m_buf; // declared last: freed after the stream is closed
+            std::vector<iovec> m_pending;
+            std::vector<std::unique_ptr<uint8_t[]>> m_chunks;
+            size_t m_chunkUsed = 0, m_chunkSize = 0, m_copied = 0;
+            std::unique_ptr<char[]> m_buf; // the stream's buffer, freed after the stream is closed
+
+            [[noreturn]] void FailWrite() { IMG_THROW(CORVANTIS_ERR_IO, std::string("Unable to write the file '") + m_path + "'."); }
+            void Add(void* p, size_t n)
+            {
+                if (!m_pending.empty() && static_cast<uint8_t*>(m_pending.back().iov_base) + m_pending.back().iov_len == p)
+                    m_pending.back().iov_len += n;
+                else
+                    m_pending.push_back({p, n});
+                if (m_pending.size() >= 1024) Send();
+            }
         };
 
         // A file written by a library through its own open call: removed unless committed.
@@ -302,7 +381,9 @@ namespace Imaging
                 ParallelRows(n, rowBytes, [&](uint32_t a, uint32_t b) {
                     for (uint32_t i = a; i < b; ++i) make(first + i, buf.get() + i * rowBytes);
                 });
-                file.Write(buf.get(), n * rowBytes);
+                file.Keep(buf.get(), n * rowBytes);
+                file.Send(); // before the buffer is made again
+
             }
         }
 
@@ -323,9 +404,9 @@ namespace Imaging
                 if (!wide && im.Packed())
                 {
                     if (im.stride == n)
-                        file.Write(im.data, n * im.height); // the rows lie one after the other
+                        file.Keep(im.data, n * im.height); // the rows lie one after the other
                     else
-                        for (uint32_t y = 0; y < im.height; ++y) file.Write(im.Row(y), n);
+                        for (uint32_t y = 0; y < im.height; ++y) file.Keep(im.Row(y), n);
                 }
                 else
                 {
@@ -973,7 +1054,7 @@ namespace Imaging
             try
             {
                 OutFile out(path);
-                out.Write(jpeg, jpegSize);
+                out.Keep(jpeg, jpegSize);
                 out.Commit();
             }
             catch (...)
@@ -1361,9 +1442,9 @@ namespace Imaging
             const size_t stride = img.Stride();
             OutFile out(path);
             if (stride == row)
-                out.Write(img.data, row * img.height);
+                out.Keep(img.data, row * img.height);
             else
-                for (uint32_t y = 0; y < img.height; ++y) out.Write(img.data + y * stride, row);
+                for (uint32_t y = 0; y < img.height; ++y) out.Keep(img.data + y * stride, row);
             out.Commit();
         }
 
