@@ -149,7 +149,7 @@ namespace Imaging
             }
 
           private:
-            static const size_t kBuffer = 1 << 20, kChunk = 64 << 10, kMaxCopied = 4 << 20;
+            static constexpr size_t kBuffer = 1 << 20, kChunk = 64 << 10, kMaxCopied = 4 << 20;
             const char* m_path;
             int m_fd = -1;
             FILE* m_fp = nullptr;
@@ -1093,7 +1093,7 @@ namespace Imaging
             std::vector<iovec> pending;
             std::vector<std::unique_ptr<uint8_t[]>> chunks;
             size_t chunkUsed = 0, chunkSize = 0, pendingCopied = 0;
-            static const size_t kChunk = 64 << 10, kMaxCopied = 4 << 20;
+            static constexpr size_t kChunk = 64 << 10, kMaxCopied = 4 << 20;
 
             ~TiffSink() { Finish(); }
             bool Finish()
