@@ -339,7 +339,9 @@ DIRECT = [
 
 @pytest.mark.parametrize("src,targets,algorithms", DIRECT)
 def test_direct_kernels_match_the_generic_path(corv, simext, src, targets, algorithms):
-    for w, h, offset in [(1, 1, (0, 0)), (2, 2, (1, 0)), (3, 5, (0, 1)), (7, 4, (1, 1)), (61, 37, (5, 3))]:
+    # the last sizes are wide enough for the vector kernels, one of them with an odd width
+    for w, h, offset in [(1, 1, (0, 0)), (2, 2, (1, 0)), (3, 5, (0, 1)), (7, 4, (1, 1)), (61, 37, (5, 3)),
+                         (97, 9, (3, 1)), (130, 6, (0, 0))]:
         img = image_of(corv, w, h, src, w * h + src, offset)
         for dst in targets:
             for alg in algorithms:
