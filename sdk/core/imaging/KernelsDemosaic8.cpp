@@ -3,20 +3,19 @@
 // EDGE_SENSING and DIRECTIONAL_FILTER, with the results of Demosaic.cpp.
 //
 // Each output row is made in one pass over the source rows around it, read in
-// place, 32 pixels at a time; the pixels are written straight into the
-// destination row in its own layout.  Sums are taken in 16-bit lanes, where
-// every term of these filters fits.
-//   BILINEAR, HQ_LINEAR  the samples of a block split by column parity inside
-//                        the registers (even columns the low bytes of 16-bit
-//                        lanes, odd columns the high bytes), so that each site
-//                        runs the filter of its own colour
-//   EDGE_SENSING,        the green estimate and the colour difference (raw -
-//   DIRECTIONAL_FILTER   green) of each source row once per band, kept for the
-//                        three output rows that read it; red and blue from the
-//                        differences of the rows around
-// The few columns at the left and right edges, whose neighbours are mirrored,
-// are computed one pixel at a time with the same formulas; blocks may overlap
-// near the right edge (a pixel written twice gets the same value).
+// place, 32 pixels at a time: the samples of a block are split by column parity
+// inside the registers (even columns the low bytes of 16-bit lanes, odd columns
+// the high bytes), so that each site runs the formula of its own colour, with
+// sums in 16-bit lanes, where every term of these filters fits.  The pixels are
+// written straight into the destination row in its own layout.
+//   BILINEAR, HQ_LINEAR  one pass over the five source rows around the row
+//   EDGE_SENSING,        the green estimates and the colour differences (raw -
+//   DIRECTIONAL_FILTER   green) of each source row, made once per band and kept
+//                        for the three output rows that read them; red and blue
+//                        from the differences of the rows around
+// The blocks at the left and right edges, whose neighbours are mirrored, read
+// copies of the few columns they need; blocks may overlap near the right edge
+// (a pixel written twice gets the same value).
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -67,29 +66,15 @@ namespace Imaging
 
         int BytesPer(Layout l) { return l == OUT_MONO ? 1 : (l == OUT_RGB || l == OUT_BGR ? 3 : 4); }
 
-        /** 32 pixels (planes of red, green and blue) into the destination from `out` on. */
-        template <Layout L> CORV_AVX2_INLINE void PutBlock(const Masks& k, uint8_t* out, __m256i r, __m256i g, __m256i b)
+        /** 32 pixels of four-byte or grey layouts (planes of red, green and blue) into the destination from `out` on. */
+        template <Layout L> CORV_AVX2_INLINE void PutPlanes(uint8_t* out, __m256i r, __m256i g, __m256i b)
         {
-            if (L == OUT_RGB)
-                Shuffle96(k, r, g, b, out);
-            else if (L == OUT_BGR)
-                Shuffle96(k, b, g, r, out);
-            else if (L == OUT_RGBA)
+            if (L == OUT_RGBA)
                 Store4(r, g, b, _mm256_set1_epi8(-1), out);
             else if (L == OUT_BGRA)
                 Store4(b, g, r, _mm256_set1_epi8(-1), out);
             else
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), Luma32(r, g, b));
-        }
-
-        /** The row's colour X, green and the other colour Y as red, green, blue. */
-        template <Layout L>
-        CORV_AVX2_INLINE void PutXGY(const Masks& k, uint8_t* out, bool redRow, __m256i X, __m256i G, __m256i Y)
-        {
-            if (redRow)
-                PutBlock<L>(k, out, X, G, Y);
-            else
-                PutBlock<L>(k, out, Y, G, X);
         }
 
         /**
@@ -127,7 +112,7 @@ namespace Imaging
             const __m256i r = _mm256_shuffle_epi8(_mm256_packus_epi16(Re, Ro), join);
             const __m256i g = _mm256_shuffle_epi8(_mm256_packus_epi16(Ge, Go), join);
             const __m256i b = _mm256_shuffle_epi8(_mm256_packus_epi16(Be, Bo), join);
-            PutBlock<L>(k, out, r, g, b);
+            PutPlanes<L>(out, r, g, b);
         }
 
         /**
@@ -174,7 +159,7 @@ namespace Imaging
 
         // ---- BILINEAR and HQ_LINEAR -----------------------------------------------
 
-        // Even columns of a 32-byte block as 16-bit lanes, odd columns, and back.
+        // The even and the odd columns of a 32-byte block as 16-bit lanes.
         CORV_AVX2_INLINE __m256i Ev(__m256i v) { return _mm256_and_si256(v, _mm256_set1_epi16(0xFF)); }
         CORV_AVX2_INLINE __m256i Od(__m256i v) { return _mm256_srli_epi16(v, 8); }
         CORV_AVX2_INLINE __m256i Ld(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
@@ -371,7 +356,10 @@ namespace Imaging
         /** Entries a difference row holds beyond each end (mirrored columns, blocks that end past the row). */
         const int64_t kMargin = 4;
 
-        /** The biased differences of source row r into d (entries -kMargin .. (w + 1) / 2 + kMargin). */
+        /**
+         * The biased differences of the source row rows[2] (rows[k]: the row k - 2
+         * away) into d, entries -kMargin .. (width + 1) / 2 + kMargin.
+         */
         template <bool Directional, bool GreenEven>
         CORV_AVX2 void DiffRowT(const uint8_t* const rows[5], uint32_t width, int16_t* d)
         {
@@ -398,15 +386,15 @@ namespace Imaging
         }
 
         /**
-         * 32 output pixels at even column x of row y from its raw samples and the
-         * difference rows of y - 1, y and y + 1, written from `out` on.
+         * 32 output pixels at even column x of row y from its raw samples there
+         * (`raw`) and the difference rows of y - 1, y and y + 1, written from `out` on.
          */
         template <Layout L, bool GreenEven, bool RedRow>
         CORV_AVX2_INLINE void DiffColourBlock(const Masks& mk, const uint8_t* raw, const int16_t* up, const int16_t* own,
                                               const int16_t* down, int64_t x, uint8_t* out)
         {
             const int64_t i = x / 2;
-            const __m256i c = Ld(raw + x), Ce = Ev(c), Co = Od(c);
+            const __m256i c = Ld(raw), Ce = Ev(c), Co = Od(c);
             const __m256i bias = Bias16(), two = _mm256_set1_epi16(2);
             // X: the row's colour, G green, Y the other colour; e even columns, o odd
             __m256i Xe, Xo, Ge, Go, Ye, Yo;
@@ -446,7 +434,7 @@ namespace Imaging
             for (int64_t x = 0;; x += 32)
             {
                 const int64_t at = std::min(x, last);
-                DiffColourBlock<L, GreenEven, RedRow>(mk, raw, up, own, down, at, out + n * at);
+                DiffColourBlock<L, GreenEven, RedRow>(mk, raw + at, up, own, down, at, out + n * at);
                 if (at == last) break;
             }
             if (w & 1)
@@ -454,7 +442,7 @@ namespace Imaging
                 // the last pixel of an odd row: a block one column beyond the row, over a copy
                 alignas(32) uint8_t cols[32], tmp[32 * 4];
                 CopyColumns(raw, w, w - 31, 32, cols);
-                DiffColourBlock<L, GreenEven, RedRow>(mk, cols - (w - 31), up, own, down, w - 31, tmp);
+                DiffColourBlock<L, GreenEven, RedRow>(mk, cols, up, own, down, w - 31, tmp);
                 for (int k = 0; k < n; ++k) out[n * (w - 1) + k] = tmp[n * 30 + k];
             }
         }
