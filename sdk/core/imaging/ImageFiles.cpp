@@ -45,6 +45,81 @@ namespace Imaging
 {
     namespace
     {
+        // Bytes gathered for writev: pieces referenced where their memory stays
+        // valid until they are sent, copied otherwise (into chunks of 64 KiB).
+        class Gather
+        {
+          public:
+            bool Empty() const { return m_pieces.empty(); }
+            /** Bytes copied and pieces held: callers send before these grow large. */
+            bool Full() const { return m_copied >= (4u << 20) || m_pieces.size() >= 1024; }
+
+            void Copy(const void* p, size_t n)
+            {
+                if (!n) return;
+                if (m_chunkSize - m_chunkUsed < n)
+                {
+                    m_chunkSize = std::max<size_t>(64u << 10, n);
+                    m_chunks.emplace_back(new uint8_t[m_chunkSize]);
+                    m_chunkUsed = 0;
+                }
+                uint8_t* at = m_chunks.back().get() + m_chunkUsed;
+                std::memcpy(at, p, n);
+                m_chunkUsed += n;
+                m_copied += n;
+                Add(at, n);
+            }
+            void Ref(const void* p, size_t n)
+            {
+                if (n) Add(const_cast<void*>(p), n);
+            }
+
+            /** Writes all that is gathered at *at (advanced), or at the file's position when at is null; false on an error. */
+            bool Send(int fd, uint64_t* at)
+            {
+                size_t i = 0;
+                bool ok = true;
+                while (ok && i < m_pieces.size())
+                {
+                    const int n = static_cast<int>(std::min<size_t>(m_pieces.size() - i, 512));
+                    const ssize_t done = at ? ::pwritev(fd, m_pieces.data() + i, n, static_cast<off_t>(*at))
+                                            : ::writev(fd, m_pieces.data() + i, n);
+                    if (done < 0)
+                    {
+                        ok = errno == EINTR;
+                        continue;
+                    }
+                    if (at) *at += static_cast<uint64_t>(done);
+                    // whole pieces written are dropped, a piece written in part is shortened
+                    size_t left = static_cast<size_t>(done);
+                    while (i < m_pieces.size() && left >= m_pieces[i].iov_len) left -= m_pieces[i++].iov_len;
+                    if (left)
+                    {
+                        m_pieces[i].iov_base = static_cast<uint8_t*>(m_pieces[i].iov_base) + left;
+                        m_pieces[i].iov_len -= left;
+                    }
+                }
+                m_pieces.clear();
+                m_chunks.clear();
+                m_chunkUsed = m_chunkSize = m_copied = 0;
+                return ok;
+            }
+
+          private:
+            std::vector<iovec> m_pieces;
+            std::vector<std::unique_ptr<uint8_t[]>> m_chunks;
+            size_t m_chunkUsed = 0, m_chunkSize = 0, m_copied = 0;
+
+            // joined to the piece before when they lie one after the other
+            void Add(void* p, size_t n)
+            {
+                if (!m_pieces.empty() && static_cast<uint8_t*>(m_pieces.back().iov_base) + m_pieces.back().iov_len == p)
+                    m_pieces.back().iov_len += n;
+                else
+                    m_pieces.push_back({p, n});
+            }
+        };
+
         // Open file that is removed again unless Commit() is called.  What is
         // written is gathered and sent with few writev calls: Keep() references
         // memory that stays valid until the next Send() or Commit(), Write()
@@ -82,48 +157,17 @@ namespace Imaging
             }
             void Write(const void* p, size_t n)
             {
-                if (!n) return;
-                const uint8_t* b = static_cast<const uint8_t*>(p);
-                if (m_chunkSize - m_chunkUsed < n)
-                {
-                    m_chunkSize = std::max(kChunk, n);
-                    m_chunks.emplace_back(new uint8_t[m_chunkSize]);
-                    m_chunkUsed = 0;
-                }
-                uint8_t* at = m_chunks.back().get() + m_chunkUsed;
-                std::memcpy(at, b, n);
-                m_chunkUsed += n;
-                m_copied += n;
-                Add(at, n);
-                if (m_copied >= kMaxCopied) Send();
+                m_gather.Copy(p, n);
+                if (m_gather.Full()) Send();
             }
             void Keep(const void* p, size_t n)
             {
-                if (n) Add(const_cast<void*>(p), n);
+                m_gather.Ref(p, n);
+                if (m_gather.Full()) Send();
             }
             void Send()
             {
-                size_t i = 0;
-                while (i < m_pending.size())
-                {
-                    const int n = static_cast<int>(std::min<size_t>(m_pending.size() - i, 512));
-                    const ssize_t done = ::writev(m_fd, m_pending.data() + i, n);
-                    if (done < 0)
-                    {
-                        if (errno == EINTR) continue;
-                        FailWrite();
-                    }
-                    size_t left = static_cast<size_t>(done);
-                    while (i < m_pending.size() && left >= m_pending[i].iov_len) left -= m_pending[i++].iov_len;
-                    if (left)
-                    {
-                        m_pending[i].iov_base = static_cast<uint8_t*>(m_pending[i].iov_base) + left;
-                        m_pending[i].iov_len -= left;
-                    }
-                }
-                m_pending.clear();
-                m_chunks.clear();
-                m_chunkUsed = m_chunkSize = m_copied = 0;
+                if (!m_gather.Send(m_fd, nullptr)) FailWrite();
             }
             void Commit()
             {
@@ -149,24 +193,14 @@ namespace Imaging
             }
 
           private:
-            static constexpr size_t kBuffer = 1 << 20, kChunk = 64 << 10, kMaxCopied = 4 << 20;
+            static constexpr size_t kBuffer = 1 << 20;
             const char* m_path;
             int m_fd = -1;
             FILE* m_fp = nullptr;
-            std::vector<iovec> m_pending;
-            std::vector<std::unique_ptr<uint8_t[]>> m_chunks;
-            size_t m_chunkUsed = 0, m_chunkSize = 0, m_copied = 0;
+            Gather m_gather;
             std::unique_ptr<char[]> m_buf; // the stream's buffer, freed after the stream is closed
 
             [[noreturn]] void FailWrite() { IMG_THROW(CORVANTIS_ERR_IO, std::string("Unable to write the file '") + m_path + "'."); }
-            void Add(void* p, size_t n)
-            {
-                if (!m_pending.empty() && static_cast<uint8_t*>(m_pending.back().iov_base) + m_pending.back().iov_len == p)
-                    m_pending.back().iov_len += n;
-                else
-                    m_pending.push_back({p, n});
-                if (m_pending.size() >= 1024) Send();
-            }
         };
 
         // A file written by a library through its own open call: removed unless committed.
@@ -552,6 +586,8 @@ namespace Imaging
         }
 
         // ---- PNG --------------------------------------------------------------
+        // What libpng writes: the whole file into `fp`, or without a stream only the
+        // signature and the chunks before the image data, into `head`.
         struct PngJob
         {
             FILE* fp;
@@ -560,7 +596,23 @@ namespace Imaging
             int level;
             png_bytep* rows;
             char error[256];
+            uint8_t head[256];
+            size_t headSize;
+            bool headOverflow;
         };
+
+        void PngHeadWrite(png_structp png, png_bytep data, size_t n)
+        {
+            PngJob* job = static_cast<PngJob*>(png_get_io_ptr(png));
+            if (n > sizeof job->head - job->headSize)
+            {
+                job->headOverflow = true;
+                return;
+            }
+            std::memcpy(job->head + job->headSize, data, n);
+            job->headSize += n;
+        }
+        void PngHeadFlush(png_structp) {}
 
         void PngError(png_structp png, png_const_charp msg)
         {
@@ -586,7 +638,10 @@ namespace Imaging
                 if (!job->error[0]) std::snprintf(job->error, sizeof job->error, "libpng could not start");
                 return false;
             }
-            png_init_io(png, job->fp);
+            if (job->fp)
+                png_init_io(png, job->fp);
+            else
+                png_set_write_fn(png, job, PngHeadWrite, PngHeadFlush);
             png_set_compression_level(png, job->level);
             int type = job->channels == 1 ? PNG_COLOR_TYPE_GRAY
                                           : (job->channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA);
@@ -602,13 +657,35 @@ namespace Imaging
                 png_set_sBIT(png, info, &sig);
             }
             png_write_info(png, info);
-            // the rows are given as they lie: components in B, G, R order, words little-endian
-            if (job->bgr) png_set_bgr(png);
-            if (job->swap) png_set_swap(png);
-            png_write_image(png, job->rows);
-            png_write_end(png, info);
+            if (job->fp)
+            {
+                // the rows are given as they lie: components in B, G, R order, words little-endian
+                if (job->bgr) png_set_bgr(png);
+                if (job->swap) png_set_swap(png);
+                png_write_image(png, job->rows);
+                png_write_end(png, info);
+            }
             png_destroy_write_struct(&png, &info);
-            return true;
+            if (job->headOverflow) std::snprintf(job->error, sizeof job->error, "the header chunks are too long");
+            return !job->headOverflow;
+        }
+
+        /** Row y of a PNG file in file order (R, G, B, A) at `bits` per sample, 16-bit ones big-endian. */
+        void PngFileRow(const FileRows& im, uint32_t y, uint32_t bits, uint16_t* tmp, uint8_t* o)
+        {
+            im.Read(y, tmp);
+            const size_t n = im.Samples();
+            for (size_t i = 0; i < n; ++i)
+            {
+                const uint32_t v = ShiftBits(tmp[i], im.bits, bits);
+                if (bits == 8)
+                    o[i] = static_cast<uint8_t>(v);
+                else
+                {
+                    o[2 * i] = static_cast<uint8_t>(v >> 8);
+                    o[2 * i + 1] = static_cast<uint8_t>(v & 0xFF);
+                }
+            }
         }
 
         // ---- PNG written here --------------------------------------------------
@@ -623,73 +700,6 @@ namespace Imaging
         // the pool while one thread compresses.
 
         const size_t kPngZBuffer = 8192; // libpng's PNG_ZBUF_SIZE
-
-        struct PngHeadJob
-        {
-            uint32_t width, height, channels, bits, sigBits;
-            int level;
-            uint8_t head[256];
-            size_t size;
-            bool overflow;
-            char error[256];
-        };
-
-        void PngHeadWrite(png_structp png, png_bytep data, size_t n)
-        {
-            PngHeadJob* job = static_cast<PngHeadJob*>(png_get_io_ptr(png));
-            if (n > sizeof job->head - job->size)
-            {
-                job->overflow = true;
-                return;
-            }
-            std::memcpy(job->head + job->size, data, n);
-            job->size += n;
-        }
-        void PngHeadFlush(png_structp) {}
-
-        void PngHeadError(png_structp png, png_const_charp msg)
-        {
-            PngHeadJob* job = static_cast<PngHeadJob*>(png_get_error_ptr(png));
-            std::snprintf(job->error, sizeof job->error, "%s", msg ? msg : "libpng error");
-            png_longjmp(png, 1);
-        }
-
-        // The signature and the chunks before the image data, as libpng writes them.
-        // No C++ objects live in this frame, so the library's long jump is safe.
-        bool RunPngHead(PngHeadJob* job)
-        {
-            png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, job, PngHeadError, PngWarning);
-            if (!png)
-            {
-                std::snprintf(job->error, sizeof job->error, "libpng could not start");
-                return false;
-            }
-            png_infop info = png_create_info_struct(png);
-            if (!info || setjmp(png_jmpbuf(png)))
-            {
-                png_destroy_write_struct(&png, &info);
-                if (!job->error[0]) std::snprintf(job->error, sizeof job->error, "libpng could not start");
-                return false;
-            }
-            png_set_write_fn(png, job, PngHeadWrite, PngHeadFlush);
-            png_set_compression_level(png, job->level);
-            int type = job->channels == 1 ? PNG_COLOR_TYPE_GRAY
-                                          : (job->channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA);
-            png_set_IHDR(png, info, job->width, job->height, static_cast<int>(job->bits), type, PNG_INTERLACE_NONE,
-                         PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-            if (job->sigBits != job->bits)
-            {
-                png_color_8 sig;
-                std::memset(&sig, 0, sizeof sig);
-                sig.gray = sig.red = sig.green = sig.blue = static_cast<png_byte>(job->sigBits);
-                if (job->channels == 4) sig.alpha = static_cast<png_byte>(job->sigBits);
-                png_set_sBIT(png, info, &sig);
-            }
-            png_write_info(png, info);
-            png_destroy_write_struct(&png, &info);
-            if (job->overflow) std::snprintf(job->error, sizeof job->error, "the header chunks are too long");
-            return !job->overflow;
-        }
 
         // The weight of a filtered byte in libpng's choice: its distance from zero, modulo 256.
         CORV_INLINE uint32_t PngCost(uint8_t v) { return v < 128 ? v : 256u - v; }
@@ -836,18 +846,7 @@ namespace Imaging
                             Rows::Permute3(im.Row(y), im.width, swap, o);
                             continue;
                         }
-                        im.Read(y, tmp.data());
-                        for (size_t i = 0; i < tmp.size(); ++i)
-                        {
-                            const uint32_t v = ShiftBits(tmp[i], im.bits, bits);
-                            if (bits == 8)
-                                o[i] = static_cast<uint8_t>(v);
-                            else
-                            {
-                                o[2 * i] = static_cast<uint8_t>(v >> 8);
-                                o[2 * i + 1] = static_cast<uint8_t>(v & 0xFF);
-                            }
-                        }
+                        PngFileRow(im, y, bits, tmp.data(), o);
                     }
                 });
             }
@@ -867,7 +866,7 @@ namespace Imaging
                 }
             });
 
-            PngHeadJob head;
+            PngJob head;
             std::memset(&head, 0, sizeof head);
             head.width = im.width;
             head.height = im.height;
@@ -875,7 +874,7 @@ namespace Imaging
             head.bits = bits;
             head.sigBits = im.bits;
             head.level = static_cast<int>(std::min(opt.compressionLevel, 9u));
-            if (!RunPngHead(&head))
+            if (!RunPngWrite(&head))
                 IMG_THROW(CORVANTIS_ERR_IO, std::string("Unable to write the PNG file '") + path + "': " + head.error);
 
             // libpng's stream settings: the window narrowed for short images, its filtered strategy
@@ -898,7 +897,7 @@ namespace Imaging
             zs.open = true;
 
             OutFile file(path);
-            file.Write(head.head, head.size);
+            file.Write(head.head, head.headSize);
             uint8_t zbuf[kPngZBuffer];
             bool haveIdat = false;
             auto emit = [&](size_t size) {
@@ -976,18 +975,7 @@ namespace Imaging
                 {
                     uint8_t* o = ready.get() + y * rowBytes;
                     rows[y] = o;
-                    im.Read(y, tmp.data());
-                    for (size_t i = 0; i < n; ++i)
-                    {
-                        const uint32_t v = ShiftBits(tmp[i], im.bits, bits);
-                        if (bits == 8)
-                            o[i] = static_cast<uint8_t>(v);
-                        else
-                        {
-                            o[2 * i] = static_cast<uint8_t>(v >> 8);
-                            o[2 * i + 1] = static_cast<uint8_t>(v & 0xFF);
-                        }
-                    }
+                    PngFileRow(im, y, bits, tmp.data(), o);
                 }
             }
             OutFile out(path);
@@ -1090,10 +1078,7 @@ namespace Imaging
             const uint8_t* keepHi = nullptr;
             uint64_t pos = 0, end = 0; // the position libtiff writes at, the file's size
             uint64_t pendingAt = 0;     // where the gathered bytes go: they end at `end`
-            std::vector<iovec> pending;
-            std::vector<std::unique_ptr<uint8_t[]>> chunks;
-            size_t chunkUsed = 0, chunkSize = 0, pendingCopied = 0;
-            static constexpr size_t kChunk = 64 << 10, kMaxCopied = 4 << 20;
+            Gather pending;
 
             ~TiffSink() { Finish(); }
             bool Finish()
@@ -1110,62 +1095,18 @@ namespace Imaging
             /** Writes what is gathered. */
             void Send()
             {
-                size_t i = 0;
-                while (!failed && i < pending.size())
-                {
-                    const int n = static_cast<int>(std::min<size_t>(pending.size() - i, 512));
-                    const ssize_t done = ::pwritev(fd, pending.data() + i, n, static_cast<off_t>(pendingAt));
-                    if (done < 0)
-                    {
-                        if (errno != EINTR) failed = true;
-                        continue;
-                    }
-                    pendingAt += static_cast<uint64_t>(done);
-                    // whole pieces written are dropped, a piece written in part is shortened
-                    size_t left = static_cast<size_t>(done);
-                    while (i < pending.size() && left >= pending[i].iov_len) left -= pending[i++].iov_len;
-                    if (left)
-                    {
-                        pending[i].iov_base = static_cast<uint8_t*>(pending[i].iov_base) + left;
-                        pending[i].iov_len -= left;
-                    }
-                }
-                pending.clear();
-                chunks.clear();
-                chunkUsed = chunkSize = pendingCopied = 0;
+                if (!failed && !pending.Send(fd, &pendingAt)) failed = true;
             }
 
             void Append(const uint8_t* p, size_t n)
             {
-                if (pending.empty()) pendingAt = end;
+                if (pending.Empty()) pendingAt = end;
                 if (p >= keepLo && p + n <= keepHi && n >= 256)
-                {
-                    // referenced; joined to the piece before when they lie one after the other
-                    if (!pending.empty() && static_cast<const uint8_t*>(pending.back().iov_base) + pending.back().iov_len == p &&
-                        pending.back().iov_base >= keepLo && pending.back().iov_base < keepHi)
-                        pending.back().iov_len += n;
-                    else
-                        pending.push_back({const_cast<uint8_t*>(p), n});
-                }
+                    pending.Ref(p, n);
                 else
-                {
-                    if (chunkSize - chunkUsed < n)
-                    {
-                        chunkSize = std::max(kChunk, n);
-                        chunks.emplace_back(new uint8_t[chunkSize]);
-                        chunkUsed = 0;
-                    }
-                    uint8_t* at = chunks.back().get() + chunkUsed;
-                    std::memcpy(at, p, n);
-                    chunkUsed += n;
-                    pendingCopied += n;
-                    if (!pending.empty() && static_cast<uint8_t*>(pending.back().iov_base) + pending.back().iov_len == at)
-                        pending.back().iov_len += n;
-                    else
-                        pending.push_back({at, n});
-                }
+                    pending.Copy(p, n);
                 end += n;
-                if (pendingCopied >= kMaxCopied || pending.size() >= 4096) Send();
+                if (pending.Full()) Send();
             }
 
             static TiffSink& Of(thandle_t h) { return *static_cast<TiffSink*>(h); }

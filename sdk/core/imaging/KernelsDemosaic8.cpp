@@ -386,6 +386,28 @@ namespace Imaging
         }
 
         /**
+         * The colours of the green sites (samples C) and of the red or blue sites
+         * (samples K) of 16 pixel pairs from the biased differences around them.
+         * h0 and h1 are the row's own differences on either side of each green
+         * site, h1 the one at the pair's red or blue site; v0 and v1 those of the
+         * rows above and below at the green site's column, v0n and v1n at the
+         * other column beside the red or blue site.  At green sites: X, the row's
+         * colour, from h0 and h1, and Y, the other colour, from v0 and v1; at red
+         * or blue sites: green Gk from h1 and the other colour Yk from the four
+         * diagonal differences.
+         */
+        CORV_AVX2_INLINE void FromDifferences(__m256i C, __m256i K, __m256i h0, __m256i h1, __m256i v0, __m256i v1,
+                                              __m256i v0n, __m256i v1n, __m256i& X, __m256i& Y, __m256i& Gk, __m256i& Yk)
+        {
+            const __m256i bias = Bias16();
+            X = Sub(Add(C, Avg2(h0, h1)), bias);
+            Y = Sub(Add(C, Avg2(v0, v1)), bias);
+            Gk = Sub(Add(K, bias), h1);
+            const __m256i diag = Add(Add(v0, v0n), Add(v1, v1n));
+            Yk = Add(Gk, Sub(_mm256_srli_epi16(Add(diag, _mm256_set1_epi16(2)), 2), bias));
+        }
+
+        /**
          * 32 output pixels at even column x of row y from its raw samples there
          * (`raw`) and the difference rows of y - 1, y and y + 1, written from `out` on.
          */
@@ -395,30 +417,19 @@ namespace Imaging
         {
             const int64_t i = x / 2;
             const __m256i c = Ld(raw), Ce = Ev(c), Co = Od(c);
-            const __m256i bias = Bias16(), two = _mm256_set1_epi16(2);
             // X: the row's colour, G green, Y the other colour; e even columns, o odd
             __m256i Xe, Xo, Ge, Go, Ye, Yo;
             if (GreenEven) // own differences at odd columns, those of the rows above and below at even ones
             {
-                const __m256i om = ld(own + i - 1), o0 = ld(own + i);
-                const __m256i u0 = ld(up + i), u1 = ld(up + i + 1), d0 = ld(down + i), d1 = ld(down + i + 1);
-                Xe = Sub(Add(Ce, Avg2(om, o0)), bias);
-                Ye = Sub(Add(Ce, Avg2(u0, d0)), bias);
-                Ge = Ce;
-                Xo = Co;
-                Go = Sub(Add(Co, bias), o0);
-                Yo = Add(Go, Sub(_mm256_srli_epi16(Add(Add(Add(u0, u1), Add(d0, d1)), two), 2), bias));
+                const __m256i o0 = ld(own + i), u0 = ld(up + i), d0 = ld(down + i);
+                FromDifferences(Ce, Co, ld(own + i - 1), o0, u0, d0, ld(up + i + 1), ld(down + i + 1), Xe, Ye, Go, Yo);
+                Ge = Ce, Xo = Co;
             }
             else // own differences at even columns, those of the rows above and below at odd ones
             {
-                const __m256i o0 = ld(own + i), o1 = ld(own + i + 1);
-                const __m256i um = ld(up + i - 1), u0 = ld(up + i), dm = ld(down + i - 1), d0 = ld(down + i);
-                Xo = Sub(Add(Co, Avg2(o0, o1)), bias);
-                Yo = Sub(Add(Co, Avg2(u0, d0)), bias);
-                Go = Co;
-                Xe = Ce;
-                Ge = Sub(Add(Ce, bias), o0);
-                Ye = Add(Ge, Sub(_mm256_srli_epi16(Add(Add(Add(um, u0), Add(dm, d0)), two), 2), bias));
+                const __m256i o0 = ld(own + i), u0 = ld(up + i), d0 = ld(down + i);
+                FromDifferences(Co, Ce, ld(own + i + 1), o0, u0, d0, ld(up + i - 1), ld(down + i - 1), Xo, Yo, Ge, Ye);
+                Go = Co, Xe = Ce;
             }
             PutPairs<L, RedRow>(mk, out, Xe, Xo, Ge, Go, Ye, Yo);
         }
