@@ -15,11 +15,13 @@
 //             write a bare codestream, anything else a JP2 file)
 //   RAW       the image rows exactly as in memory, without padding
 // Bayer images are demosaiced for every format but PGM and RAW.  The file name
-// is only ever opened as a path.  A failed write removes the partial file.
+// is only ever opened as a path.  A failed write removes the partial file (a
+// regular file only: a device or pipe given as the path is left alone).
 // Each file is written from the image's own rows where their layout fits, or
 // from one copy made by the conversion kernels, in a single pass over the rows.
 #include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <tiffio.h>
 #include <unistd.h>
@@ -84,9 +86,9 @@ namespace Imaging
                     const int n = static_cast<int>(std::min<size_t>(m_pieces.size() - i, 512));
                     const ssize_t done = at ? ::pwritev(fd, m_pieces.data() + i, n, static_cast<off_t>(*at))
                                             : ::writev(fd, m_pieces.data() + i, n);
-                    if (done < 0)
+                    if (done <= 0)
                     {
-                        ok = errno == EINTR;
+                        ok = done < 0 && errno == EINTR; // nothing written and no error: not retried
                         continue;
                     }
                     if (at) *at += static_cast<uint64_t>(done);
@@ -120,6 +122,14 @@ namespace Imaging
             }
         };
 
+        // A file left by a failed write is removed: only a regular file, never a
+        // device or pipe that was given as the path.
+        void RemovePartial(const char* path)
+        {
+            struct stat st;
+            if (::stat(path, &st) == 0 && S_ISREG(st.st_mode)) std::remove(path);
+        }
+
         // Open file that is removed again unless Commit() is called.  What is
         // written is gathered and sent with few writev calls: Keep() references
         // memory that stays valid until the next Send() or Commit(), Write()
@@ -140,7 +150,7 @@ namespace Imaging
                     std::fclose(m_fp);
                 else if (m_fd >= 0)
                     ::close(m_fd);
-                if (m_fp || m_fd >= 0) std::remove(m_path);
+                if (m_fp || m_fd >= 0) RemovePartial(m_path);
             }
             /** The file as a stream, for a library that writes it all (nothing else is written then). */
             FILE* Get()
@@ -177,7 +187,7 @@ namespace Imaging
                     m_fp = nullptr;
                     if (std::fclose(fp) != 0)
                     {
-                        std::remove(m_path);
+                        RemovePartial(m_path);
                         FailWrite();
                     }
                     return;
@@ -187,7 +197,7 @@ namespace Imaging
                 m_fd = -1;
                 if (::close(fd) != 0)
                 {
-                    std::remove(m_path);
+                    RemovePartial(m_path);
                     FailWrite();
                 }
             }
@@ -210,7 +220,7 @@ namespace Imaging
             bool committed = false;
             ~RemoveOnFailure()
             {
-                if (!committed) std::remove(path);
+                if (!committed) RemovePartial(path);
             }
         };
 
