@@ -49,7 +49,10 @@ namespace Imaging
          */
         void SetBandRows(uint32_t rows);
         uint32_t BandRows();
-        /** false: the kernels written for a processor's vector units are skipped for their portable forms. */
+        /**
+         * false: the conversions written for the processor's vector units (the 8-bit
+         * demosaic kernels, luma of 8-bit colour) take their portable forms instead.
+         */
         void SetVectorKernels(bool on);
         bool VectorKernels();
     } // namespace Testing
