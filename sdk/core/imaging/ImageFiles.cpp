@@ -427,7 +427,6 @@ namespace Imaging
                 });
                 file.Keep(buf.get(), n * rowBytes);
                 file.Send(); // before the buffer is made again
-
             }
         }
 
@@ -707,7 +706,7 @@ namespace Imaging
         // negative; ties go to the first of None, Sub, Up, Average, Paeth), zlib
         // with libpng's settings called as libpng calls it (one deflate per row,
         // IDAT chunks of 8192 bytes), and IEND.  The rows are filtered in bands on
-        // the pool while one thread compresses.
+        // the pool, then compressed on the calling thread.
 
         const size_t kPngZBuffer = 8192; // libpng's PNG_ZBUF_SIZE
 
@@ -828,7 +827,6 @@ namespace Imaging
         struct PngRows
         {
             const FileRows& im;
-            uint32_t bits;
             size_t rowBytes;
             std::unique_ptr<uint8_t[]> made;
             const uint8_t* Row(uint32_t y) const { return made ? made.get() + y * rowBytes : im.Row(y); }
@@ -838,7 +836,7 @@ namespace Imaging
         bool WritePngHere(const FileRows& im, const char* path, const PngOptions& opt)
         {
             const uint32_t bits = im.bits <= 8 ? 8 : 16;
-            PngRows rows{im, bits, im.Samples() * (bits / 8), nullptr};
+            PngRows rows{im, im.Samples() * (bits / 8), nullptr};
             if (rows.rowBytes + 1 > 0xFFFFFFFFu) return false;
             const size_t n = rows.rowBytes, bpp = im.channels * (bits / 8);
             if (bits != 8 || im.bgr || im.step != im.channels)
@@ -963,11 +961,10 @@ namespace Imaging
 
         void WritePng(const FileRows& im, const char* path, const PngOptions& opt)
         {
-            if (!opt.interlaced && Testing::DirectKernels() && im.width <= 0x7FFFFFFFu && im.height <= 0x7FFFFFFFu &&
-                im.width && im.height && WritePngHere(im, path, opt))
-                return;
             if (im.width > 0x7FFFFFFFu || im.height > 0x7FFFFFFFu || im.width == 0 || im.height == 0)
                 IMG_THROW(CORVANTIS_ERR_IM_NOT_SUPPORTED, "PNG files need a width and a height of at least 1.");
+            // libpng writes interlaced files, and all of them on the generic path
+            if (!opt.interlaced && Testing::DirectKernels() && WritePngHere(im, path, opt)) return;
             const uint32_t bits = im.bits <= 8 ? 8 : 16;
             std::vector<png_bytep> rows(im.height);
             std::unique_ptr<uint8_t[]> ready;
@@ -1138,8 +1135,10 @@ namespace Imaging
                     while (!s.failed && done < size)
                     {
                         const ssize_t k = ::pwrite(s.fd, data + done, size - done, static_cast<off_t>(s.pos + done));
-                        if (k < 0 && errno != EINTR) s.failed = true;
-                        if (k > 0) done += static_cast<size_t>(k);
+                        if (k > 0)
+                            done += static_cast<size_t>(k);
+                        else if (k == 0 || errno != EINTR)
+                            s.failed = true;
                     }
                     if (s.failed) return -1;
                     s.end = std::max(s.end, s.pos + size);
