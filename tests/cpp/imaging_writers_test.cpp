@@ -551,8 +551,8 @@ TEST(imaging_writers_match_the_previous_files)
 // Larger images on the direct path against the generic one (which writes PNG and
 // TIFF files through libpng's and libtiff's own file calls): many IDAT chunks and
 // every PNG filter in play, zlib windows narrowed around 16 KiB of image data,
-// TIFF strips referenced from the rows or copied, and more data than is gathered
-// before a write.
+// PNG rows filtered in several parts, TIFF strips referenced from the rows or
+// copied, and more data than is gathered before a write.
 TEST(imaging_writers_larger_images_match_the_generic_path)
 {
     struct Case
@@ -569,13 +569,14 @@ TEST(imaging_writers_larger_images_match_the_generic_path)
         {"rgb12", PixelFormat_RGB12, 90, 70, 0},     {"bgra8", PixelFormat_BGRa8, 40, 33, 0},
         {"mono8 16 KiB", PixelFormat_Mono8, 127, 128, 0}, {"mono8 16 KiB + 1", PixelFormat_Mono8, 127, 129, 0},
         {"mono8 8 KiB", PixelFormat_Mono8, 63, 129, 0},   {"rgb16 large", PixelFormat_RGB16, 1030, 700, 0},
+        {"mono8 large", PixelFormat_Mono8, 2100, 2050, 0}, {"bgr8 large", PixelFormat_BGR8, 1400, 1100, 0},
     };
     TempDir dir;
     int failures = 0;
     for (const Case& c : cases)
     {
         const Buf img = FilterMix(c.format, c.w, c.h, c.pad);
-        const bool large = c.w * c.h > 500000;
+        const bool large = c.w * c.h > 500000, pngOnly = c.w * c.h > 1000000;
         std::vector<std::pair<std::string, std::function<void(const char*)>>> files;
         for (unsigned level : {0u, 1u, 6u, 9u})
             if (!large || level == 1)
@@ -584,16 +585,20 @@ TEST(imaging_writers_larger_images_match_the_generic_path)
                                      o.compressionLevel = level;
                                      SaveImageFile(img.cv(), p, o);
                                  }});
-        for (int t : {int(TIFFOption::NONE), int(TIFFOption::LZW), int(TIFFOption::DEFLATE), int(TIFFOption::PACKBITS),
-                      int(TIFFOption::JPEG)})
-            files.push_back({"tiff " + std::to_string(t), [&, t](const char* p) {
-                                 TiffOptions o;
-                                 o.compression = t;
-                                 SaveImageFile(img.cv(), p, o);
-                             }});
-        files.push_back({"bmp", [&](const char* p) { SaveImageFile(img.cv(), p, BmpOptions()); }});
-        files.push_back({"ppm", [&](const char* p) { SaveImageFile(img.cv(), p, PpmOptions()); }});
-        files.push_back({"pgm", [&](const char* p) { SaveImageFile(img.cv(), p, PgmOptions()); }});
+        if (!pngOnly)
+            for (int t : {int(TIFFOption::NONE), int(TIFFOption::LZW), int(TIFFOption::DEFLATE), int(TIFFOption::PACKBITS),
+                          int(TIFFOption::JPEG)})
+                files.push_back({"tiff " + std::to_string(t), [&, t](const char* p) {
+                                     TiffOptions o;
+                                     o.compression = t;
+                                     SaveImageFile(img.cv(), p, o);
+                                 }});
+        if (!pngOnly)
+        {
+            files.push_back({"bmp", [&](const char* p) { SaveImageFile(img.cv(), p, BmpOptions()); }});
+            files.push_back({"ppm", [&](const char* p) { SaveImageFile(img.cv(), p, PpmOptions()); }});
+            files.push_back({"pgm", [&](const char* p) { SaveImageFile(img.cv(), p, PgmOptions()); }});
+        }
         for (const auto& f : files)
         {
             const std::string path = dir / "x";

@@ -823,56 +823,86 @@ namespace Imaging
             file.Write(tail, 4);
         }
 
-        /** The rows of a PNG file in file order (samples R, G, B, A; 16-bit ones big-endian) at `bits` per sample. */
-        struct PngRows
+        /**
+         * The rows of a PNG file filtered, a part of the image at a time (a few
+         * megabytes), each part in bands on the pool: rows in file order (samples
+         * R, G, B, A; 16-bit ones big-endian), made from the image's rows where
+         * those are not already so, each behind the byte of its filter.
+         */
+        class PngLines
         {
-            const FileRows& im;
-            size_t rowBytes;
-            std::unique_ptr<uint8_t[]> made;
-            const uint8_t* Row(uint32_t y) const { return made ? made.get() + y * rowBytes : im.Row(y); }
+          public:
+            PngLines(const FileRows& im, uint32_t bits)
+                : m_im(im), m_bits(bits), m_n(im.Samples() * (bits / 8)), m_bpp(im.channels * (bits / 8)),
+                  m_make(bits != 8 || im.bgr || im.step != im.channels),
+                  m_part(static_cast<uint32_t>(std::max<size_t>(1, std::min<size_t>(im.height, (4u << 20) / (m_n + 1)))))
+            {
+                m_lines.reset(new uint8_t[(m_n + 1) * m_part]);
+                m_zeros.reset(new uint8_t[m_n]());
+                // made rows: the last one of the part before, then the part's
+                if (m_make) m_made.reset(new uint8_t[m_n * (m_part + 1)]);
+            }
+            size_t LineBytes() const { return m_n + 1; }
+            uint32_t PartRows() const { return m_part; }
+
+            /** Filters rows first .. first + count - 1 (count <= PartRows()); parts go in order. */
+            const uint8_t* Filter(uint32_t first, uint32_t count)
+            {
+                if (m_make)
+                {
+                    // the row above the part: the last of the part before, which was a whole one
+                    if (first) std::memcpy(m_made.get(), m_made.get() + m_n * m_part, m_n);
+                    ParallelRows(count, m_im.Samples(), [&](uint32_t y0, uint32_t y1) {
+                        std::vector<uint16_t> tmp(m_im.Samples());
+                        const int swap[3] = {2, 1, 0};
+                        for (uint32_t i = y0; i < y1; ++i)
+                        {
+                            uint8_t* o = m_made.get() + m_n * (1 + i);
+                            if (m_bits == 8 && m_im.bgr && m_im.step == 3 && m_im.channels == 3)
+                                Rows::Permute3(m_im.Row(first + i), m_im.width, swap, o);
+                            else
+                                PngFileRow(m_im, first + i, m_bits, tmp.data(), o);
+                        }
+                    });
+                }
+                ParallelRows(count, 6 * m_n, [&](uint32_t y0, uint32_t y1) {
+                    for (uint32_t i = y0; i < y1; ++i)
+                    {
+                        const uint32_t y = first + i;
+                        const uint8_t* r = Row(first, y);
+                        const uint8_t* p = y ? Row(first, y - 1) : m_zeros.get();
+                        const int type = PngChoose(r, p, m_n, m_bpp);
+                        uint8_t* line = m_lines.get() + (m_n + 1) * i;
+                        line[0] = static_cast<uint8_t>(type);
+                        PngFilter(type, r, p, m_n, m_bpp, line + 1);
+                    }
+                });
+                return m_lines.get();
+            }
+
+          private:
+            const FileRows& m_im;
+            const uint32_t m_bits;
+            const size_t m_n, m_bpp;
+            const bool m_make;
+            const uint32_t m_part;
+            std::unique_ptr<uint8_t[]> m_lines, m_zeros, m_made;
+
+            /** Row y in file order: one of the part from `first` on, or the row just above it. */
+            const uint8_t* Row(uint32_t first, uint32_t y) const
+            {
+                return m_make ? m_made.get() + m_n * (y + 1 - first) : m_im.Row(y);
+            }
         };
 
         /** Writes a file that is not interlaced; false (nothing written) for a row too long for zlib's counts. */
         bool WritePngHere(const FileRows& im, const char* path, const PngOptions& opt)
         {
             const uint32_t bits = im.bits <= 8 ? 8 : 16;
-            PngRows rows{im, im.Samples() * (bits / 8), nullptr};
-            if (rows.rowBytes + 1 > 0xFFFFFFFFu) return false;
-            const size_t n = rows.rowBytes, bpp = im.channels * (bits / 8);
-            if (bits != 8 || im.bgr || im.step != im.channels)
-            {
-                // samples in file order, 16-bit ones shifted to the top and big-endian
-                rows.made.reset(new uint8_t[n * im.height]);
-                ParallelRows(im.height, im.Samples(), [&](uint32_t y0, uint32_t y1) {
-                    std::vector<uint16_t> tmp(im.Samples());
-                    const int swap[3] = {2, 1, 0};
-                    for (uint32_t y = y0; y < y1; ++y)
-                    {
-                        uint8_t* o = rows.made.get() + y * n;
-                        if (bits == 8 && im.bgr && im.step == 3 && im.channels == 3)
-                        {
-                            Rows::Permute3(im.Row(y), im.width, swap, o);
-                            continue;
-                        }
-                        PngFileRow(im, y, bits, tmp.data(), o);
-                    }
-                });
-            }
-            // each row filtered, behind its filter byte
-            const size_t lineBytes = n + 1;
-            std::unique_ptr<uint8_t[]> filtered(new uint8_t[lineBytes * im.height]);
-            std::unique_ptr<uint8_t[]> zeros(new uint8_t[n]());
-            ParallelRows(im.height, 6 * n, [&](uint32_t y0, uint32_t y1) {
-                for (uint32_t y = y0; y < y1; ++y)
-                {
-                    const uint8_t* r = rows.Row(y);
-                    const uint8_t* p = y ? rows.Row(y - 1) : zeros.get();
-                    const int type = PngChoose(r, p, n, bpp);
-                    uint8_t* line = filtered.get() + y * lineBytes;
-                    line[0] = static_cast<uint8_t>(type);
-                    PngFilter(type, r, p, n, bpp, line + 1);
-                }
-            });
+            const size_t n = im.Samples() * (bits / 8);
+            if (n + 1 > 0xFFFFFFFFu) return false;
+            PngLines lines(im, bits);
+            const size_t lineBytes = lines.LineBytes();
 
             PngJob head;
             std::memset(&head, 0, sizeof head);
@@ -921,9 +951,12 @@ namespace Imaging
             };
             zs.z.next_out = zbuf;
             zs.z.avail_out = static_cast<uInt>(kPngZBuffer);
+            const uint8_t* part = nullptr;
             for (uint32_t y = 0; y < im.height; ++y)
             {
-                zs.z.next_in = filtered.get() + y * lineBytes;
+                const uint32_t inPart = y % lines.PartRows();
+                if (inPart == 0) part = lines.Filter(y, std::min(lines.PartRows(), im.height - y));
+                zs.z.next_in = const_cast<uint8_t*>(part) + inPart * lineBytes;
                 size_t left = lineBytes;
                 for (;;)
                 {
