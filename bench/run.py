@@ -15,9 +15,9 @@
    Pillow at the same quality and subsampling                (>= 0.9); PNG
    against cv2.imwrite at the same zlib level                (>= 1.0); channel
    statistics against np.bincount with min, max and mean     (>= 1.0)
-5. The acquisition loop GetNextImage -> Convert(RGB8) -> Release from a BayerRG8
-   camera on 2 cores, frames per second against the camera's frame rate, and the
-   same conversion of a 2448x2048 frame on 2 cores           (>= 30 fps)
+5. The acquisition loop GetNextImage -> Convert(RGB8) -> Release from a 2448x2048
+   BayerRG8 camera (CV-SIM-C50) on 2 cores, frames per second against the camera's
+   frame rate, and the same conversion of a 2448x2048 frame on 2 cores (>= 30 fps)
 
 The camera is configured through node pointers (CValuePtr, CFloatPtr); the node
 read goes through a CIntegerPtr.  The peers (opencv-python-headless, Pillow) are
@@ -275,7 +275,10 @@ print(size[0], size[1], camera_fps, loop_fps, 1.0 / t, sim.ImagingThreads())
 
 
 def acquisition_on_two_cores():
-    r = subprocess.run([sys.executable, "-c", ACQ_CHILD, "150"], capture_output=True, text=True, timeout=300)
+    # a 5 MP colour camera (2448 x 2048 BayerRG8)
+    env = dict(os.environ, CORV_SIM_CAMERAS="CV-SIM-C50")
+    r = subprocess.run([sys.executable, "-c", ACQ_CHILD, "150"], capture_output=True, text=True, timeout=300,
+                       env=env)
     if r.returncode != 0:
         raise RuntimeError(r.stderr.strip()[-2000:])
     w, h, camera_fps, loop_fps, frame_fps, threads = r.stdout.split()

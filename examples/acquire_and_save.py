@@ -24,17 +24,8 @@ def set_feature(nodemap, name, value):
     if node is None:
         print("  %s: not available" % name)
         return False
-    # The node pointers give the node's value interface.
-    if hasattr(PyCorv, "CValuePtr"):
-        PyCorv.CValuePtr(node).FromString(str(value))
-    elif isinstance(value, float) and hasattr(PyCorv, "CFloatPtr"):
-        PyCorv.CFloatPtr(node).SetValue(value)
-    elif hasattr(PyCorv, "CEnumerationPtr"):
-        ptr = PyCorv.CEnumerationPtr(node)
-        ptr.SetIntValue(ptr.GetEntryByName(str(value)).GetValue())
-    else:
-        print("  %s: no value interface for nodes in this build; keeping the camera's setting" % name)
-        return False
+    # A value node pointer takes any value node's text form (numbers, entry names).
+    PyCorv.CValuePtr(node).FromString(str(value))
     print("  %s = %s" % (name, value))
     return True
 

@@ -2,6 +2,7 @@
 conversions, files with their option records, and channel statistics."""
 import contextlib
 import os
+import stat
 import sys
 
 import numpy as np
@@ -339,7 +340,9 @@ DIRECT = [
 
 @pytest.mark.parametrize("src,targets,algorithms", DIRECT)
 def test_direct_kernels_match_the_generic_path(corv, simext, src, targets, algorithms):
-    for w, h, offset in [(1, 1, (0, 0)), (2, 2, (1, 0)), (3, 5, (0, 1)), (7, 4, (1, 1)), (61, 37, (5, 3))]:
+    # the last sizes are wide enough for the vector kernels, one of them with an odd width
+    for w, h, offset in [(1, 1, (0, 0)), (2, 2, (1, 0)), (3, 5, (0, 1)), (7, 4, (1, 1)), (61, 37, (5, 3)),
+                         (97, 9, (3, 1)), (130, 6, (0, 0))]:
         img = image_of(corv, w, h, src, w * h + src, offset)
         for dst in targets:
             for alg in algorithms:
@@ -666,6 +669,56 @@ def test_save_errors_and_paths(corv, tmp_path):
     assert sorted(os.listdir(tmp_path)) == [odd]
     code, _, _ = sdk_error(corv, corv._SWIG_ImgPtr_Save, img, str(tmp_path / "missing-dir" / "x.png"))
     assert code < 0
+
+
+def test_save_fails_whole_when_the_file_cannot_grow(tmp_path):
+    # in a child: a file size limit makes writes past 1 MiB fail part of the way in
+    r = run_python("""
+        import os, resource, signal, sys
+        import numpy as np
+        from PyCorv import _PyCorv as m
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (1 << 20, 1 << 20))
+        d = %r
+        rgb = np.random.default_rng(3).integers(0, 256, (1000, 1200, 3), dtype=np.uint8)
+        img = m.Image_Create(1200, 1000, 0, 0, 63, rgb)
+        small = m.Image_Create(40, 30, 0, 0, 63, np.ascontiguousarray(rgb[:30, :40]))
+        def record(name, **fields):
+            rec = getattr(m, "new_" + name)()
+            for k, v in fields.items():
+                getattr(m, "%%s_%%s_set" %% (name, k))(rec, v)
+            return rec
+        saves = [("x.raw", (m.RAW,)), ("x.bmp", ()), ("x.ppm", ()), ("x.pgm", ()),
+                 ("x.tif", (record("TIFFOption", compression=m.TIFFOption_NONE),)),
+                 ("y.tif", (record("TIFFOption", compression=m.TIFFOption_PACKBITS),)),
+                 ("x.png", (record("PNGOption", compressionLevel=0),)), ("x.jpg", (record("JPEGOption", quality=100),))]
+        for name, extra in saves:
+            path = os.path.join(d, name)
+            try:
+                m._SWIG_ImgPtr_Save(img, path, *extra)
+                print("no error", name)
+            except m.CorvantisException:
+                print("error", name, m.CorvantisException.errorcode, os.path.exists(path))
+            m._SWIG_ImgPtr_Save(small, path, *extra)
+            print("small", name, os.path.getsize(path) > 0)
+    """ % str(tmp_path), timeout=120)
+    assert r.returncode == 0, r.stderr
+    lines = r.stdout.split("\n")
+    for name in ("x.raw", "x.bmp", "x.ppm", "x.pgm", "x.tif", "y.tif", "x.png", "x.jpg"):
+        assert "error %s -1010 False" % name in lines, r.stdout
+        assert "small %s True" % name in lines, r.stdout
+
+
+@pytest.mark.skipif(not hasattr(os, "geteuid") or os.geteuid() != 0, reason="making a device node needs root")
+def test_failed_save_keeps_a_device_given_as_the_path(corv, tmp_path):
+    # a node of the device that is always full: every write to it fails
+    full = tmp_path / "full.pgm"
+    os.mknod(str(full), stat.S_IFCHR | 0o666, os.makedev(1, 7))
+    img = make(corv, 64, 64, PF_MONO8, np.zeros(64 * 64, np.uint8))
+    for how in [(corv.RAW,), (_record(corv, "TIFFOption", compression=corv.TIFFOption_NONE),), ()]:
+        code, _, _ = sdk_error(corv, corv._SWIG_ImgPtr_Save, img, str(full), *how)
+        assert code == -1010
+        assert stat.S_ISCHR(os.stat(str(full)).st_mode)
 
 
 def test_save_dispatch(corv, tmp_path):

@@ -367,8 +367,11 @@ def test_acquisition_status_follows_the_camera(mono):
 
     assert status("AcquisitionActive") == "0"
     m._SWIG_CamPtr_BeginAcquisition(mono)
-    time.sleep(0.1)
-    assert status("AcquisitionActive") == "1" and status("FrameTriggerWait") == "1"
+    assert status("AcquisitionActive") == "1"
+    deadline = time.monotonic() + 5  # the stream thread reaches its wait for the trigger
+    while status("FrameTriggerWait") != "1" and time.monotonic() < deadline:
+        time.sleep(0.01)
+    assert status("FrameTriggerWait") == "1"
     execute(mono, "AcquisitionStop")
     assert status("AcquisitionActive") == "0"
     m._SWIG_CamPtr_EndAcquisition(mono)

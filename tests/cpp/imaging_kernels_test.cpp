@@ -33,6 +33,7 @@ namespace
         {
             Testing::SetDirectKernels(true);
             Testing::SetBandRows(0);
+            Testing::SetVectorKernels(true);
         }
     };
 
@@ -167,6 +168,51 @@ TEST(imaging_kernels_large_frame_on_the_pool)
             if (!Same(src, to, a, 0, 0, why)) unit::Fail(__FILE__, __LINE__, why);
         }
     CHECK(ParallelThreads() >= 1);
+}
+
+// The vector kernels (where the processor has them) against the portable ones
+// and the generic path: widths around the block size, whose last block overlaps
+// the one before, every mosaic order and destination layout, padded rows and
+// heights that mirror rows more than once.
+TEST(imaging_kernels_vector_paths_match_the_portable_ones)
+{
+    Switches restore;
+    struct Case
+    {
+        PixelFormatEnums from, to;
+        std::vector<int> algorithms;
+    };
+    const std::vector<int> demosaic = {DEFAULT, BILINEAR, HQ_LINEAR, EDGE_SENSING, DIRECTIONAL_FILTER, IPP};
+    const Case cases[] = {
+        {PixelFormat_BayerRG8, PixelFormat_RGB8, demosaic},  {PixelFormat_BayerGR8, PixelFormat_BGR8, demosaic},
+        {PixelFormat_BayerGB8, PixelFormat_RGBa8, demosaic}, {PixelFormat_BayerBG8, PixelFormat_BGRa8, demosaic},
+        {PixelFormat_BayerRG8, PixelFormat_Mono8, demosaic}, {PixelFormat_BayerBG8, PixelFormat_RGB8, demosaic},
+        {PixelFormat_RGB8, PixelFormat_Mono8, {DEFAULT}},    {PixelFormat_BGR8, PixelFormat_Mono8, {DEFAULT}},
+        {PixelFormat_RGB8, PixelFormat_BGR8, {DEFAULT}},     {PixelFormat_BGR8, PixelFormat_RGB8, {DEFAULT}},
+    };
+    const Size sizes[] = {{64, 1, 0, 0}, {64, 2, 1, 0}, {65, 3, 0, 2}, {66, 5, 3, 1}, {95, 4, 0, 0},
+                          {97, 6, 2, 0}, {128, 7, 0, 0}, {131, 3, 1, 1}, {200, 9, 0, 3}, {31, 3, 0, 0},
+                          {33, 2, 0, 0}, {34, 3, 1, 5}, {35, 2, 0, 7}};
+    uint32_t seed = 41;
+    int failures = 0;
+    for (const Case& c : cases)
+        for (const Size& s : sizes)
+        {
+            Buf src = RandomBytes(c.from, s.w, s.h, s.srcPad, seed++);
+            // runs of equal samples: the filters' ties between directions
+            if (s.h % 2)
+                for (size_t i = 0; i < src.bytes.size(); ++i) src.bytes[i] = static_cast<uint8_t>((src.bytes[i] & 0x3) * 60);
+            for (int a : c.algorithms)
+                for (uint32_t band : {0u, 2u})
+                {
+                    std::string why;
+                    Testing::SetVectorKernels(true);
+                    if (!Same(src, c.to, a, s.dstPad, band, why) && failures++ < 20) unit::Fail(__FILE__, __LINE__, "vector: " + why);
+                    Testing::SetVectorKernels(false);
+                    if (!Same(src, c.to, a, s.dstPad, band, why) && failures++ < 20) unit::Fail(__FILE__, __LINE__, "portable: " + why);
+                }
+        }
+    CHECK_EQ(failures, 0);
 }
 
 // Channel statistics counted in bands against the generic path, every channel.

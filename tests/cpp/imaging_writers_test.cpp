@@ -4,6 +4,7 @@
 // work spread over bands.
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 
 #include "imaging/Parallel.h"
@@ -35,6 +36,38 @@ namespace
                 const uint32_t smooth = (i * 37 + y * 23) & 0xFF;
                 b.bytes[y * b.g.Stride() + i] = static_cast<uint8_t>((s >> 24) < 40 ? (s >> 16) : smooth);
             }
+        return b;
+    }
+
+    // Rows of kinds that favour each PNG filter in turn: noise, ramps along the row,
+    // rows repeating the one above, averages of left and above, diagonals, and runs
+    // of zeros where every filter ties.
+    Buf FilterMix(PixelFormatEnums f, uint32_t w, uint32_t h, size_t xPad)
+    {
+        Buf b(f, w, h, xPad, 0xEE);
+        uint32_t s = static_cast<uint32_t>(f) * 7919u + 17u;
+        const size_t row = MinRowBytes(f, w), stride = b.g.Stride();
+        for (uint32_t y = 0; y < h; ++y)
+        {
+            uint8_t* r = &b.bytes[y * stride];
+            const uint8_t* up = y ? r - stride : nullptr;
+            const int kind = static_cast<int>((y / 3) % 6);
+            for (size_t i = 0; i < row; ++i)
+            {
+                s = s * 1664525u + 1013904223u;
+                const uint8_t noise = static_cast<uint8_t>(s >> 24);
+                const uint8_t above = up ? up[i] : 0, left = i >= 3 ? r[i - 3] : 0;
+                switch (kind)
+                {
+                case 0: r[i] = noise; break;
+                case 1: r[i] = static_cast<uint8_t>(i * 3 + y); break;
+                case 2: r[i] = static_cast<uint8_t>(above + (noise & 1)); break;
+                case 3: r[i] = static_cast<uint8_t>(((left + above) >> 1) + (noise & 1)); break;
+                case 4: r[i] = 0; break;
+                default: r[i] = static_cast<uint8_t>(i + 2 * y + (noise & 3)); break;
+                }
+            }
+        }
         return b;
     }
 
@@ -513,4 +546,77 @@ TEST(imaging_writers_match_the_previous_files)
                 unit::Fail(__FILE__, __LINE__, std::string(mode.name) + ": file " + kv.first + " differs from the previous writers'");
         }
     }
+}
+
+// Larger images on the direct path against the generic one (which writes PNG and
+// TIFF files through libpng's and libtiff's own file calls): many IDAT chunks and
+// every PNG filter in play, zlib windows narrowed around 16 KiB of image data,
+// PNG rows filtered in several parts, TIFF strips referenced from the rows or
+// copied, and more data than is gathered before a write.
+TEST(imaging_writers_larger_images_match_the_generic_path)
+{
+    struct Case
+    {
+        const char* name;
+        PixelFormatEnums format;
+        uint32_t w, h;
+        size_t pad;
+    };
+    const Case cases[] = {
+        {"mono8", PixelFormat_Mono8, 331, 217, 0},   {"mono8 padded", PixelFormat_Mono8, 250, 90, 5},
+        {"rgb8", PixelFormat_RGB8, 301, 263, 0},     {"bgr8", PixelFormat_BGR8, 129, 101, 3},
+        {"rgba8", PixelFormat_RGBa8, 97, 83, 0},     {"mono16", PixelFormat_Mono16, 160, 120, 2},
+        {"rgb12", PixelFormat_RGB12, 90, 70, 0},     {"bgra8", PixelFormat_BGRa8, 40, 33, 0},
+        {"mono8 16 KiB", PixelFormat_Mono8, 127, 128, 0}, {"mono8 16 KiB + 1", PixelFormat_Mono8, 127, 129, 0},
+        {"mono8 8 KiB", PixelFormat_Mono8, 63, 129, 0},   {"rgb16 large", PixelFormat_RGB16, 1030, 700, 0},
+        {"mono8 large", PixelFormat_Mono8, 2100, 2050, 0}, {"bgr8 large", PixelFormat_BGR8, 1400, 1100, 0},
+    };
+    TempDir dir;
+    int failures = 0;
+    for (const Case& c : cases)
+    {
+        const Buf img = FilterMix(c.format, c.w, c.h, c.pad);
+        const bool large = c.w * c.h > 500000, pngOnly = c.w * c.h > 1000000;
+        std::vector<std::pair<std::string, std::function<void(const char*)>>> files;
+        for (unsigned level : {0u, 1u, 6u, 9u})
+            if (!large || level == 1)
+                files.push_back({"png level " + std::to_string(level), [&, level](const char* p) {
+                                     PngOptions o;
+                                     o.compressionLevel = level;
+                                     SaveImageFile(img.cv(), p, o);
+                                 }});
+        if (!pngOnly)
+            for (int t : {int(TIFFOption::NONE), int(TIFFOption::LZW), int(TIFFOption::DEFLATE), int(TIFFOption::PACKBITS),
+                          int(TIFFOption::JPEG)})
+                files.push_back({"tiff " + std::to_string(t), [&, t](const char* p) {
+                                     TiffOptions o;
+                                     o.compression = t;
+                                     SaveImageFile(img.cv(), p, o);
+                                 }});
+        if (!pngOnly)
+        {
+            files.push_back({"bmp", [&](const char* p) { SaveImageFile(img.cv(), p, BmpOptions()); }});
+            files.push_back({"ppm", [&](const char* p) { SaveImageFile(img.cv(), p, PpmOptions()); }});
+            files.push_back({"pgm", [&](const char* p) { SaveImageFile(img.cv(), p, PgmOptions()); }});
+        }
+        for (const auto& f : files)
+        {
+            const std::string path = dir / "x";
+            Testing::SetDirectKernels(false);
+            f.second(path.c_str());
+            const std::vector<uint8_t> ref = Slurp(path);
+            Testing::SetDirectKernels(true);
+            for (uint32_t band : {0u, 3u})
+            {
+                Testing::SetBandRows(band);
+                f.second(path.c_str());
+                Testing::SetBandRows(0);
+                if (Slurp(path) != ref && failures++ < 20)
+                    unit::Fail(__FILE__, __LINE__, std::string(c.name) + ", " + f.first + ", bands of " + std::to_string(band) +
+                                                       ": the file differs from the generic path's");
+            }
+            std::remove(path.c_str());
+        }
+    }
+    CHECK_EQ(failures, 0);
 }

@@ -15,13 +15,19 @@
 //             write a bare codestream, anything else a JP2 file)
 //   RAW       the image rows exactly as in memory, without padding
 // Bayer images are demosaiced for every format but PGM and RAW.  The file name
-// is only ever opened as a path.  A failed write removes the partial file.
+// is only ever opened as a path.  A failed write removes the partial file (a
+// regular file only: a device or pipe given as the path is left alone).
 // Each file is written from the image's own rows where their layout fits, or
 // from one copy made by the conversion kernels, in a single pass over the rows.
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
 #include <tiffio.h>
+#include <unistd.h>
 #include <turbojpeg.h>
 #include <openjpeg.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -41,49 +47,170 @@ namespace Imaging
 {
     namespace
     {
-        // Open file that is removed again unless Commit() is called.
+        // Bytes gathered for writev: pieces referenced where their memory stays
+        // valid until they are sent, copied otherwise (into chunks of 64 KiB).
+        class Gather
+        {
+          public:
+            bool Empty() const { return m_pieces.empty(); }
+            /** Bytes copied and pieces held: callers send before these grow large. */
+            bool Full() const { return m_copied >= (4u << 20) || m_pieces.size() >= 1024; }
+
+            void Copy(const void* p, size_t n)
+            {
+                if (!n) return;
+                if (m_chunkSize - m_chunkUsed < n)
+                {
+                    m_chunkSize = std::max<size_t>(64u << 10, n);
+                    m_chunks.emplace_back(new uint8_t[m_chunkSize]);
+                    m_chunkUsed = 0;
+                }
+                uint8_t* at = m_chunks.back().get() + m_chunkUsed;
+                std::memcpy(at, p, n);
+                m_chunkUsed += n;
+                m_copied += n;
+                Add(at, n);
+            }
+            void Ref(const void* p, size_t n)
+            {
+                if (n) Add(const_cast<void*>(p), n);
+            }
+
+            /** Writes all that is gathered at *at (advanced), or at the file's position when at is null; false on an error. */
+            bool Send(int fd, uint64_t* at)
+            {
+                size_t i = 0;
+                bool ok = true;
+                while (ok && i < m_pieces.size())
+                {
+                    const int n = static_cast<int>(std::min<size_t>(m_pieces.size() - i, 512));
+                    const ssize_t done = at ? ::pwritev(fd, m_pieces.data() + i, n, static_cast<off_t>(*at))
+                                            : ::writev(fd, m_pieces.data() + i, n);
+                    if (done <= 0)
+                    {
+                        ok = done < 0 && errno == EINTR; // nothing written and no error: not retried
+                        continue;
+                    }
+                    if (at) *at += static_cast<uint64_t>(done);
+                    // whole pieces written are dropped, a piece written in part is shortened
+                    size_t left = static_cast<size_t>(done);
+                    while (i < m_pieces.size() && left >= m_pieces[i].iov_len) left -= m_pieces[i++].iov_len;
+                    if (left)
+                    {
+                        m_pieces[i].iov_base = static_cast<uint8_t*>(m_pieces[i].iov_base) + left;
+                        m_pieces[i].iov_len -= left;
+                    }
+                }
+                m_pieces.clear();
+                m_chunks.clear();
+                m_chunkUsed = m_chunkSize = m_copied = 0;
+                return ok;
+            }
+
+          private:
+            std::vector<iovec> m_pieces;
+            std::vector<std::unique_ptr<uint8_t[]>> m_chunks;
+            size_t m_chunkUsed = 0, m_chunkSize = 0, m_copied = 0;
+
+            // joined to the piece before when they lie one after the other
+            void Add(void* p, size_t n)
+            {
+                if (!m_pieces.empty() && static_cast<uint8_t*>(m_pieces.back().iov_base) + m_pieces.back().iov_len == p)
+                    m_pieces.back().iov_len += n;
+                else
+                    m_pieces.push_back({p, n});
+            }
+        };
+
+        // A file left by a failed write is removed: only a regular file, never a
+        // device or pipe that was given as the path.
+        void RemovePartial(const char* path)
+        {
+            struct stat st;
+            if (::stat(path, &st) == 0 && S_ISREG(st.st_mode)) std::remove(path);
+        }
+
+        // Open file that is removed again unless Commit() is called.  What is
+        // written is gathered and sent with few writev calls: Keep() references
+        // memory that stays valid until the next Send() or Commit(), Write()
+        // copies.  Get() hands the file to a library as a stream instead.
         class OutFile
         {
           public:
             explicit OutFile(const char* path) : m_path(path)
             {
-                m_fp = std::fopen(path, "wb");
-                if (!m_fp)
+                m_fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+                if (m_fd < 0)
                     IMG_THROW(CORVANTIS_ERR_IO, std::string("Unable to open the file '") + path + "' for writing: " +
                                                     std::strerror(errno));
-                // large writes, few system calls
-                m_buf.reset(new (std::nothrow) char[kBuffer]);
-                if (m_buf) std::setvbuf(m_fp, m_buf.get(), _IOFBF, kBuffer);
             }
             ~OutFile()
             {
                 if (m_fp)
-                {
                     std::fclose(m_fp);
-                    std::remove(m_path);
-                }
+                else if (m_fd >= 0)
+                    ::close(m_fd);
+                if (m_fp || m_fd >= 0) RemovePartial(m_path);
             }
-            FILE* Get() { return m_fp; }
+            /** The file as a stream, for a library that writes it all (nothing else is written then). */
+            FILE* Get()
+            {
+                if (!m_fp)
+                {
+                    m_fp = ::fdopen(m_fd, "wb");
+                    if (!m_fp) FailWrite();
+                    m_fd = -1;
+                    m_buf.reset(new (std::nothrow) char[kBuffer]);
+                    if (m_buf) std::setvbuf(m_fp, m_buf.get(), _IOFBF, kBuffer);
+                }
+                return m_fp;
+            }
             void Write(const void* p, size_t n)
             {
-                if (n && std::fwrite(p, 1, n, m_fp) != n) IMG_THROW(CORVANTIS_ERR_IO, std::string("Unable to write the file '") + m_path + "'.");
+                m_gather.Copy(p, n);
+                if (m_gather.Full()) Send();
+            }
+            void Keep(const void* p, size_t n)
+            {
+                m_gather.Ref(p, n);
+                if (m_gather.Full()) Send();
+            }
+            void Send()
+            {
+                if (!m_gather.Send(m_fd, nullptr)) FailWrite();
             }
             void Commit()
             {
-                FILE* fp = m_fp;
-                m_fp = nullptr;
-                if (std::fclose(fp) != 0)
+                if (m_fp)
                 {
-                    std::remove(m_path);
-                    IMG_THROW(CORVANTIS_ERR_IO, std::string("Unable to write the file '") + m_path + "'.");
+                    FILE* fp = m_fp;
+                    m_fp = nullptr;
+                    if (std::fclose(fp) != 0)
+                    {
+                        RemovePartial(m_path);
+                        FailWrite();
+                    }
+                    return;
+                }
+                Send();
+                const int fd = m_fd;
+                m_fd = -1;
+                if (::close(fd) != 0)
+                {
+                    RemovePartial(m_path);
+                    FailWrite();
                 }
             }
 
           private:
-            static const size_t kBuffer = 1 << 20;
+            static constexpr size_t kBuffer = 1 << 20;
             const char* m_path;
+            int m_fd = -1;
             FILE* m_fp = nullptr;
-            std::unique_ptr<char[]> m_buf; // declared last: freed after the stream is closed
+            Gather m_gather;
+            std::unique_ptr<char[]> m_buf; // the stream's buffer, freed after the stream is closed
+
+            [[noreturn]] void FailWrite() { IMG_THROW(CORVANTIS_ERR_IO, std::string("Unable to write the file '") + m_path + "'."); }
         };
 
         // A file written by a library through its own open call: removed unless committed.
@@ -93,7 +220,7 @@ namespace Imaging
             bool committed = false;
             ~RemoveOnFailure()
             {
-                if (!committed) std::remove(path);
+                if (!committed) RemovePartial(path);
             }
         };
 
@@ -298,7 +425,8 @@ namespace Imaging
                 ParallelRows(n, rowBytes, [&](uint32_t a, uint32_t b) {
                     for (uint32_t i = a; i < b; ++i) make(first + i, buf.get() + i * rowBytes);
                 });
-                file.Write(buf.get(), n * rowBytes);
+                file.Keep(buf.get(), n * rowBytes);
+                file.Send(); // before the buffer is made again
             }
         }
 
@@ -319,9 +447,9 @@ namespace Imaging
                 if (!wide && im.Packed())
                 {
                     if (im.stride == n)
-                        file.Write(im.data, n * im.height); // the rows lie one after the other
+                        file.Keep(im.data, n * im.height); // the rows lie one after the other
                     else
-                        for (uint32_t y = 0; y < im.height; ++y) file.Write(im.Row(y), n);
+                        for (uint32_t y = 0; y < im.height; ++y) file.Keep(im.Row(y), n);
                 }
                 else
                 {
@@ -467,6 +595,8 @@ namespace Imaging
         }
 
         // ---- PNG --------------------------------------------------------------
+        // What libpng writes: the whole file into `fp`, or without a stream only the
+        // signature and the chunks before the image data, into `head`.
         struct PngJob
         {
             FILE* fp;
@@ -475,7 +605,23 @@ namespace Imaging
             int level;
             png_bytep* rows;
             char error[256];
+            uint8_t head[256];
+            size_t headSize;
+            bool headOverflow;
         };
+
+        void PngHeadWrite(png_structp png, png_bytep data, size_t n)
+        {
+            PngJob* job = static_cast<PngJob*>(png_get_io_ptr(png));
+            if (n > sizeof job->head - job->headSize)
+            {
+                job->headOverflow = true;
+                return;
+            }
+            std::memcpy(job->head + job->headSize, data, n);
+            job->headSize += n;
+        }
+        void PngHeadFlush(png_structp) {}
 
         void PngError(png_structp png, png_const_charp msg)
         {
@@ -501,7 +647,10 @@ namespace Imaging
                 if (!job->error[0]) std::snprintf(job->error, sizeof job->error, "libpng could not start");
                 return false;
             }
-            png_init_io(png, job->fp);
+            if (job->fp)
+                png_init_io(png, job->fp);
+            else
+                png_set_write_fn(png, job, PngHeadWrite, PngHeadFlush);
             png_set_compression_level(png, job->level);
             int type = job->channels == 1 ? PNG_COLOR_TYPE_GRAY
                                           : (job->channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA);
@@ -517,12 +666,329 @@ namespace Imaging
                 png_set_sBIT(png, info, &sig);
             }
             png_write_info(png, info);
-            // the rows are given as they lie: components in B, G, R order, words little-endian
-            if (job->bgr) png_set_bgr(png);
-            if (job->swap) png_set_swap(png);
-            png_write_image(png, job->rows);
-            png_write_end(png, info);
+            if (job->fp)
+            {
+                // the rows are given as they lie: components in B, G, R order, words little-endian
+                if (job->bgr) png_set_bgr(png);
+                if (job->swap) png_set_swap(png);
+                png_write_image(png, job->rows);
+                png_write_end(png, info);
+            }
             png_destroy_write_struct(&png, &info);
+            if (job->headOverflow) std::snprintf(job->error, sizeof job->error, "the header chunks are too long");
+            return !job->headOverflow;
+        }
+
+        /** Row y of a PNG file in file order (R, G, B, A) at `bits` per sample, 16-bit ones big-endian. */
+        void PngFileRow(const FileRows& im, uint32_t y, uint32_t bits, uint16_t* tmp, uint8_t* o)
+        {
+            im.Read(y, tmp);
+            const size_t n = im.Samples();
+            for (size_t i = 0; i < n; ++i)
+            {
+                const uint32_t v = ShiftBits(tmp[i], im.bits, bits);
+                if (bits == 8)
+                    o[i] = static_cast<uint8_t>(v);
+                else
+                {
+                    o[2 * i] = static_cast<uint8_t>(v >> 8);
+                    o[2 * i + 1] = static_cast<uint8_t>(v & 0xFF);
+                }
+            }
+        }
+
+        // ---- PNG written here --------------------------------------------------
+        //
+        // Files that are not interlaced are written here with the bytes libpng
+        // writes for them: its signature and header chunks (made by libpng), the
+        // rows filtered as libpng's heuristic chooses (the filter whose output has
+        // the least sum of magnitudes, bytes of 128 and above counting as
+        // negative; ties go to the first of None, Sub, Up, Average, Paeth), zlib
+        // with libpng's settings called as libpng calls it (one deflate per row,
+        // IDAT chunks of 8192 bytes), and IEND.  The rows are filtered in bands on
+        // the pool, then compressed on the calling thread.
+
+        const size_t kPngZBuffer = 8192; // libpng's PNG_ZBUF_SIZE
+
+        // The weight of a filtered byte in libpng's choice: its distance from zero, modulo 256.
+        CORV_INLINE uint32_t PngCost(uint8_t v) { return v < 128 ? v : 256u - v; }
+
+        CORV_INLINE uint8_t Paeth(int a, int b, int c)
+        {
+            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(b - c + a - c);
+            return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : (pb <= pc ? b : c));
+        }
+
+        /**
+         * The sums of the five filters' outputs for n bytes of a row r from byte
+         * `from` on (p: the row above, zeros above the first; bytes before the
+         * first pixel count as zeros).
+         */
+        CORV_KERNEL void PngSums(const uint8_t* r, const uint8_t* p, size_t from, size_t n, size_t bpp, uint64_t sums[5])
+        {
+            uint32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0, s4 = 0;
+            size_t i = from;
+            for (; i < n && i < bpp; ++i)
+            {
+                const uint8_t x = r[i], b = p[i];
+                s0 += PngCost(x), s1 += PngCost(x), s2 += PngCost(static_cast<uint8_t>(x - b));
+                s3 += PngCost(static_cast<uint8_t>(x - (b >> 1))), s4 += PngCost(static_cast<uint8_t>(x - b));
+            }
+            for (; i < n; ++i)
+            {
+                const uint8_t x = r[i], a = r[i - bpp], b = p[i], c = p[i - bpp];
+                s0 += PngCost(x);
+                s1 += PngCost(static_cast<uint8_t>(x - a));
+                s2 += PngCost(static_cast<uint8_t>(x - b));
+                s3 += PngCost(static_cast<uint8_t>(x - ((a + b) >> 1)));
+                s4 += PngCost(static_cast<uint8_t>(x - Paeth(a, b, c)));
+            }
+            sums[0] += s0, sums[1] += s1, sums[2] += s2, sums[3] += s3, sums[4] += s4;
+        }
+
+        /** Row r filtered with filter `type` (1 Sub, 2 Up, 3 Average, 4 Paeth; 0 a copy). */
+        CORV_KERNEL void PngFilter(int type, const uint8_t* r, const uint8_t* p, size_t n, size_t bpp, uint8_t* out)
+        {
+            const size_t head = std::min(n, bpp);
+            switch (type)
+            {
+            case 1:
+                for (size_t i = 0; i < head; ++i) out[i] = r[i];
+                for (size_t i = head; i < n; ++i) out[i] = static_cast<uint8_t>(r[i] - r[i - bpp]);
+                break;
+            case 2:
+                for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(r[i] - p[i]);
+                break;
+            case 3:
+                for (size_t i = 0; i < head; ++i) out[i] = static_cast<uint8_t>(r[i] - (p[i] >> 1));
+                for (size_t i = head; i < n; ++i) out[i] = static_cast<uint8_t>(r[i] - ((r[i - bpp] + p[i]) >> 1));
+                break;
+            case 4:
+                for (size_t i = 0; i < head; ++i) out[i] = static_cast<uint8_t>(r[i] - p[i]);
+                for (size_t i = head; i < n; ++i) out[i] = static_cast<uint8_t>(r[i] - Paeth(r[i - bpp], p[i], p[i - bpp]));
+                break;
+            default: std::memcpy(out, r, n);
+            }
+        }
+
+        /** libpng's choice of filter for row r under row p (zeros above the first row). */
+        int PngChoose(const uint8_t* r, const uint8_t* p, size_t n, size_t bpp)
+        {
+            uint64_t sums[5] = {0, 0, 0, 0, 0};
+            // parts short enough that the 32-bit sums of a part cannot wrap
+            for (size_t from = 0; from < n; from += size_t(1) << 24)
+                PngSums(r, p, from, std::min(n, from + (size_t(1) << 24)), bpp, sums);
+            int best = 0;
+            for (int k = 1; k < 5; ++k)
+                if (sums[k] < sums[best]) best = k;
+            return best;
+        }
+
+        /** libpng's correction of the window size in the first bytes of a short zlib stream. */
+        void OptimizeCmf(uint8_t* data, uint64_t dataSize)
+        {
+            if (dataSize > 16384) return;
+            unsigned cmf = data[0];
+            if ((cmf & 0x0f) != 8 || (cmf & 0xf0) > 0x70) return;
+            unsigned cinfo = cmf >> 4, half = 1u << (cinfo + 7);
+            if (dataSize > half) return;
+            do
+            {
+                half >>= 1;
+                --cinfo;
+            } while (cinfo > 0 && dataSize <= half);
+            cmf = (cmf & 0x0f) | (cinfo << 4);
+            data[0] = static_cast<uint8_t>(cmf);
+            unsigned flg = data[1] & 0xe0;
+            flg += 0x1f - ((cmf << 8) + flg) % 0x1f;
+            data[1] = static_cast<uint8_t>(flg);
+        }
+
+        void PutBE32(uint8_t* b, uint32_t v)
+        {
+            b[0] = static_cast<uint8_t>(v >> 24), b[1] = static_cast<uint8_t>(v >> 16);
+            b[2] = static_cast<uint8_t>(v >> 8), b[3] = static_cast<uint8_t>(v);
+        }
+
+        void WritePngChunk(OutFile& file, const char type[4], const uint8_t* data, size_t n)
+        {
+            uint8_t head[8], tail[4];
+            PutBE32(head, static_cast<uint32_t>(n));
+            std::memcpy(head + 4, type, 4);
+            uLong crc = crc32(0L, head + 4, 4);
+            if (n) crc = crc32(crc, data, static_cast<uInt>(n));
+            PutBE32(tail, static_cast<uint32_t>(crc));
+            file.Write(head, 8);
+            file.Write(data, n);
+            file.Write(tail, 4);
+        }
+
+        /**
+         * The rows of a PNG file filtered, a part of the image at a time (a few
+         * megabytes), each part in bands on the pool: rows in file order (samples
+         * R, G, B, A; 16-bit ones big-endian), made from the image's rows where
+         * those are not already so, each behind the byte of its filter.
+         */
+        class PngLines
+        {
+          public:
+            PngLines(const FileRows& im, uint32_t bits)
+                : m_im(im), m_bits(bits), m_n(im.Samples() * (bits / 8)), m_bpp(im.channels * (bits / 8)),
+                  m_make(bits != 8 || im.bgr || im.step != im.channels),
+                  m_part(static_cast<uint32_t>(std::max<size_t>(1, std::min<size_t>(im.height, (4u << 20) / (m_n + 1)))))
+            {
+                m_lines.reset(new uint8_t[(m_n + 1) * m_part]);
+                m_zeros.reset(new uint8_t[m_n]());
+                // made rows: the last one of the part before, then the part's
+                if (m_make) m_made.reset(new uint8_t[m_n * (m_part + 1)]);
+            }
+            size_t LineBytes() const { return m_n + 1; }
+            uint32_t PartRows() const { return m_part; }
+
+            /** Filters rows first .. first + count - 1 (count <= PartRows()); parts go in order. */
+            const uint8_t* Filter(uint32_t first, uint32_t count)
+            {
+                if (m_make)
+                {
+                    // the row above the part: the last of the part before, which was a whole one
+                    if (first) std::memcpy(m_made.get(), m_made.get() + m_n * m_part, m_n);
+                    ParallelRows(count, m_im.Samples(), [&](uint32_t y0, uint32_t y1) {
+                        std::vector<uint16_t> tmp(m_im.Samples());
+                        const int swap[3] = {2, 1, 0};
+                        for (uint32_t i = y0; i < y1; ++i)
+                        {
+                            uint8_t* o = m_made.get() + m_n * (1 + i);
+                            if (m_bits == 8 && m_im.bgr && m_im.step == 3 && m_im.channels == 3)
+                                Rows::Permute3(m_im.Row(first + i), m_im.width, swap, o);
+                            else
+                                PngFileRow(m_im, first + i, m_bits, tmp.data(), o);
+                        }
+                    });
+                }
+                ParallelRows(count, 6 * m_n, [&](uint32_t y0, uint32_t y1) {
+                    for (uint32_t i = y0; i < y1; ++i)
+                    {
+                        const uint32_t y = first + i;
+                        const uint8_t* r = Row(first, y);
+                        const uint8_t* p = y ? Row(first, y - 1) : m_zeros.get();
+                        const int type = PngChoose(r, p, m_n, m_bpp);
+                        uint8_t* line = m_lines.get() + (m_n + 1) * i;
+                        line[0] = static_cast<uint8_t>(type);
+                        PngFilter(type, r, p, m_n, m_bpp, line + 1);
+                    }
+                });
+                return m_lines.get();
+            }
+
+          private:
+            const FileRows& m_im;
+            const uint32_t m_bits;
+            const size_t m_n, m_bpp;
+            const bool m_make;
+            const uint32_t m_part;
+            std::unique_ptr<uint8_t[]> m_lines, m_zeros, m_made;
+
+            /** Row y in file order: one of the part from `first` on, or the row just above it. */
+            const uint8_t* Row(uint32_t first, uint32_t y) const
+            {
+                return m_make ? m_made.get() + m_n * (y + 1 - first) : m_im.Row(y);
+            }
+        };
+
+        /** Writes a file that is not interlaced; false (nothing written) for a row too long for zlib's counts. */
+        bool WritePngHere(const FileRows& im, const char* path, const PngOptions& opt)
+        {
+            const uint32_t bits = im.bits <= 8 ? 8 : 16;
+            const size_t n = im.Samples() * (bits / 8);
+            if (n + 1 > 0xFFFFFFFFu) return false;
+            PngLines lines(im, bits);
+            const size_t lineBytes = lines.LineBytes();
+
+            PngJob head;
+            std::memset(&head, 0, sizeof head);
+            head.width = im.width;
+            head.height = im.height;
+            head.channels = im.channels;
+            head.bits = bits;
+            head.sigBits = im.bits;
+            head.level = static_cast<int>(std::min(opt.compressionLevel, 9u));
+            if (!RunPngWrite(&head))
+                IMG_THROW(CORVANTIS_ERR_IO, std::string("Unable to write the PNG file '") + path + "': " + head.error);
+
+            // libpng's stream settings: the window narrowed for short images, its filtered strategy
+            const uint64_t dataSize = n < 32768 && im.height < 32768 ? static_cast<uint64_t>(lineBytes) * im.height : 0xffffffffu;
+            int windowBits = 15;
+            if (dataSize <= 16384)
+                for (unsigned half = 1u << (windowBits - 1); dataSize + 262 <= half; half >>= 1) --windowBits;
+            struct Stream
+            {
+                z_stream z;
+                bool open = false;
+                ~Stream()
+                {
+                    if (open) deflateEnd(&z);
+                }
+            } zs;
+            std::memset(&zs.z, 0, sizeof zs.z);
+            if (deflateInit2(&zs.z, head.level, Z_DEFLATED, windowBits, 8, Z_FILTERED) != Z_OK)
+                IMG_THROW(CORVANTIS_ERR_IO, std::string("Unable to write the PNG file '") + path + "': zlib could not start");
+            zs.open = true;
+
+            OutFile file(path);
+            file.Write(head.head, head.headSize);
+            uint8_t zbuf[kPngZBuffer];
+            bool haveIdat = false;
+            auto emit = [&](size_t size) {
+                if (!haveIdat) OptimizeCmf(zbuf, dataSize);
+                if (size) WritePngChunk(file, "IDAT", zbuf, size);
+                haveIdat = true;
+                zs.z.next_out = zbuf;
+                zs.z.avail_out = static_cast<uInt>(kPngZBuffer);
+            };
+            auto fail = [&](int ret) {
+                IMG_THROW(CORVANTIS_ERR_IO, std::string("Unable to write the PNG file '") + path + "': zlib error " +
+                                                std::to_string(ret) + (zs.z.msg ? std::string(": ") + zs.z.msg : std::string()));
+            };
+            zs.z.next_out = zbuf;
+            zs.z.avail_out = static_cast<uInt>(kPngZBuffer);
+            const uint8_t* part = nullptr;
+            for (uint32_t y = 0; y < im.height; ++y)
+            {
+                const uint32_t inPart = y % lines.PartRows();
+                if (inPart == 0) part = lines.Filter(y, std::min(lines.PartRows(), im.height - y));
+                zs.z.next_in = const_cast<uint8_t*>(part) + inPart * lineBytes;
+                size_t left = lineBytes;
+                for (;;)
+                {
+                    zs.z.avail_in = static_cast<uInt>(left);
+                    left = 0;
+                    const int ret = deflate(&zs.z, Z_NO_FLUSH);
+                    left += zs.z.avail_in;
+                    zs.z.avail_in = 0;
+                    if (zs.z.avail_out == 0) emit(kPngZBuffer);
+                    if (ret != Z_OK) fail(ret);
+                    if (left == 0) break;
+                }
+            }
+            zs.z.next_in = nullptr;
+            zs.z.avail_in = 0;
+            for (;;)
+            {
+                const int ret = deflate(&zs.z, Z_FINISH);
+                if (zs.z.avail_out == 0)
+                {
+                    emit(kPngZBuffer);
+                    if (ret == Z_OK) continue;
+                }
+                if (ret == Z_STREAM_END)
+                {
+                    emit(kPngZBuffer - zs.z.avail_out);
+                    break;
+                }
+                fail(ret);
+            }
+            WritePngChunk(file, "IEND", nullptr, 0);
+            file.Commit();
             return true;
         }
 
@@ -530,6 +996,8 @@ namespace Imaging
         {
             if (im.width > 0x7FFFFFFFu || im.height > 0x7FFFFFFFu || im.width == 0 || im.height == 0)
                 IMG_THROW(CORVANTIS_ERR_IM_NOT_SUPPORTED, "PNG files need a width and a height of at least 1.");
+            // libpng writes interlaced files, and all of them on the generic path
+            if (!opt.interlaced && Testing::DirectKernels() && WritePngHere(im, path, opt)) return;
             const uint32_t bits = im.bits <= 8 ? 8 : 16;
             std::vector<png_bytep> rows(im.height);
             std::unique_ptr<uint8_t[]> ready;
@@ -547,18 +1015,7 @@ namespace Imaging
                 {
                     uint8_t* o = ready.get() + y * rowBytes;
                     rows[y] = o;
-                    im.Read(y, tmp.data());
-                    for (size_t i = 0; i < n; ++i)
-                    {
-                        const uint32_t v = ShiftBits(tmp[i], im.bits, bits);
-                        if (bits == 8)
-                            o[i] = static_cast<uint8_t>(v);
-                        else
-                        {
-                            o[2 * i] = static_cast<uint8_t>(v >> 8);
-                            o[2 * i + 1] = static_cast<uint8_t>(v & 0xFF);
-                        }
-                    }
+                    PngFileRow(im, y, bits, tmp.data(), o);
                 }
             }
             OutFile out(path);
@@ -625,7 +1082,7 @@ namespace Imaging
             try
             {
                 OutFile out(path);
-                out.Write(jpeg, jpegSize);
+                out.Keep(jpeg, jpegSize);
                 out.Commit();
             }
             catch (...)
@@ -647,52 +1104,93 @@ namespace Imaging
         }
         int TiffWarning(::TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-        // The file libtiff writes, through a stream with a large buffer: a strip is
-        // a few kilobytes, and a system call for each made most of the time.
-        struct TiffStream
+        // The file libtiff writes.  Appended data is gathered and written with one
+        // writev: pieces that lie in memory that outlives the write (the rows being
+        // saved, which uncompressed strips are written from as they are) are only
+        // referenced, the others copied.  libtiff's seeks move a position kept
+        // here; a write before the end (the header's directory offset, rewritten
+        // last) sends what is gathered and then writes in place.
+        struct TiffSink
         {
-            static const size_t kBuffer = 1 << 20;
-            FILE* fp = nullptr;
+            int fd = -1;
             bool failed = false;
-            std::unique_ptr<char[]> buffer{new char[kBuffer]};
+            const uint8_t* keepLo = nullptr; // memory that stays valid until Finish
+            const uint8_t* keepHi = nullptr;
+            uint64_t pos = 0, end = 0; // the position libtiff writes at, the file's size
+            uint64_t pendingAt = 0;     // where the gathered bytes go: they end at `end`
+            Gather pending;
 
-            ~TiffStream() { Finish(); }
+            ~TiffSink() { Finish(); }
             bool Finish()
             {
-                if (fp && std::fclose(fp) != 0) failed = true;
-                fp = nullptr;
+                if (fd >= 0)
+                {
+                    Send();
+                    if (::close(fd) != 0) failed = true;
+                    fd = -1;
+                }
                 return !failed;
             }
-            static TiffStream& Of(thandle_t h) { return *static_cast<TiffStream*>(h); }
+
+            /** Writes what is gathered. */
+            void Send()
+            {
+                if (!failed && !pending.Send(fd, &pendingAt)) failed = true;
+            }
+
+            void Append(const uint8_t* p, size_t n)
+            {
+                if (pending.Empty()) pendingAt = end;
+                if (p >= keepLo && p + n <= keepHi && n >= 256)
+                    pending.Ref(p, n);
+                else
+                    pending.Copy(p, n);
+                end += n;
+                if (pending.Full()) Send();
+            }
+
+            static TiffSink& Of(thandle_t h) { return *static_cast<TiffSink*>(h); }
             static tmsize_t Read(thandle_t, void*, tmsize_t) { return -1; }
             static tmsize_t Write(thandle_t h, void* p, tmsize_t n)
             {
-                TiffStream& s = Of(h);
+                TiffSink& s = Of(h);
                 if (n <= 0) return 0;
-                if (std::fwrite(p, 1, static_cast<size_t>(n), s.fp) != static_cast<size_t>(n))
+                if (s.failed) return -1;
+                const uint8_t* data = static_cast<const uint8_t*>(p);
+                const size_t size = static_cast<size_t>(n);
+                if (s.pos == s.end)
+                    s.Append(data, size);
+                else
                 {
-                    s.failed = true;
-                    return -1;
+                    // in place: what is gathered goes first
+                    s.Send();
+                    size_t done = 0;
+                    while (!s.failed && done < size)
+                    {
+                        const ssize_t k = ::pwrite(s.fd, data + done, size - done, static_cast<off_t>(s.pos + done));
+                        if (k > 0)
+                            done += static_cast<size_t>(k);
+                        else if (k == 0 || errno != EINTR)
+                            s.failed = true;
+                    }
+                    if (s.failed) return -1;
+                    s.end = std::max(s.end, s.pos + size);
                 }
+                s.pos += size;
                 return n;
             }
             static toff_t Seek(thandle_t h, toff_t off, int whence)
             {
-                TiffStream& s = Of(h);
-                if (off > static_cast<toff_t>(INT64_MAX) || fseeko(s.fp, static_cast<off_t>(off), whence) != 0)
-                    return static_cast<toff_t>(-1);
-                return static_cast<toff_t>(ftello(s.fp));
+                TiffSink& s = Of(h);
+                const uint64_t base = whence == SEEK_SET ? 0 : (whence == SEEK_CUR ? s.pos : s.end);
+                if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return static_cast<toff_t>(-1);
+                const uint64_t to = base + off; // libtiff passes offsets from the start or forward ones
+                if (to > static_cast<uint64_t>(INT64_MAX)) return static_cast<toff_t>(-1);
+                s.pos = to;
+                return static_cast<toff_t>(to);
             }
             static int Close(thandle_t) { return 0; }
-            static toff_t Size(thandle_t h)
-            {
-                TiffStream& s = Of(h);
-                const off_t at = ftello(s.fp);
-                fseeko(s.fp, 0, SEEK_END);
-                const off_t end = ftello(s.fp);
-                fseeko(s.fp, at, SEEK_SET);
-                return static_cast<toff_t>(end);
-            }
+            static toff_t Size(thandle_t h) { return static_cast<toff_t>(Of(h).end); }
             static int Map(thandle_t, void**, toff_t*) { return 0; }
             static void Unmap(thandle_t, void*, toff_t) {}
         };
@@ -731,17 +1229,26 @@ namespace Imaging
             if (!oo) FailOutOfMemory(__FUNCTION__);
             TIFFOpenOptionsSetErrorHandlerExtR(oo, TiffError, &err);
             TIFFOpenOptionsSetWarningHandlerExtR(oo, TiffWarning, nullptr);
-            TiffStream stream;
-            stream.fp = std::fopen(path, "wb");
-            if (!stream.fp)
+            TiffSink stream;
+            stream.fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            if (stream.fd < 0)
             {
                 TIFFOpenOptionsFree(oo);
                 IMG_THROW(CORVANTIS_ERR_IO, std::string("Unable to open the file '") + path + "' for writing: " +
                                                 std::strerror(errno));
             }
-            std::setvbuf(stream.fp, stream.buffer.get(), _IOFBF, TiffStream::kBuffer);
-            ::TIFF* tif = TIFFClientOpenExt(path, "w", &stream, TiffStream::Read, TiffStream::Write, TiffStream::Seek,
-                                            TiffStream::Close, TiffStream::Size, TiffStream::Map, TiffStream::Unmap, oo);
+            stream.keepLo = im.data;
+            stream.keepHi = im.data + (im.height ? (im.height - 1) * im.stride + im.Samples() * (im.wide ? 2 : 1) : 0);
+            ::TIFF* tif;
+            if (Testing::DirectKernels())
+                tif = TIFFClientOpenExt(path, "w", &stream, TiffSink::Read, TiffSink::Write, TiffSink::Seek, TiffSink::Close,
+                                        TiffSink::Size, TiffSink::Map, TiffSink::Unmap, oo);
+            else
+            {
+                // the reference: libtiff's own file calls (it closes the file)
+                tif = TIFFFdOpenExt(stream.fd, path, "w", oo);
+                if (tif) stream.fd = -1;
+            }
             TIFFOpenOptionsFree(oo);
             if (!tif) stream.Finish();
             if (!tif)
@@ -918,9 +1425,9 @@ namespace Imaging
             const size_t stride = img.Stride();
             OutFile out(path);
             if (stride == row)
-                out.Write(img.data, row * img.height);
+                out.Keep(img.data, row * img.height);
             else
-                for (uint32_t y = 0; y < img.height; ++y) out.Write(img.data + y * stride, row);
+                for (uint32_t y = 0; y < img.height; ++y) out.Keep(img.data + y * stride, row);
             out.Commit();
         }
 

@@ -6,15 +6,16 @@
 // by shifting, alpha is the source's own or the largest value of its depth.
 #include "imaging/Kernels.h"
 
+#include <algorithm>
 #include <cmath>
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
+#include "imaging/KernelRows.h"
+#include "imaging/KernelsAvx2.h"
+#include "imaging/Parallel.h"
+
+#ifdef CORV_HAVE_AVX2_PATH
 #define CORV_HAVE_SSSE3_PATH 1
 #endif
-
-#include "imaging/KernelRows.h"
-#include "imaging/Parallel.h"
 
 namespace Corvantis
 {
@@ -343,52 +344,15 @@ namespace Rows
     namespace
     {
 #ifdef CORV_HAVE_SSSE3_PATH
-        // Byte masks of one 16-byte output vector v gathered from input vector u:
-        // output byte k of a row is input byte src(k), or nothing.
-        struct ShuffleMasks
-        {
-            alignas(16) uint8_t m[3][3][16]; // [output vector][input vector][byte]
-            template <typename Src> explicit ShuffleMasks(Src src)
-            {
-                for (int v = 0; v < 3; ++v)
-                    for (int u = 0; u < 3; ++u)
-                        for (int i = 0; i < 16; ++i)
-                        {
-                            const int j = src(16 * v + i);
-                            m[v][u][i] = j / 16 == u ? static_cast<uint8_t>(j % 16) : 0x80;
-                        }
-            }
-        };
-
         // set while the library loads: the processor model is read first, whatever the
         // order in which the loader runs the initialisers
         const bool g_ssse3 = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
-        const bool g_avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-
-        // 48 bytes in each 128-bit lane of (a, b, c) shuffled by the masks k into the
-        // lanes of (o0, o1, o2), then stored as 96 consecutive bytes.
-        __attribute__((target("avx2"))) inline void Shuffle96(const ShuffleMasks& k, __m256i a, __m256i b, __m256i c,
-                                                             uint8_t* out)
-        {
-            __m256i o[3];
-            for (int v = 0; v < 3; ++v)
-            {
-                const __m256i m0 = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.m[v][0])));
-                const __m256i m1 = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.m[v][1])));
-                const __m256i m2 = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.m[v][2])));
-                o[v] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(a, m0), _mm256_shuffle_epi8(b, m1)),
-                                       _mm256_shuffle_epi8(c, m2));
-            }
-            // lane 0 of o0, o1, o2 holds bytes 0..47, lane 1 bytes 48..95
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(o[0], o[1], 0x20));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_permute2x128_si256(o[2], o[0], 0x30));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 64), _mm256_permute2x128_si256(o[1], o[2], 0x31));
-        }
+        const bool g_avx2 = HaveAvx2();
 
         __attribute__((target("avx2"))) size_t Interleave3Avx2(const uint8_t* p0, const uint8_t* p1, const uint8_t* p2,
                                                                size_t w, uint8_t* out)
         {
-            static const ShuffleMasks k([](int b) { return 16 * (b % 3) + b / 3; });
+            const Masks k(InterleaveMasks());
             size_t i = 0;
             for (; i + 32 <= w; i += 32)
                 Shuffle96(k, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p0 + i)),
@@ -397,17 +361,15 @@ namespace Rows
             return i;
         }
 
-        __attribute__((target("avx2"))) size_t Permute3Avx2(const uint8_t* s, size_t w, const ShuffleMasks& k, uint8_t* d)
+        __attribute__((target("avx2"))) size_t Permute3Avx2(const uint8_t* s, size_t w, const ShuffleMasks& masks, uint8_t* d)
         {
+            const Masks k(masks);
             size_t i = 0;
             for (; i + 32 <= w; i += 32)
             {
-                const __m256i in0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 3 * i));
-                const __m256i in1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 3 * i + 32));
-                const __m256i in2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 3 * i + 64));
-                // lanes regrouped: bytes 0..47 in lane 0 of (a, b, c), bytes 48..95 in lane 1
-                Shuffle96(k, _mm256_permute2x128_si256(in0, in1, 0x30), _mm256_permute2x128_si256(in0, in2, 0x21),
-                          _mm256_permute2x128_si256(in1, in2, 0x30), d + 3 * i);
+                __m256i a, b, c;
+                Load96(s + 3 * i, a, b, c);
+                Shuffle96(k, a, b, c, d + 3 * i);
             }
             return i;
         }
@@ -417,7 +379,7 @@ namespace Rows
         {
             size_t i = g_avx2 ? Interleave3Avx2(p0, p1, p2, w, out) : 0;
             // the planes laid side by side: plane c is input vector c
-            static const ShuffleMasks k([](int b) { return 16 * (b % 3) + b / 3; });
+            const ShuffleMasks& k = InterleaveMasks();
             __m128i m[3][3];
             for (int v = 0; v < 3; ++v)
                 for (int u = 0; u < 3; ++u) m[v][u] = _mm_load_si128(reinterpret_cast<const __m128i*>(k.m[v][u]));
@@ -439,7 +401,14 @@ namespace Rows
         __attribute__((target("ssse3"))) size_t Permute3Vector(const uint8_t* s, size_t w, const int perm[3], uint8_t* d)
         {
             const int p0 = perm[0], p1 = perm[1], p2 = perm[2];
-            const ShuffleMasks k([&](int b) { return 3 * (b / 3) + (b % 3 == 0 ? p0 : (b % 3 == 1 ? p1 : p2)); });
+            auto masks = [](int q0, int q1, int q2) {
+                return ShuffleMasks([=](int b) { return 3 * (b / 3) + (b % 3 == 0 ? q0 : (b % 3 == 1 ? q1 : q2)); });
+            };
+            // RGB <-> BGR, the order every caller asks for, made once
+            static const ShuffleMasks swap = masks(2, 1, 0);
+            const bool isSwap = p0 == 2 && p1 == 1 && p2 == 0;
+            const ShuffleMasks other = isSwap ? swap : masks(p0, p1, p2);
+            const ShuffleMasks& k = isSwap ? swap : other;
             size_t done = 0;
             if (g_avx2)
             {
@@ -481,9 +450,73 @@ namespace Rows
         }
     }
 
+#ifdef CORV_HAVE_AVX2_PATH
+    namespace
+    {
+        /** 32 bytes from byte o on of SwapRedBlueAvx2, `take` the masks of their phase. */
+        CORV_AVX2_INLINE void SwapRedBlue32(const uint8_t* s, size_t o, const __m256i take[3], uint8_t* d)
+        {
+            const __m256i plus = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + o + 2));
+            const __m256i same = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + o));
+            const __m256i minus = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + o - 2));
+            const __m256i v = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(plus, take[0]), _mm256_and_si256(same, take[1])),
+                                              _mm256_and_si256(minus, take[2]));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + o), v);
+        }
+
+        /**
+         * Red and blue of three-byte pixels exchanged: byte b of the output is byte
+         * b + 2, b or b - 2 of the input as b % 3 is 0, 1 or 2, so each 32 output
+         * bytes are three unaligned loads merged under the masks of their phase,
+         * stored at 32-byte boundaries of the output.  The first and the last pixel
+         * are left (the loads reach two bytes beyond the bytes they make); false
+         * for rows of fewer than 34 pixels.
+         */
+        CORV_AVX2 bool SwapRedBlueAvx2(const uint8_t* s, size_t w, uint8_t* d)
+        {
+            if (w < 34) return false;
+            __m256i take[3][3]; // [b % 3 of the first byte][source: +2, 0, -2]
+            for (int r = 0; r < 3; ++r)
+            {
+                alignas(32) uint8_t m[3][32];
+                for (int j = 0; j < 32; ++j)
+                    for (int k = 0; k < 3; ++k) m[k][j] = (r + j) % 3 == k ? 0xFF : 0;
+                for (int k = 0; k < 3; ++k) take[r][k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(m[k]));
+            }
+            const size_t last = 3 * w - 34; // the last start whose loads stay in the row
+            SwapRedBlue32(s, 2, take[2], d);
+            size_t o = 2 + (32 - (reinterpret_cast<uintptr_t>(d + 2) & 31)) % 32;
+            // 96 bytes at a time: the phases of the three vectors are the same in every group
+            const size_t r0 = o % 3, r1 = (r0 + 2) % 3, r2 = (r0 + 1) % 3;
+            const __m256i a[3] = {take[r0][0], take[r0][1], take[r0][2]}, b[3] = {take[r1][0], take[r1][1], take[r1][2]},
+                          c[3] = {take[r2][0], take[r2][1], take[r2][2]};
+            for (; o + 64 < last; o += 96)
+            {
+                SwapRedBlue32(s, o, a, d);
+                SwapRedBlue32(s, o + 32, b, d);
+                SwapRedBlue32(s, o + 64, c, d);
+            }
+            for (size_t r = o % 3; o < last; o += 32, r = r == 0 ? 2 : r - 1) SwapRedBlue32(s, o, take[r], d);
+            SwapRedBlue32(s, last, take[last % 3], d);
+            return true;
+        }
+    } // namespace
+#endif
+
     void Permute3(const uint8_t* s, size_t w, const int perm[3], uint8_t* d)
     {
         size_t i = 0;
+#ifdef CORV_HAVE_AVX2_PATH
+        if (perm[0] == 2 && perm[1] == 1 && perm[2] == 0 && g_avx2 && SwapRedBlueAvx2(s, w, d))
+        {
+            for (size_t x : {size_t(0), w - 1})
+            {
+                const uint8_t a = s[3 * x + 2], b = s[3 * x + 1], c = s[3 * x];
+                d[3 * x] = a, d[3 * x + 1] = b, d[3 * x + 2] = c;
+            }
+            return;
+        }
+#endif
 #ifdef CORV_HAVE_SSSE3_PATH
         if (g_ssse3) i = Permute3Vector(s, w, perm, d);
 #endif
@@ -568,6 +601,28 @@ namespace Rows
                 d[i] = static_cast<uint8_t>(
                     (19595u * s[SN * i + SR] + 38470u * s[SN * i + 1] + 7471u * s[SN * i + SB] + 32768u) >> 16);
         }
+
+#ifdef CORV_HAVE_AVX2_PATH
+        /**
+         * Luma of three-byte pixels (order 0 RGB, 1 BGR), 32 at a time, the last
+         * block ending at the row's end; the rows of fewer than 32 pixels are left.
+         */
+        CORV_AVX2 size_t LumaRow8Avx2(int sorder, const uint8_t* s, uint8_t* d, size_t w)
+        {
+            if (w < 32) return 0;
+            const Masks k(SplitMasks());
+            for (size_t i = 0;; i += 32)
+            {
+                const size_t at = std::min(i, w - 32);
+                __m256i a, b, c, p[3];
+                Load96(s + 3 * at, a, b, c);
+                Shuffle3(k, a, b, c, p);
+                const __m256i l = sorder == 1 ? Luma32(p[2], p[1], p[0]) : Luma32(p[0], p[1], p[2]);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + at), l);
+                if (at == w - 32) return w;
+            }
+        }
+#endif
 
         CORV_KERNEL void LumaRow8(int sorder, const uint8_t* s, uint8_t* d, size_t w)
         {
@@ -719,6 +774,16 @@ namespace Rows
             if (j.Plain8(j.sf) && j.Plain8(j.df))
             {
                 const int so = OrderOf(j.sf);
+#ifdef CORV_HAVE_AVX2_PATH
+                if (so < 2 && HaveAvx2() && Testing::VectorKernels())
+                {
+                    j.Rows(w, [&](uint32_t y0, uint32_t y1) {
+                        for (uint32_t y = y0; y < y1; ++y)
+                            if (LumaRow8Avx2(so, j.In(y), j.Out(y), w) < w) LumaRow8(so, j.In(y), j.Out(y), w);
+                    });
+                    return;
+                }
+#endif
                 j.Rows(w, [&](uint32_t y0, uint32_t y1) {
                     for (uint32_t y = y0; y < y1; ++y) LumaRow8(so, j.In(y), j.Out(y), w);
                 });

@@ -25,6 +25,13 @@ namespace Imaging
      * layouts have no kernel.
      */
     bool DemosaicDirect(const ConstView& src, const MutableView& dst, int algorithm);
+
+    /**
+     * The vector demosaic kernels (KernelsDemosaic8.cpp) for 8-bit mosaics into
+     * 8-bit colour or grey; false when the processor, the layouts, the size or
+     * the algorithm have none.
+     */
+    bool Demosaic8Vector(const ConstView& src, const MutableView& dst, int algorithm);
 } // namespace Imaging
 } // namespace Corvantis
 

@@ -761,6 +761,7 @@ namespace Imaging
         if (!IsColor(df.family) && df.family != Family::Mono) return false;
         if (algorithm < DEFAULT || algorithm > WEIGHTED_DIRECTIONAL_FILTER) return false;
         if (src.width == 0 || src.height == 0) return false;
+        if (Demosaic8Vector(src, dst, algorithm)) return true;
         if (sf.bitsPerComponent <= 8)
             Demosaicer<K8>(src, dst, algorithm).Run();
         else

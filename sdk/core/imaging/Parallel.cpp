@@ -30,6 +30,7 @@ namespace Imaging
         thread_local bool t_inWorker = false;
         thread_local bool t_direct = true;
         thread_local uint32_t t_bandRows = 0;
+        thread_local bool t_vector = true;
 
         struct Job
         {
@@ -244,6 +245,8 @@ namespace Imaging
         bool DirectKernels() { return t_direct; }
         void SetBandRows(uint32_t rows) { t_bandRows = rows; }
         uint32_t BandRows() { return t_bandRows; }
+        void SetVectorKernels(bool on) { t_vector = on; }
+        bool VectorKernels() { return t_vector; }
     } // namespace Testing
 } // namespace Imaging
 } // namespace Corvantis

@@ -49,6 +49,12 @@ namespace Imaging
          */
         void SetBandRows(uint32_t rows);
         uint32_t BandRows();
+        /**
+         * false: the conversions written for the processor's vector units (the 8-bit
+         * demosaic kernels, luma of 8-bit colour) take their portable forms instead.
+         */
+        void SetVectorKernels(bool on);
+        bool VectorKernels();
     } // namespace Testing
 } // namespace Imaging
 } // namespace Corvantis

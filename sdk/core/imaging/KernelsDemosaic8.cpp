@@ -1,0 +1,549 @@
+// Vector demosaic kernels for 8-bit mosaics into 8-bit colour (RGB, BGR, RGBa,
+// BGRa) or grey, where the processor has AVX2: BILINEAR, HQ_LINEAR,
+// EDGE_SENSING and DIRECTIONAL_FILTER, with the results of Demosaic.cpp.
+//
+// Each output row is made in one pass over the source rows around it, read in
+// place, 32 pixels at a time: the samples of a block are split by column parity
+// inside the registers (even columns the low bytes of 16-bit lanes, odd columns
+// the high bytes), so that each site runs the formula of its own colour, with
+// sums in 16-bit lanes, where every term of these filters fits.  The pixels are
+// written straight into the destination row in its own layout.
+//   BILINEAR, HQ_LINEAR  one pass over the five source rows around the row
+//   EDGE_SENSING,        the green estimates and the colour differences (raw -
+//   DIRECTIONAL_FILTER   green) of each source row, made once per band and kept
+//                        for the three output rows that read them; red and blue
+//                        from the differences of the rows around
+// The blocks at the left and right edges, whose neighbours are mirrored, read
+// copies of the few columns they need; blocks may overlap near the right edge
+// (a pixel written twice gets the same value).
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "imaging/KernelRows.h"
+#include "imaging/Kernels.h"
+#include "imaging/KernelsAvx2.h"
+#include "imaging/Parallel.h"
+
+namespace Corvantis
+{
+namespace Imaging
+{
+#ifdef CORV_HAVE_AVX2_PATH
+    namespace
+    {
+        using namespace Rows;
+
+        // Narrower images take the portable kernels.
+        const uint32_t kMinWidth = 64;
+
+        enum Layout
+        {
+            OUT_RGB,
+            OUT_BGR,
+            OUT_RGBA,
+            OUT_BGRA,
+            OUT_MONO
+        };
+
+        struct Job
+        {
+            const uint8_t* src;
+            uint8_t* dst;
+            size_t ss, ds;
+            uint32_t w, h;
+            BayerPattern pattern;
+            int alg;
+            Layout layout;
+
+            const uint8_t* Row(int64_t y) const { return src + static_cast<size_t>(Mirror(y, h)) * ss; }
+            uint8_t* Out(uint32_t y) const { return dst + static_cast<size_t>(y) * ds; }
+            /** Green at even columns of row y. */
+            bool GreenEven(uint32_t y) const { return BayerColor(pattern, 0, y) == 1; }
+            /** The colour beside green in row y is red. */
+            bool RedRow(uint32_t y) const { return BayerColor(pattern, GreenEven(y) ? 1 : 0, y) == 0; }
+        };
+
+        int BytesPer(Layout l) { return l == OUT_MONO ? 1 : (l == OUT_RGB || l == OUT_BGR ? 3 : 4); }
+
+        /** 32 pixels of four-byte or grey layouts (planes of red, green and blue) into the destination from `out` on. */
+        template <Layout L> CORV_AVX2_INLINE void PutPlanes(uint8_t* out, __m256i r, __m256i g, __m256i b)
+        {
+            if (L == OUT_RGBA)
+                Store4(r, g, b, _mm256_set1_epi8(-1), out);
+            else if (L == OUT_BGRA)
+                Store4(b, g, r, _mm256_set1_epi8(-1), out);
+            else
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), Luma32(r, g, b));
+        }
+
+        /**
+         * Masks that interleave, in each 128-bit lane, eight pixel pairs given as
+         * colours 0, 1, 2 of the even pixels then colours 0, 1, 2 of the odd ones
+         * (eight bytes each) into 48 bytes of three-byte pixels.
+         */
+        inline const ShuffleMasks& PairMasks()
+        {
+            static const ShuffleMasks k([](int b) { return 8 * (b % 6) + b / 6; });
+            return k;
+        }
+
+        /**
+         * 32 pixels given as the row's colour X, green G and the other colour Y of
+         * the even and of the odd columns (16-bit, clipped here) into the
+         * destination from `out` on; `k` holds PairMasks().
+         */
+        template <Layout L, bool RedRow>
+        CORV_AVX2_INLINE void PutPairs(const Masks& k, uint8_t* out, __m256i Xe, __m256i Xo, __m256i Ge, __m256i Go,
+                                       __m256i Ye, __m256i Yo)
+        {
+            const __m256i Re = RedRow ? Xe : Ye, Ro = RedRow ? Xo : Yo;
+            const __m256i Be = RedRow ? Ye : Xe, Bo = RedRow ? Yo : Xo;
+            if (L == OUT_RGB || L == OUT_BGR)
+            {
+                const __m256i c0e = L == OUT_RGB ? Re : Be, c2e = L == OUT_RGB ? Be : Re;
+                const __m256i c0o = L == OUT_RGB ? Ro : Bo, c2o = L == OUT_RGB ? Bo : Ro;
+                Shuffle96(k, _mm256_packus_epi16(c0e, Ge), _mm256_packus_epi16(c2e, c0o), _mm256_packus_epi16(Go, c2o), out);
+                return;
+            }
+            // interleaved again into planes of bytes
+            const __m256i join = _mm256_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15, 0, 8, 1, 9, 2, 10,
+                                                  3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
+            const __m256i r = _mm256_shuffle_epi8(_mm256_packus_epi16(Re, Ro), join);
+            const __m256i g = _mm256_shuffle_epi8(_mm256_packus_epi16(Ge, Go), join);
+            const __m256i b = _mm256_shuffle_epi8(_mm256_packus_epi16(Be, Bo), join);
+            PutPlanes<L>(out, r, g, b);
+        }
+
+        /**
+         * Columns c0 .. c0 + n - 1 of a row of w >= kMinWidth bytes into b, those
+         * beyond the edges (at most a few) mirrored without repeating the edge.
+         */
+        CORV_AVX2_INLINE void CopyColumns(const uint8_t* row, int64_t w, int64_t c0, int n, uint8_t* b)
+        {
+            const int64_t lo = std::max<int64_t>(c0, 0), hi = std::min<int64_t>(c0 + n, w);
+            uint8_t* at = b + (lo - c0);
+            const int64_t len = hi - lo; // 16 .. 64: two moves that may overlap
+            if (len >= 32)
+            {
+                const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + lo));
+                const __m256i z = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + hi - 32));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), a);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + len - 32), z);
+            }
+            else
+            {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + lo));
+                const __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + hi - 16));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(at), a);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(at + len - 16), z);
+            }
+            for (int64_t c = c0; c < 0; ++c) b[c - c0] = row[-c];
+            for (int64_t c = w; c < c0 + n; ++c) b[c - c0] = row[2 * (w - 1) - c];
+        }
+
+        /** Columns first - 2 .. first - 2 + N - 1 of the rows a block at the edge reads. */
+        template <int N> struct EdgeColumns
+        {
+            alignas(32) uint8_t b[5][N];
+            const uint8_t* p[5];
+            CORV_AVX2 EdgeColumns(const uint8_t* const rows[5], int kFirst, int kLast, int64_t w, int64_t first)
+            {
+                for (int k = 0; k < 5; ++k)
+                {
+                    if (k >= kFirst && k <= kLast) CopyColumns(rows[k], w, first - 2, N, b[k]);
+                    p[k] = b[k];
+                }
+            }
+        };
+
+        // ---- BILINEAR and HQ_LINEAR -----------------------------------------------
+
+        // The even and the odd columns of a 32-byte block as 16-bit lanes.
+        CORV_AVX2_INLINE __m256i Ev(__m256i v) { return _mm256_and_si256(v, _mm256_set1_epi16(0xFF)); }
+        CORV_AVX2_INLINE __m256i Od(__m256i v) { return _mm256_srli_epi16(v, 8); }
+        CORV_AVX2_INLINE __m256i Ld(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+
+        /** The 5x5 neighbourhood of the sites of one column parity in a block. */
+        struct Sites
+        {
+            __m256i C, N, S, W, E, N2, S2, W2, E2, D;
+        };
+
+        // (v + 8) >> 4 in 16-bit lanes
+        CORV_AVX2_INLINE __m256i Q16(__m256i v) { return _mm256_srai_epi16(_mm256_add_epi16(v, _mm256_set1_epi16(8)), 4); }
+        CORV_AVX2_INLINE __m256i Add(__m256i a, __m256i b) { return _mm256_add_epi16(a, b); }
+        CORV_AVX2_INLINE __m256i Sub(__m256i a, __m256i b) { return _mm256_sub_epi16(a, b); }
+        CORV_AVX2_INLINE __m256i Shl(__m256i a, int n) { return _mm256_slli_epi16(a, n); }
+
+        CORV_AVX2_INLINE __m256i Mul(__m256i a, int k) { return _mm256_mullo_epi16(a, _mm256_set1_epi16(static_cast<short>(k))); }
+
+        /** HQ_LINEAR at green sites: the row's colour X and the column's colour Y. */
+        CORV_AVX2_INLINE void HqGreen(const Sites& s, __m256i& X, __m256i& Y)
+        {
+            const __m256i h2 = Add(s.W2, s.E2), v2 = Add(s.N2, s.S2);
+            // 10 C - 2 D and the rounding term
+            const __m256i base = Add(Sub(Mul(s.C, 10), Shl(s.D, 1)), _mm256_set1_epi16(8));
+            X = _mm256_srai_epi16(Add(Sub(Add(base, Shl(Add(s.W, s.E), 3)), Shl(h2, 1)), v2), 4);
+            Y = _mm256_srai_epi16(Add(Sub(Add(base, Shl(Add(s.N, s.S), 3)), Shl(v2, 1)), h2), 4);
+        }
+
+        /** HQ_LINEAR at red or blue sites: green and the diagonal colour Y. */
+        CORV_AVX2_INLINE void HqOther(const Sites& s, __m256i& G, __m256i& Y)
+        {
+            const __m256i far = Add(Add(s.W2, s.E2), Add(s.N2, s.S2));
+            const __m256i cross = Add(Add(s.N, s.S), Add(s.W, s.E));
+            // (8 C + 4 cross - 2 far + 8) >> 4, all terms even: halved
+            G = _mm256_srai_epi16(Add(Sub(Add(Shl(s.C, 2), Shl(cross, 1)), far), _mm256_set1_epi16(4)), 3);
+            // 12 C + 4 D - 3 far
+            Y = Q16(Sub(Add(Mul(s.C, 12), Shl(s.D, 2)), Mul(far, 3)));
+        }
+
+        CORV_AVX2_INLINE __m256i Avg2(__m256i a, __m256i b) { return _mm256_avg_epu16(a, b); }
+        CORV_AVX2_INLINE __m256i Avg4(__m256i sum4)
+        {
+            return _mm256_srli_epi16(_mm256_add_epi16(sum4, _mm256_set1_epi16(2)), 2);
+        }
+
+        /** One block of 32 pixels at even column x of a BILINEAR or HQ_LINEAR row, written from `out` on. */
+        template <Layout L, bool Hq, bool GreenEven, bool RedRow>
+        CORV_AVX2_INLINE void LinearBlock(const Masks& mk, const uint8_t* const p[5], int64_t x, uint8_t* out)
+        {
+            const __m256i c_m = Ld(p[2] + x - 2), c_0 = Ld(p[2] + x), c_p = Ld(p[2] + x + 2);
+            const __m256i u_m = Ld(p[1] + x - 2), u_0 = Ld(p[1] + x), u_p = Ld(p[1] + x + 2);
+            const __m256i d_m = Ld(p[3] + x - 2), d_0 = Ld(p[3] + x), d_p = Ld(p[3] + x + 2);
+            Sites e, o;
+            // even columns 2i: left neighbour odd (i - 1), right neighbour odd (i)
+            e.C = Ev(c_0), e.W = Od(c_m), e.E = Od(c_0), e.N = Ev(u_0), e.S = Ev(d_0);
+            e.D = Add(Add(Od(u_m), Od(u_0)), Add(Od(d_m), Od(d_0)));
+            // odd columns 2i + 1: left neighbour even (i), right neighbour even (i + 1)
+            o.C = Od(c_0), o.W = Ev(c_0), o.E = Ev(c_p), o.N = Od(u_0), o.S = Od(d_0);
+            o.D = Add(Add(Ev(u_0), Ev(u_p)), Add(Ev(d_0), Ev(d_p)));
+            __m256i xg, yg, go, yo; // the green sites' X and Y, the other sites' G and Y
+            const Sites& g = GreenEven ? e : o;
+            const Sites& k = GreenEven ? o : e;
+            if (Hq)
+            {
+                const __m256i n2 = Ld(p[0] + x), s2 = Ld(p[4] + x);
+                e.N2 = Ev(n2), e.S2 = Ev(s2), e.W2 = Ev(c_m), e.E2 = Ev(c_p);
+                o.N2 = Od(n2), o.S2 = Od(s2), o.W2 = Od(c_m), o.E2 = Od(c_p);
+                HqGreen(g, xg, yg);
+                HqOther(k, go, yo);
+            }
+            else
+            {
+                xg = Avg2(g.W, g.E);
+                yg = Avg2(g.N, g.S);
+                go = Avg4(Add(Add(k.W, k.E), Add(k.N, k.S)));
+                yo = Avg4(k.D);
+            }
+            // the three colours at even and at odd columns
+            if (GreenEven)
+                PutPairs<L, RedRow>(mk, out, xg, o.C, e.C, go, yg, yo);
+            else
+                PutPairs<L, RedRow>(mk, out, e.C, xg, go, o.C, yo, yg);
+        }
+
+        /**
+         * A block at even column s over mirrored copies of the columns it reads, of
+         * which the pixels [from, to) are written to the row.
+         */
+        template <Layout L, bool Hq, bool GreenEven, bool RedRow>
+        CORV_AVX2 void LinearEdge(const Masks& mk, const uint8_t* const p[5], uint32_t w, int64_t s, int64_t from,
+                                  int64_t to, uint8_t* out)
+        {
+            const EdgeColumns<36> cols(p, Hq ? 0 : 1, Hq ? 4 : 3, w, s);
+            alignas(32) uint8_t tmp[32 * 4];
+            LinearBlock<L, Hq, GreenEven, RedRow>(mk, cols.p, 2, tmp);
+            const int n = BytesPer(L);
+            for (int64_t i = n * from; i < n * to; ++i) out[i] = tmp[i - n * s];
+        }
+
+        template <Layout L, bool Hq, bool GreenEven, bool RedRow>
+        CORV_AVX2 void LinearRowT(const uint8_t* const rows[5], uint32_t width, uint8_t* out)
+        {
+            const int64_t w = width;
+            const int n = BytesPer(L);
+            const Masks mk(PairMasks());
+            const uint8_t* const p[5] = {rows[0], rows[1], rows[2], rows[3], rows[4]}; // kept in registers
+            // blocks at even columns from 2 on, the last one ending at most 2 short of the edge
+            const int64_t last = (w - 34) & ~int64_t(1);
+            for (int64_t x = 2;; x += 32)
+            {
+                const int64_t at = std::min(x, last);
+                LinearBlock<L, Hq, GreenEven, RedRow>(mk, p, at, out + n * at);
+                if (at == last) break;
+            }
+            LinearEdge<L, Hq, GreenEven, RedRow>(mk, p, width, 0, 0, 2, out);
+            LinearEdge<L, Hq, GreenEven, RedRow>(mk, p, width, (w - 31) & ~int64_t(1), last + 32, w, out);
+        }
+
+        template <Layout L> void LinearBand(const Job& j, uint32_t y0, uint32_t y1)
+        {
+            for (uint32_t y = y0; y < y1; ++y)
+            {
+                const uint8_t* p[5];
+                for (int k = 0; k < 5; ++k) p[k] = j.Row(static_cast<int64_t>(y) - 2 + k);
+                // the filter and the row's colours chosen once per row
+                using RowFn = void (*)(const uint8_t* const*, uint32_t, uint8_t*);
+                static const RowFn fns[2][2][2] = {
+                    {{LinearRowT<L, false, false, false>, LinearRowT<L, false, false, true>},
+                     {LinearRowT<L, false, true, false>, LinearRowT<L, false, true, true>}},
+                    {{LinearRowT<L, true, false, false>, LinearRowT<L, true, false, true>},
+                     {LinearRowT<L, true, true, false>, LinearRowT<L, true, true, true>}}};
+                fns[j.alg != BILINEAR][j.GreenEven(y)][j.RedRow(y)](p, j.w, j.Out(y));
+            }
+        }
+
+        // ---- EDGE_SENSING and DIRECTIONAL_FILTER ----------------------------------
+        //
+        // A row's differences raw - green are kept at its red or blue sites only (at
+        // green sites they are 0, and no output pixel reads them there), as 16-bit
+        // values biased by 256 so that they are never negative: the halves and
+        // quarters the colours take of their sums are then unsigned averages and
+        // shifts, and the bias drops out exactly (512 and 1024 divide by 2 and 4).
+        // Entry i of the row is column 2i + q, q the parity of its red or blue sites.
+
+        CORV_AVX2_INLINE __m256i Bias16() { return _mm256_set1_epi16(256); }
+
+        /** Biased differences of the 16 red or blue sites of the block at even column x of the row p[2]. */
+        template <bool Directional, bool GreenEven>
+        CORV_AVX2_INLINE __m256i GreenDiffBlock(const uint8_t* const p[5], int64_t x)
+        {
+            const __m256i c_m = Ld(p[2] + x - 2), c_0 = Ld(p[2] + x), c_p = Ld(p[2] + x + 2);
+            const __m256i u_0 = Ld(p[1] + x), d_0 = Ld(p[3] + x);
+            __m256i C, W, E, N, S, W2, E2, N2, S2;
+            if (GreenEven) // the sites are the odd columns 2i + 1
+            {
+                C = Od(c_0), W = Ev(c_0), E = Ev(c_p), N = Od(u_0), S = Od(d_0);
+                if (Directional) W2 = Od(c_m), E2 = Od(c_p), N2 = Od(Ld(p[0] + x)), S2 = Od(Ld(p[4] + x));
+            }
+            else // the even columns 2i
+            {
+                C = Ev(c_0), W = Od(c_m), E = Od(c_0), N = Ev(u_0), S = Ev(d_0);
+                if (Directional) W2 = Ev(c_m), E2 = Ev(c_p), N2 = Ev(Ld(p[0] + x)), S2 = Ev(Ld(p[4] + x));
+            }
+            __m256i est;
+            if (!Directional)
+            {
+                const __m256i dh = _mm256_abs_epi16(Sub(W, E)), dv = _mm256_abs_epi16(Sub(N, S));
+                const __m256i h = Avg2(W, E), v = Avg2(N, S);
+                const __m256i both = Avg4(Add(Add(W, E), Add(N, S)));
+                // dh < dv: h, dv < dh: v, else both
+                est = _mm256_blendv_epi8(_mm256_blendv_epi8(both, v, _mm256_cmpgt_epi16(dh, dv)), h,
+                                         _mm256_cmpgt_epi16(dv, dh));
+            }
+            else
+            {
+                const __m256i c2 = Shl(C, 1), h2 = Add(W2, E2), v2 = Add(N2, S2);
+                const __m256i gh = Add(_mm256_abs_epi16(Sub(W, E)), _mm256_abs_epi16(Sub(c2, h2)));
+                const __m256i gv = Add(_mm256_abs_epi16(Sub(N, S)), _mm256_abs_epi16(Sub(c2, v2)));
+                const __m256i eh = Sub(Add(Shl(Add(W, E), 1), c2), h2);
+                const __m256i ev = Sub(Add(Shl(Add(N, S), 1), c2), v2);
+                const __m256i two = _mm256_set1_epi16(2);
+                const __m256i ah = _mm256_srai_epi16(Add(eh, two), 2), av = _mm256_srai_epi16(Add(ev, two), 2);
+                const __m256i both = _mm256_srai_epi16(Add(Add(eh, ev), _mm256_set1_epi16(4)), 3);
+                est = _mm256_blendv_epi8(_mm256_blendv_epi8(both, av, _mm256_cmpgt_epi16(gh, gv)), ah,
+                                         _mm256_cmpgt_epi16(gv, gh));
+                est = _mm256_min_epi16(_mm256_max_epi16(est, _mm256_setzero_si256()), _mm256_set1_epi16(255));
+            }
+            return Add(Sub(C, est), Bias16());
+        }
+
+        CORV_AVX2_INLINE __m256i ld(const int16_t* q) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)); }
+        CORV_AVX2_INLINE void put(int16_t* at, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), v); }
+
+        /** Entries a difference row holds beyond each end (mirrored columns, blocks that end past the row). */
+        const int64_t kMargin = 4;
+
+        /**
+         * The biased differences of the source row rows[2] (rows[k]: the row k - 2
+         * away) into d, entries -kMargin .. (width + 1) / 2 + kMargin.
+         */
+        template <bool Directional, bool GreenEven>
+        CORV_AVX2 void DiffRowT(const uint8_t* const rows[5], uint32_t width, int16_t* d)
+        {
+            const int64_t w = width;
+            const uint8_t* const p[5] = {rows[0], rows[1], rows[2], rows[3], rows[4]};
+            const int kFirst = Directional ? 0 : 1, kLast = Directional ? 4 : 3;
+            // blocks whose columns all lie in the row, then one at each edge over mirrored copies
+            const int64_t last = (w - 34) & ~int64_t(1);
+            for (int64_t x = 2;; x += 32)
+            {
+                const int64_t at = std::min(x, last);
+                put(d + at / 2, GreenDiffBlock<Directional, GreenEven>(p, at));
+                if (at == last) break;
+            }
+            const int64_t right = (w - 31) & ~int64_t(1);
+            const EdgeColumns<36> l(p, kFirst, kLast, w, 0), r(p, kFirst, kLast, w, right);
+            put(d, GreenDiffBlock<Directional, GreenEven>(l.p, 2));
+            put(d + right / 2, GreenDiffBlock<Directional, GreenEven>(r.p, 2));
+            // the two entries beyond each end, read by the colour blocks: column c = 2i + q
+            // mirrored to -c or 2 (w - 1) - c, which keeps its parity
+            const int64_t q = GreenEven ? 1 : 0, n = (w - q + 1) / 2;
+            for (int64_t i = -2; i < 0; ++i) d[i] = d[-i - q];
+            for (int64_t i = n; i < n + 2; ++i) d[i] = d[w - 1 - i - q];
+        }
+
+        /**
+         * The colours of the green sites (samples C) and of the red or blue sites
+         * (samples K) of 16 pixel pairs from the biased differences around them.
+         * h0 and h1 are the row's own differences on either side of each green
+         * site, h1 the one at the pair's red or blue site; v0 and v1 those of the
+         * rows above and below at the green site's column, v0n and v1n at the
+         * other column beside the red or blue site.  At green sites: X, the row's
+         * colour, from h0 and h1, and Y, the other colour, from v0 and v1; at red
+         * or blue sites: green Gk from h1 and the other colour Yk from the four
+         * diagonal differences.
+         */
+        CORV_AVX2_INLINE void FromDifferences(__m256i C, __m256i K, __m256i h0, __m256i h1, __m256i v0, __m256i v1,
+                                              __m256i v0n, __m256i v1n, __m256i& X, __m256i& Y, __m256i& Gk, __m256i& Yk)
+        {
+            const __m256i bias = Bias16();
+            X = Sub(Add(C, Avg2(h0, h1)), bias);
+            Y = Sub(Add(C, Avg2(v0, v1)), bias);
+            Gk = Sub(Add(K, bias), h1);
+            const __m256i diag = Add(Add(v0, v0n), Add(v1, v1n));
+            Yk = Add(Gk, Sub(_mm256_srli_epi16(Add(diag, _mm256_set1_epi16(2)), 2), bias));
+        }
+
+        /**
+         * 32 output pixels at even column x of row y from its raw samples there
+         * (`raw`) and the difference rows of y - 1, y and y + 1, written from `out` on.
+         */
+        template <Layout L, bool GreenEven, bool RedRow>
+        CORV_AVX2_INLINE void DiffColourBlock(const Masks& mk, const uint8_t* raw, const int16_t* up, const int16_t* own,
+                                              const int16_t* down, int64_t x, uint8_t* out)
+        {
+            const int64_t i = x / 2;
+            const __m256i c = Ld(raw), Ce = Ev(c), Co = Od(c);
+            // X: the row's colour, G green, Y the other colour; e even columns, o odd
+            __m256i Xe, Xo, Ge, Go, Ye, Yo;
+            if (GreenEven) // own differences at odd columns, those of the rows above and below at even ones
+            {
+                const __m256i o0 = ld(own + i), u0 = ld(up + i), d0 = ld(down + i);
+                FromDifferences(Ce, Co, ld(own + i - 1), o0, u0, d0, ld(up + i + 1), ld(down + i + 1), Xe, Ye, Go, Yo);
+                Ge = Ce, Xo = Co;
+            }
+            else // own differences at even columns, those of the rows above and below at odd ones
+            {
+                const __m256i o0 = ld(own + i), u0 = ld(up + i), d0 = ld(down + i);
+                FromDifferences(Co, Ce, ld(own + i + 1), o0, u0, d0, ld(up + i - 1), ld(down + i - 1), Xo, Yo, Ge, Ye);
+                Go = Co, Xe = Ce;
+            }
+            PutPairs<L, RedRow>(mk, out, Xe, Xo, Ge, Go, Ye, Yo);
+        }
+
+        template <Layout L, bool GreenEven, bool RedRow>
+        CORV_AVX2 void DiffColourRowT(const uint8_t* raw, uint32_t width, const int16_t* up, const int16_t* own,
+                                      const int16_t* down, uint8_t* out)
+        {
+            const int64_t w = width;
+            const int n = BytesPer(L);
+            const Masks mk(PairMasks());
+            const int64_t last = (w - 32) & ~int64_t(1);
+            for (int64_t x = 0;; x += 32)
+            {
+                const int64_t at = std::min(x, last);
+                DiffColourBlock<L, GreenEven, RedRow>(mk, raw + at, up, own, down, at, out + n * at);
+                if (at == last) break;
+            }
+            if (w & 1)
+            {
+                // the last pixel of an odd row: a block one column beyond the row, over a copy
+                alignas(32) uint8_t cols[32], tmp[32 * 4];
+                CopyColumns(raw, w, w - 31, 32, cols);
+                DiffColourBlock<L, GreenEven, RedRow>(mk, cols, up, own, down, w - 31, tmp);
+                for (int k = 0; k < n; ++k) out[n * (w - 1) + k] = tmp[n * 30 + k];
+            }
+        }
+
+        template <Layout L> void DifferenceBand(const Job& j, uint32_t y0, uint32_t y1)
+        {
+            // the difference rows of y - 1, y and y + 1, kept by row index
+            const size_t len = (j.w + 1) / 2 + 2 * kMargin;
+            Buffer<int16_t> mem;
+            int16_t* base = mem.Get(3 * len);
+            std::memset(base, 0, 3 * len * sizeof(int16_t));
+            int64_t have[3] = {-1, -1, -1};
+            using DiffFn = void (*)(const uint8_t* const*, uint32_t, int16_t*);
+            static const DiffFn diffFns[2][2] = {{DiffRowT<false, false>, DiffRowT<false, true>},
+                                                 {DiffRowT<true, false>, DiffRowT<true, true>}};
+            const bool directional = j.alg == DIRECTIONAL_FILTER;
+            auto diff = [&](int64_t r) -> const int16_t* {
+                const uint32_t row = Mirror(r, j.h);
+                int16_t* d = base + (row % 3) * len + kMargin;
+                if (have[row % 3] != row)
+                {
+                    const uint8_t* p[5];
+                    for (int k = 0; k < 5; ++k) p[k] = j.Row(static_cast<int64_t>(row) - 2 + k);
+                    diffFns[directional][j.GreenEven(row)](p, j.w, d);
+                    have[row % 3] = row;
+                }
+                return d;
+            };
+            using RowFn = void (*)(const uint8_t*, uint32_t, const int16_t*, const int16_t*, const int16_t*, uint8_t*);
+            static const RowFn rowFns[2][2] = {{DiffColourRowT<L, false, false>, DiffColourRowT<L, false, true>},
+                                               {DiffColourRowT<L, true, false>, DiffColourRowT<L, true, true>}};
+            for (uint32_t y = y0; y < y1; ++y)
+            {
+                const int16_t* up = diff(static_cast<int64_t>(y) - 1);
+                const int16_t* down = diff(static_cast<int64_t>(y) + 1);
+                const int16_t* own = diff(y);
+                rowFns[j.GreenEven(y)][j.RedRow(y)](j.Row(y), j.w, up, own, down, j.Out(y));
+            }
+        }
+
+        template <Layout L> void Run(const Job& j)
+        {
+            const bool twoPass = j.alg == EDGE_SENSING || j.alg == DIRECTIONAL_FILTER;
+            ParallelRows(j.h, static_cast<uint64_t>(twoPass ? 3 : 2) * j.w, [&](uint32_t y0, uint32_t y1) {
+                if (twoPass)
+                    DifferenceBand<L>(j, y0, y1);
+                else
+                    LinearBand<L>(j, y0, y1);
+            });
+        }
+    } // namespace
+
+    bool Demosaic8Vector(const ConstView& src, const MutableView& dst, int algorithm)
+    {
+        if (!HaveAvx2() || !Testing::VectorKernels()) return false;
+        const PixelFormatInfo& sf = GetPixelFormatInfo(src.format);
+        const PixelFormatInfo& df = GetPixelFormatInfo(dst.format);
+        if (sf.family != Family::Bayer || sf.bayer == BayerPattern::None || sf.packing != Packing::Unpacked ||
+            sf.bitsPerComponent != 8 || df.packing != Packing::Unpacked || df.bitsPerComponent != 8)
+            return false;
+        if (src.width < kMinWidth || src.height == 0) return false;
+        if (algorithm == DEFAULT || algorithm == IPP) algorithm = HQ_LINEAR;
+        if (algorithm != BILINEAR && algorithm != HQ_LINEAR && algorithm != EDGE_SENSING && algorithm != DIRECTIONAL_FILTER)
+            return false;
+        // a single row is its own mirror image: the rows above and below it hold green at the
+        // same columns, where the difference rows keep nothing
+        if ((algorithm == EDGE_SENSING || algorithm == DIRECTIONAL_FILTER) && src.height < 2) return false;
+        Layout layout;
+        if (df.family == Family::Mono)
+            layout = OUT_MONO;
+        else if (df.family == Family::RGB || df.family == Family::BGR || df.family == Family::RGBa || df.family == Family::BGRa)
+        {
+            static const Layout byOrder[4] = {OUT_RGB, OUT_BGR, OUT_RGBA, OUT_BGRA};
+            layout = byOrder[OrderOf(df)];
+        }
+        else
+            return false;
+        const Job j{src.data, dst.data, src.Stride(), dst.Stride(), src.width, src.height, sf.bayer, algorithm, layout};
+        switch (layout)
+        {
+        case OUT_RGB: Run<OUT_RGB>(j); break;
+        case OUT_BGR: Run<OUT_BGR>(j); break;
+        case OUT_RGBA: Run<OUT_RGBA>(j); break;
+        case OUT_BGRA: Run<OUT_BGRA>(j); break;
+        default: Run<OUT_MONO>(j); break;
+        }
+        return true;
+    }
+#else
+    bool Demosaic8Vector(const ConstView&, const MutableView&, int) { return false; }
+#endif
+} // namespace Imaging
+} // namespace Corvantis
