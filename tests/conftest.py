@@ -52,6 +52,20 @@ def run_python_lines(code, timeout=120, env=None):
     return p.stdout.split("\n")[:-1]
 
 
+# For child-interpreter code: what a call ends with, as the SDK error code,
+# the exception's type name or "no error".
+CHILD_OUTCOME = """
+def outcome(fn, *args):
+    try:
+        fn(*args)
+    except E:
+        return E.errorcode
+    except Exception as e:
+        return type(e).__name__
+    return "no error"
+"""
+
+
 def set_features(cam, **values):
     """Writes features of an initialised camera through its node map, as text."""
     from PyCorv import _PyCorv as m, _sim as sim

@@ -13,7 +13,7 @@ import PyCorv
 from PyCorv import _PyCorv as m
 from PyCorv import _sim as sim
 
-from conftest import first_camera, run_python_lines, set_features
+from conftest import CHILD_OUTCOME, first_camera, run_python_lines, set_features
 from nodemodel_helpers import overload_text
 
 E = m.CorvantisException
@@ -441,16 +441,6 @@ from PyCorv import _PyCorv as m, _sim as sim
 E = m.CorvantisException
 
 
-def outcome(fn, *args):
-    try:
-        fn(*args)
-    except E:
-        return E.errorcode
-    except Exception as e:
-        return type(e).__name__
-    return "no error"
-
-
 def chunk_source(frame_id):
     src = PyCorv.ChunkData.__new__(PyCorv.ChunkData)
     src.this = m.new_ChunkData()
@@ -469,7 +459,7 @@ def image_with_chunks(src):
 
 
 def run_child(body, timeout=300, env=None):
-    return run_python_lines(CHILD_PRELUDE + body, timeout=timeout, env=env)
+    return run_python_lines(CHILD_PRELUDE + CHILD_OUTCOME + body, timeout=timeout, env=env)
 
 
 def test_chunk_data_kept_past_its_image_raises_after_its_memory_went_back():

@@ -12,7 +12,7 @@ import os
 
 import pytest
 
-from conftest import run_python_lines
+from conftest import CHILD_OUTCOME, run_python_lines
 from nodemodel_helpers import NODES_XML_PATH
 
 PRELUDE = """
@@ -22,16 +22,6 @@ from PyCorv import _PyCorv as m, _sim as sim
 E = m.CorvantisException
 XML = open(%r).read()
 sim.ForceReleaseSystem()
-
-
-def outcome(fn, *args):
-    try:
-        fn(*args)
-    except E:
-        return E.errorcode
-    except Exception as e:
-        return type(e).__name__
-    return "no error"
 
 
 def first_camera(system):
@@ -50,7 +40,7 @@ def python_map():
 
 def run(body, timeout=120, env=None):
     """Runs PRELUDE + body in a fresh interpreter; returns the lines it printed."""
-    return run_python_lines(PRELUDE + body, timeout=timeout, env=env)
+    return run_python_lines(PRELUDE + CHILD_OUTCOME + body, timeout=timeout, env=env)
 
 
 def test_everything_kept_across_the_system_release_raises():
