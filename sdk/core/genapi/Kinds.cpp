@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "Engine.h"
+#include "Parse.h"
 
 namespace Corvantis
 {
@@ -19,11 +20,7 @@ namespace Engine
 
     namespace
     {
-        std::string Trim(const std::string& s)
-        {
-            size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
-            return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-        }
+        std::string Trim(const std::string& s) { return TrimBlanks(s); }
 
         ERepresentation ParseRepresentation(const std::string& s)
         {
@@ -77,33 +74,6 @@ namespace Engine
             else
                 std::snprintf(buf, sizeof buf, "%" PRId64, v);
             return buf;
-        }
-
-        bool ParseIntAnyForm(const std::string& text, int64_t& out)
-        {
-            std::string s = Trim(text);
-            bool ok = false;
-            out = ParseIntText(s, ok);
-            if (ok) return true;
-            unsigned a[6];
-            char tail;
-            if (std::sscanf(s.c_str(), "%u.%u.%u.%u%c", &a[0], &a[1], &a[2], &a[3], &tail) == 4)
-            {
-                if (a[0] > 255 || a[1] > 255 || a[2] > 255 || a[3] > 255) return false;
-                out = (int64_t(a[0]) << 24) | (a[1] << 16) | (a[2] << 8) | a[3];
-                return true;
-            }
-            if (std::sscanf(s.c_str(), "%x:%x:%x:%x:%x:%x%c", &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &tail) == 6)
-            {
-                out = 0;
-                for (int i = 0; i < 6; ++i)
-                {
-                    if (a[i] > 255) return false;
-                    out = (out << 8) | a[i];
-                }
-                return true;
-            }
-            return false;
         }
     } // namespace
 
@@ -458,7 +428,7 @@ namespace Engine
         virtual void ValueFromText(const std::string& text, bool Verify)
         {
             int64_t v = 0;
-            if (!ParseIntAnyForm(text, v)) Fail(GENICAM_ERR_INVALID_ARGUMENT, "'" + text + "' is not an integer");
+            if (!ParseIntValue(text, v)) Fail(GENICAM_ERR_INVALID_ARGUMENT, "'" + text + "' is not an integer (decimal or 0x-hexadecimal, within the signed 64-bit range)");
             SetChecked(v, Verify);
         }
 
@@ -1068,9 +1038,8 @@ namespace Engine
         }
         virtual void ValueFromText(const std::string& text, bool Verify)
         {
-            bool ok = false;
-            double v = ParseFloatText(Trim(text), ok);
-            if (!ok) Fail(GENICAM_ERR_INVALID_ARGUMENT, "'" + text + "' is not a number");
+            double v = 0;
+            if (!ParseFloatValue(text, v)) Fail(GENICAM_ERR_INVALID_ARGUMENT, "'" + text + "' is not a floating-point number within the double range");
             SetChecked(v, Verify);
         }
 
@@ -1202,6 +1171,9 @@ namespace Engine
             RegisterT<FloatBase>::Link();
             if (m_reg.length.node || (m_reg.length.i != 4 && m_reg.length.i != 8)) FailAt(m_line, "a float register is 4 or 8 bytes long");
         }
+        // A 4-byte register holds a float: a larger value would be stored as infinity.
+        virtual double DefMin() { return RegLength() == 4 ? -std::numeric_limits<float>::max() : FloatBase::DefMin(); }
+        virtual double DefMax() { return RegLength() == 4 ? std::numeric_limits<float>::max() : FloatBase::DefMax(); }
         virtual double RawGet(bool IgnoreCache)
         {
             size_t len = static_cast<size_t>(RegLength());

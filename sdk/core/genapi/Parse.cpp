@@ -1,0 +1,104 @@
+// Value texts of the node kinds: the strict readers behind FromString.
+#include "Parse.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace Corvantis
+{
+namespace GenApi
+{
+namespace Engine
+{
+    namespace
+    {
+        int DigitValue(char c, int base)
+        {
+            int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
+            return v < base ? v : -1;
+        }
+
+        /** Digits of one base from p to end, at least one; false if any is not one or the number exceeds limit. */
+        bool ReadDigits(const char* p, const char* end, int base, uint64_t limit, uint64_t& out)
+        {
+            if (p == end) return false;
+            uint64_t v = 0;
+            for (; p != end; ++p)
+            {
+                int d = DigitValue(*p, base);
+                if (d < 0) return false;
+                if (v > (limit - static_cast<uint64_t>(d)) / static_cast<uint64_t>(base)) return false;
+                v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+            }
+            out = v;
+            return true;
+        }
+
+        /** count groups of digits separated by sep, each of at most maxDigits digits and at most 255. */
+        bool ReadGroups(const std::string& s, char sep, int count, int base, size_t maxDigits, uint64_t& out)
+        {
+            uint64_t v = 0;
+            size_t pos = 0;
+            for (int i = 0; i < count; ++i)
+            {
+                size_t e = i + 1 < count ? s.find(sep, pos) : s.size();
+                if (e == std::string::npos || e - pos > maxDigits) return false;
+                uint64_t g = 0;
+                if (!ReadDigits(s.data() + pos, s.data() + e, base, 255, g)) return false;
+                v = (v << 8) | g;
+                pos = e + 1;
+            }
+            out = v;
+            return true;
+        }
+    } // namespace
+
+    std::string TrimBlanks(const std::string& s)
+    {
+        size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
+        return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+    }
+
+    bool ParseIntValue(const std::string& text, int64_t& out)
+    {
+        const std::string s = TrimBlanks(text);
+        const char* p = s.data();
+        const char* end = p + s.size();
+        const bool neg = p != end && *p == '-';
+        if (p != end && (*p == '-' || *p == '+')) ++p;
+        const bool hex = end - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
+        const uint64_t magnitude = uint64_t(INT64_MAX) + 1;
+        uint64_t v = 0;
+        if (hex ? ReadDigits(p + 2, end, 16, neg ? magnitude : UINT64_MAX, v) : ReadDigits(p, end, 10, neg ? magnitude : uint64_t(INT64_MAX), v))
+        {
+            // Two's complement: the negation of a magnitude up to 2^63, or a 64-bit pattern.
+            out = static_cast<int64_t>(neg ? 0 - v : v);
+            return true;
+        }
+        if (p != s.data()) return false; // a signed text is a number or nothing
+        if (ReadGroups(s, '.', 4, 10, 3, v) || ReadGroups(s, ':', 6, 16, 2, v))
+        {
+            out = static_cast<int64_t>(v);
+            return true;
+        }
+        return false;
+    }
+
+    bool ParseFloatValue(const std::string& text, double& out)
+    {
+        const std::string s = TrimBlanks(text);
+        // strtod would skip other white space (vertical tab, form feed) in front.
+        if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
+        char* end = nullptr;
+        errno = 0;
+        double v = std::strtod(s.c_str(), &end);
+        if (end != s.c_str() + s.size()) return false;
+        if (errno == ERANGE && std::isinf(v)) return false; // beyond the double range
+        out = v;
+        return true;
+    }
+} // namespace Engine
+} // namespace GenApi
+} // namespace Corvantis
