@@ -394,16 +394,47 @@ namespace Engine
         return m;
     }
 
+    namespace
+    {
+        /** Why a node refuses a read or a write, and what lifts the refusal. */
+        std::string AccessRefusal(bool writing, EAccessMode m, EAccessMode base, NodeBase* implemented, NodeBase* available, NodeBase* locked)
+        {
+            // 1 set, 0 clear, -1 unreadable (as Access counts them)
+            auto flag = [](NodeBase* n) {
+                try
+                {
+                    return n->EvalInt(false, false) != 0 ? 1 : 0;
+                }
+                catch (const Corvantis::Exception&)
+                {
+                    return -1;
+                }
+            };
+            auto quoted = [](NodeBase* n) { return "'" + n->Name() + "'"; };
+            std::string text = std::string(writing ? "not writable" : "not readable") + " (access mode " + std::to_string(static_cast<int>(m)) + "): ";
+            if (implemented && flag(implemented) != 1)
+                return text + "not implemented, as " + quoted(implemented) + (flag(implemented) ? " cannot be read" : " is false");
+            if (available && flag(available) != 1)
+                return text + "not available now, as " + quoted(available) + (flag(available) ? " cannot be read" : " is false");
+            if (writing && (base == RW || base == WO) && locked && flag(locked) != 0)
+                return text + "locked while " + quoted(locked) +
+                       " is set, as it is while the camera acquires; end the acquisition (AcquisitionStop, EndAcquisition) to change it";
+            if (m == NI) return text + "not implemented";
+            if (m == NA) return text + "not available now";
+            return text + (writing ? "the feature is read-only" : "the feature is write-only");
+        }
+    } // namespace
+
     void NodeBase::CheckReadable()
     {
         EAccessMode m = Access();
-        if (m != RO && m != RW) Fail(GENICAM_ERR_ACCESS, "not readable (access mode " + std::to_string(static_cast<int>(m)) + ")");
+        if (m != RO && m != RW) Fail(GENICAM_ERR_ACCESS, AccessRefusal(false, m, BaseAccess(), m_pIsImplemented, m_pIsAvailable, m_pIsLocked));
     }
 
     void NodeBase::CheckWritable()
     {
         EAccessMode m = Access();
-        if (m != WO && m != RW) Fail(GENICAM_ERR_ACCESS, "not writable (access mode " + std::to_string(static_cast<int>(m)) + ")");
+        if (m != WO && m != RW) Fail(GENICAM_ERR_ACCESS, AccessRefusal(true, m, BaseAccess(), m_pIsImplemented, m_pIsAvailable, m_pIsLocked));
     }
 
     EAccessMode NodeBase::GetAccessMode() const
