@@ -50,6 +50,11 @@ XML = HEAD + "".join([
     '<String Name="Str"><Value>abc</Value></String>',
     reg("StringReg", "StrReg", 32, 8),
     reg("Register", "Reg", 40, 4),
+    '<Integer Name="Clear"><Value>0</Value></Integer><Integer Name="Set"><Value>1</Value></Integer>',
+    '<Integer Name="Unavailable"><pIsAvailable>Clear</pIsAvailable><Value>1</Value></Integer>',
+    '<Integer Name="Unimplemented"><pIsImplemented>Clear</pIsImplemented><Value>1</Value></Integer>',
+    '<Integer Name="Locked"><pIsLocked>Set</pIsLocked><Value>1</Value></Integer>',
+    '<Integer Name="WriteOnly"><Value>1</Value><ImposedAccessMode>WO</ImposedAccessMode></Integer>',
     '<Port Name="Device"/>',
 ]) + "</RegisterDescription>"
 
@@ -239,12 +244,27 @@ def test_write_refused_while_acquiring_says_why(camera):
     m.IValue_FromString(width, before)  # writable again once acquisition ended
 
 
-@pytest.mark.parametrize("name,text,reason", [
-    ("DeviceModelName", "x", "not writable (access mode 3): the feature is read-only"),
-])
-def test_other_refused_writes_say_why(camera, name, text, reason):
+def test_read_only_camera_feature_says_so(camera):
     nm = m._SWIG_CamPtr_GetNodeMap(camera)
     with pytest.raises(E) as info:
-        m.IValue_FromString(sim.AsValue(m.INodeMap_GetNode(nm, name)), text)
+        m.IValue_FromString(sim.AsValue(m.INodeMap_GetNode(nm, "DeviceModelName")), "x")
+    assert info.value.errorcode == ACCESS
+    assert "Node 'DeviceModelName': not writable (access mode 3): the feature is read-only" in str(info.value)
+
+
+@pytest.mark.parametrize("name,write,reason", [
+    ("Unavailable", True, "not writable (access mode 1): not available now, as 'Clear' is false"),
+    ("Unavailable", False, "not readable (access mode 1): not available now, as 'Clear' is false"),
+    ("Unimplemented", True, "not writable (access mode 0): not implemented, as 'Clear' is false"),
+    ("Locked", True, "not writable (access mode 3): locked while 'Set' is set"),
+    ("WriteOnly", False, "not readable (access mode 2): the feature is write-only"),
+])
+def test_refused_access_says_why(nodes, name, write, reason):
+    v = value(nodes, name)
+    with pytest.raises(E) as info:
+        if write:
+            m.IValue_FromString(v, "2")
+        else:
+            m.IValue_ToString(v)
     assert info.value.errorcode == ACCESS
     assert reason in str(info.value)
