@@ -1,11 +1,13 @@
 /*
- * The type text of each node pointer class's registry entry: its spellings of the
- * pointer type in the class's own order.  The last one is the name a bare proxy
- * object of the class shows.
+ * Registry type texts that the generator writes in another order than the SDK's:
+ * the alternative spellings of each pointer type, in the entry's own order.  The
+ * last one is the name a bare proxy object of the type shows.  Covered here: the
+ * node pointer classes, the node-map pointer classes, the base handles of the
+ * system and interface families, and the node and value node classes.
  */
 %init %{
   {
-    static const struct { swig_type_info *type; const char *str; } corv_pointer_type_names[] = {
+    static const struct { swig_type_info *type; const char *str; } corv_type_texts[] = {
       { SWIGTYPE_p_Corvantis__GenApi__CPointerT_Corvantis__GenApi__IFloat_Corvantis__GenApi__IBase_t, "Corvantis::GenApi::CPointer< Corvantis::GenApi::IFloat,Corvantis::GenApi::IBase > *" },
       { SWIGTYPE_p_Corvantis__GenApi__CFloatPtr, "Corvantis::GenApi::CFloatPtr *" },
       { SWIGTYPE_p_Corvantis__GenApi__CPointerT_Corvantis__GenApi__IBase_Corvantis__GenApi__IBase_t, "Corvantis::GenApi::CPointer< Corvantis::GenApi::IBase,Corvantis::GenApi::IBase > *|Corvantis::GenApi::CBasePtr *|Corvantis::GenApi::CPointer< IBase,IBase > *" },
@@ -20,8 +22,21 @@
       { SWIGTYPE_p_Corvantis__GenApi__CPointerT_Corvantis__GenApi__IEnumEntry_Corvantis__GenApi__IBase_t, "Corvantis::GenApi::CPointer< Corvantis::GenApi::IEnumEntry,Corvantis::GenApi::IBase > *|Corvantis::GenApi::CEnumEntryPtr *|Corvantis::GenApi::CPointer< IEnumEntry,IBase > *" },
       { SWIGTYPE_p_Corvantis__GenApi__CPointerT_Corvantis__GenApi__ISelector_Corvantis__GenApi__IBase_t, "Corvantis::GenApi::CPointer< Corvantis::GenApi::ISelector,Corvantis::GenApi::IBase > *|Corvantis::GenApi::CSelectorPtr *|Corvantis::GenApi::CPointer< ISelector,IBase > *" },
       { SWIGTYPE_p_Corvantis__GenApi__CPointerT_Corvantis__GenApi__ICommand_Corvantis__GenApi__IBase_t, "Corvantis::GenApi::CCommandPtr *|Corvantis::GenApi::CPointer< Corvantis::GenApi::ICommand,Corvantis::GenApi::IBase > *|Corvantis::GenApi::CPointer< ICommand,IBase > *" },
+      { SWIGTYPE_p_Corvantis__GenApi__CPointerT_Corvantis__GenApi__INodeMap_Corvantis__GenApi__INodeMap_t, "Corvantis::GenApi::CPointer< Corvantis::GenApi::INodeMap,Corvantis::GenApi::INodeMap > *|Corvantis::GenApi::CNodeMapPtr *|Corvantis::GenApi::CPointer< INodeMap,INodeMap > *" },
+      { SWIGTYPE_p_Corvantis__GenApi__CPointerT_Corvantis__GenApi__INodeMapDyn_Corvantis__GenApi__INodeMap_t, "Corvantis::GenApi::CNodeMapDynPtr *|Corvantis::GenApi::CPointer< INodeMapDyn,INodeMap > *|Corvantis::GenApi::CPointer< Corvantis::GenApi::INodeMapDyn,Corvantis::GenApi::INodeMap > *" },
+      { SWIGTYPE_p_Corvantis__GenApi__CPointerT_Corvantis__GenApi__IDeviceInfo_Corvantis__GenApi__INodeMap_t, "Corvantis::GenApi::CPointer< IDeviceInfo,INodeMap > *|Corvantis::GenApi::CDeviceInfoPtr *|Corvantis::GenApi::CPointer< Corvantis::GenApi::IDeviceInfo,Corvantis::GenApi::INodeMap > *" },
+      { SWIGTYPE_p_Corvantis__BasePtrT_Corvantis__ISystem_Corvantis__ISystem_t, "Corvantis::BasePtr< Corvantis::ISystem,Corvantis::ISystem > *|Corvantis::BasePtr< ISystem > *|Corvantis::BasePtr< Corvantis::ISystem > *" },
+      { SWIGTYPE_p_Corvantis__BasePtrT_Corvantis__IInterface_Corvantis__IInterface_t, "Corvantis::BasePtr< IInterface > *|Corvantis::BasePtr< Corvantis::IInterface > *|Corvantis::BasePtr< Corvantis::IInterface,Corvantis::IInterface > *" },
+      { SWIGTYPE_p_Corvantis__GenApi__Node, "Corvantis::GenApi::CNodeRef *|Corvantis::GenApi::Node *|Corvantis::GenApi::CSelectorRef *" },
+      { SWIGTYPE_p_Corvantis__GenApi__ValueNode, "Corvantis::GenApi::ValueNode *|Corvantis::GenApi::CValueRef *" },
+      { SWIGTYPE_p_Corvantis__GenApi__CategoryNode, "Corvantis::GenApi::CategoryNode *|Corvantis::GenApi::CCategoryRef *" },
+      { SWIGTYPE_p_Corvantis__GenApi__IntegerNode, "Corvantis::GenApi::IntegerNode *|Corvantis::GenApi::CIntegerRef *" },
+      { SWIGTYPE_p_Corvantis__GenApi__EnumNode, "Corvantis::GenApi::EnumNode *|Corvantis::GenApi::CEnumerationRef *" },
+      { SWIGTYPE_p_Corvantis__GenApi__StringNode, "Corvantis::GenApi::StringNode *|Corvantis::GenApi::CStringRef *" },
+      { SWIGTYPE_p_Corvantis__GenApi__EnumEntryNode, "Corvantis::GenApi::EnumEntryNode *|Corvantis::GenApi::CEnumEntryRef *" },
+      { SWIGTYPE_p_Corvantis__GenApi__RegisterNode, "Corvantis::GenApi::RegisterNode *|Corvantis::GenApi::CRegisterRef *" },
     };
-    for (size_t i = 0; i < sizeof(corv_pointer_type_names) / sizeof(corv_pointer_type_names[0]); ++i)
-      corv_pointer_type_names[i].type->str = corv_pointer_type_names[i].str;
+    for (size_t i = 0; i < sizeof(corv_type_texts) / sizeof(corv_type_texts[0]); ++i)
+      corv_type_texts[i].type->str = corv_type_texts[i].str;
   }
 %}
