@@ -9,6 +9,9 @@ import pytest
 from PyCorv import _PyCorv as m
 from PyCorv import _sim as sim
 
+from conftest import first_camera
+from test_sim_camera import start
+
 E = m.CorvantisException
 INVALID, OUT_OF_RANGE, ACCESS = -2001, -2002, -2006
 
@@ -189,19 +192,8 @@ DOES_NOT_FIT = {
 
 @pytest.fixture(scope="module")
 def camera():
-    sim.ForceReleaseSystem()
-    sim.SetStartupCameras("CV-SIM-M13,501")
-    try:
-        system = m.System_GetInstance()
-    finally:
-        sim.ResetStartupCameras()
-    cams = m._SWIG_SysPtr_GetCameras(system)
-    cam = m.CameraList_GetByIndex(cams, 0)
-    m.CameraList_Clear(cams)
-    m._SWIG_CamPtr_Init(cam)
-    yield cam
-    m._SWIG_CamPtr_DeInit(cam)
-    del cam, cams, system
+    with first_camera(start("CV-SIM-M13,501")) as cam:
+        yield cam
     sim.ForceReleaseSystem()
 
 
