@@ -545,7 +545,7 @@ def test_user_buffers_hold_the_test_pattern(camera, as_block):
     sim.SetUserBuffers(camera, 2, 256, as_block)
     assert m._SWIG_CamPtr_GetUserBufferCount(camera) == 2
     assert m._SWIG_CamPtr_GetUserBufferTotalSize(camera) == 512
-    setf(camera, TriggerMode="On")
+    setf(camera, TriggerMode="On", TestPattern="Increment")
     m._SWIG_CamPtr_BeginAcquisition(camera)
     execute(camera, "TriggerSoftware")
     img = m._SWIG_CamPtr_GetNextImage(camera, 2000)

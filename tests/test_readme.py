@@ -7,10 +7,10 @@ import sys
 
 import pytest
 
-from conftest import ROOT
+from conftest import ROOT, run_python_lines
 
-BLOCKS = re.findall(r"^```python\n(.*?)^```$", open(os.path.join(ROOT, "README.md"), encoding="utf-8").read(),
-                    re.S | re.M)
+README = open(os.path.join(ROOT, "README.md"), encoding="utf-8").read()
+BLOCKS = re.findall(r"^```python\n(.*?)^```$", README, re.S | re.M)
 
 
 def test_the_readme_has_its_examples():
@@ -24,3 +24,23 @@ def test_readme_example_runs(code, tmp_path):
                        timeout=120)
     assert r.returncode == 0, r.stdout[-2000:] + r.stderr[-4000:]
     assert "Traceback" not in r.stderr, r.stderr[-4000:]
+
+
+def test_the_readme_names_the_picture_the_camera_powers_up_with():
+    said = re.findall(r"`TestPattern` chooses what the camera delivers: `(\w+)` \(the power-up setting", README)
+    env = {k: v for k, v in os.environ.items() if not k.startswith("CORV_SIM_")}
+    shown = run_python_lines("""
+        import PyCorv
+        system = PyCorv.System.GetInstance()
+        cameras = system.GetCameras()
+        cam = cameras.GetByIndex(0)
+        cam.Init()
+        for generator in (PyCorv.TestPatternGeneratorSelector_Sensor, PyCorv.TestPatternGeneratorSelector_PipelineStart):
+            cam.TestPatternGeneratorSelector.SetValue(generator)
+            print(cam.TestPattern.GetCurrentEntry().GetSymbolic())
+        cam.DeInit()
+        del cam
+        cameras.Clear()
+        system.ReleaseInstance()
+    """, env=env)
+    assert said and shown == said * 2

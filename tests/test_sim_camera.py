@@ -5,6 +5,7 @@ Frame IDs start at 0 with every BeginAcquisition and a frame's picture depends
 only on its ID and the settings, so "frame 0 with a setting" is compared with
 "frame 0 at the defaults" (the reference) throughout.
 """
+import os
 import time
 
 import numpy
@@ -199,6 +200,73 @@ def test_test_patterns_bypass_the_chain(mono, reference):
     (_, a), (_, b) = frames(mono, 2)
     m._SWIG_CamPtr_EndAcquisition(mono)
     assert (a == b).all()
+
+
+GENERATORS = ("Sensor", "PipelineStart")
+
+
+@pytest.mark.parametrize("back", [None, "UserSetLoad", "DeviceReset", "FactoryReset"])
+def test_the_camera_powers_up_imaging_the_scene(mono, back):
+    # at power-up, and back at the factory settings, both pattern generators are off
+    if back:
+        for generator in GENERATORS:
+            set_features(mono, TestPatternGeneratorSelector=generator, TestPattern="Increment")
+        set_features(mono, UserSetSelector="Default")
+        execute(mono, back)
+    patterns = []
+    for generator in GENERATORS:
+        set_features(mono, TestPatternGeneratorSelector=generator)
+        patterns.append(getf(mono, "TestPattern"))
+    assert patterns == ["Off", "Off"]
+    # so the first frame, with no pattern chosen, is the scene
+    set_features(mono, PixelFormat="Mono12", AcquisitionFrameRate=200)
+    m._SWIG_CamPtr_BeginAcquisition(mono)
+    (fid, first), = frames(mono)
+    m._SWIG_CamPtr_EndAcquisition(mono)
+    assert fid == 0 and (first.reshape(1024, 1280) == frame0(mono)).all()
+
+
+def test_first_frames_of_a_process_come_on_time():
+    # The scene is made when the camera is initialised, not by the first frame, so a
+    # fresh process's first frames keep the frame period: neither the first image nor
+    # the time stamps after it wait for the scene.
+    out = run_python("""
+        import time
+        import PyCorv
+
+        system = PyCorv.System.GetInstance()
+        cams = system.GetCameras()
+        cam = cams.GetByIndex(0)
+        cam.Init()
+        print(cam.AcquisitionResultingFrameRate.GetValue())
+        print(cam.TestPattern.ToString())
+        cam.TimestampLatch.Execute()
+        print(cam.TimestampLatchValue.GetValue())
+        began = time.monotonic()
+        cam.BeginAcquisition()
+        stamps = []
+        for n in range(5):
+            image = cam.GetNextImage(5000)
+            if n == 0:
+                print(time.monotonic() - began)
+            stamps.append(image.GetTimeStamp())
+            image.Release()
+        cam.EndAcquisition()
+        print(*stamps)
+        cam.DeInit()
+        del cam
+        cams.Clear()
+        system.ReleaseInstance()
+    """, env={k: v for k, v in os.environ.items() if not k.startswith("CORV_SIM_")})
+    assert out.returncode == 0, out.stderr[-3000:]
+    rate, pattern, latched, first, stamps = out.stdout.split("\n")[:5]
+    assert pattern == "Off"
+    period_ns = 1e9 / float(rate)
+    bound_ns = 3 * period_ns + 100e6
+    stamps = [int(t) for t in stamps.split()]
+    assert 0 < stamps[0] - int(latched) < bound_ns
+    assert all(0 < d < bound_ns for d in numpy.diff(stamps)), numpy.diff(stamps)
+    assert float(first) * 1e9 < bound_ns
 
 
 def test_noise_is_seeded_and_off_by_default(mono, reference):

@@ -261,7 +261,8 @@ namespace sim
         RegisterSpace& r = *m_regs;
         r.SetInt(Cam::PixelFormat, m_sensor.Color() ? PixelFormat_BayerRG8 : PixelFormat_Mono8);
         r.SetInt(Cam::GevSCPSPacketSize, config.transport == TL_GEV ? 1500 : 0);
-        // the sensor's generator shows the moving test pattern, the pipeline's is off
+        // both test pattern generators are off: the camera images the scene
+        r.SetSelectedInt(Cam::TestPatternGeneratorSelector, 0, Cam::TestPattern, 0);
         r.SetSelectedInt(Cam::TestPatternGeneratorSelector, 1, Cam::TestPattern, 0);
         // an identity look-up table
         for (uint64_t i = 0; i < kLutEntries; ++i)
@@ -1023,6 +1024,8 @@ namespace sim
 
     void Device::OnInit()
     {
+        // the scene is made now, not by the first frame: frame times are regular from the start
+        m_sensor.Prepare();
         const int64_t set = m_regs->GetInt(Cam::UserSetDefault);
         if (set != kUserSetDefault)
         {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "imaging/Internal.h"
+#include "imaging/Parallel.h"
 
 namespace Corvantis
 {
@@ -40,75 +41,104 @@ namespace sim
 
         inline double Smooth(double t) { return t * t * (3 - 2 * t); }
 
-        /** Value noise of one octave (cell size `cell`), tiling over the scene; 0..1. */
-        double Octave(uint32_t x, uint32_t y, uint32_t cell, uint32_t k)
+        /** One octave of value noise: the hashed value (0..1) of every corner of its cells. */
+        struct Lattice
         {
-            const uint32_t cw = kSceneW / cell, ch = kSceneH / cell;
-            const uint32_t cx = x / cell, cy = y / cell;
-            const double fx = Smooth((x % cell + 0.5) / cell), fy = Smooth((y % cell + 0.5) / cell);
-            auto v = [&](uint32_t i, uint32_t j) { return (Hash(i % cw, j % ch, k) & 0xFFFF) / 65535.0; };
-            const double a = v(cx, cy), b = v(cx + 1, cy), c = v(cx, cy + 1), d = v(cx + 1, cy + 1);
-            return (a + (b - a) * fx) * (1 - fy) + (c + (d - c) * fx) * fy;
-        }
+            uint32_t cell = 0, cw = 0, ch = 0;
+            std::vector<double> v;
 
-        std::vector<double> Landscape(uint32_t salt)
+            Lattice(uint32_t cell_, uint32_t k) : cell(cell_), cw(kSceneW / cell_), ch(kSceneH / cell_), v((size_t)cw * ch)
+            {
+                for (uint32_t j = 0; j < ch; ++j)
+                    for (uint32_t i = 0; i < cw; ++i)
+                        v[(size_t)j * cw + i] = (Hash(i, j, k) & 0xFFFF) / 65535.0;
+            }
+
+            /** The octave at site (x, y), tiling over the scene; 0..1. */
+            double At(uint32_t x, uint32_t y) const
+            {
+                const uint32_t cx = x / cell, cy = y / cell;
+                const uint32_t cx1 = (cx + 1) % cw, cy1 = (cy + 1) % ch;
+                const double fx = Smooth((x % cell + 0.5) / cell), fy = Smooth((y % cell + 0.5) / cell);
+                const double* r0 = &v[(size_t)cy * cw];
+                const double* r1 = &v[(size_t)cy1 * cw];
+                const double a = r0[cx], b = r0[cx1], c = r1[cx], d = r1[cx1];
+                return (a + (b - a) * fx) * (1 - fy) + (c + (d - c) * fx) * fy;
+            }
+        };
+
+        /** Fractal value noise: five octaves from cells of 128 sites down to 8, each half as strong. */
+        class Landscape
         {
-            std::vector<double> out((size_t)kSceneW * kSceneH);
-            for (uint32_t y = 0; y < kSceneH; ++y)
-                for (uint32_t x = 0; x < kSceneW; ++x)
+          public:
+            explicit Landscape(uint32_t salt)
+            {
+                for (uint32_t k = 0, cell = 128; k < kOctaves; ++k, cell /= 2)
+                    m_octaves.emplace_back(cell, k + salt);
+            }
+
+            double At(uint32_t x, uint32_t y) const
+            {
+                double v = 0, a = 0.5, sum = 0;
+                for (const Lattice& o : m_octaves)
                 {
-                    double v = 0, a = 0.5, sum = 0;
-                    for (uint32_t k = 0, cell = 128; k < 5; ++k, cell /= 2, a *= 0.5)
-                    {
-                        v += a * Octave(x, y, cell, k + salt);
-                        sum += a;
-                    }
-                    out[(size_t)y * kSceneW + x] = v / sum;
+                    v += a * o.At(x, y);
+                    sum += a;
+                    a *= 0.5;
                 }
-            return out;
-        }
+                return v / sum;
+            }
+
+          private:
+            static constexpr uint32_t kOctaves = 5;
+            std::vector<Lattice> m_octaves;
+        };
 
         Scene* MakeScene(bool color)
         {
             std::unique_ptr<Scene> s(new Scene);
-            const std::vector<double> light = Landscape(0);
-            std::vector<double> hue;
+            const Landscape light(0);
+            std::unique_ptr<Landscape> hue;
             if (color)
-                hue = Landscape(17);
+                hue.reset(new Landscape(17));
             for (int c = 0; c < (color ? 3 : 1); ++c)
                 s->plane[c].resize((size_t)kSceneW * kSceneH);
-            for (uint32_t y = 0; y < kSceneH; ++y)
-                for (uint32_t x = 0; x < kSceneW; ++x)
-                {
-                    const size_t i = (size_t)y * kSceneW + x;
-                    double v = light[i];
-                    // sharp shapes: a dark grid of thin lines, bright discs, a ramp band
-                    if (x % 256 < 3 || y % 256 < 3)
-                        v *= 0.25;
-                    const double dx = (double)(x % 512) - 300, dy = (double)(y % 512) - 180;
-                    if (dx * dx + dy * dy < 60.0 * 60.0)
-                        v = 0.92;
-                    if (y % 512 >= 400 && y % 512 < 432)
-                        v = (x % 512) / 511.0;
-                    v = std::min(1.0, std::max(0.0, v));
-                    const double dn = 250.0 + 3300.0 * v;
-                    if (!color)
+            // every site is a function of its position alone: rows in bands on the SDK's workers
+            Imaging::ParallelRows(kSceneH, (uint64_t)kSceneW * (color ? 16 : 8), [&](uint32_t first, uint32_t last) {
+                for (uint32_t y = first; y < last; ++y)
+                    for (uint32_t x = 0; x < kSceneW; ++x)
                     {
-                        s->plane[0][i] = (uint16_t)std::lround(dn);
-                        continue;
+                        const size_t i = (size_t)y * kSceneW + x;
+                        double v = light.At(x, y);
+                        // sharp shapes: a dark grid of thin lines, bright discs, a ramp band
+                        if (x % 256 < 3 || y % 256 < 3)
+                            v *= 0.25;
+                        const double dx = (double)(x % 512) - 300, dy = (double)(y % 512) - 180;
+                        if (dx * dx + dy * dy < 60.0 * 60.0)
+                            v = 0.92;
+                        if (y % 512 >= 400 && y % 512 < 432)
+                            v = (x % 512) / 511.0;
+                        v = std::min(1.0, std::max(0.0, v));
+                        const double dn = 250.0 + 3300.0 * v;
+                        if (!color)
+                        {
+                            s->plane[0][i] = (uint16_t)std::lround(dn);
+                            continue;
+                        }
+                        const double h = hue->At(x, y) * 6.283185307179586 * 1.5;
+                        const double w[3] = {0.70 + 0.30 * std::cos(h), 0.70 + 0.30 * std::cos(h - 2.0943951023931953),
+                                             0.70 + 0.30 * std::cos(h + 2.0943951023931953)};
+                        for (int c = 0; c < 3; ++c)
+                            s->plane[c][i] = (uint16_t)std::min<long>(kSensorMax, std::lround(dn * w[c]));
                     }
-                    const double h = hue[i] * 6.283185307179586 * 1.5;
-                    const double w[3] = {0.70 + 0.30 * std::cos(h), 0.70 + 0.30 * std::cos(h - 2.0943951023931953),
-                                         0.70 + 0.30 * std::cos(h + 2.0943951023931953)};
-                    for (int c = 0; c < 3; ++c)
-                        s->plane[c][i] = (uint16_t)std::min<long>(kSensorMax, std::lround(dn * w[c]));
-                }
+            });
             return s.release();
         }
 
         const Scene& TheScene(bool color)
         {
-            // never destroyed: stream threads may render while the process exits
+            // made once per process, on first use; never destroyed: stream threads may
+            // render while the process exits
             if (!color)
             {
                 static const Scene* grey = MakeScene(false);
@@ -226,6 +256,11 @@ namespace sim
     Sensor::Sensor(bool color) : m_color(color), m_tables(new Tables) {}
 
     Sensor::~Sensor() {}
+
+    void Sensor::Prepare() const
+    {
+        Imaging::Guarded(__FUNCTION__, [&] { TheScene(m_color); });
+    }
 
     bool Sensor::Supports(int pf) const
     {

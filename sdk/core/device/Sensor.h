@@ -1,9 +1,11 @@
 //=============================================================================
 // The sensor model of the simulated cameras.
 //
-// With the test pattern off a camera images a scene of its own: a textured
-// landscape (fractal value noise with a few sharp shapes) that scrolls by a
-// fixed step per frame, so frame n always shows the same picture.  The scene
+// With the test pattern off, as a camera powers up, it images a scene of its
+// own: a textured landscape (fractal value noise with a few sharp shapes) that
+// scrolls by a fixed step per frame, so frame n always shows the same picture.
+// The scene is made once per process, when Init first opens a camera of its
+// kind, so that the first frames are not late.  The scene
 // gives each photosite a signal of 0..4095 DN (12 bits) at the reference
 // exposure (10 ms, 0 dB); the imaging chain then applies, in this order:
 //
@@ -94,6 +96,13 @@ namespace sim
         ~Sensor();
 
         bool Color() const { return m_color; }
+
+        /**
+         * Makes the scene the sensor images (once per process; later calls return at
+         * once), so that the first exposure need not wait for it.  Throws the SDK's
+         * error when there is no memory for it.
+         */
+        void Prepare() const;
 
         /** True when the sensor can deliver this pixel format. */
         bool Supports(int pixelFormat) const;

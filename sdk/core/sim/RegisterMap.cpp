@@ -91,7 +91,6 @@ namespace Sim
             {"BinningHorizontal", 1LL, 0.0, nullptr},
             {"Width", 1280LL, 0.0, nullptr},
             {"CompressionRatio", 0LL, 1.0, nullptr},
-            {"TestPattern", 1LL, 0.0, nullptr},
             {"BinningVertical", 1LL, 0.0, nullptr},
             {"DecimationHorizontal", 1LL, 0.0, nullptr},
             {"SensorHeight", 1024LL, 0.0, nullptr},
