@@ -243,14 +243,21 @@ static void corv_pass_thread_end() {
 /* The release of a reference by the runtime's reference holder (its destructor,
    rewritten by the post-processor).  While the interpreter shuts down, a thread
    without the lock that asked for it would be ended, and one that is being ended
-   unwinds through here: either way the reference is left behind instead. */
+   unwinds through here: either way the reference is left behind instead.  Late in
+   the shutdown the interpreter forgets its threads: PyGILState_Check then answers
+   yes on every thread, but no thread has a state of its own any more, and asking
+   would throw from a destructor (which ends the process). */
 static void corv_release_reference(PyObject *obj) {
   if (!obj)
     return;
-  if (_Py_IsFinalizing() && !PyGILState_Check())
+  if (_Py_IsFinalizing() && (!PyGILState_GetThisThreadState() || !PyGILState_Check()))
     return;
-  CorvPythonThreadBlock block;
-  Py_DECREF(obj);
+  try {
+    CorvPythonThreadBlock block;
+    Py_DECREF(obj);
+  } catch (const std::runtime_error &) {
+    /* the shutdown went that far between the test above and the request */
+  }
 }
 /* A director's Python object is looked at only with the lock: an action that runs
    without it (the generator's disown functions, which take a reference on the
