@@ -153,6 +153,9 @@ CASES = [(s, d) for s in SOURCES for d in DELETES]
 if phase == "released":
     # one proxy per case, taken while the objects lived; then everything ends
     taken = [make() for (name, make) in SOURCES for d in DELETES]
+    for proxy in taken:  # the copies from lists give up their shares, so the objects end
+        if "List" in type(proxy).__name__ or "Ptr" in type(proxy).__name__:
+            type(proxy).__swig_destroy__(proxy)
     m._SWIG_CamPtr_EndAcquisition(cam)
     m._SWIG_CamPtr_DeInit(cam)
     m._SWIG_SysPtr_UnregisterLoggingEventHandler(system, logs)

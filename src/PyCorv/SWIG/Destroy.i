@@ -37,7 +37,11 @@ SWIGINTERN std::unordered_set<const void *> &corv_made_records() {
 }
 SWIGINTERN void corv_made_record(const void *p) {
   std::lock_guard<std::mutex> g(corv_made_records_lock());
-  corv_made_records().insert(p);
+  try {
+    corv_made_records().insert(p);
+  } catch (const std::bad_alloc &) {
+    /* no room to note it: its destroy function leaves it (a leak, never a crash) */
+  }
 }
 /* True (once) for a record a constructor made: its destroy function may delete it. */
 SWIGINTERN bool corv_take_made_record(const void *p) {
