@@ -237,7 +237,8 @@ TAKERS = {"delete_Camera", "delete_CameraBase", "delete_ICameraBase", "delete_IS
 @pytest.mark.parametrize("phase", ["live", "released"])
 def test_destroy_functions_leave_lent_objects_to_their_owners(phase):
     outcomes, cases, crashes = sweep(phase)
-    assert crashes == []
+    assert not crashes, "\n".join("%s / %s: status %s %s" % (c[0] + c[1:]) if isinstance(c[0], tuple) else repr(c)
+                                   for c in crashes)
     assert len(outcomes) == cases
     assert {d for (d, source), outcome in outcomes.items() if outcome == "None"} == TAKERS
     # chunk data an image owns is refused with the SDK's error, as before
