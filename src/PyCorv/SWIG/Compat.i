@@ -326,6 +326,8 @@ SWIGINTERN void corv_clear_proxy(PyObject *obj) {
 %typemap(argout, noblock=1) SWIGTYPE *self {
   if (corv_starts_with("$symname", "delete_")) corv_clear_proxy($input);
 }
+/* What a destroy function does with an object that is not the caller's to destroy. */
+%include "Destroy.i"
 
 /* ---- references and values: None fits the variant test --------------------------- */
 %typemap(typecheck, precedence=SWIG_TYPECHECK_POINTER, noblock=1) SWIGTYPE & {
