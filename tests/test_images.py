@@ -897,6 +897,8 @@ def test_release_while_another_thread_copies_the_pixels(corv, fast_camera):
         assert all(r is True for r in seen[:-1]), seen
 
 
+@pytest.mark.skipif(os.environ.get("PYCORV_SANITIZE") == "1",
+                    reason="the sanitizer build frees every block: reads past a buffer are caught, not reused")
 def test_frame_sized_blocks_are_reused():
     """A loop converting and exporting frames takes its blocks from the SDK's pool: no
     fresh pages are faulted in per frame (a fresh 5 MP colour frame and its array are

@@ -10,6 +10,7 @@
 #include <pthread.h>
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -23,7 +24,14 @@ namespace Imaging
 {
     namespace
     {
+#if defined(__SANITIZE_ADDRESS__)
+        // Under the address sanitizer every block is the C allocator's, freed when it
+        // goes back: a read past an image buffer, or after its image ended, is reported
+        // instead of landing in a block kept for reuse.
+        constexpr size_t kMinBlock = SIZE_MAX;
+#else
         constexpr size_t kMinBlock = 256 * 1024;
+#endif
         constexpr size_t kMaxBlocks = 16;
         constexpr size_t kMaxBytes = 160u * 1024 * 1024;
 
