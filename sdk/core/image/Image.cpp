@@ -424,29 +424,31 @@ namespace Corvantis
         std::shared_ptr<void> mem = Allocate(size, held.Data());
         // the image's own buffer (a stream's, say) is not released: only replaced here
         std::shared_ptr<void> old; // freed after the lock is given up
-        std::lock_guard<std::mutex> hold(d.holdLock);
-        old = std::move(d.memory);
-        d.streamPixels = false;
-        d.pixelsGone = false;
-        d.memory = std::move(mem);
-        d.data = static_cast<uint8_t*>(d.memory.get());
-        d.bufferSize = size;
-        d.width = s.width;
-        d.height = s.height;
-        d.xOffset = s.xOffset;
-        d.yOffset = s.yOffset;
-        d.xPadding = s.xPadding;
-        d.yPadding = s.yPadding;
-        d.pixelFormat = s.pixelFormat;
-        d.id = s.id;
-        d.frameId = s.frameId;
-        d.timeStamp = s.timeStamp;
-        d.chunkLayoutId = s.chunkLayoutId;
-        d.validPayloadSize = s.validPayloadSize;
-        d.payloadType = s.payloadType;
-        d.status = s.status;
-        d.colorProcessing = s.colorProcessing;
-        d.incomplete = s.incomplete;
+        {
+            std::lock_guard<std::mutex> hold(d.holdLock);
+            old = std::move(d.memory);
+            d.streamPixels = false;
+            d.pixelsGone = false;
+            d.memory = std::move(mem);
+            d.data = static_cast<uint8_t*>(d.memory.get());
+            d.bufferSize = size;
+            d.width = s.width;
+            d.height = s.height;
+            d.xOffset = s.xOffset;
+            d.yOffset = s.yOffset;
+            d.xPadding = s.xPadding;
+            d.yPadding = s.yPadding;
+            d.pixelFormat = s.pixelFormat;
+            d.id = s.id;
+            d.frameId = s.frameId;
+            d.timeStamp = s.timeStamp;
+            d.chunkLayoutId = s.chunkLayoutId;
+            d.validPayloadSize = s.validPayloadSize;
+            d.payloadType = s.payloadType;
+            d.status = s.status;
+            d.colorProcessing = s.colorProcessing;
+            d.incomplete = s.incomplete;
+        }
         // the chunk values go with the copy (they never change: both images share them)
         std::shared_ptr<const ChunkValues> chunks = ChunkValuesOf(s);
         if (chunks)
