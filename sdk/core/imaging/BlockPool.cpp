@@ -32,6 +32,9 @@ namespace Imaging
 #else
         constexpr size_t kMinBlock = 256 * 1024;
 #endif
+        // Readable bytes past a mapped block's end: vector code reading rows (a scaler's,
+        // a codec's) may load a few bytes beyond the last one, as it may past a heap block.
+        constexpr size_t kTail = 256;
         constexpr size_t kMaxBlocks = 16;
         constexpr size_t kMaxBytes = 160u * 1024 * 1024;
 
@@ -67,7 +70,7 @@ namespace Imaging
         {
             if (size >= kMinBlock)
             {
-                void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                void* p = mmap(nullptr, size + kTail, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
                 return p == MAP_FAILED ? nullptr : p;
             }
             void* p = nullptr;
@@ -77,7 +80,7 @@ namespace Imaging
         void FreeBlock(void* block, size_t size)
         {
             if (size >= kMinBlock)
-                munmap(block, size);
+                munmap(block, size + kTail);
             else
                 std::free(block);
         }

@@ -177,7 +177,8 @@ SWIGINTERN PyObject *corv_image_array(const corv_image_bytes &bytes, size_t size
     Py_DECREF(descr);
     CORV_IMAGE_THROW(line, func, "The image has no data.", Corvantis::CORVANTIS_ERR_INVALID_BUFFER);
   }
-  if (contiguous && corv_pool_arrays()) {
+  /* (NumPy gives an empty array zero strides: those keep the layout's through malloc) */
+  if (contiguous && size && corv_pool_arrays()) {
     PyObject *arr = corv_pooled_array(descr, nd, dims, line, func);
     if (arr && size) std::memcpy(PyArray_DATA((PyArrayObject *)arr), bytes.data, size);
     return arr;
