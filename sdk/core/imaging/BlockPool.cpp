@@ -66,13 +66,38 @@ namespace Imaging
             return *pool;
         }
 
+        /**
+         * A mapping of `bytes`; one of kHugeFrom bytes or more starts at a huge-page
+         * boundary and asks for huge pages, as NumPy does for its large arrays: a frame
+         * read or written through 4 KiB pages spends its time on address translation.
+         */
+        void* Map(size_t bytes)
+        {
+            constexpr size_t kHuge = 2u << 20, kHugeFrom = 4u << 20, kPage = 4096;
+            if (bytes < kHugeFrom)
+            {
+                void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                return p == MAP_FAILED ? nullptr : p;
+            }
+            const size_t len = bytes + kHuge;
+            void* m = mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (m == MAP_FAILED)
+                return nullptr;
+            char* const p = static_cast<char*>(m);
+            char* const start = p + (kHuge - reinterpret_cast<uintptr_t>(p) % kHuge) % kHuge;
+            char* const end = start + (bytes + kPage - 1) / kPage * kPage;
+            if (start > p)
+                munmap(p, static_cast<size_t>(start - p));
+            if (p + len > end)
+                munmap(end, static_cast<size_t>(p + len - end));
+            madvise(start, static_cast<size_t>(end - start), MADV_HUGEPAGE); // a hint: refused is fine
+            return start;
+        }
+
         void* NewBlock(size_t size)
         {
             if (size >= kMinBlock)
-            {
-                void* p = mmap(nullptr, size + kTail, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-                return p == MAP_FAILED ? nullptr : p;
-            }
+                return Map(size + kTail);
             void* p = nullptr;
             return posix_memalign(&p, 64, size ? size : 1) == 0 ? p : nullptr;
         }
