@@ -877,7 +877,8 @@ def test_release_while_another_thread_copies_the_pixels(corv, fast_camera):
         seen = []
 
         def reader():
-            while True:
+            end = time.monotonic() + 60
+            while time.monotonic() < end:
                 try:
                     a = corv._SWIG_ImgPtr_GetNDArray(img)
                 except corv.CorvantisException:
@@ -885,7 +886,7 @@ def test_release_while_another_thread_copies_the_pixels(corv, fast_camera):
                     return
                 seen.append(zlib.crc32(a) == crc)
 
-        t = threading.Thread(target=reader)
+        t = threading.Thread(target=reader, daemon=True)
         t.start()
         deadline = time.monotonic() + 30
         while len(seen) < 3 and time.monotonic() < deadline:
@@ -902,7 +903,9 @@ def test_release_while_another_thread_copies_the_pixels(corv, fast_camera):
 def test_frame_sized_blocks_are_reused():
     """A loop converting and exporting frames takes its blocks from the SDK's pool: no
     fresh pages are faulted in per frame (a fresh 5 MP colour frame and its array are
-    some 7,000 faults).  Releasing the system gives the blocks kept back to the system."""
+    some 7,000 faults; a 36 MiB frame is beyond what the C allocator keeps mapped, so
+    there it happens whatever the allocator's state).  Releasing the system gives the
+    blocks kept back to the system."""
     lines = run_python_lines_checked("""
         import resource
         import numpy as np
@@ -914,9 +917,10 @@ def test_frame_sized_blocks_are_reused():
                 return int(f.read().split()[1]) * 4096 / 2**20
         system = m.System_GetInstance()
         bayer = m.Image_Create(2448, 2048, 0, 0, 4, np.arange(2448 * 2048, dtype=np.uint32).astype(np.uint8))
+        big = m.Image_Create(6144, 6144, 0, 0, 0, np.zeros(6144 * 6144, np.uint8))
         nd, convert = m._SWIG_ImgPtr_GetNDArray, m._SWIG_ImgPtr_Convert
         for what, step in (("RGB8", lambda: nd(convert(bayer, 63))), ("BGR8", lambda: nd(convert(bayer, 27))),
-                           ("raw", lambda: nd(bayer))):
+                           ("raw", lambda: nd(bayer)), ("36MiB", lambda: nd(convert(big, 0)))):
             for _ in range(5):
                 a = step()
             f0 = faults()
@@ -926,15 +930,15 @@ def test_frame_sized_blocks_are_reused():
         ref = nd(convert(bayer, 63))
         a = nd(convert(bayer, 63))
         print("same", bool((a == ref).all()) and not a.flags.writeable and a.flags.owndata and a.base is None)
-        del a, ref
+        del a, ref, big
         before = rss_mb()
         m._SWIG_SysPtr_ReleaseInstance(system)
         print("returned", before - rss_mb())
     """)
-    per_frame = {l.split()[0]: float(l.split()[1]) for l in lines[:3]}
+    per_frame = {l.split()[0]: float(l.split()[1]) for l in lines[:4]}
     assert all(f < 100 for f in per_frame.values()), per_frame
-    assert lines[3] == "same True"
-    assert float(lines[4].split()[1]) > 20, lines
+    assert lines[4] == "same True"
+    assert float(lines[5].split()[1]) > 20, lines
 
 
 def run_python_lines_checked(code):
