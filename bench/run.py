@@ -172,6 +172,7 @@ def pipeline_rows():
          cv2.COLOR_BayerRG2RGB_VNG, "cvtColor Bayer2RGB_VNG", 3),
         ("RGB8 -> Mono8", img_rgb, PF_MONO8, m.DEFAULT, rgb, cv2.COLOR_RGB2GRAY, "cvtColor RGB2GRAY", 20),
         ("RGB8 -> BGR8", img_rgb, PF_BGR8, m.DEFAULT, rgb, cv2.COLOR_RGB2BGR, "cvtColor RGB2BGR", 20),
+        ("Mono8 -> RGB8", img_mono, PF_RGB8, m.DEFAULT, mono, cv2.COLOR_GRAY2RGB, "cvtColor GRAY2RGB", 20),
     ]
     for name, img, pf, alg, src, code, peer_name, number in conversions:
         ours_one, peer = pair(one_thread(sim, lambda: convert(img, pf, alg)), lambda: cv2.cvtColor(src, code), number)
@@ -260,14 +261,17 @@ nd = m._SWIG_ImgPtr_GetNDArray
 def faults():
     return resource.getrusage(resource.RUSAGE_SELF).ru_minflt
 loops = []
+def step(pf):
+    img = get_next(cam, 1000)
+    a = nd(convert(img, pf)) if pf is not None else nd(img)
+    release(img)
+    return a
 for name, pf in (("RGB8", 63), ("BGR8", 27), ("raw", None)):
     for _ in range(5):
-        release(get_next(cam, 1000))
+        a = step(pf)
     f0, t0 = faults(), timeit.default_timer()
     for _ in range(frames):
-        img = get_next(cam, 1000)
-        a = nd(convert(img, pf)) if pf is not None else nd(img)
-        release(img)
+        a = step(pf)
     loops.append("%s:%.2f:%.1f" % (name, frames / (timeit.default_timer() - t0), (faults() - f0) / frames))
 m._SWIG_CamPtr_EndAcquisition(cam)
 m._SWIG_CamPtr_DeInit(cam)
