@@ -70,19 +70,29 @@ namespace Corvantis
             return mem;
         }
 
-        /** Gives the image the buffer mem for geometry g. */
-        void Install(Image::ImageData& d, const Imaging::Geometry& g, size_t offsetX, size_t offsetY,
-                     std::shared_ptr<void> mem)
+        /**
+         * Under the image's holdLock: its pixels become mem, size bytes of its own (a
+         * stream's buffer it held is not given back: only replaced); returns the
+         * memory it held, for the caller to let go of after the lock.
+         */
+        std::shared_ptr<void> OwnPixels(Image::ImageData& d, std::shared_ptr<void> mem, size_t size)
         {
-            const size_t size = g.ImageSize();
-            std::shared_ptr<void> old; // freed after the lock is given up
-            std::lock_guard<std::mutex> hold(d.holdLock);
-            old = std::move(d.memory);
+            std::shared_ptr<void> old = std::move(d.memory);
             d.streamPixels = false;
             d.pixelsGone = false;
             d.memory = std::move(mem);
             d.data = static_cast<uint8_t*>(d.memory.get());
             d.bufferSize = size;
+            return old;
+        }
+
+        /** Gives the image the buffer mem for geometry g. */
+        void Install(Image::ImageData& d, const Imaging::Geometry& g, size_t offsetX, size_t offsetY,
+                     std::shared_ptr<void> mem)
+        {
+            std::shared_ptr<void> old; // freed after the lock is given up
+            std::lock_guard<std::mutex> hold(d.holdLock);
+            old = OwnPixels(d, std::move(mem), g.ImageSize());
             d.width = g.width;
             d.height = g.height;
             d.xOffset = offsetX;
@@ -422,16 +432,10 @@ namespace Corvantis
         const ImageAccess::PixelHold held(src);
         const size_t size = held.Data() ? held.Size() : 0;
         std::shared_ptr<void> mem = Allocate(size, held.Data());
-        // the image's own buffer (a stream's, say) is not released: only replaced here
         std::shared_ptr<void> old; // freed after the lock is given up
         {
             std::lock_guard<std::mutex> hold(d.holdLock);
-            old = std::move(d.memory);
-            d.streamPixels = false;
-            d.pixelsGone = false;
-            d.memory = std::move(mem);
-            d.data = static_cast<uint8_t*>(d.memory.get());
-            d.bufferSize = size;
+            old = OwnPixels(d, std::move(mem), size);
             d.width = s.width;
             d.height = s.height;
             d.xOffset = s.xOffset;
