@@ -15,9 +15,11 @@
    Pillow at the same quality and subsampling                (>= 0.9); PNG
    against cv2.imwrite at the same zlib level                (>= 1.0); channel
    statistics against np.bincount with min, max and mean     (>= 1.0)
-5. The acquisition loop GetNextImage -> Convert(RGB8) -> Release from a 2448x2048
-   BayerRG8 camera (CV-SIM-C50) on 2 cores, frames per second against the camera's
-   frame rate, and the same conversion of a 2448x2048 frame on 2 cores (>= 30 fps)
+5. The acquisition loop GetNextImage -> Convert(RGB8) -> GetNDArray -> Release from a
+   2448x2048 BayerRG8 camera (CV-SIM-C50) on 2 cores, frames per second against the
+   camera's frame rate (>= 0.95), and page faults per frame; the same with
+   Convert(BGR8) and with GetNDArray of the raw frame; and the conversion alone of a
+   2448x2048 frame on 2 cores (>= 30 fps)
 
 The camera is configured through node pointers (CValuePtr, CFloatPtr); the node
 read goes through a CIntegerPtr.  The peers (opencv-python-headless, Pillow) are
@@ -170,6 +172,7 @@ def pipeline_rows():
          cv2.COLOR_BayerRG2RGB_VNG, "cvtColor Bayer2RGB_VNG", 3),
         ("RGB8 -> Mono8", img_rgb, PF_MONO8, m.DEFAULT, rgb, cv2.COLOR_RGB2GRAY, "cvtColor RGB2GRAY", 20),
         ("RGB8 -> BGR8", img_rgb, PF_BGR8, m.DEFAULT, rgb, cv2.COLOR_RGB2BGR, "cvtColor RGB2BGR", 20),
+        ("Mono8 -> RGB8", img_mono, PF_RGB8, m.DEFAULT, mono, cv2.COLOR_GRAY2RGB, "cvtColor GRAY2RGB", 20),
     ]
     for name, img, pf, alg, src, code, peer_name, number in conversions:
         ours_one, peer = pair(one_thread(sim, lambda: convert(img, pf, alg)), lambda: cv2.cvtColor(src, code), number)
@@ -232,7 +235,7 @@ def pipeline_rows():
 # ---------------------------------------------------------------------------
 
 ACQ_CHILD = """
-import os, sys, timeit
+import os, resource, sys, timeit
 import numpy as np
 os.sched_setaffinity(0, sorted(os.sched_getaffinity(0))[:2])
 from PyCorv import _PyCorv as m, _sim as sim
@@ -254,14 +257,22 @@ camera_fps = m._SWIG_CFltPtr_GetValue(rate)
 size = (m.CIntegerPtr_GetValue(w), m.CIntegerPtr_GetValue(h))
 m._SWIG_CamPtr_BeginAcquisition(cam)
 get_next, convert, release = m._SWIG_CamPtr_GetNextImage, m._SWIG_ImgPtr_Convert, m._SWIG_ImgPtr_Release
-for _ in range(5):
-    release(get_next(cam, 1000))
-t0 = timeit.default_timer()
-for _ in range(frames):
+nd = m._SWIG_ImgPtr_GetNDArray
+def faults():
+    return resource.getrusage(resource.RUSAGE_SELF).ru_minflt
+loops = []
+def step(pf):
     img = get_next(cam, 1000)
-    convert(img, 63)
+    a = nd(convert(img, pf)) if pf is not None else nd(img)
     release(img)
-loop_fps = frames / (timeit.default_timer() - t0)
+    return a
+for name, pf in (("RGB8", 63), ("BGR8", 27), ("raw", None)):
+    for _ in range(5):
+        a = step(pf)
+    f0, t0 = faults(), timeit.default_timer()
+    for _ in range(frames):
+        a = step(pf)
+    loops.append("%s:%.2f:%.1f" % (name, frames / (timeit.default_timer() - t0), (faults() - f0) / frames))
 m._SWIG_CamPtr_EndAcquisition(cam)
 m._SWIG_CamPtr_DeInit(cam)
 del cam, w, h, rate
@@ -270,19 +281,20 @@ m._SWIG_SysPtr_ReleaseInstance(system)
 # the conversion alone of a full 2448x2048 frame on the same 2 cores
 frame = m.Image_Create(2448, 2048, 0, 0, 4, np.random.default_rng(2).integers(0, 256, 2448 * 2048, dtype=np.uint8))
 t = min(timeit.repeat(lambda: release(convert(frame, 63)), number=10, repeat=5)) / 10
-print(size[0], size[1], camera_fps, loop_fps, 1.0 / t, sim.ImagingThreads())
+print(size[0], size[1], camera_fps, 1.0 / t, sim.ImagingThreads(), *loops)
 """
 
 
 def acquisition_on_two_cores():
     # a 5 MP colour camera (2448 x 2048 BayerRG8)
     env = dict(os.environ, CORV_SIM_CAMERAS="CV-SIM-C50")
-    r = subprocess.run([sys.executable, "-c", ACQ_CHILD, "150"], capture_output=True, text=True, timeout=300,
+    r = subprocess.run([sys.executable, "-c", ACQ_CHILD, "300"], capture_output=True, text=True, timeout=300,
                        env=env)
     if r.returncode != 0:
         raise RuntimeError(r.stderr.strip()[-2000:])
-    w, h, camera_fps, loop_fps, frame_fps, threads = r.stdout.split()
-    return int(w), int(h), float(camera_fps), float(loop_fps), float(frame_fps), int(threads)
+    w, h, camera_fps, frame_fps, threads, *loops = r.stdout.split()
+    loops = [(name, float(fps), float(faults)) for name, fps, faults in (l.split(":") for l in loops)]
+    return int(w), int(h), float(camera_fps), loops, float(frame_fps), int(threads)
 
 
 def main():
@@ -312,11 +324,14 @@ def main():
         print(line)
     print("   JPEG sizes at quality 75: ours (4:4:4) %d bytes, Pillow 4:4:4 %d bytes, Pillow's default 4:2:0 %d bytes"
           % sizes)
-    w, h, camera_fps, loop_fps, frame_fps, threads2 = acquisition_on_two_cores()
-    print("5. on 2 cores (%d imaging threads): GetNextImage -> Convert(RGB8) -> Release, BayerRG8 %dx%d camera  [>= 30 fps]"
-          % (threads2, w, h))
-    print("   %.1f fps  (camera %.1f fps)" % (loop_fps, camera_fps))
-    print("   BayerRG8 -> RGB8 of a 2448x2048 frame: %.1f fps" % frame_fps)
+    w, h, camera_fps, loops, frame_fps, threads2 = acquisition_on_two_cores()
+    print("5. on 2 cores (%d imaging threads), BayerRG8 %dx%d camera at %.1f fps: the loop's rate against the "
+          "camera's  [>= 0.95]" % (threads2, w, h, camera_fps))
+    for name, fps, faults in loops:
+        step = "Convert(%s) -> GetNDArray" % name if name != "raw" else "GetNDArray of the raw frame"
+        print("   GetNextImage -> %-26s -> Release  %.2f   (%.1f fps, %.1f page faults per frame)"
+              % (step, fps / camera_fps, fps, faults))
+    print("   BayerRG8 -> RGB8 of a 2448x2048 frame: %.1f fps  [>= 30]" % frame_fps)
 
 
 if __name__ == "__main__":

@@ -796,3 +796,152 @@ def test_image_handle_type_texts():
     with pytest.raises(TypeError) as ei:
         m.delete__SWIG_ImgPtr(1)
     assert str(ei.value) == "in method 'delete__SWIG_ImgPtr', argument 1 of type 'Corvantis::BasePtr< IImage > *'"
+
+
+# ---------------------------------------------------------------------------
+# Acquired images after Release
+# ---------------------------------------------------------------------------
+
+RELEASED = -1013
+
+
+@pytest.fixture
+def fast_camera(corv, simext):
+    """A camera sending a moving pattern at its top rate into one stream buffer, each
+    image with the CRC chunk of its own pixels."""
+    from conftest import first_camera, set_features
+
+    simext.ForceReleaseSystem()
+    with first_camera(corv.System_GetInstance(), Width=512, Height=512, PixelFormat="Mono8",
+                      TestPattern="Increment", ExposureTime=100, ChunkModeActive="true", ChunkSelector="CRC",
+                      ChunkEnable="true") as cam:
+        rate = corv.new_CFloatPtr(corv.INodeMap_GetNode(corv._SWIG_CamPtr_GetNodeMap(cam), "AcquisitionFrameRate"))
+        corv._SWIG_CFltPtr_SetValue(rate, corv._SWIG_CFltPtr_GetMax(rate))
+        stream = corv._SWIG_CamPtr_GetTLStreamNodeMap(cam)
+        for name, value in (("StreamBufferCountMode", "Manual"), ("StreamBufferCountManual", "1")):
+            corv.IValue_FromString(simext.AsValue(corv.INodeMap_GetNode(stream, name)), value)
+        corv._SWIG_CamPtr_BeginAcquisition(cam)
+        yield cam
+
+
+def next_image(corv, cam):
+    """The next image and the CRC its chunk carries."""
+    img = corv._SWIG_CamPtr_GetNextImage(cam, 5000)
+    return img, corv.ChunkData_GetCRC(corv._SWIG_ImgPtr_GetChunkData(img))
+
+
+def test_released_image_refuses_its_pixels(corv, fast_camera, tmp_path):
+    import zlib
+
+    img, crc = next_image(corv, fast_camera)
+    assert zlib.crc32(corv._SWIG_ImgPtr_GetNDArray(img)) == crc
+    frame = corv._SWIG_ImgPtr_GetFrameID(img)
+    corv._SWIG_ImgPtr_Release(img)
+    # the one buffer goes on to the next frames
+    later, _ = next_image(corv, fast_camera)
+    assert corv._SWIG_ImgPtr_GetFrameID(later) > frame
+    corv._SWIG_ImgPtr_Release(later)
+    reads = [
+        (corv._SWIG_ImgPtr_GetNDArray,), (corv._SWIG_ImgPtr_GetData,), (corv._SWIG_ImgPtr_Convert, PF_RGB8),
+        (corv._SWIG_ImgPtr_Save, str(tmp_path / "released.png")), (corv._SWIG_ImgPtr_CalculateChannelStatistics, corv.GREY),
+        (corv._SWIG_ImgPtr_GetChunkData,), (corv._SWIG_ImgPtr_CheckCRC,), (corv.Image_Create,),
+        (corv._SWIG_ImgPtr_Release,),
+    ]
+    for fn, *args in reads:
+        code, message, _ = sdk_error(corv, fn, img, *args)
+        assert code == RELEASED, fn.__name__
+    assert not (tmp_path / "released.png").exists()
+    # what the image says of itself stays
+    assert corv._SWIG_ImgPtr_GetFrameID(img) == frame and not corv._SWIG_ImgPtr_IsInUse(img)
+    assert (corv._SWIG_ImgPtr_GetWidth(img), corv._SWIG_ImgPtr_GetHeight(img)) == (512, 512)
+    # converted into, it holds pixels of its own again; it was released all the same
+    src = make(corv, 512, 512, PF_MONO8, np.full(512 * 512, 7, np.uint8))
+    corv._SWIG_ImgPtr_Convert(src, img, PF_MONO8)
+    assert (corv._SWIG_ImgPtr_GetNDArray(img) == 7).all()
+    assert sdk_error(corv, corv._SWIG_ImgPtr_Release, img)[0] == RELEASED
+    # images the SDK made were never a stream's: Release leaves them be
+    for _ in range(2):
+        corv._SWIG_ImgPtr_Release(src)
+    assert (corv._SWIG_ImgPtr_GetNDArray(src) == 7).all()
+
+
+def test_release_while_another_thread_copies_the_pixels(corv, fast_camera):
+    """A read that is under way when the image goes back finishes on the image's own
+    pixels; every read after it is refused."""
+    import threading
+    import time
+    import zlib
+
+    for _ in range(15):
+        img, crc = next_image(corv, fast_camera)
+        seen = []
+
+        def reader():
+            end = time.monotonic() + 60
+            while time.monotonic() < end:
+                try:
+                    a = corv._SWIG_ImgPtr_GetNDArray(img)
+                except corv.CorvantisException:
+                    seen.append("refused")
+                    return
+                seen.append(zlib.crc32(a) == crc)
+
+        t = threading.Thread(target=reader, daemon=True)
+        t.start()
+        deadline = time.monotonic() + 30
+        while len(seen) < 3 and time.monotonic() < deadline:
+            time.sleep(0.001)
+        corv._SWIG_ImgPtr_Release(img)
+        t.join(60)
+        assert not t.is_alive()
+        assert seen[-1] == "refused" and len(seen) > 3
+        assert all(r is True for r in seen[:-1]), seen
+
+
+@pytest.mark.skipif(os.environ.get("PYCORV_SANITIZE") == "1",
+                    reason="the sanitizer build frees every block: reads past a buffer are caught, not reused")
+def test_frame_sized_blocks_are_reused():
+    """A loop converting and exporting frames takes its blocks from the SDK's pool: no
+    fresh pages are faulted in per frame (a fresh 5 MP colour frame and its array are
+    some 7,000 faults; a 36 MiB frame is beyond what the C allocator keeps mapped, so
+    there it happens whatever the allocator's state).  Releasing the system gives the
+    blocks kept back to the system."""
+    lines = run_python_lines_checked("""
+        import resource
+        import numpy as np
+        from PyCorv import _PyCorv as m
+        def faults():
+            return resource.getrusage(resource.RUSAGE_SELF).ru_minflt
+        def rss_mb():
+            with open("/proc/self/statm") as f:
+                return int(f.read().split()[1]) * 4096 / 2**20
+        system = m.System_GetInstance()
+        bayer = m.Image_Create(2448, 2048, 0, 0, 4, np.arange(2448 * 2048, dtype=np.uint32).astype(np.uint8))
+        big = m.Image_Create(6144, 6144, 0, 0, 0, np.zeros(6144 * 6144, np.uint8))
+        nd, convert = m._SWIG_ImgPtr_GetNDArray, m._SWIG_ImgPtr_Convert
+        for what, step in (("RGB8", lambda: nd(convert(bayer, 63))), ("BGR8", lambda: nd(convert(bayer, 27))),
+                           ("raw", lambda: nd(bayer)), ("36MiB", lambda: nd(convert(big, 0)))):
+            for _ in range(5):
+                a = step()
+            f0 = faults()
+            for _ in range(20):
+                a = step()
+            print(what, (faults() - f0) / 20)
+        ref = nd(convert(bayer, 63))
+        a = nd(convert(bayer, 63))
+        print("same", bool((a == ref).all()) and not a.flags.writeable and a.flags.owndata and a.base is None)
+        del a, ref, big
+        before = rss_mb()
+        m._SWIG_SysPtr_ReleaseInstance(system)
+        print("returned", before - rss_mb())
+    """)
+    per_frame = {l.split()[0]: float(l.split()[1]) for l in lines[:4]}
+    assert all(f < 100 for f in per_frame.values()), per_frame
+    assert lines[4] == "same True"
+    assert float(lines[5].split()[1]) > 20, lines
+
+
+def run_python_lines_checked(code):
+    r = run_python(code, timeout=180)
+    assert r.returncode == 0, r.stderr[-3000:]
+    return r.stdout.split("\n")[:-1]

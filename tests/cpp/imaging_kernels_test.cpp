@@ -189,6 +189,7 @@ TEST(imaging_kernels_vector_paths_match_the_portable_ones)
         {PixelFormat_BayerRG8, PixelFormat_Mono8, demosaic}, {PixelFormat_BayerBG8, PixelFormat_RGB8, demosaic},
         {PixelFormat_RGB8, PixelFormat_Mono8, {DEFAULT}},    {PixelFormat_BGR8, PixelFormat_Mono8, {DEFAULT}},
         {PixelFormat_RGB8, PixelFormat_BGR8, {DEFAULT}},     {PixelFormat_BGR8, PixelFormat_RGB8, {DEFAULT}},
+        {PixelFormat_Mono8, PixelFormat_RGB8, {DEFAULT}},    {PixelFormat_Mono8, PixelFormat_BGR8, {DEFAULT}},
     };
     const Size sizes[] = {{64, 1, 0, 0}, {64, 2, 1, 0}, {65, 3, 0, 2}, {66, 5, 3, 1}, {95, 4, 0, 0},
                           {97, 6, 2, 0}, {128, 7, 0, 0}, {131, 3, 1, 1}, {200, 9, 0, 3}, {31, 3, 0, 0},

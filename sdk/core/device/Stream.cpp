@@ -381,6 +381,7 @@ namespace sim
         Image::ImageData& d = ImageAccess::Data(*img);
         d.memory = buf.memory;
         d.data = buf.data;
+        d.streamPixels = true; // until Release hands the buffer back
         d.bufferSize = buf.size;
         d.width = m_settings.width;
         d.height = m_settings.height;

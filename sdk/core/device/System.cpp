@@ -9,6 +9,7 @@
 #include "events/Events.h"
 #include "device/TLFeatures.h"
 #include "genapi/Engine.h"
+#include "imaging/Imaging.h"
 #include "sim/Descriptions.h"
 
 namespace Corvantis
@@ -713,6 +714,7 @@ namespace sim
         m_pSystemData->valid->store(false);
         g_logThreshold = -2; // the next system starts without logging handlers
         g_system.reset();
+        Imaging::ReleasePooledBlocks(); // the image blocks kept for reuse
     }
 
     InterfaceList System::GetInterfaces(bool updateInterface)

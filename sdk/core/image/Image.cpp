@@ -38,42 +38,61 @@ namespace Corvantis
             return Imaging::MakeGeometry(static_cast<PixelFormatEnums>(pixelFormat), w, h);
         }
 
-        /** A zeroed block of memory owned by the image. */
-        std::shared_ptr<void> Allocate(size_t size)
+        /**
+         * A block of memory for an image that is written in full before anyone reads it:
+         * large ones come from the imaging core's pool of recently freed blocks and go
+         * back to it when the image (or whoever shares the block) lets go of it.
+         */
+        std::shared_ptr<void> AllocateUnset(size_t size)
         {
+            void* p = Imaging::TakeBlock(size);
+            if (!p)
+                CORV_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Unable to allocate memory for the image.");
             try
             {
-                uint8_t* p = new uint8_t[size ? size : 1]();
-                return std::shared_ptr<void>(p, [](void* q) { delete[] static_cast<uint8_t*>(q); });
+                return std::shared_ptr<void>(p, [size](void* q) { Imaging::GiveBlock(q, size); });
             }
             catch (const std::bad_alloc&)
             {
+                Imaging::GiveBlock(p, size);
                 CORV_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Unable to allocate memory for the image.");
             }
         }
 
-        /** A block of memory for an image that is written in full before anyone reads it. */
-        std::shared_ptr<void> AllocateUnset(size_t size)
+        /** A block of memory owned by the image: a copy of src's size bytes, or zeros. */
+        std::shared_ptr<void> Allocate(size_t size, const void* src = nullptr)
         {
-            try
-            {
-                uint8_t* p = new uint8_t[size ? size : 1];
-                return std::shared_ptr<void>(p, [](void* q) { delete[] static_cast<uint8_t*>(q); });
-            }
-            catch (const std::bad_alloc&)
-            {
-                CORV_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Unable to allocate memory for the image.");
-            }
+            std::shared_ptr<void> mem = AllocateUnset(size);
+            if (src && size)
+                std::memcpy(mem.get(), src, size);
+            else
+                std::memset(mem.get(), 0, size ? size : 1);
+            return mem;
+        }
+
+        /**
+         * Under the image's holdLock: its pixels become mem, size bytes of its own (a
+         * stream's buffer it held is not given back: only replaced); returns the
+         * memory it held, for the caller to let go of after the lock.
+         */
+        std::shared_ptr<void> OwnPixels(Image::ImageData& d, std::shared_ptr<void> mem, size_t size)
+        {
+            std::shared_ptr<void> old = std::move(d.memory);
+            d.streamPixels = false;
+            d.pixelsGone = false;
+            d.memory = std::move(mem);
+            d.data = static_cast<uint8_t*>(d.memory.get());
+            d.bufferSize = size;
+            return old;
         }
 
         /** Gives the image the buffer mem for geometry g. */
         void Install(Image::ImageData& d, const Imaging::Geometry& g, size_t offsetX, size_t offsetY,
                      std::shared_ptr<void> mem)
         {
-            const size_t size = g.ImageSize();
-            d.memory = std::move(mem);
-            d.data = static_cast<uint8_t*>(d.memory.get());
-            d.bufferSize = size;
+            std::shared_ptr<void> old; // freed after the lock is given up
+            std::lock_guard<std::mutex> hold(d.holdLock);
+            old = OwnPixels(d, std::move(mem), g.ImageSize());
             d.width = g.width;
             d.height = g.height;
             d.xOffset = offsetX;
@@ -89,11 +108,7 @@ namespace Corvantis
         /** Gives the image its own buffer for geometry g, with bytes copied from src (or zeros). */
         void Reset(Image::ImageData& d, const Imaging::Geometry& g, size_t offsetX, size_t offsetY, const void* src)
         {
-            const size_t size = g.ImageSize();
-            std::shared_ptr<void> mem = Allocate(size);
-            if (src && size)
-                std::memcpy(mem.get(), src, size);
-            Install(d, g, offsetX, offsetY, std::move(mem));
+            Install(d, g, offsetX, offsetY, Allocate(g.ImageSize(), src));
         }
 
         /** The algorithm a conversion uses, as an integer: callers may pass values outside the enumeration. */
@@ -164,7 +179,7 @@ namespace Corvantis
         std::shared_ptr<IImage> target(static_cast<IImage*>(img.get()), [keep](IImage*) mutable {
             try
             {
-                keep->Release();
+                ImageAccess::GiveBack(*keep, false);
             }
             catch (...)
             {
@@ -191,14 +206,121 @@ namespace Corvantis
             d.chunkValues = std::move(values);
     }
 
-    Imaging::ConstView ImageAccess::View(const Image& img)
+    // ---------------------------------------------------------------------
+    // The stream's buffer: held by reads, handed back by Release
+    // ---------------------------------------------------------------------
+
+    namespace
+    {
+        [[noreturn]] void ThrowReleased()
+        {
+            CORV_THROW(CORVANTIS_ERR_INVALID_BUFFER,
+                       "The image has been released: its buffer went back to the stream.");
+        }
+
+        /** Under holdLock: the stream's buffer leaves the image; returns what gives it back. */
+        std::function<void()> Detach(Image::ImageData& d, std::shared_ptr<void>& memory)
+        {
+            std::function<void()> handBack = std::move(d.onRelease);
+            d.onRelease = nullptr;
+            d.handBackDue = false;
+            if (d.streamPixels)
+            {
+                memory = std::move(d.memory);
+                d.memory.reset();
+                d.data = nullptr;
+                d.streamPixels = false;
+            }
+            return handBack;
+        }
+    } // namespace
+
+    bool ImageAccess::GiveBack(Image& img, bool refuseTwice)
+    {
+        Image::ImageData& d = Data(img);
+        std::function<void()> handBack;
+        std::shared_ptr<void> memory;
+        {
+            std::lock_guard<std::mutex> g(d.holdLock);
+            if (!d.inUse.load())
+            {
+                if (refuseTwice && d.handedBack)
+                    CORV_THROW(CORVANTIS_ERR_INVALID_BUFFER, "The image has been released already.");
+                return false;
+            }
+            d.inUse = false;
+            d.handedBack = true;
+            if (d.streamPixels)
+                d.pixelsGone = true; // no read starts from now on
+            if (d.readers)
+            {
+                d.handBackDue = true; // the last read gives it back
+                return true;
+            }
+            handBack = Detach(d, memory);
+        }
+        if (handBack)
+            handBack();
+        return true;
+    }
+
+    void ImageAccess::CheckPixels(const Image& img)
     {
         const Image::ImageData& d = Data(img);
-        if (!Info(d.pixelFormat))
+        std::lock_guard<std::mutex> g(const_cast<std::mutex&>(d.holdLock));
+        if (d.pixelsGone)
+            ThrowReleased();
+    }
+
+    ImageAccess::PixelHold::PixelHold(const Image& img) : m_d(const_cast<Image::ImageData&>(ImageAccess::Data(img)))
+    {
+        std::lock_guard<std::mutex> g(m_d.holdLock);
+        if (m_d.pixelsGone)
+            ThrowReleased();
+        ++m_d.readers;
+        m_memory = m_d.memory;
+        m_data = m_d.data;
+        m_size = m_d.bufferSize;
+        m_width = m_d.width;
+        m_height = m_d.height;
+        m_xPadding = m_d.xPadding;
+        m_yPadding = m_d.yPadding;
+        m_pixelFormat = m_d.pixelFormat;
+    }
+
+    ImageAccess::PixelHold::~PixelHold()
+    {
+        std::function<void()> handBack;
+        std::shared_ptr<void> memory;
+        {
+            std::lock_guard<std::mutex> g(m_d.holdLock);
+            if (--m_d.readers == 0 && m_d.handBackDue)
+                handBack = Detach(m_d, memory);
+        }
+        if (handBack)
+            handBack();
+    }
+
+    Imaging::ConstView ImageAccess::PixelHold::View() const
+    {
+        if (!Info(m_pixelFormat))
             CORV_THROW(CORVANTIS_ERR_IM_NOT_SUPPORTED, "The image's pixel format is not known.");
-        Imaging::Geometry g = Imaging::MakeGeometry(static_cast<PixelFormatEnums>(d.pixelFormat), (uint32_t)d.width,
-                                                    (uint32_t)d.height, d.xPadding, d.yPadding);
-        return Imaging::MakeConstView(g, d.data, d.bufferSize);
+        Imaging::Geometry g = Imaging::MakeGeometry(static_cast<PixelFormatEnums>(m_pixelFormat), (uint32_t)m_width,
+                                                    (uint32_t)m_height, m_xPadding, m_yPadding);
+        return Imaging::MakeConstView(g, m_data, m_size);
+    }
+
+    std::shared_ptr<const void> HoldImagePixels(const IImage* image, const void** data, size_t* size)
+    {
+        *data = nullptr;
+        *size = 0;
+        const Image* img = dynamic_cast<const Image*>(image);
+        if (!img)
+            return nullptr;
+        auto hold = std::make_shared<ImageAccess::PixelHold>(*img);
+        *data = hold->Data();
+        *size = hold->Size();
+        return hold;
     }
 
     Image& ImageAccess::From(const ImagePtr& handle, const char* what)
@@ -265,7 +387,8 @@ namespace Corvantis
     {
         Image& dst = ImageAccess::From(destinationImage, "destination image");
         const int algorithm = Resolve(colorAlgorithm);
-        const Imaging::ConstView src = ImageAccess::View(*this);
+        const ImageAccess::PixelHold held(*this);
+        const Imaging::ConstView src = held.View();
         if (!Info(format))
             CORV_THROW(CORVANTIS_ERR_IM_CONVERT, "The destination pixel format is not known.");
         const ImageData& s = *m_pImageData;
@@ -276,10 +399,13 @@ namespace Corvantis
         const Imaging::Geometry g = Imaging::MakeGeometry(format, src.width, src.height);
         const size_t size = g.ImageSize();
         std::shared_ptr<void> mem;
-        if (&dst != this && d.memory && d.memory.use_count() == 1 && d.data == d.memory.get() && d.bufferSize == size &&
-            d.xPadding == 0 && d.yPadding == 0)
-            mem = d.memory;
-        else
+        {
+            std::lock_guard<std::mutex> hold(d.holdLock);
+            if (&dst != this && d.memory && d.memory.use_count() == 1 && d.data == d.memory.get() &&
+                d.bufferSize == size && d.xPadding == 0 && d.yPadding == 0 && !d.readers)
+                mem = d.memory;
+        }
+        if (!mem)
             mem = AllocateUnset(size);
         Imaging::Convert(src, Imaging::MakeMutableView(g, mem.get(), size), algorithm);
         // copy the members first: the destination may be this image
@@ -303,30 +429,30 @@ namespace Corvantis
             return;
         const ImageData& s = *src.m_pImageData;
         ImageData& d = *m_pImageData;
-        const size_t size = s.data ? s.bufferSize : 0;
-        std::shared_ptr<void> mem = Allocate(size);
-        if (size)
-            std::memcpy(mem.get(), s.data, size);
-        // the image's own buffer (a stream's, say) is not released: only replaced here
-        d.memory = std::move(mem);
-        d.data = static_cast<uint8_t*>(d.memory.get());
-        d.bufferSize = size;
-        d.width = s.width;
-        d.height = s.height;
-        d.xOffset = s.xOffset;
-        d.yOffset = s.yOffset;
-        d.xPadding = s.xPadding;
-        d.yPadding = s.yPadding;
-        d.pixelFormat = s.pixelFormat;
-        d.id = s.id;
-        d.frameId = s.frameId;
-        d.timeStamp = s.timeStamp;
-        d.chunkLayoutId = s.chunkLayoutId;
-        d.validPayloadSize = s.validPayloadSize;
-        d.payloadType = s.payloadType;
-        d.status = s.status;
-        d.colorProcessing = s.colorProcessing;
-        d.incomplete = s.incomplete;
+        const ImageAccess::PixelHold held(src);
+        const size_t size = held.Data() ? held.Size() : 0;
+        std::shared_ptr<void> mem = Allocate(size, held.Data());
+        std::shared_ptr<void> old; // freed after the lock is given up
+        {
+            std::lock_guard<std::mutex> hold(d.holdLock);
+            old = OwnPixels(d, std::move(mem), size);
+            d.width = s.width;
+            d.height = s.height;
+            d.xOffset = s.xOffset;
+            d.yOffset = s.yOffset;
+            d.xPadding = s.xPadding;
+            d.yPadding = s.yPadding;
+            d.pixelFormat = s.pixelFormat;
+            d.id = s.id;
+            d.frameId = s.frameId;
+            d.timeStamp = s.timeStamp;
+            d.chunkLayoutId = s.chunkLayoutId;
+            d.validPayloadSize = s.validPayloadSize;
+            d.payloadType = s.payloadType;
+            d.status = s.status;
+            d.colorProcessing = s.colorProcessing;
+            d.incomplete = s.incomplete;
+        }
         // the chunk values go with the copy (they never change: both images share them)
         std::shared_ptr<const ChunkValues> chunks = ChunkValuesOf(s);
         if (chunks)
@@ -339,17 +465,18 @@ namespace Corvantis
 
     void Image::Release()
     {
-        if (m_pImageData->inUse.exchange(false))
-        {
-            if (m_pImageData->onRelease)
-                m_pImageData->onRelease();
-        }
+        ImageAccess::GiveBack(*this, true);
     }
 
     ColorProcessingAlgorithm Image::GetColorProcessing() const { return m_pImageData->colorProcessing; }
     uint64_t Image::GetID() const { return m_pImageData->id; }
-    void* Image::GetData() const { return m_pImageData->data; }
-    const void* Image::GetImageData() const { return m_pImageData->data; }
+    void* Image::GetData() const
+    {
+        std::lock_guard<std::mutex> g(m_pImageData->holdLock);
+        return m_pImageData->data;
+    }
+
+    const void* Image::GetImageData() const { return GetData(); }
     void* Image::GetPrivateData() const { return m_pImageData->privateData; }
     size_t Image::GetBufferSize() const { return m_pImageData->bufferSize; }
     size_t Image::GetWidth() const { return m_pImageData->width; }
@@ -443,6 +570,7 @@ namespace Corvantis
 
     const ChunkData& Image::GetChunkData() const
     {
+        ImageAccess::CheckPixels(*this); // valid until Release
         ImageData& d = *m_pImageData;
         std::lock_guard<std::mutex> g(d.chunkLock);
         if (!d.chunkData)
@@ -475,10 +603,11 @@ namespace Corvantis
     bool Image::CheckCRC() const
     {
         int64_t crc = 0;
-        if (!ChunkCRC(*m_pImageData, crc) || !m_pImageData->data)
+        const ImageAccess::PixelHold held(*this);
+        if (!ChunkCRC(*m_pImageData, crc) || !held.Data())
             return false;
-        const size_t n = std::min(m_pImageData->bufferSize, GetImageSize());
-        return (int64_t)ChunkPixelCRC(m_pImageData->data, n) == crc;
+        const size_t n = std::min(held.Size(), GetImageSize());
+        return (int64_t)ChunkPixelCRC(held.Data(), n) == crc;
     }
 
     size_t Image::GetImageSize() const
@@ -552,7 +681,7 @@ namespace Corvantis
 
     void Image::Save(const char* pFilename, ImageFileFormat format)
     {
-        Imaging::SaveImageFile(ImageAccess::View(*this), CheckedPath(pFilename), format,
+        Imaging::SaveImageFile(ImageAccess::PixelHold(*this).View(), CheckedPath(pFilename), format,
                                Resolve(DEFAULT));
     }
 
@@ -561,28 +690,28 @@ namespace Corvantis
         Imaging::PngOptions o;
         o.interlaced = pOption.interlaced;
         o.compressionLevel = pOption.compressionLevel;
-        Imaging::SaveImageFile(ImageAccess::View(*this), CheckedPath(pFilename), o, Resolve(DEFAULT));
+        Imaging::SaveImageFile(ImageAccess::PixelHold(*this).View(), CheckedPath(pFilename), o, Resolve(DEFAULT));
     }
 
     void Image::Save(const char* pFilename, PPMOption& pOption)
     {
         Imaging::PpmOptions o;
         o.binaryFile = pOption.binaryFile;
-        Imaging::SaveImageFile(ImageAccess::View(*this), CheckedPath(pFilename), o, Resolve(DEFAULT));
+        Imaging::SaveImageFile(ImageAccess::PixelHold(*this).View(), CheckedPath(pFilename), o, Resolve(DEFAULT));
     }
 
     void Image::Save(const char* pFilename, PGMOption& pOption)
     {
         Imaging::PgmOptions o;
         o.binaryFile = pOption.binaryFile;
-        Imaging::SaveImageFile(ImageAccess::View(*this), CheckedPath(pFilename), o, Resolve(DEFAULT));
+        Imaging::SaveImageFile(ImageAccess::PixelHold(*this).View(), CheckedPath(pFilename), o, Resolve(DEFAULT));
     }
 
     void Image::Save(const char* pFilename, TIFFOption& pOption)
     {
         Imaging::TiffOptions o;
         o.compression = pOption.compression;
-        Imaging::SaveImageFile(ImageAccess::View(*this), CheckedPath(pFilename), o, Resolve(DEFAULT));
+        Imaging::SaveImageFile(ImageAccess::PixelHold(*this).View(), CheckedPath(pFilename), o, Resolve(DEFAULT));
     }
 
     void Image::Save(const char* pFilename, JPEGOption& pOption)
@@ -590,21 +719,21 @@ namespace Corvantis
         Imaging::JpegOptions o;
         o.progressive = pOption.progressive;
         o.quality = pOption.quality;
-        Imaging::SaveImageFile(ImageAccess::View(*this), CheckedPath(pFilename), o, Resolve(DEFAULT));
+        Imaging::SaveImageFile(ImageAccess::PixelHold(*this).View(), CheckedPath(pFilename), o, Resolve(DEFAULT));
     }
 
     void Image::Save(const char* pFilename, JPG2Option& pOption)
     {
         Imaging::Jpeg2Options o;
         o.quality = pOption.quality;
-        Imaging::SaveImageFile(ImageAccess::View(*this), CheckedPath(pFilename), o, Resolve(DEFAULT));
+        Imaging::SaveImageFile(ImageAccess::PixelHold(*this).View(), CheckedPath(pFilename), o, Resolve(DEFAULT));
     }
 
     void Image::Save(const char* pFilename, BMPOption& pOption)
     {
         Imaging::BmpOptions o;
         o.indexedColor_8bit = pOption.indexedColor_8bit;
-        Imaging::SaveImageFile(ImageAccess::View(*this), CheckedPath(pFilename), o, Resolve(DEFAULT));
+        Imaging::SaveImageFile(ImageAccess::PixelHold(*this).View(), CheckedPath(pFilename), o, Resolve(DEFAULT));
     }
 
     // ---------------------------------------------------------------------
@@ -614,7 +743,8 @@ namespace Corvantis
     void Image::CalculateStatistics(ImageStatistics& pStatistics)
     {
         ImageStatistics::StatisticsData& s = *pStatistics.m_pData;
-        Imaging::CalculateStatistics(ImageAccess::View(*this), s.enabled, s.results);
+        const ImageAccess::PixelHold held(*this);
+        Imaging::CalculateStatistics(held.View(), s.enabled, s.results);
     }
 
     ImageStatistics::ImageStatistics() : m_pData(nullptr)

@@ -37,6 +37,17 @@ namespace Corvantis
         // returns the image's buffer to its stream; run once, by Release() or the last handle
         std::atomic<bool> inUse{false};
         std::function<void()> onRelease;
+        // An acquired image's pixels are its stream's buffer until Release hands the
+        // buffer back; after that they are gone and reading them is refused.  A call
+        // reading the pixels holds them (ImageAccess::PixelHold): a Release meanwhile
+        // hands the buffer back once the last such call is over.  The pixel members
+        // (memory, data, geometry) change under holdLock.
+        std::mutex holdLock;
+        unsigned readers = 0;
+        bool streamPixels = false; // data is the stream's buffer
+        bool handedBack = false;   // Release gave the buffer back (a second one is refused)
+        bool pixelsGone = false;   // ... and the pixels with it
+        bool handBackDue = false;  // Release came while calls held the pixels
         // chunk data: the values parsed from the payload, until GetChunkData lends out a
         // chunk data object, which holds them from then on
         std::mutex chunkLock;
@@ -66,7 +77,44 @@ namespace Corvantis
         static void SetChunkValues(Image& img, std::shared_ptr<const ChunkValues> values);
         /** The concrete image behind a handle; throws for an empty handle. */
         static Image& From(const ImagePtr& handle, const char* what);
+        /**
+         * Gives an acquired image's buffer back to its stream: true when it did, false
+         * when the image holds none (never acquired, or given back before: with
+         * refuseTwice that throws the SDK's error for a released image).
+         */
+        static bool GiveBack(Image& img, bool refuseTwice);
+        /** Throws the SDK's error for an image whose pixels went back with its buffer. */
+        static void CheckPixels(const Image& img);
+
+        /** The pixels of an image, held for reading; throws for an image whose pixels went back. */
+        class PixelHold
+        {
+          public:
+            explicit PixelHold(const Image& img);
+            ~PixelHold();
+            PixelHold(const PixelHold&) = delete;
+            PixelHold& operator=(const PixelHold&) = delete;
+            /** The pixels as a view of the imaging core (throws for an unknown format). */
+            Imaging::ConstView View() const;
+            const uint8_t* Data() const { return m_data; }
+            size_t Size() const { return m_size; }
+
+          private:
+            Image::ImageData& m_d;
+            std::shared_ptr<void> m_memory; // kept while the image may replace its own
+            const uint8_t* m_data;
+            size_t m_size;
+            size_t m_width, m_height, m_xPadding, m_yPadding;
+            int m_pixelFormat;
+        };
     };
+
+    /**
+     * The binding layer's hold on an SDK image's pixels while it copies them: the data
+     * and size to copy; throws for an image whose pixels went back to its stream; an
+     * empty result (data null) for an image the SDK did not make.
+     */
+    std::shared_ptr<const void> HoldImagePixels(const IImage* image, const void** data, size_t* size);
 } // namespace Corvantis
 
 #endif // CORV_IMAGE_DATA_H

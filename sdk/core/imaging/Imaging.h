@@ -158,6 +158,26 @@ namespace Imaging
     void CheckView(const Geometry& g, const void* data, size_t size);
 
     // ---------------------------------------------------------------------
+    // Large blocks
+    // ---------------------------------------------------------------------
+
+    /**
+     * Image-sized memory comes from a bounded pool of recently freed blocks, so that
+     * a loop taking a frame-sized block per frame reuses pages already mapped instead
+     * of mapping (and faulting in) fresh ones.  Blocks are 64-byte aligned and go back
+     * through GiveBlock only.  TakeBlock gives a block of exactly `size` bytes (an unused one
+     * of that size if the pool holds one), null when memory is out; GiveBlock keeps it
+     * for the next taker of that size, or frees it (small blocks, and the oldest ones
+     * once the pool is over its bound).
+     */
+    void* TakeBlock(size_t size);
+    void GiveBlock(void* block, size_t size);
+    /** Frees every block the pool keeps (the system is released). */
+    void ReleasePooledBlocks();
+    /** What the pool keeps now: blocks and bytes. */
+    void PooledBlocks(size_t& blocks, size_t& bytes);
+
+    // ---------------------------------------------------------------------
     // Conversion
     // ---------------------------------------------------------------------
 

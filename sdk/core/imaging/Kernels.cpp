@@ -644,6 +644,45 @@ namespace Rows
             }
         }
 
+#ifdef CORV_HAVE_AVX2_PATH
+        /**
+         * Grey bytes into three-byte pixels, 32 at a time, the last block ending at
+         * the row's end; rows of fewer than 32 pixels are left.  Output byte k of a
+         * block is grey byte k / 3: the first 32 output bytes come from pixels 0-10,
+         * the next from 10-15 and 16-21, the last from 21-31, so each is one shuffle
+         * of the 16 pixels of a lane (the low lane doubled, the block, the high lane
+         * doubled).
+         */
+        CORV_AVX2 size_t GreyRow8Avx2(const uint8_t* s, uint8_t* d, size_t w)
+        {
+            if (w < 32) return 0;
+            struct Spread
+            {
+                alignas(32) uint8_t m[3][32];
+                Spread()
+                {
+                    for (int k = 0; k < 96; ++k) m[k / 32][k % 32] = static_cast<uint8_t>((k / 3) % 16);
+                }
+            };
+            static const Spread spread;
+            const __m256i m0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(spread.m[0]));
+            const __m256i m1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(spread.m[1]));
+            const __m256i m2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(spread.m[2]));
+            for (size_t i = 0;; i += 32)
+            {
+                const size_t at = std::min(i, w - 32);
+                const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + at));
+                uint8_t* o = d + 3 * at;
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(o),
+                                    _mm256_shuffle_epi8(_mm256_permute2x128_si256(x, x, 0x00), m0));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), _mm256_shuffle_epi8(x, m1));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 64),
+                                    _mm256_shuffle_epi8(_mm256_permute2x128_si256(x, x, 0x11), m2));
+                if (at == w - 32) return w;
+            }
+        }
+#endif
+
         CORV_KERNEL void GreyRow8(bool alpha, const uint8_t* s, uint8_t* d, size_t w)
         {
             if (alpha)
@@ -707,6 +746,16 @@ namespace Rows
             if (j.Plain8(j.sf) && j.Plain8(j.df))
             {
                 const bool alpha = j.df.hasAlpha;
+#ifdef CORV_HAVE_AVX2_PATH
+                if (!alpha && HaveAvx2() && Testing::VectorKernels())
+                {
+                    j.Rows(w, [&](uint32_t y0, uint32_t y1) {
+                        for (uint32_t y = y0; y < y1; ++y)
+                            if (GreyRow8Avx2(j.In(y), j.Out(y), w) < w) GreyRow8(false, j.In(y), j.Out(y), w);
+                    });
+                    return;
+                }
+#endif
                 j.Rows(w, [&](uint32_t y0, uint32_t y1) {
                     for (uint32_t y = y0; y < y1; ++y) GreyRow8(alpha, j.In(y), j.Out(y), w);
                 });
