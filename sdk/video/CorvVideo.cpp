@@ -11,10 +11,12 @@
 #include "CorvVideo.h"
 
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -90,6 +92,9 @@ namespace Video
         AVFrame* frame = nullptr;
         AVPacket* packet = nullptr;
         int64_t nextPts = 0;
+        // the frame's pixels with room behind them: the scaler's vector loads read a
+        // little past the end of the last row
+        std::vector<uint8_t> staging;
         bool headerWritten = false;
         bool fileStarted = false; // false: the next Append starts a new file
 
@@ -406,7 +411,10 @@ namespace Video
             int err = av_frame_make_writable(d.frame);
             if (err < 0)
                 CORV_VIDEO_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, AvError("Unable to prepare the video frame", err).c_str());
-            const uint8_t* planes[1] = {src};
+            const size_t bytes = (size_t)stride * (size_t)h;
+            d.staging.resize(bytes + AV_INPUT_BUFFER_PADDING_SIZE);
+            std::memcpy(d.staging.data(), src, bytes);
+            const uint8_t* planes[1] = {d.staging.data()};
             const int strides[1] = {stride};
             sws_scale(d.sws, planes, strides, 0, h, d.frame->data, d.frame->linesize);
             d.frame->pts = d.nextPts++;
