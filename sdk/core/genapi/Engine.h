@@ -3,6 +3,7 @@
 #define CORV_GENAPI_ENGINE_H
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -129,6 +130,21 @@ namespace Engine
     void UnpinPages();
 
     /**
+     * Teardown on one thread while another is on its way into the object: IsReleased pins
+     * its thread until the thread's outermost engine call ends, and every engine call pins
+     * its thread for its length (EnterCall / LeaveCall). ReclaimLater runs run once every
+     * thread pinned now has been unpinned since (at once when there is none), after the
+     * reclaims asked for before it; the caller marks the memory released first
+     * (MarkPagesReleased), so that a check from then on refuses it.
+     */
+    void EnterCall();
+    void LeaveCall();
+    void ReclaimLater(std::function<void()> run);
+    void MarkPagesReleased(void* p, size_t bytes);
+    /** Marks the pages released now; they go back to the system as ReclaimLater allows. */
+    void ReleasePagesLater(void* p, size_t bytes);
+
+    /**
      * Small objects (up to 256 bytes), several to a page of the memory above. An object
      * given back with ReleaseSlot stays where it is and must be left inert (it answers
      * every call with an error): its page goes back to the system once every object on it
@@ -187,6 +203,12 @@ namespace Engine
         void Free(void* p, size_t size);
         /** Ends every object's memory; the objects must have been destroyed. */
         void Release();
+        /**
+         * Marks the memory released and hands it to the result, which ends it; the arena
+         * is empty afterwards.
+         */
+        std::function<void()> Retire();
+        bool Empty() const { return m_chunks.empty(); }
 
         /** The arena that nodes made on this thread go to, while a load runs. */
         static NodeArena* Current();
@@ -211,24 +233,31 @@ namespace Engine
         char* m_end = nullptr;
     };
 
-    /** Runs an engine operation under the node map lock and fires the due callbacks afterwards. */
+    /**
+     * Runs an engine operation under the node map lock and fires the due callbacks afterwards.
+     * The core is not counted: its nodes hold it, and they end no sooner than every call
+     * that was on its way in when their map ended (ReclaimLater).
+     */
     class CallScope
     {
       public:
-        explicit CallScope(const std::shared_ptr<Core>& core);
+        /** A node's call: the node's core never changes. */
+        explicit CallScope(Core* core);
+        /** A map's own call: its current core, read under the map's lock. */
+        CallScope(CLock& lock, const std::shared_ptr<Core>& current);
         ~CallScope();
         /** Fires the callbacks of the outermost call; called on success only. */
         void Finish();
 
       private:
-        std::shared_ptr<Core> m_core;
+        void Enter();
+        Core* m_core = nullptr;
         bool m_locked = false;
         bool m_counted = false;
     };
 
-    template <typename F> auto Run(const std::shared_ptr<Core>& core, F&& f) -> decltype(f())
+    template <typename F> auto RunIn(CallScope& scope, F&& f) -> decltype(f())
     {
-        CallScope scope(core);
         if constexpr (std::is_void_v<decltype(f())>)
         {
             f();
@@ -240,6 +269,12 @@ namespace Engine
             scope.Finish();
             return r;
         }
+    }
+
+    template <typename F> auto Run(Core* core, F&& f) -> decltype(f())
+    {
+        CallScope scope(core);
+        return RunIn(scope, std::forward<F>(f));
     }
 
     /** Base of every node kind: everything of INode and IValue. */
@@ -358,7 +393,7 @@ namespace Engine
         friend class NodeMapImpl;
         friend class CallScope;
 
-        template <typename F> auto Locked(F&& f) const -> decltype(f()) { return Run(m_core, std::forward<F>(f)); }
+        template <typename F> auto Locked(F&& f) const -> decltype(f()) { return Run(m_core.get(), std::forward<F>(f)); }
 
         const RawProp* Prop(const char* name) const;
         std::vector<const RawProp*> AllProps(const char* name) const;
@@ -459,8 +494,20 @@ namespace Engine
         INodeMap* PublicMap() const { return m_public ? m_public : const_cast<NodeMapImpl*>(this); }
         void SetPublicMap(INodeMap* map) { m_public = map; }
 
+        /**
+         * Ends a map made with new: its nodes refuse every call from now on, and a stale
+         * reference to it or them is refused; the memory goes once no call on its way in
+         * can still touch it.
+         */
+        static void Retire(NodeMapImpl* map);
+
       private:
-        /** Ends the nodes of the current load (map lock held): calls refused, memory freed. */
+        template <typename F> auto Locked(F&& f) const -> decltype(f())
+        {
+            CallScope scope(*m_lock, m_core);
+            return RunIn(scope, std::forward<F>(f));
+        }
+        /** Ends the nodes of the current load (map lock held): calls refused, memory freed later. */
         void EndNodes();
         void CheckEmpty() const;
         /** Runs a load into this map's arena; a failed load leaves nothing behind. */

@@ -119,14 +119,29 @@ namespace Engine
 
     // ---------------------------------------------------------------- call scope
 
-    CallScope::CallScope(const std::shared_ptr<Core>& core) : m_core(core)
+    CallScope::CallScope(Core* core) : m_core(core)
     {
-        m_core->lock->Lock();
+        EnterCall();
+        core->lock->Lock();
+        Enter();
+    }
+
+    CallScope::CallScope(CLock& lock, const std::shared_ptr<Core>& current)
+    {
+        EnterCall();
+        lock.Lock();
+        m_core = current.get();
+        Enter();
+    }
+
+    void CallScope::Enter()
+    {
         m_locked = true;
         if (!m_core->alive)
         {
             m_core->lock->Unlock();
             m_locked = false;
+            LeaveCall();
             GC_THROW(GENICAM_ERR_ACCESS, "The node map holding this node has been released");
         }
         ++m_core->depth;
@@ -140,6 +155,7 @@ namespace Engine
             if (--m_core->depth == 0) m_core->pending.clear();
         }
         if (m_locked) m_core->lock->Unlock();
+        LeaveCall();
     }
 
     void CallScope::Finish()
@@ -585,7 +601,7 @@ namespace Engine
         std::shared_ptr<Registration> reg;
         bool canWait = false;
         {
-            CallScope scope(m_core);
+            CallScope scope(m_core.get());
             auto it = std::find_if(m_callbacks.begin(), m_callbacks.end(),
                                    [&](const std::shared_ptr<Registration>& r) { return r->handle == hCallback; });
             if (it != m_callbacks.end())

@@ -11,10 +11,13 @@
 // Large objects take pages of their own (AllocatePages). Small ones share pages (slots):
 // an ended small object stays where it is, inert, until the rest of its page has ended
 // too; then the page goes back like any other.
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <deque>
+#include <functional>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -75,7 +78,7 @@ namespace Engine
         {
             const size_t first = static_cast<size_t>(p - r.base) / Page();
             for (size_t i = first; i < first + bytes / Page(); ++i)
-                r.released[i / 64].fetch_or(uint64_t(1) << (i % 64), std::memory_order_release);
+                r.released[i / 64].fetch_or(uint64_t(1) << (i % 64), std::memory_order_seq_cst);
         }
 
         /** A new region of at least bytes (g_mutex held); null when the system refuses. */
@@ -193,12 +196,198 @@ namespace Engine
         if (g_pins.fetch_sub(1) == 1) UnmapPending();
     }
 
+    // ---------------------------------------------------------------- threads on their way in
+    //
+    // A caller checks an address (IsReleased) and then calls into the object there; the
+    // object's map may be torn down on another thread in between. So a thread is pinned
+    // from its first check of page memory until its outermost engine call ends (or, with
+    // no engine call, until its next one ends), and is pinned for the length of every engine
+    // call. Teardown marks the memory released at once, so that a check from then on
+    // refuses it, and hands the reclaiming of it to ReclaimLater: it runs once every thread
+    // pinned at that moment has been unpinned since.
+
+    namespace
+    {
+        /** A thread's pin: bit 0 pinned, the bits above count its unpins. */
+        struct PinRecord
+        {
+            std::atomic<uint64_t> state{0};
+            bool used = false; // under g_threadMutex
+        };
+
+        // Records are never freed: a record whose thread ended serves the next thread.
+        std::mutex& g_threadMutex = *new std::mutex;
+        std::vector<PinRecord*>& g_threads = *new std::vector<PinRecord*>;
+
+        thread_local PinRecord* t_pin = nullptr;
+        thread_local bool t_pinned = false;
+        thread_local int t_calls = 0;
+
+        void UnpinThread();
+
+        /** At the end of a thread: its record is unpinned and free for another thread. */
+        void ThreadEnds(void*)
+        {
+            UnpinThread();
+            std::lock_guard<std::mutex> g(g_threadMutex);
+            if (t_pin) t_pin->used = false;
+            t_pin = nullptr;
+        }
+
+        pthread_key_t ThreadKey()
+        {
+            static const pthread_key_t key = [] {
+                pthread_key_t k;
+                if (pthread_key_create(&k, &ThreadEnds) != 0) throw std::bad_alloc();
+                return k;
+            }();
+            return key;
+        }
+
+        PinRecord* OwnRecord()
+        {
+            if (t_pin) return t_pin;
+            const pthread_key_t key = ThreadKey();
+            std::lock_guard<std::mutex> g(g_threadMutex);
+            PinRecord* rec = nullptr;
+            for (PinRecord* r : g_threads)
+                if (!r->used)
+                {
+                    rec = r;
+                    break;
+                }
+            if (!rec)
+            {
+                g_threads.reserve(g_threads.size() + 1);
+                rec = new PinRecord;
+                g_threads.push_back(rec);
+            }
+            rec->used = true;
+            t_pin = rec;
+            pthread_setspecific(key, rec); // a value set: ThreadEnds runs when the thread ends
+            return rec;
+        }
+
+        void PinThread()
+        {
+            PinRecord* rec = OwnRecord();
+            // Before the caller reads a released bit: a teardown marking after this sees the pin.
+            rec->state.fetch_or(1, std::memory_order_seq_cst);
+            t_pinned = true;
+        }
+
+        // Reclaims waiting for pinned threads to move on, oldest first.
+        struct Reclaim
+        {
+            std::function<void()> run;
+            std::vector<std::pair<PinRecord*, uint64_t>> waitFor;
+        };
+        std::mutex& g_reclaimMutex = *new std::mutex; // one reclaimer at a time, in order
+        std::mutex& g_graveMutex = *new std::mutex;
+        std::deque<Reclaim>& g_grave = *new std::deque<Reclaim>;
+        std::atomic<size_t> g_graveSize{0};
+
+        bool Due(const Reclaim& r)
+        {
+            for (const auto& w : r.waitFor)
+                if (w.first->state.load(std::memory_order_acquire) == w.second) return false;
+            return true;
+        }
+
+        /** Runs the reclaims that are due, in the order they were asked for. */
+        void RunDue()
+        {
+            std::unique_lock<std::mutex> running(g_reclaimMutex, std::try_to_lock);
+            if (!running) return; // the thread running them takes what is due
+            for (;;)
+            {
+                std::function<void()> run;
+                {
+                    std::lock_guard<std::mutex> g(g_graveMutex);
+                    if (g_grave.empty() || !Due(g_grave.front())) return;
+                    run.swap(g_grave.front().run);
+                    g_grave.pop_front();
+                    g_graveSize.fetch_sub(1, std::memory_order_relaxed);
+                }
+                run();
+            }
+        }
+
+        void UnpinThread()
+        {
+            if (!t_pinned) return;
+            t_pinned = false;
+            const uint64_t s = t_pin->state.load(std::memory_order_relaxed);
+            t_pin->state.store((s | 1) + 1, std::memory_order_release); // unpinned, one more unpin
+            if (g_graveSize.load(std::memory_order_relaxed)) RunDue();
+        }
+    } // namespace
+
+    void EnterCall()
+    {
+        if (t_calls++ == 0 && !t_pinned) PinThread();
+    }
+
+    void LeaveCall()
+    {
+        if (--t_calls == 0) UnpinThread();
+    }
+
+    void ReclaimLater(std::function<void()> run)
+    {
+        Reclaim r;
+        r.run = std::move(run);
+        bool queued = false;
+        try
+        {
+            // After the memory was marked: a thread pinned later finds it released.
+            std::atomic_thread_fence(std::memory_order_seq_cst);
+            {
+                // The calling thread outside every engine call uses nothing of what it ends.
+                const PinRecord* own = t_calls == 0 ? t_pin : nullptr;
+                std::lock_guard<std::mutex> g(g_threadMutex);
+                for (PinRecord* rec : g_threads)
+                {
+                    const uint64_t s = rec->state.load(std::memory_order_seq_cst);
+                    if (rec != own && (s & 1)) r.waitFor.emplace_back(rec, s);
+                }
+            }
+            std::lock_guard<std::mutex> g(g_graveMutex);
+            if (!r.waitFor.empty() || !g_grave.empty())
+            {
+                g_grave.push_back(std::move(r));
+                g_graveSize.fetch_add(1, std::memory_order_relaxed);
+                queued = true;
+            }
+        }
+        catch (const std::bad_alloc&)
+        {
+            return; // no room to wait: the memory stays as it is, reserved and never reused
+        }
+        if (!queued) r.run();
+        RunDue();
+    }
+
+    void MarkPagesReleased(void* p, size_t bytes)
+    {
+        if (!p) return;
+        char* c = static_cast<char*>(p);
+        if (const Region* r = Find(c)) MarkReleased(*r, c, RoundToPages(bytes ? bytes : 1));
+    }
+
+    void ReleasePagesLater(void* p, size_t bytes)
+    {
+        MarkPagesReleased(p, bytes);
+        ReclaimLater([p, bytes] { ReleasePages(p, bytes); });
+    }
+
     bool IsReleased(const void* p)
     {
         const Region* r = Find(p);
         if (!r) return false;
+        if (!t_pinned) PinThread();
         const size_t page = static_cast<size_t>(static_cast<const char*>(p) - r->base) / Page();
-        return (r->released[page / 64].load(std::memory_order_acquire) >> (page % 64)) & 1;
+        return (r->released[page / 64].load(std::memory_order_seq_cst) >> (page % 64)) & 1;
     }
 
     bool IsPageMemory(const void* p) { return Find(p) != nullptr; }
@@ -302,6 +491,26 @@ namespace Engine
         for (const Chunk& c : m_chunks) ReleasePages(c.base, c.size);
         m_chunks.clear();
         m_top = m_end = nullptr;
+    }
+
+    std::function<void()> NodeArena::Retire()
+    {
+        for (const Chunk& c : m_chunks) MarkPagesReleased(c.base, c.size);
+        std::shared_ptr<std::vector<Chunk>> chunks;
+        try
+        {
+            chunks = std::make_shared<std::vector<Chunk>>();
+            chunks->swap(m_chunks);
+        }
+        catch (const std::bad_alloc&)
+        {
+            m_chunks.clear(); // no room to wait: the memory stays reserved as it is
+        }
+        m_top = m_end = nullptr;
+        if (!chunks) return [] {};
+        return [chunks] {
+            for (const Chunk& c : *chunks) ReleasePages(c.base, c.size);
+        };
     }
 
     NodeArena* NodeArena::Current() { return t_current; }
