@@ -118,6 +118,11 @@ namespace Engine
      */
     void* AllocatePages(size_t bytes);
     void ReleasePages(void* p, size_t bytes);
+    /**
+     * Gives back the pages of [p + keep, p + bytes) of an allocation that nothing was
+     * made in; the allocation is keep bytes from then on.
+     */
+    void ShrinkPages(void* p, size_t bytes, size_t keep);
     /** True for an address inside pages released before. */
     bool IsReleased(const void* p);
     /** True for an address inside pages of AllocatePages, live or released. */
@@ -209,6 +214,8 @@ namespace Engine
          */
         std::function<void()> Retire();
         bool Empty() const { return m_chunks.empty(); }
+        /** Gives back the pages after the last object (the load is over: no more come). */
+        void Trim();
 
         /** The arena that nodes made on this thread go to, while a load runs. */
         static NodeArena* Current();

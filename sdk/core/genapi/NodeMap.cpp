@@ -93,6 +93,7 @@ namespace Engine
             {
                 NodeArena::Scope scope(m_arena);
                 load();
+                m_arena.Trim(); // address space is never reused: what the nodes leave goes back
             }
             // Nothing of a failed load survives it: its nodes are destroyed already.
             catch (const std::bad_alloc&)

@@ -125,6 +125,37 @@ namespace Engine
         return p;
     }
 
+    void ShrinkPages(void* p, size_t bytes, size_t keep)
+    {
+        char* c = static_cast<char*>(p);
+        bytes = RoundToPages(bytes);
+        keep = RoundToPages(keep ? keep : 1);
+        if (keep >= bytes) return;
+        char* tail = c + keep;
+        const size_t n = bytes - keep;
+        std::lock_guard<std::mutex> g(g_mutex);
+        Region* r = const_cast<Region*>(Find(c));
+        if (!r) return;
+        if (__lsan_unregister_root_region)
+        {
+            __lsan_unregister_root_region(c, bytes);
+            __lsan_register_root_region(c, keep);
+        }
+        // Nothing was ever handed out there, so no reference can point into the tail.
+        if (tail + n == r->base + r->carved)
+        {
+            // the top of its region: handed out again from there
+            void* m = mmap(tail, n, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+            if (m != MAP_FAILED) r->carved -= n;
+        }
+        else
+        {
+            // below later allocations: the range goes back to the system; a foreign object
+            // placed there later is never taken for a released one (its bits stay clear)
+            munmap(tail, n);
+        }
+    }
+
     namespace
     {
         // Calls that checked an address and may still be using it (PinPages); released
@@ -511,6 +542,19 @@ namespace Engine
         return [chunks] {
             for (const Chunk& c : *chunks) ReleasePages(c.base, c.size);
         };
+    }
+
+    void NodeArena::Trim()
+    {
+        if (m_chunks.empty()) return;
+        Chunk& last = m_chunks.back();
+        const size_t used = static_cast<size_t>(m_top - last.base);
+        const size_t keep = RoundToPages(used ? used : 1);
+        if (keep >= last.size) return;
+        ShrinkPages(last.base, last.size, keep);
+        last.size = keep;
+        m_end = last.base + keep;
+        if (m_top > m_end) m_top = m_end;
     }
 
     NodeArena* NodeArena::Current() { return t_current; }
