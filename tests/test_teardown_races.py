@@ -10,19 +10,16 @@ import os
 import pytest
 
 from conftest import run_python
+from test_node_lifetimes import PRELUDE
 
 CORES = sorted(os.sched_getaffinity(0))
 
 CHILD = r"""
-import os, sys, threading, time
+import os, threading, time
 os.sched_setaffinity(0, %(cores)r)
-from PyCorv import _PyCorv as m, _sim as sim
-E = m.CorvantisException
-sim.ForceReleaseSystem()
+""" + PRELUDE.replace("%", "%%") + r"""
 system = m.System_GetInstance()
-cams = m._SWIG_SysPtr_GetCameras(system)
-cam = m.CameraList_GetByIndex(cams, 0)
-m.CameraList_Clear(cams)
+cam = first_camera(system)
 m._SWIG_CamPtr_Init(cam)
 
 RELEASED = -2006

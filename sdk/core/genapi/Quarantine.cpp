@@ -325,22 +325,36 @@ namespace Engine
             return true;
         }
 
-        /** Runs the reclaims that are due, in the order they were asked for. */
+        thread_local bool t_reclaiming = false;
+
+        /** Runs the reclaims that are due, in the order they were asked for, one thread at a time. */
         void RunDue()
         {
-            std::unique_lock<std::mutex> running(g_reclaimMutex, std::try_to_lock);
-            if (!running) return; // the thread running them takes what is due
+            if (t_reclaiming) return; // a reclaim asked for by a reclaim: the loop below takes it
             for (;;)
             {
-                std::function<void()> run;
                 {
-                    std::lock_guard<std::mutex> g(g_graveMutex);
-                    if (g_grave.empty() || !Due(g_grave.front())) return;
-                    run.swap(g_grave.front().run);
-                    g_grave.pop_front();
-                    g_graveSize.fetch_sub(1, std::memory_order_relaxed);
+                    std::unique_lock<std::mutex> running(g_reclaimMutex, std::try_to_lock);
+                    if (!running) return; // the thread running them takes what is due
+                    t_reclaiming = true;
+                    for (;;)
+                    {
+                        std::function<void()> run;
+                        {
+                            std::lock_guard<std::mutex> g(g_graveMutex);
+                            if (g_grave.empty() || !Due(g_grave.front())) break;
+                            run.swap(g_grave.front().run);
+                            g_grave.pop_front();
+                            g_graveSize.fetch_sub(1, std::memory_order_relaxed);
+                        }
+                        run();
+                    }
+                    t_reclaiming = false;
                 }
-                run();
+                // A reclaim queued while this thread ran the others, by a thread that found
+                // them running, is this thread's to run.
+                std::lock_guard<std::mutex> g(g_graveMutex);
+                if (g_grave.empty() || !Due(g_grave.front())) return;
             }
         }
 
@@ -368,7 +382,6 @@ namespace Engine
     {
         Reclaim r;
         r.run = std::move(run);
-        bool queued = false;
         try
         {
             // After the memory was marked: a thread pinned later finds it released.
@@ -383,19 +396,15 @@ namespace Engine
                     if (rec != own && (s & 1)) r.waitFor.emplace_back(rec, s);
                 }
             }
+            // Queued even when due: reclaims run in order, after those asked for before.
             std::lock_guard<std::mutex> g(g_graveMutex);
-            if (!r.waitFor.empty() || !g_grave.empty())
-            {
-                g_grave.push_back(std::move(r));
-                g_graveSize.fetch_add(1, std::memory_order_relaxed);
-                queued = true;
-            }
+            g_grave.push_back(std::move(r));
+            g_graveSize.fetch_add(1, std::memory_order_relaxed);
         }
         catch (const std::bad_alloc&)
         {
             return; // no room to wait: the memory stays as it is, reserved and never reused
         }
-        if (!queued) r.run();
         RunDue();
     }
 
