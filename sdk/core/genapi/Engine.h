@@ -144,6 +144,14 @@ namespace Engine
      */
     void EnterCall();
     void LeaveCall();
+    /** Keeps its thread pinned over several engine calls whose results the later ones use. */
+    struct CallPin
+    {
+        CallPin() { EnterCall(); }
+        ~CallPin() { LeaveCall(); }
+        CallPin(const CallPin&) = delete;
+        CallPin& operator=(const CallPin&) = delete;
+    };
     void ReclaimLater(std::function<void()> run);
     void MarkPagesReleased(void* p, size_t bytes);
     /** Marks the pages released now; they go back to the system as ReclaimLater allows. */

@@ -13,7 +13,7 @@ namespace Engine
 {
     namespace
     {
-        thread_local int t_evalDepth = 0;
+        thread_local int t_evalDepth __attribute__((tls_model("initial-exec"))) = 0; // on every evaluation
 
         // Guards evaluation against reference loops the loader did not see.
         struct DepthGuard

@@ -250,19 +250,26 @@ namespace Engine
         std::mutex& g_threadMutex = *new std::mutex;
         std::vector<PinRecord*>& g_threads = *new std::vector<PinRecord*>;
 
-        thread_local PinRecord* t_pin = nullptr;
-        thread_local bool t_pinned = false;
-        thread_local int t_calls = 0;
+        /** The calling thread's pin: its record, whether it is pinned, its depth of engine calls. */
+        struct ThreadPin
+        {
+            PinRecord* pin;
+            bool pinned;
+            bool reclaiming; // running reclaims
+            int calls;
+        };
+        // initial-exec: read at a fixed offset from the thread pointer, on every node call
+        thread_local ThreadPin t_thread __attribute__((tls_model("initial-exec"))) = {nullptr, false, false, 0};
 
-        void UnpinThread();
+        void UnpinThread(ThreadPin& t);
 
         /** At the end of a thread: its record is unpinned and free for another thread. */
         void ThreadEnds(void*)
         {
-            UnpinThread();
+            UnpinThread(t_thread);
             std::lock_guard<std::mutex> g(g_threadMutex);
-            if (t_pin) t_pin->used = false;
-            t_pin = nullptr;
+            if (t_thread.pin) t_thread.pin->used = false;
+            t_thread.pin = nullptr;
         }
 
         pthread_key_t ThreadKey()
@@ -277,7 +284,7 @@ namespace Engine
 
         PinRecord* OwnRecord()
         {
-            if (t_pin) return t_pin;
+            if (t_thread.pin) return t_thread.pin;
             const pthread_key_t key = ThreadKey();
             std::lock_guard<std::mutex> g(g_threadMutex);
             PinRecord* rec = nullptr;
@@ -294,17 +301,17 @@ namespace Engine
                 g_threads.push_back(rec);
             }
             rec->used = true;
-            t_pin = rec;
+            t_thread.pin = rec;
             pthread_setspecific(key, rec); // a value set: ThreadEnds runs when the thread ends
             return rec;
         }
 
-        void PinThread()
+        void PinThread(ThreadPin& t)
         {
-            PinRecord* rec = OwnRecord();
+            PinRecord* rec = t.pin ? t.pin : OwnRecord();
             // Before the caller reads a released bit: a teardown marking after this sees the pin.
             rec->state.fetch_or(1, std::memory_order_seq_cst);
-            t_pinned = true;
+            t.pinned = true;
         }
 
         // Reclaims waiting for pinned threads to move on, oldest first.
@@ -325,18 +332,16 @@ namespace Engine
             return true;
         }
 
-        thread_local bool t_reclaiming = false;
-
         /** Runs the reclaims that are due, in the order they were asked for, one thread at a time. */
         void RunDue()
         {
-            if (t_reclaiming) return; // a reclaim asked for by a reclaim: the loop below takes it
+            if (t_thread.reclaiming) return; // a reclaim asked for by a reclaim: the loop below takes it
             for (;;)
             {
                 {
                     std::unique_lock<std::mutex> running(g_reclaimMutex, std::try_to_lock);
                     if (!running) return; // the thread running them takes what is due
-                    t_reclaiming = true;
+                    t_thread.reclaiming = true;
                     for (;;)
                     {
                         std::function<void()> run;
@@ -349,7 +354,7 @@ namespace Engine
                         }
                         run();
                     }
-                    t_reclaiming = false;
+                    t_thread.reclaiming = false;
                 }
                 // A reclaim queued while this thread ran the others, by a thread that found
                 // them running, is this thread's to run.
@@ -358,24 +363,26 @@ namespace Engine
             }
         }
 
-        void UnpinThread()
+        void UnpinThread(ThreadPin& t)
         {
-            if (!t_pinned) return;
-            t_pinned = false;
-            const uint64_t s = t_pin->state.load(std::memory_order_relaxed);
-            t_pin->state.store((s | 1) + 1, std::memory_order_release); // unpinned, one more unpin
+            if (!t.pinned) return;
+            t.pinned = false;
+            const uint64_t s = t.pin->state.load(std::memory_order_relaxed);
+            t.pin->state.store((s | 1) + 1, std::memory_order_release); // unpinned, one more unpin
             if (g_graveSize.load(std::memory_order_relaxed)) RunDue();
         }
     } // namespace
 
     void EnterCall()
     {
-        if (t_calls++ == 0 && !t_pinned) PinThread();
+        ThreadPin& t = t_thread;
+        if (t.calls++ == 0 && !t.pinned) PinThread(t);
     }
 
     void LeaveCall()
     {
-        if (--t_calls == 0) UnpinThread();
+        ThreadPin& t = t_thread;
+        if (--t.calls == 0) UnpinThread(t);
     }
 
     void ReclaimLater(std::function<void()> run)
@@ -388,7 +395,7 @@ namespace Engine
             std::atomic_thread_fence(std::memory_order_seq_cst);
             {
                 // The calling thread outside every engine call uses nothing of what it ends.
-                const PinRecord* own = t_calls == 0 ? t_pin : nullptr;
+                const PinRecord* own = t_thread.calls == 0 ? t_thread.pin : nullptr;
                 std::lock_guard<std::mutex> g(g_threadMutex);
                 for (PinRecord* rec : g_threads)
                 {
@@ -425,7 +432,8 @@ namespace Engine
     {
         const Region* r = Find(p);
         if (!r) return false;
-        if (!t_pinned) PinThread();
+        ThreadPin& t = t_thread;
+        if (!t.pinned) PinThread(t);
         const size_t page = static_cast<size_t>(static_cast<const char*>(p) - r->base) / Page();
         return (r->released[page / 64].load(std::memory_order_seq_cst) >> (page % 64)) & 1;
     }
