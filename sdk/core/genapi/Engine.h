@@ -116,7 +116,7 @@ namespace Engine
      * handed out again. Released pages go back to the system while their addresses stay
      * reserved, so a reference that outlived its object is told apart from a live one.
      */
-    void* AllocatePages(size_t bytes);
+    void* AllocatePages(size_t bytes, bool nodeMapMemory = false);
     void ReleasePages(void* p, size_t bytes);
     /**
      * Gives back the pages of [p + keep, p + bytes) of an allocation that nothing was
@@ -140,7 +140,8 @@ namespace Engine
      * its thread for its length (EnterCall / LeaveCall). ReclaimLater runs run once every
      * thread pinned now has been unpinned since (at once when there is none), after the
      * reclaims asked for before it; the caller marks the memory released first
-     * (MarkPagesReleased), so that a check from then on refuses it.
+     * (MarkPagesReleased), so that a check from then on refuses it. Only node-map memory
+     * (AllocatePages with nodeMapMemory) pins on a check: nothing else is reclaimed so.
      */
     void EnterCall();
     void LeaveCall();

@@ -420,7 +420,7 @@ namespace Engine
             t_companion = t_companionEnd = nullptr;
             return p;
         }
-        return AllocatePages(size);
+        return AllocatePages(size, true);
     }
 
     void NodeMapImpl::operator delete(void* p, size_t size)
@@ -494,7 +494,7 @@ namespace Engine
     {
         // One page for the NodeMap and its engine map, which the constructor makes next.
         const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-        char* p = static_cast<char*>(Engine::AllocatePages(size));
+        char* p = static_cast<char*>(Engine::AllocatePages(size, true));
         const size_t used = (size + 15) / 16 * 16;
         if (used < page)
         {

@@ -47,6 +47,7 @@ namespace Engine
             char* base;
             size_t size;
             std::atomic<uint64_t>* released; // one bit per page released
+            std::atomic<uint64_t>* guarded;  // one bit per page of node-map memory (set before it is handed out)
             size_t carved;                   // bytes handed out (under g_mutex)
         };
 
@@ -92,7 +93,7 @@ namespace Engine
                 void* base = mmap(nullptr, size, PROT_NONE, flags, -1, 0);
                 if (base == MAP_FAILED) continue;
                 const size_t bitmap = (size / Page() + 63) / 64 * 8;
-                void* released = mmap(nullptr, bitmap, PROT_READ | PROT_WRITE, flags, -1, 0);
+                void* released = mmap(nullptr, 2 * bitmap, PROT_READ | PROT_WRITE, flags, -1, 0);
                 if (released == MAP_FAILED)
                 {
                     munmap(base, size);
@@ -102,6 +103,7 @@ namespace Engine
                 r.base = static_cast<char*>(base);
                 r.size = size;
                 r.released = static_cast<std::atomic<uint64_t>*>(released);
+                r.guarded = r.released + bitmap / 8;
                 r.carved = 0;
                 g_regionCount.fetch_add(1, std::memory_order_release);
                 return &r;
@@ -110,7 +112,7 @@ namespace Engine
         }
     } // namespace
 
-    void* AllocatePages(size_t bytes)
+    void* AllocatePages(size_t bytes, bool guarded)
     {
         bytes = RoundToPages(bytes ? bytes : 1);
         std::lock_guard<std::mutex> g(g_mutex);
@@ -121,6 +123,12 @@ namespace Engine
         char* p = r->base + r->carved;
         if (mprotect(p, bytes, PROT_READ | PROT_WRITE) != 0) throw std::bad_alloc();
         r->carved += bytes;
+        if (guarded)
+        {
+            const size_t first = static_cast<size_t>(p - r->base) / Page();
+            for (size_t i = first; i < first + bytes / Page(); ++i)
+                r->guarded[i / 64].fetch_or(uint64_t(1) << (i % 64), std::memory_order_relaxed);
+        }
         if (__lsan_register_root_region) __lsan_register_root_region(p, bytes);
         return p;
     }
@@ -146,7 +154,13 @@ namespace Engine
         {
             // the top of its region: handed out again from there
             void* m = mmap(tail, n, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
-            if (m != MAP_FAILED) r->carved -= n;
+            if (m != MAP_FAILED)
+            {
+                r->carved -= n;
+                const size_t first = static_cast<size_t>(tail - r->base) / Page();
+                for (size_t i = first; i < first + n / Page(); ++i)
+                    r->guarded[i / 64].fetch_and(~(uint64_t(1) << (i % 64)), std::memory_order_relaxed);
+            }
         }
         else
         {
@@ -432,9 +446,10 @@ namespace Engine
     {
         const Region* r = Find(p);
         if (!r) return false;
-        ThreadPin& t = t_thread;
-        if (!t.pinned) PinThread(t);
         const size_t page = static_cast<size_t>(static_cast<const char*>(p) - r->base) / Page();
+        ThreadPin& t = t_thread;
+        // Only node-map memory is reclaimed after the threads on their way in (ReclaimLater).
+        if (!t.pinned && ((r->guarded[page / 64].load(std::memory_order_relaxed) >> (page % 64)) & 1)) PinThread(t);
         return (r->released[page / 64].load(std::memory_order_seq_cst) >> (page % 64)) & 1;
     }
 
@@ -518,7 +533,7 @@ namespace Engine
         if (static_cast<size_t>(m_end - m_top) < size)
         {
             const size_t bytes = size > kChunk ? RoundToPages(size) : kChunk;
-            char* chunk = static_cast<char*>(AllocatePages(bytes));
+            char* chunk = static_cast<char*>(AllocatePages(bytes, true));
             m_chunks.push_back({chunk, bytes});
             m_top = chunk;
             m_end = chunk + bytes;
