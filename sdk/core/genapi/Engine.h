@@ -153,7 +153,9 @@ namespace Engine
         CallPin(const CallPin&) = delete;
         CallPin& operator=(const CallPin&) = delete;
     };
-    void ReclaimLater(std::function<void()> run);
+    void ReclaimLater(std::function<void()> run, bool runDue = true);
+    /** Runs the reclaims that are due (ReclaimLater with runDue false leaves them, under a lock). */
+    void ReclaimDue();
     void MarkPagesReleased(void* p, size_t bytes);
     /** Marks the pages released now; they go back to the system as ReclaimLater allows. */
     void ReleasePagesLater(void* p, size_t bytes);

@@ -34,6 +34,7 @@ namespace Engine
         m_lock->Lock();
         EndNodes();
         m_lock->Unlock();
+        ReclaimDue();
     }
 
     void NodeMapImpl::EndNodes()
@@ -62,10 +63,13 @@ namespace Engine
         if (!nodes) return;
         try
         {
-            ReclaimLater([nodes, chunks] {
-                nodes->clear();
-                chunks();
-            });
+            // queued only: the map's lock is held, and reclaims take locks of other maps
+            ReclaimLater(
+                [nodes, chunks] {
+                    nodes->clear();
+                    chunks();
+                },
+                false);
         }
         catch (const std::bad_alloc&)
         {

@@ -399,7 +399,7 @@ namespace Engine
         if (--t.calls == 0) UnpinThread(t);
     }
 
-    void ReclaimLater(std::function<void()> run)
+    void ReclaimLater(std::function<void()> run, bool runDue)
     {
         Reclaim r;
         r.run = std::move(run);
@@ -426,8 +426,10 @@ namespace Engine
         {
             return; // no room to wait: the memory stays as it is, reserved and never reused
         }
-        RunDue();
+        if (runDue) RunDue();
     }
+
+    void ReclaimDue() { RunDue(); }
 
     void MarkPagesReleased(void* p, size_t bytes)
     {
