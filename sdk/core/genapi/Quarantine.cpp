@@ -11,6 +11,13 @@
 // Large objects take pages of their own (AllocatePages). Small ones share pages (slots):
 // an ended small object stays where it is, inert, until the rest of its page has ended
 // too; then the page goes back like any other.
+//
+// Node maps end while other threads may be on their way into them (a reference checked,
+// the call not yet inside the map's lock). Their memory is marked released at once and
+// reclaimed only after those threads have moved on (ReclaimLater, below). Each cycle of a
+// map still keeps the address range its nodes took (about 1.4 MB for a camera's map, the
+// pages its nodes use for a map loaded from a description): ranges are never handed out
+// again, because a stale reference, held anywhere, must never meet a new object.
 #include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
