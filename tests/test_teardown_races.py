@@ -22,7 +22,6 @@ system = m.System_GetInstance()
 cam = first_camera(system)
 m._SWIG_CamPtr_Init(cam)
 
-RELEASED = -2006
 state = {"held": None}
 
 
