@@ -377,3 +377,33 @@ del cam
 m._SWIG_SysPtr_ReleaseInstance(system)
 """, cycles=100, warmup=10)
     assert growth < 8 * 1024, growth  # the system, its interfaces and a camera took 500 kB and more
+
+
+def test_cycles_under_an_address_space_limit():
+    # Addresses of ended maps are never handed out again, so each cycle keeps some address
+    # space: a standalone map only the pages its nodes took, a camera map about 1.4 MB.
+    # Under a limit of 1.5 GB above what the interpreter takes, many cycles of both succeed.
+    if os.environ.get("PYCORV_SANITIZE"):
+        pytest.skip("the sanitizer runtime reserves address space beyond any such limit")
+    lines = run_python_lines("""
+import resource
+def vsz():
+    with open("/proc/self/statm") as f:
+        return int(f.read().split()[0]) * 4096
+import PyCorv
+limit = vsz() + (1536 << 20)
+resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+""" + PRELUDE + """
+system = m.System_GetInstance()
+cam = first_camera(system)
+for i in range(300):
+    m._SWIG_CamPtr_Init(cam)
+    m.IInteger_GetValue(m._SWIG_CamPtr_Width_get(cam))
+    m._SWIG_CamPtr_DeInit(cam)
+for i in range(10000):
+    nm = python_map()
+    m.NodeMap_GetNode(nm, "Width")
+    del nm
+print(vsz() <= limit)
+""", timeout=600)
+    assert lines == ["True"]

@@ -167,8 +167,9 @@ namespace sim
 
     void RetireNodeMap(GenApi::Engine::NodeMapImpl*& map)
     {
-        // The map and its nodes end now; references Python still holds are refused from here on.
-        delete map;
+        // The map and its nodes end now; references Python still holds are refused from here
+        // on, and its memory goes once no call on its way in can still touch it.
+        GenApi::Engine::NodeMapImpl::Retire(map);
         map = nullptr;
     }
 

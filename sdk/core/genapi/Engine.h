@@ -3,6 +3,7 @@
 #define CORV_GENAPI_ENGINE_H
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -115,8 +116,13 @@ namespace Engine
      * handed out again. Released pages go back to the system while their addresses stay
      * reserved, so a reference that outlived its object is told apart from a live one.
      */
-    void* AllocatePages(size_t bytes);
+    void* AllocatePages(size_t bytes, bool nodeMapMemory = false);
     void ReleasePages(void* p, size_t bytes);
+    /**
+     * Gives back the pages of [p + keep, p + bytes) of an allocation that nothing was
+     * made in; the allocation is keep bytes from then on.
+     */
+    void ShrinkPages(void* p, size_t bytes, size_t keep);
     /** True for an address inside pages released before. */
     bool IsReleased(const void* p);
     /** True for an address inside pages of AllocatePages, live or released. */
@@ -127,6 +133,32 @@ namespace Engine
      */
     void PinPages();
     void UnpinPages();
+
+    /**
+     * Teardown on one thread while another is on its way into the object: IsReleased pins
+     * its thread until the thread's outermost engine call ends, and every engine call pins
+     * its thread for its length (EnterCall / LeaveCall). ReclaimLater runs run once every
+     * thread pinned now has been unpinned since (at once when there is none), after the
+     * reclaims asked for before it; the caller marks the memory released first
+     * (MarkPagesReleased), so that a check from then on refuses it. Only node-map memory
+     * (AllocatePages with nodeMapMemory) pins on a check: nothing else is reclaimed so.
+     */
+    void EnterCall();
+    void LeaveCall();
+    /** Keeps its thread pinned over several engine calls whose results the later ones use. */
+    struct CallPin
+    {
+        CallPin() { EnterCall(); }
+        ~CallPin() { LeaveCall(); }
+        CallPin(const CallPin&) = delete;
+        CallPin& operator=(const CallPin&) = delete;
+    };
+    void ReclaimLater(std::function<void()> run, bool runDue = true);
+    /** Runs the reclaims that are due (ReclaimLater with runDue false leaves them, under a lock). */
+    void ReclaimDue();
+    void MarkPagesReleased(void* p, size_t bytes);
+    /** Marks the pages released now; they go back to the system as ReclaimLater allows. */
+    void ReleasePagesLater(void* p, size_t bytes);
 
     /**
      * Small objects (up to 256 bytes), several to a page of the memory above. An object
@@ -187,6 +219,14 @@ namespace Engine
         void Free(void* p, size_t size);
         /** Ends every object's memory; the objects must have been destroyed. */
         void Release();
+        /**
+         * Marks the memory released and hands it to the result, which ends it; the arena
+         * is empty afterwards.
+         */
+        std::function<void()> Retire();
+        bool Empty() const { return m_chunks.empty(); }
+        /** Gives back the pages after the last object (the load is over: no more come). */
+        void Trim();
 
         /** The arena that nodes made on this thread go to, while a load runs. */
         static NodeArena* Current();
@@ -211,24 +251,31 @@ namespace Engine
         char* m_end = nullptr;
     };
 
-    /** Runs an engine operation under the node map lock and fires the due callbacks afterwards. */
+    /**
+     * Runs an engine operation under the node map lock and fires the due callbacks afterwards.
+     * The core is not counted: its nodes hold it, and they end no sooner than every call
+     * that was on its way in when their map ended (ReclaimLater).
+     */
     class CallScope
     {
       public:
-        explicit CallScope(const std::shared_ptr<Core>& core);
+        /** A node's call: the node's core never changes. */
+        explicit CallScope(Core* core);
+        /** A map's own call: its current core, read under the map's lock. */
+        CallScope(CLock& lock, const std::shared_ptr<Core>& current);
         ~CallScope();
         /** Fires the callbacks of the outermost call; called on success only. */
         void Finish();
 
       private:
-        std::shared_ptr<Core> m_core;
+        void Enter();
+        Core* m_core = nullptr;
         bool m_locked = false;
         bool m_counted = false;
     };
 
-    template <typename F> auto Run(const std::shared_ptr<Core>& core, F&& f) -> decltype(f())
+    template <typename F> auto RunIn(CallScope& scope, F&& f) -> decltype(f())
     {
-        CallScope scope(core);
         if constexpr (std::is_void_v<decltype(f())>)
         {
             f();
@@ -240,6 +287,12 @@ namespace Engine
             scope.Finish();
             return r;
         }
+    }
+
+    template <typename F> auto Run(Core* core, F&& f) -> decltype(f())
+    {
+        CallScope scope(core);
+        return RunIn(scope, std::forward<F>(f));
     }
 
     /** Base of every node kind: everything of INode and IValue. */
@@ -358,7 +411,7 @@ namespace Engine
         friend class NodeMapImpl;
         friend class CallScope;
 
-        template <typename F> auto Locked(F&& f) const -> decltype(f()) { return Run(m_core, std::forward<F>(f)); }
+        template <typename F> auto Locked(F&& f) const -> decltype(f()) { return Run(m_core.get(), std::forward<F>(f)); }
 
         const RawProp* Prop(const char* name) const;
         std::vector<const RawProp*> AllProps(const char* name) const;
@@ -459,8 +512,20 @@ namespace Engine
         INodeMap* PublicMap() const { return m_public ? m_public : const_cast<NodeMapImpl*>(this); }
         void SetPublicMap(INodeMap* map) { m_public = map; }
 
+        /**
+         * Ends a map made with new: its nodes refuse every call from now on, and a stale
+         * reference to it or them is refused; the memory goes once no call on its way in
+         * can still touch it.
+         */
+        static void Retire(NodeMapImpl* map);
+
       private:
-        /** Ends the nodes of the current load (map lock held): calls refused, memory freed. */
+        template <typename F> auto Locked(F&& f) const -> decltype(f())
+        {
+            CallScope scope(*m_lock, m_core);
+            return RunIn(scope, std::forward<F>(f));
+        }
+        /** Ends the nodes of the current load (map lock held): calls refused, memory freed later. */
         void EndNodes();
         void CheckEmpty() const;
         /** Runs a load into this map's arena; a failed load leaves nothing behind. */

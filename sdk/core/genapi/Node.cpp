@@ -13,7 +13,7 @@ namespace Engine
 {
     namespace
     {
-        thread_local int t_evalDepth = 0;
+        thread_local int t_evalDepth __attribute__((tls_model("initial-exec"))) = 0; // on every evaluation
 
         // Guards evaluation against reference loops the loader did not see.
         struct DepthGuard
@@ -119,14 +119,29 @@ namespace Engine
 
     // ---------------------------------------------------------------- call scope
 
-    CallScope::CallScope(const std::shared_ptr<Core>& core) : m_core(core)
+    CallScope::CallScope(Core* core) : m_core(core)
     {
-        m_core->lock->Lock();
+        EnterCall();
+        core->lock->Lock();
+        Enter();
+    }
+
+    CallScope::CallScope(CLock& lock, const std::shared_ptr<Core>& current)
+    {
+        EnterCall();
+        lock.Lock();
+        m_core = current.get();
+        Enter();
+    }
+
+    void CallScope::Enter()
+    {
         m_locked = true;
         if (!m_core->alive)
         {
             m_core->lock->Unlock();
             m_locked = false;
+            LeaveCall();
             GC_THROW(GENICAM_ERR_ACCESS, "The node map holding this node has been released");
         }
         ++m_core->depth;
@@ -140,6 +155,7 @@ namespace Engine
             if (--m_core->depth == 0) m_core->pending.clear();
         }
         if (m_locked) m_core->lock->Unlock();
+        LeaveCall();
     }
 
     void CallScope::Finish()
@@ -616,7 +632,7 @@ namespace Engine
         std::shared_ptr<Registration> reg;
         bool canWait = false;
         {
-            CallScope scope(m_core);
+            CallScope scope(m_core.get());
             auto it = std::find_if(m_callbacks.begin(), m_callbacks.end(),
                                    [&](const std::shared_ptr<Registration>& r) { return r->handle == hCallback; });
             if (it != m_callbacks.end())

@@ -15,6 +15,11 @@ namespace GenApi
 namespace Engine
 {
     bool ConnectPortNode(NodeBase* node, IPort* port);
+
+    namespace
+    {
+        bool PageAligned(const void* p) { return reinterpret_cast<uintptr_t>(p) % static_cast<uintptr_t>(sysconf(_SC_PAGESIZE)) == 0; }
+    } // namespace
     const std::vector<NodeBase*>* CategoryFeatures(NodeBase* n);
 
     NodeMapImpl::NodeMapImpl(const std::string& deviceName) : m_deviceName(deviceName), m_lock(std::make_shared<CLock>())
@@ -29,6 +34,7 @@ namespace Engine
         m_lock->Lock();
         EndNodes();
         m_lock->Unlock();
+        ReclaimDue();
     }
 
     void NodeMapImpl::EndNodes()
@@ -36,20 +42,62 @@ namespace Engine
         m_core->alive = false;
         for (auto& n : m_nodes) n->DestroyCallbacks();
         m_byName.clear();
-        m_nodes.clear();
-        m_arena.Release();
         m_info = Info();
         m_loaded = false;
+        if (m_nodes.empty() && m_arena.Empty()) return;
+        // A call on its way in may still reach a node: the nodes stay whole until it is in
+        // (and refused), and their memory is marked released now.
+        using Nodes = std::vector<std::unique_ptr<NodeBase>>;
+        std::shared_ptr<Nodes> nodes;
+        try
+        {
+            nodes = std::make_shared<Nodes>(std::move(m_nodes));
+        }
+        catch (const std::bad_alloc&)
+        {
+            // no room to wait: the nodes stay as they are, never reclaimed
+            for (auto& n : m_nodes) n.release();
+        }
+        m_nodes.clear();
+        std::function<void()> chunks = m_arena.Retire();
+        if (!nodes) return;
+        try
+        {
+            // queued only: the map's lock is held, and reclaims take locks of other maps
+            ReclaimLater(
+                [nodes, chunks] {
+                    nodes->clear();
+                    chunks();
+                },
+                false);
+        }
+        catch (const std::bad_alloc&)
+        {
+            // no room to wait: the nodes stay as they are, never reclaimed
+            for (auto& n : *nodes) n.release();
+        }
+    }
+
+    void NodeMapImpl::Retire(NodeMapImpl* map)
+    {
+        if (!map) return;
+        map->m_lock->Lock();
+        map->EndNodes();
+        map->m_lock->Unlock();
+        // A map sharing its NodeMap's page goes with that page.
+        if (PageAligned(map)) MarkPagesReleased(map, sizeof(NodeMapImpl));
+        ReclaimLater([map] { delete map; });
     }
 
     template <typename F> void NodeMapImpl::Load(F&& load)
     {
-        Run(m_core, [&] {
+        Locked([&] {
             CheckEmpty();
             try
             {
                 NodeArena::Scope scope(m_arena);
                 load();
+                m_arena.Trim(); // address space is never reused: what the nodes leave goes back
             }
             // Nothing of a failed load survives it: its nodes are destroyed already.
             catch (const std::bad_alloc&)
@@ -188,7 +236,7 @@ namespace Engine
 
     void NodeMapImpl::GetNodes(NodeList_t& Nodes) const
     {
-        Run(m_core, [&] {
+        Locked([&] {
             Nodes.clear();
             for (const auto& n : m_nodes) Nodes.push_back(static_cast<INode*>(n.get()));
         });
@@ -196,19 +244,19 @@ namespace Engine
 
     INode* NodeMapImpl::GetNode(const gcstring& Name) const
     {
-        return Run(m_core, [&] { return static_cast<INode*>(Find(Name.c_str())); });
+        return Locked([&] { return static_cast<INode*>(Find(Name.c_str())); });
     }
 
     void NodeMapImpl::InvalidateNodes() const
     {
-        Run(m_core, [&] {
+        Locked([&] {
             for (const auto& n : m_nodes) n->DropCache();
         });
     }
 
     bool NodeMapImpl::Connect(IPort* pPort, const gcstring& PortName) const
     {
-        return Run(m_core, [&] {
+        return Locked([&] {
             if (!pPort) return false;
             NodeBase* n = Find(PortName.c_str());
             if (!n || !ConnectPortNode(n, pPort)) return false;
@@ -221,12 +269,12 @@ namespace Engine
 
     gcstring NodeMapImpl::GetDeviceName()
     {
-        return Run(m_core, [&] { return gcstring(m_deviceName.c_str()); });
+        return Locked([&] { return gcstring(m_deviceName.c_str()); });
     }
 
     void NodeMapImpl::Poll(int64_t ElapsedTime)
     {
-        Run(m_core, [&] {
+        Locked([&] {
             for (const auto& n : m_nodes)
             {
                 if (n->m_pollingTime <= 0) continue;
@@ -244,14 +292,14 @@ namespace Engine
 
     uint64_t NodeMapImpl::GetNumNodes() const
     {
-        return Run(m_core, [&] { return static_cast<uint64_t>(m_nodes.size()); });
+        return Locked([&] { return static_cast<uint64_t>(m_nodes.size()); });
     }
 
     // ---- INodeMapDyn
 
     void NodeMapImpl::ClearAllNodes()
     {
-        Run(m_core, [&] {
+        Locked([&] {
             if (m_core->depth > 1) GC_THROW(GENICAM_ERR_LOGICAL, "The node map cannot be cleared from a callback");
             EndNodes();
             auto core = std::make_shared<Core>();
@@ -314,13 +362,13 @@ namespace Engine
     void NodeMapImpl::PreprocessXMLFromFile(const gcstring& XMLFileName, const gcstring& StyleSheetFileName,
                                             const gcstring& OutputFileName, const uint32_t)
     {
-        Run(m_core, [&] { Preprocess(ReadTextFile(XMLFileName.c_str()), StyleSheetFileName, OutputFileName); });
+        Locked([&] { Preprocess(ReadTextFile(XMLFileName.c_str()), StyleSheetFileName, OutputFileName); });
     }
 
     void NodeMapImpl::PreprocessXMLFromZIPFile(const gcstring& XMLFileName, const gcstring& StyleSheetFileName,
                                                const gcstring& OutputFileName, const uint32_t)
     {
-        Run(m_core, [&] {
+        Locked([&] {
             std::string zip = ReadBinaryFile(XMLFileName.c_str());
             Preprocess(XmlFromZip(reinterpret_cast<const uint8_t*>(zip.data()), zip.size()), StyleSheetFileName, OutputFileName);
         });
@@ -328,7 +376,7 @@ namespace Engine
 
     void NodeMapImpl::MergeXMLFiles(const gcstring& TargetFileName, const gcstring& InjectedFileName, const gcstring& OutputFileName)
     {
-        Run(m_core, [&] {
+        Locked([&] {
             std::string merged = MergeDescriptions(ReadTextFile(TargetFileName.c_str()), ReadTextFile(InjectedFileName.c_str()));
             WriteTextFile(OutputFileName.c_str(), merged);
         });
@@ -337,7 +385,7 @@ namespace Engine
     void NodeMapImpl::ExtractIndependentSubtree(const gcstring& XMLData, const gcstring& InjectXMLData,
                                                 const gcstring& SubTreeRootNodeName, gcstring& ExtractedSubtree)
     {
-        Run(m_core, [&] {
+        Locked([&] {
             std::string inject = InjectXMLData.c_str();
             std::string out = ExtractSubtree(XMLData.c_str(), inject.empty() ? nullptr : &inject, SubTreeRootNodeName.c_str());
             ExtractedSubtree.assign(out.c_str());
@@ -346,7 +394,7 @@ namespace Engine
 
     void NodeMapImpl::GetSupportedSchemaVersions(GenICam::gcstring_vector& SchemaVersions)
     {
-        Run(m_core, [&] {
+        Locked([&] {
             SchemaVersions.clear();
             SchemaVersions.push_back("1.0");
             SchemaVersions.push_back("1.1");
@@ -355,7 +403,7 @@ namespace Engine
 
     NodeMapImpl::Info NodeMapImpl::GetInfo() const
     {
-        return Run(m_core, [&] { return m_info; });
+        return Locked([&] { return m_info; });
     }
 
     // ---- memory of the maps
@@ -366,7 +414,6 @@ namespace Engine
         thread_local char* t_companion = nullptr;
         thread_local char* t_companionEnd = nullptr;
 
-        bool PageAligned(const void* p) { return reinterpret_cast<uintptr_t>(p) % static_cast<uintptr_t>(sysconf(_SC_PAGESIZE)) == 0; }
     } // namespace
 
     void* NodeMapImpl::operator new(size_t size)
@@ -377,7 +424,7 @@ namespace Engine
             t_companion = t_companionEnd = nullptr;
             return p;
         }
-        return AllocatePages(size);
+        return AllocatePages(size, true);
     }
 
     void NodeMapImpl::operator delete(void* p, size_t size)
@@ -451,7 +498,7 @@ namespace Engine
     {
         // One page for the NodeMap and its engine map, which the constructor makes next.
         const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-        char* p = static_cast<char*>(Engine::AllocatePages(size));
+        char* p = static_cast<char*>(Engine::AllocatePages(size, true));
         const size_t used = (size + 15) / 16 * 16;
         if (used < page)
         {
@@ -464,7 +511,8 @@ namespace Engine
     void NodeMap::operator delete(void* p, size_t size)
     {
         Engine::t_companion = Engine::t_companionEnd = nullptr;
-        Engine::ReleasePages(p, size);
+        // after its engine map, which may share the page
+        Engine::ReleasePagesLater(p, size);
     }
 
     NodeMap::NodeMap(GenICam::gcstring DeviceName) : _Ptr(nullptr), m_pImpl(nullptr)
@@ -479,7 +527,8 @@ namespace Engine
     NodeMap::~NodeMap()
     {
         // The nodes and the engine map end here; references that outlive them meet released memory.
-        delete m_pImpl;
+        Engine::MarkPagesReleased(this, sizeof(*this));
+        Engine::NodeMapImpl::Retire(m_pImpl);
     }
 
     void NodeMap::Destroy() { m_pImpl->ClearAllNodes(); }

@@ -11,10 +11,20 @@
 // Large objects take pages of their own (AllocatePages). Small ones share pages (slots):
 // an ended small object stays where it is, inert, until the rest of its page has ended
 // too; then the page goes back like any other.
+//
+// Node maps end while other threads may be on their way into them (a reference checked,
+// the call not yet inside the map's lock). Their memory is marked released at once and
+// reclaimed only after those threads have moved on (ReclaimLater, below). Each cycle of a
+// map still keeps the address range its nodes took (about 1.4 MB for a camera's map, the
+// pages its nodes use for a map loaded from a description): ranges are never handed out
+// again, because a stale reference, held anywhere, must never meet a new object.
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <deque>
+#include <functional>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -44,6 +54,7 @@ namespace Engine
             char* base;
             size_t size;
             std::atomic<uint64_t>* released; // one bit per page released
+            std::atomic<uint64_t>* guarded;  // one bit per page of node-map memory (set before it is handed out)
             size_t carved;                   // bytes handed out (under g_mutex)
         };
 
@@ -75,7 +86,7 @@ namespace Engine
         {
             const size_t first = static_cast<size_t>(p - r.base) / Page();
             for (size_t i = first; i < first + bytes / Page(); ++i)
-                r.released[i / 64].fetch_or(uint64_t(1) << (i % 64), std::memory_order_release);
+                r.released[i / 64].fetch_or(uint64_t(1) << (i % 64), std::memory_order_seq_cst);
         }
 
         /** A new region of at least bytes (g_mutex held); null when the system refuses. */
@@ -89,7 +100,7 @@ namespace Engine
                 void* base = mmap(nullptr, size, PROT_NONE, flags, -1, 0);
                 if (base == MAP_FAILED) continue;
                 const size_t bitmap = (size / Page() + 63) / 64 * 8;
-                void* released = mmap(nullptr, bitmap, PROT_READ | PROT_WRITE, flags, -1, 0);
+                void* released = mmap(nullptr, 2 * bitmap, PROT_READ | PROT_WRITE, flags, -1, 0);
                 if (released == MAP_FAILED)
                 {
                     munmap(base, size);
@@ -99,6 +110,7 @@ namespace Engine
                 r.base = static_cast<char*>(base);
                 r.size = size;
                 r.released = static_cast<std::atomic<uint64_t>*>(released);
+                r.guarded = r.released + bitmap / 8;
                 r.carved = 0;
                 g_regionCount.fetch_add(1, std::memory_order_release);
                 return &r;
@@ -107,7 +119,7 @@ namespace Engine
         }
     } // namespace
 
-    void* AllocatePages(size_t bytes)
+    void* AllocatePages(size_t bytes, bool guarded)
     {
         bytes = RoundToPages(bytes ? bytes : 1);
         std::lock_guard<std::mutex> g(g_mutex);
@@ -118,8 +130,51 @@ namespace Engine
         char* p = r->base + r->carved;
         if (mprotect(p, bytes, PROT_READ | PROT_WRITE) != 0) throw std::bad_alloc();
         r->carved += bytes;
+        if (guarded)
+        {
+            const size_t first = static_cast<size_t>(p - r->base) / Page();
+            for (size_t i = first; i < first + bytes / Page(); ++i)
+                r->guarded[i / 64].fetch_or(uint64_t(1) << (i % 64), std::memory_order_relaxed);
+        }
         if (__lsan_register_root_region) __lsan_register_root_region(p, bytes);
         return p;
+    }
+
+    void ShrinkPages(void* p, size_t bytes, size_t keep)
+    {
+        char* c = static_cast<char*>(p);
+        bytes = RoundToPages(bytes);
+        keep = RoundToPages(keep ? keep : 1);
+        if (keep >= bytes) return;
+        char* tail = c + keep;
+        const size_t n = bytes - keep;
+        std::lock_guard<std::mutex> g(g_mutex);
+        Region* r = const_cast<Region*>(Find(c));
+        if (!r) return;
+        if (__lsan_unregister_root_region)
+        {
+            __lsan_unregister_root_region(c, bytes);
+            __lsan_register_root_region(c, keep);
+        }
+        // Nothing was ever handed out there, so no reference can point into the tail.
+        if (tail + n == r->base + r->carved)
+        {
+            // the top of its region: handed out again from there
+            void* m = mmap(tail, n, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+            if (m != MAP_FAILED)
+            {
+                r->carved -= n;
+                const size_t first = static_cast<size_t>(tail - r->base) / Page();
+                for (size_t i = first; i < first + n / Page(); ++i)
+                    r->guarded[i / 64].fetch_and(~(uint64_t(1) << (i % 64)), std::memory_order_relaxed);
+            }
+        }
+        else
+        {
+            // below later allocations: the range goes back to the system; a foreign object
+            // placed there later is never taken for a released one (its bits stay clear)
+            munmap(tail, n);
+        }
     }
 
     namespace
@@ -193,12 +248,218 @@ namespace Engine
         if (g_pins.fetch_sub(1) == 1) UnmapPending();
     }
 
+    // ---------------------------------------------------------------- threads on their way in
+    //
+    // A caller checks an address (IsReleased) and then calls into the object there; the
+    // object's map may be torn down on another thread in between. So a thread is pinned
+    // from its first check of page memory until its outermost engine call ends (or, with
+    // no engine call, until its next one ends), and is pinned for the length of every engine
+    // call. Teardown marks the memory released at once, so that a check from then on
+    // refuses it, and hands the reclaiming of it to ReclaimLater: it runs once every thread
+    // pinned at that moment has been unpinned since.
+
+    namespace
+    {
+        /** A thread's pin: bit 0 pinned, the bits above count its unpins. */
+        struct PinRecord
+        {
+            std::atomic<uint64_t> state{0};
+            bool used = false; // under g_threadMutex
+        };
+
+        // Records are never freed: a record whose thread ended serves the next thread.
+        std::mutex& g_threadMutex = *new std::mutex;
+        std::vector<PinRecord*>& g_threads = *new std::vector<PinRecord*>;
+
+        /** The calling thread's pin: its record, whether it is pinned, its depth of engine calls. */
+        struct ThreadPin
+        {
+            PinRecord* pin;
+            bool pinned;
+            bool reclaiming; // running reclaims
+            int calls;
+        };
+        // initial-exec: read at a fixed offset from the thread pointer, on every node call
+        thread_local ThreadPin t_thread __attribute__((tls_model("initial-exec"))) = {nullptr, false, false, 0};
+
+        void UnpinThread(ThreadPin& t);
+
+        /** At the end of a thread: its record is unpinned and free for another thread. */
+        void ThreadEnds(void*)
+        {
+            UnpinThread(t_thread);
+            std::lock_guard<std::mutex> g(g_threadMutex);
+            if (t_thread.pin) t_thread.pin->used = false;
+            t_thread.pin = nullptr;
+        }
+
+        pthread_key_t ThreadKey()
+        {
+            static const pthread_key_t key = [] {
+                pthread_key_t k;
+                if (pthread_key_create(&k, &ThreadEnds) != 0) throw std::bad_alloc();
+                return k;
+            }();
+            return key;
+        }
+
+        PinRecord* OwnRecord()
+        {
+            if (t_thread.pin) return t_thread.pin;
+            const pthread_key_t key = ThreadKey();
+            std::lock_guard<std::mutex> g(g_threadMutex);
+            PinRecord* rec = nullptr;
+            for (PinRecord* r : g_threads)
+                if (!r->used)
+                {
+                    rec = r;
+                    break;
+                }
+            if (!rec)
+            {
+                g_threads.reserve(g_threads.size() + 1);
+                rec = new PinRecord;
+                g_threads.push_back(rec);
+            }
+            rec->used = true;
+            t_thread.pin = rec;
+            pthread_setspecific(key, rec); // a value set: ThreadEnds runs when the thread ends
+            return rec;
+        }
+
+        void PinThread(ThreadPin& t)
+        {
+            PinRecord* rec = t.pin ? t.pin : OwnRecord();
+            // Before the caller reads a released bit: a teardown marking after this sees the pin.
+            rec->state.fetch_or(1, std::memory_order_seq_cst);
+            t.pinned = true;
+        }
+
+        // Reclaims waiting for pinned threads to move on, oldest first.
+        struct Reclaim
+        {
+            std::function<void()> run;
+            std::vector<std::pair<PinRecord*, uint64_t>> waitFor;
+        };
+        std::mutex& g_reclaimMutex = *new std::mutex; // one reclaimer at a time, in order
+        std::mutex& g_graveMutex = *new std::mutex;
+        std::deque<Reclaim>& g_grave = *new std::deque<Reclaim>;
+        std::atomic<size_t> g_graveSize{0};
+
+        bool Due(const Reclaim& r)
+        {
+            for (const auto& w : r.waitFor)
+                if (w.first->state.load(std::memory_order_acquire) == w.second) return false;
+            return true;
+        }
+
+        /** Runs the reclaims that are due, in the order they were asked for, one thread at a time. */
+        void RunDue()
+        {
+            if (t_thread.reclaiming) return; // a reclaim asked for by a reclaim: the loop below takes it
+            for (;;)
+            {
+                {
+                    std::unique_lock<std::mutex> running(g_reclaimMutex, std::try_to_lock);
+                    if (!running) return; // the thread running them takes what is due
+                    t_thread.reclaiming = true;
+                    for (;;)
+                    {
+                        std::function<void()> run;
+                        {
+                            std::lock_guard<std::mutex> g(g_graveMutex);
+                            if (g_grave.empty() || !Due(g_grave.front())) break;
+                            run.swap(g_grave.front().run);
+                            g_grave.pop_front();
+                            g_graveSize.fetch_sub(1, std::memory_order_relaxed);
+                        }
+                        run();
+                    }
+                    t_thread.reclaiming = false;
+                }
+                // A reclaim queued while this thread ran the others, by a thread that found
+                // them running, is this thread's to run.
+                std::lock_guard<std::mutex> g(g_graveMutex);
+                if (g_grave.empty() || !Due(g_grave.front())) return;
+            }
+        }
+
+        void UnpinThread(ThreadPin& t)
+        {
+            if (!t.pinned) return;
+            t.pinned = false;
+            const uint64_t s = t.pin->state.load(std::memory_order_relaxed);
+            t.pin->state.store((s | 1) + 1, std::memory_order_release); // unpinned, one more unpin
+            if (g_graveSize.load(std::memory_order_relaxed)) RunDue();
+        }
+    } // namespace
+
+    void EnterCall()
+    {
+        ThreadPin& t = t_thread;
+        if (t.calls++ == 0 && !t.pinned) PinThread(t);
+    }
+
+    void LeaveCall()
+    {
+        ThreadPin& t = t_thread;
+        if (--t.calls == 0) UnpinThread(t);
+    }
+
+    void ReclaimLater(std::function<void()> run, bool runDue)
+    {
+        Reclaim r;
+        r.run = std::move(run);
+        try
+        {
+            // After the memory was marked: a thread pinned later finds it released.
+            std::atomic_thread_fence(std::memory_order_seq_cst);
+            {
+                // The calling thread outside every engine call uses nothing of what it ends.
+                const PinRecord* own = t_thread.calls == 0 ? t_thread.pin : nullptr;
+                std::lock_guard<std::mutex> g(g_threadMutex);
+                for (PinRecord* rec : g_threads)
+                {
+                    const uint64_t s = rec->state.load(std::memory_order_seq_cst);
+                    if (rec != own && (s & 1)) r.waitFor.emplace_back(rec, s);
+                }
+            }
+            // Queued even when due: reclaims run in order, after those asked for before.
+            std::lock_guard<std::mutex> g(g_graveMutex);
+            g_grave.push_back(std::move(r));
+            g_graveSize.fetch_add(1, std::memory_order_relaxed);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return; // no room to wait: the memory stays as it is, reserved and never reused
+        }
+        if (runDue) RunDue();
+    }
+
+    void ReclaimDue() { RunDue(); }
+
+    void MarkPagesReleased(void* p, size_t bytes)
+    {
+        if (!p) return;
+        char* c = static_cast<char*>(p);
+        if (const Region* r = Find(c)) MarkReleased(*r, c, RoundToPages(bytes ? bytes : 1));
+    }
+
+    void ReleasePagesLater(void* p, size_t bytes)
+    {
+        MarkPagesReleased(p, bytes);
+        ReclaimLater([p, bytes] { ReleasePages(p, bytes); });
+    }
+
     bool IsReleased(const void* p)
     {
         const Region* r = Find(p);
         if (!r) return false;
         const size_t page = static_cast<size_t>(static_cast<const char*>(p) - r->base) / Page();
-        return (r->released[page / 64].load(std::memory_order_acquire) >> (page % 64)) & 1;
+        ThreadPin& t = t_thread;
+        // Only node-map memory is reclaimed after the threads on their way in (ReclaimLater).
+        if (!t.pinned && ((r->guarded[page / 64].load(std::memory_order_relaxed) >> (page % 64)) & 1)) PinThread(t);
+        return (r->released[page / 64].load(std::memory_order_seq_cst) >> (page % 64)) & 1;
     }
 
     bool IsPageMemory(const void* p) { return Find(p) != nullptr; }
@@ -281,7 +542,7 @@ namespace Engine
         if (static_cast<size_t>(m_end - m_top) < size)
         {
             const size_t bytes = size > kChunk ? RoundToPages(size) : kChunk;
-            char* chunk = static_cast<char*>(AllocatePages(bytes));
+            char* chunk = static_cast<char*>(AllocatePages(bytes, true));
             m_chunks.push_back({chunk, bytes});
             m_top = chunk;
             m_end = chunk + bytes;
@@ -302,6 +563,39 @@ namespace Engine
         for (const Chunk& c : m_chunks) ReleasePages(c.base, c.size);
         m_chunks.clear();
         m_top = m_end = nullptr;
+    }
+
+    std::function<void()> NodeArena::Retire()
+    {
+        for (const Chunk& c : m_chunks) MarkPagesReleased(c.base, c.size);
+        std::shared_ptr<std::vector<Chunk>> chunks;
+        try
+        {
+            chunks = std::make_shared<std::vector<Chunk>>();
+            chunks->swap(m_chunks);
+        }
+        catch (const std::bad_alloc&)
+        {
+            m_chunks.clear(); // no room to wait: the memory stays reserved as it is
+        }
+        m_top = m_end = nullptr;
+        if (!chunks) return [] {};
+        return [chunks] {
+            for (const Chunk& c : *chunks) ReleasePages(c.base, c.size);
+        };
+    }
+
+    void NodeArena::Trim()
+    {
+        if (m_chunks.empty()) return;
+        Chunk& last = m_chunks.back();
+        const size_t used = static_cast<size_t>(m_top - last.base);
+        const size_t keep = RoundToPages(used ? used : 1);
+        if (keep >= last.size) return;
+        ShrinkPages(last.base, last.size, keep);
+        last.size = keep;
+        m_end = last.base + keep;
+        if (m_top > m_end) m_top = m_end;
     }
 
     NodeArena* NodeArena::Current() { return t_current; }

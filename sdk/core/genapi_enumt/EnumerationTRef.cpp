@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "genapi/Engine.h"
 #include "genapi/Errors.h"
 
 namespace Corvantis
@@ -87,6 +88,7 @@ namespace GenApi
 
     void EnumValueMap::Set(IEnumeration& Node, int Value, bool Verify) const
     {
+        Engine::CallPin pin; // the entry stays whole while it is used, whatever ends its map
         IEnumEntry* entry = Entry(Node, Value);
         if (!entry)
             GC_THROW(GENICAM_ERR_INVALID_ARGUMENT, "The value " + std::to_string(Value) + " stands for no entry of the node '" +
@@ -96,6 +98,7 @@ namespace GenApi
 
     int EnumValueMap::Get(IEnumeration& Node, bool Verify, bool IgnoreCache) const
     {
+        Engine::CallPin pin; // the entry stays whole while it is used, whatever ends its map
         IEnumEntry* entry = Node.GetCurrentEntry(Verify, IgnoreCache);
         if (!entry)
             GC_THROW(GENICAM_ERR_RUN_TIME, "The node '" + std::string(Node.GetName().c_str()) + "' has no current entry.");
