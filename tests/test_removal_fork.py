@@ -16,9 +16,10 @@ import PyCorv
 from PyCorv import _PyCorv as m, _sim as sim
 E = m.CorvantisException
 outcomes = {}
-stale = set()  # outcomes of calls on a camera that is no longer valid
+stale = set()  # outcomes of calls on a camera already removed when they began
 
 def note(name, fn, cam=None):
+    removed = cam is not None and not m._SWIG_CamPtr_IsValid(cam)
     try:
         fn()
         r = "ok"
@@ -27,7 +28,7 @@ def note(name, fn, cam=None):
     except Exception as e:
         r = type(e).__name__
     outcomes.setdefault(name, set()).add(r)
-    if cam is not None and not m._SWIG_CamPtr_IsValid(cam):
+    if removed:
         stale.add((name, r))
 
 def ask_everything(s, cam):
@@ -41,8 +42,16 @@ class Images(PyCorv.ImageEventHandler):
     def __init__(self, s, cam):
         super().__init__()
         self.s, self.cam, self.seen = s, cam, threading.Event()
+        self.linger, self.lingering = False, threading.Event()
     def OnImageEvent(self, image):
         self.seen.set()
+        if self.linger:
+            # stays in the call until the removal has begun (it waits for this call)
+            self.linger = False
+            self.lingering.set()
+            end = time.monotonic() + 10
+            while m._SWIG_CamPtr_IsValid(self.cam) and time.monotonic() < end:
+                time.sleep(0.001)
         ask_everything(self.s, self.cam)
 
 class Removals(PyCorv.DeviceRemovalEventHandler):
@@ -88,6 +97,8 @@ for i in range(40):
     serial = str(910000 + i)
     cam, h = streaming_camera(s, serial)
     time.sleep(0.01 * (i % 3))  # the removal meets the handler at different points
+    h.linger = i % 4 == 1  # or, for sure, inside a call
+    assert not h.linger or h.lingering.wait(10)
     if i % 4 == 3:
         t = threading.Thread(target=sim.ForceReleaseSystem)
     else:
@@ -116,3 +127,66 @@ print("ok")
         assert set(eval(report[name])) <= {"ok", "-1006"}, report
     # a call on the removed camera gives the SDK's error, never a value
     assert "ok" not in eval(report["stale"]), report
+
+
+def test_forks_while_a_camera_streams_into_python_handlers():
+    # Children forked while the stream thread, the event thread and the imaging
+    # workers run.  They used to hang at exit: the exit waited for handler calls
+    # that the parent's threads had opened when the fork came, threads that do not
+    # exist in the child.  Each child works with the SDK (lists, a conversion on the
+    # workers, a log message delivered to a Python handler, the streaming camera
+    # ended and its handler destroyed in every other child) and exits.
+    lines = child("""
+import numpy as np
+s = m.System_GetInstance()
+cam, h = streaming_camera(s, "920000")
+logged = []
+class Logs(PyCorv.LoggingEventHandler):
+    def OnLogEvent(self, e):
+        logged.append(m._SWIG_LogPtr_GetLogMessage(e))
+        time.sleep(0.001)  # the interpreter lock changes hands while the event thread delivers
+logs = Logs()
+m._SWIG_SysPtr_RegisterLoggingEventHandler(s, logs)
+big = m.Image_Create(1024, 1024, 0, 0, 4, np.arange(1 << 20, dtype=np.uint32).astype(np.uint8))
+ref = m._SWIG_ImgPtr_GetData(m._SWIG_ImgPtr_Convert(big, 63, 6)).tobytes()
+stop = threading.Event()
+def busy():
+    while not stop.is_set():
+        sim.LogMessage(m.LOG_LEVEL_FATAL, "t", "parent")
+        m._SWIG_ImgPtr_Convert(big, 63, 6)
+threading.Thread(target=busy, daemon=True).start()
+failed = []
+for i in range(20):
+    time.sleep(0.005 * (i % 4))
+    pid = os.fork()
+    if pid == 0:
+        ok = m.ICameraList_GetSize(m._SWIG_SysPtr_GetCameras(s)) == 2
+        ok = ok and m._SWIG_ImgPtr_GetData(m._SWIG_ImgPtr_Convert(big, 63, 6)).tobytes() == ref
+        sim.LogMessage(m.LOG_LEVEL_FATAL, "t", "child %d" % i)
+        sim.FlushEvents()
+        ok = ok and ("child %d" % i) in logged
+        if i % 2:
+            m._SWIG_CamPtr_EndAcquisition(cam)
+            m._SWIG_CamPtr_UnregisterEventHandler(cam, h)
+            m.delete_ImageEventHandler(h)
+        sys.exit(0 if ok else 3)
+    end = time.monotonic() + 20
+    while True:
+        done, status = os.waitpid(pid, os.WNOHANG)
+        if done:
+            if os.waitstatus_to_exitcode(status) != 0:
+                failed.append((i, os.waitstatus_to_exitcode(status)))
+            break
+        if time.monotonic() > end:
+            failed.append((i, "hangs"))
+            os.kill(pid, 9)
+            os.waitpid(pid, 0)
+            break
+        time.sleep(0.01)
+stop.set()
+m._SWIG_CamPtr_EndAcquisition(cam)
+m._SWIG_CamPtr_UnregisterEventHandler(cam, h)
+print(failed)
+print("ok")
+""", timeout=300)
+    assert lines[-2:] == ["[]", "ok"]

@@ -78,7 +78,7 @@ namespace Corvantis
     CameraBase::CameraBase(void)
     {
         m_pCameraBaseData = new CameraBaseData;
-        sim::TrackRegistry(m_pCameraBaseData, &ForgetCameraHandler);
+        sim::TrackRegistry(m_pCameraBaseData, &ForgetCameraHandler, m_pCameraBaseData->handlerLock);
     }
 
     CameraBase::~CameraBase(void)

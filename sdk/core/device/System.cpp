@@ -185,7 +185,7 @@ namespace sim
         : transport(t), index(i), valid(std::make_shared<std::atomic<bool>>(true)),
           m_tlRegs(new RegisterSpace(InterfaceLayout()))
     {
-        TrackRegistry(this, &ForgetInterfaceHandler);
+        TrackRegistry(this, &ForgetInterfaceHandler, lock);
         RegisterSpace& r = *m_tlRegs;
         r.SetString(IfReg::InterfaceID, IfReg::InterfaceID_Length, ID());
         r.SetString(IfReg::InterfaceDisplayName, IfReg::InterfaceDisplayName_Length, DisplayName());
@@ -359,8 +359,10 @@ namespace sim
 
     bool SimInterface::Refresh() const
     {
+        std::vector<std::shared_ptr<Camera>> before; // a camera that ends with it does so unlocked
         std::lock_guard<std::mutex> g(lock);
         const bool changed = reported != attached;
+        before.swap(reported);
         reported = attached;
         return changed;
     }
@@ -646,7 +648,7 @@ namespace sim
 
     System::System(void) : m_pSystemData(new SystemData)
     {
-        sim::TrackRegistry(m_pSystemData, &ForgetSystemHandler);
+        sim::TrackRegistry(m_pSystemData, &ForgetSystemHandler, m_pSystemData->lock);
         for (int t = 0; t < sim::TL_COUNT; ++t)
         {
             auto iface = GenApi::Engine::MakeInPages<sim::SimInterface>(static_cast<sim::Transport>(t), (unsigned)t);

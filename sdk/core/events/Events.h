@@ -53,6 +53,23 @@ namespace events
         std::recursive_mutex serial;
         bool dead = false;                     // guarded by the marks' lock
         std::multiset<std::thread::id> callers; // threads running a call of the handler
+        // the thread that holds serial, and how often (guarded by serial; a fork
+        // child starts serial anew unless its own thread holds it)
+        std::thread::id owner;
+        unsigned depth = 0;
+
+        void Lock()
+        {
+            serial.lock();
+            if (depth++ == 0)
+                owner = std::this_thread::get_id();
+        }
+        void Unlock()
+        {
+            if (--depth == 0)
+                owner = std::thread::id();
+            serial.unlock();
+        }
     };
 
     /** One handler marked as called. */
@@ -138,7 +155,11 @@ namespace events
             const Call& c;
             ~LeaveGuard() { Leave(c); }
         } leave{call};
-        std::lock_guard<std::recursive_mutex> g(call.gate->serial);
+        struct SerialGuard
+        {
+            Gate& g;
+            ~SerialGuard() { g.Unlock(); }
+        } serial{(call.gate->Lock(), *call.gate)};
         // a bridged handler: the runtime's lock first, then the checks
         struct BridgeGuard
         {
