@@ -117,25 +117,30 @@ namespace events
                 {
                     task();
                 }
-                catch (abi::__forced_unwind&)
-                {
-                    // The thread is being ended (the interpreter ends threads that
-                    // call into it while it shuts down): a fresh thread takes over
-                    // what is left, so nothing waits for this one.
-                    std::lock_guard<std::mutex> g(q.lock);
-                    q.busy = false;
-                    if (q.tasks.empty())
-                    {
-                        q.started = false;
-                        q.drained.notify_all();
-                    }
-                    else
-                        std::thread(RunQueue).detach();
-                    throw;
-                }
                 catch (...)
                 {
                     // a task reports its own failures; nothing may end this thread
+                    // but the thread-end exception
+                    try
+                    {
+                        PassThreadEnd();
+                    }
+                    catch (...)
+                    {
+                        // The thread is being ended (the interpreter ends threads that
+                        // call into it while it shuts down): a fresh thread takes over
+                        // what is left, so nothing waits for this one.
+                        std::lock_guard<std::mutex> g(q.lock);
+                        q.busy = false;
+                        if (q.tasks.empty())
+                        {
+                            q.started = false;
+                            q.drained.notify_all();
+                        }
+                        else
+                            std::thread(RunQueue).detach();
+                        throw;
+                    }
                 }
                 {
                     std::lock_guard<std::mutex> g(q.lock);
@@ -664,6 +669,40 @@ namespace events
         Queue& q = TheQueue();
         std::unique_lock<std::mutex> g(q.lock);
         q.drained.wait(g, [&] { return q.tasks.empty() && !q.busy; });
+    }
+
+#if defined(__GNUC__)
+    __attribute__((no_sanitize("null")))
+#endif
+    void PassThreadEnd()
+    {
+        try
+        {
+            throw;
+        }
+        catch (abi::__forced_unwind&)
+        {
+            throw;
+        }
+        catch (...)
+        {
+        }
+    }
+
+    void ReportCurrentFailure(const char* what)
+    {
+        try
+        {
+            throw;
+        }
+        catch (const std::exception& e)
+        {
+            ReportFailure(what, e.what());
+        }
+        catch (...)
+        {
+            ReportFailure(what, "unknown exception");
+        }
     }
 
     void ReportFailure(const char* what, const char* text)

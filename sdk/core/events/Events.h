@@ -144,6 +144,13 @@ namespace events
     /** Reports a handler that threw (journal and logging). */
     void ReportFailure(const char* what, const char* text);
 
+    /** First call of a catch-all clause: the thread-end exception (the thread is
+        being ended) passes on from here; any other exception returns.  One place
+        binds it, exempt from the sanitizers' null check (it has no object). */
+    void PassThreadEnd();
+    /** In a catch clause: reports the exception being handled as a failure of what. */
+    void ReportCurrentFailure(const char* what);
+
     /** Calls a marked handler (unless it was destroyed meanwhile), reporting what
         it throws, and ends the mark. */
     template <class F> void Deliver(const Call& call, const char* what, F f)
@@ -188,17 +195,10 @@ namespace events
         {
             f();
         }
-        catch (abi::__forced_unwind&)
-        {
-            throw; // the thread is being ended: it must unwind to its end
-        }
-        catch (const std::exception& e)
-        {
-            ReportFailure(what, e.what());
-        }
         catch (...)
         {
-            ReportFailure(what, "unknown exception");
+            PassThreadEnd(); // the thread is being ended: it must unwind to its end
+            ReportCurrentFailure(what);
         }
     }
 } // namespace events
