@@ -134,8 +134,9 @@ def test_forks_while_a_camera_streams_into_python_handlers():
     # workers run.  They used to hang at exit: the exit waited for handler calls
     # that the parent's threads had opened when the fork came, threads that do not
     # exist in the child.  Each child works with the SDK (lists, a conversion on the
-    # workers, a log message delivered to a Python handler, the streaming camera
-    # ended and its handler destroyed in every other child) and exits.
+    # workers, a log message delivered to a Python handler, nodes of the streaming
+    # camera read, the camera ended and its handler destroyed in every other child)
+    # and exits.
     lines = child("""
 import numpy as np
 s = m.System_GetInstance()
@@ -165,6 +166,8 @@ for i in range(20):
         sim.LogMessage(m.LOG_LEVEL_FATAL, "t", "child %d" % i)
         sim.FlushEvents()
         ok = ok and ("child %d" % i) in logged
+        node = sim.AsValue(m.INodeMap_GetNode(m._SWIG_CamPtr_GetNodeMap(cam), "ExposureTime"))
+        ok = ok and all(float(m.IValue_ToString(node)) == 50 for _ in range(20))
         if i % 2:
             m._SWIG_CamPtr_EndAcquisition(cam)
             m._SWIG_CamPtr_UnregisterEventHandler(cam, h)
