@@ -78,7 +78,7 @@ namespace Corvantis
     CameraBase::CameraBase(void)
     {
         m_pCameraBaseData = new CameraBaseData;
-        sim::TrackRegistry(m_pCameraBaseData, &ForgetCameraHandler);
+        sim::TrackRegistry(m_pCameraBaseData, &ForgetCameraHandler, m_pCameraBaseData->handlerLock);
     }
 
     CameraBase::~CameraBase(void)
@@ -162,6 +162,8 @@ namespace Corvantis
     {
         sim::Device& dev = InitDev(*this);
         std::lock_guard<std::recursive_mutex> g(dev.lock);
+        if (!dev.valid->load()) // removed while this call waited for the camera
+            CORV_THROW(CORVANTIS_ERR_INVALID_HANDLE, "The camera is no longer attached.");
         if (dev.stream->Running())
             CORV_THROW(CORVANTIS_ERR_BUSY, "Acquisition has already been started.");
         const sim::StreamSettings settings = dev.CurrentSettings();

@@ -406,9 +406,13 @@ namespace sim
     /** Every registration of a handler is dropped (the handler is being destroyed). */
     void ForgetHandlerEverywhere(EventHandler* handler);
 
-    /** Registries of event handlers take part in ForgetHandlerEverywhere. */
-    void TrackRegistry(void* owner, void (*forget)(void*, EventHandler*));
+    /** Registries of event handlers take part in ForgetHandlerEverywhere; lock guards
+        the registry's list. */
+    void TrackRegistry(void* owner, void (*forget)(void*, EventHandler*), std::mutex& lock);
     void UntrackRegistry(void* owner);
+    /** Fork: every registry's lock is held across it (both processes give them back). */
+    void LockRegistriesForFork();
+    void UnlockRegistriesAfterFork();
 } // namespace sim
 } // namespace Corvantis
 

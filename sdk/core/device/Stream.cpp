@@ -311,6 +311,27 @@ namespace sim
         }
     }
 
+    void StreamState::ForkPrepare()
+    {
+        m_lock.lock();
+    }
+
+    void StreamState::ForkParent()
+    {
+        m_lock.unlock();
+    }
+
+    void StreamState::ForkChild()
+    {
+        // Only the forking thread exists here: the lock and the condition may be
+        // marked as held or waited on by threads of the parent, so both start anew,
+        // and the thread handle names a thread that no join would ever see end.
+        new (&m_lock) std::mutex;
+        new (&m_cv) std::condition_variable;
+        if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+            new (&m_thread) std::thread;
+    }
+
     StreamState::Counters StreamState::GetCounters() const
     {
         std::lock_guard<std::mutex> g(m_lock);

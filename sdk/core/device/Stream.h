@@ -80,6 +80,13 @@ namespace sim
         };
         Counters GetCounters() const;
 
+        /** Fork (the event layer's fork handlers): the stream's lock is held across the
+            fork; the child's copy has no stream thread, so it forgets it (acquisition
+            still counts as started there, and ends without waiting for a thread). */
+        void ForkPrepare();
+        void ForkParent();
+        void ForkChild();
+
         // StreamBufferHandlingMode entries
         enum BufferHandling
         {

@@ -27,6 +27,8 @@ namespace Corvantis
         std::unique_ptr<sim::RegisterSpace> tlRegs;
         std::mutex mapLock;
         GenApi::Engine::NodeMapImpl* tlMap = nullptr;
+        // the cameras of a released system whose streams and maps are still to be ended
+        std::vector<std::shared_ptr<Camera>> ending;
     };
 
     namespace
@@ -97,6 +99,27 @@ namespace Corvantis
             return !d.handleRoot.expired();
         }
 
+        /**
+         * Ends a camera that leaves the system (removal, release): invalid from now
+         * on, its stream stopped and its node maps retired.  The caller holds no
+         * lock of the system or an interface: the wait for the stream thread is a
+         * wait for the handler call it may be in, and that call may ask for the
+         * camera lists (which take those locks).
+         */
+        void EndCamera(sim::Device& dev)
+        {
+            sim::StreamState::Halted halted;
+            {
+                // under the camera's lock: an acquisition being started ends first,
+                // and none starts after it
+                std::lock_guard<std::recursive_mutex> g(dev.lock);
+                dev.valid->store(false);
+                halted = dev.stream->Halt();
+            }
+            dev.stream->Finish(std::move(halted));
+            dev.RetireNodeMaps();
+        }
+
         std::shared_ptr<System> Running(const System* self)
         {
             std::lock_guard<std::mutex> g(g_systemLock);
@@ -163,7 +186,7 @@ namespace sim
         : transport(t), index(i), valid(std::make_shared<std::atomic<bool>>(true)),
           m_tlRegs(new RegisterSpace(InterfaceLayout()))
     {
-        TrackRegistry(this, &ForgetInterfaceHandler);
+        TrackRegistry(this, &ForgetInterfaceHandler, lock);
         RegisterSpace& r = *m_tlRegs;
         r.SetString(IfReg::InterfaceID, IfReg::InterfaceID_Length, ID());
         r.SetString(IfReg::InterfaceDisplayName, IfReg::InterfaceDisplayName_Length, DisplayName());
@@ -318,26 +341,29 @@ namespace sim
 
     bool SimInterface::Detach(const std::string& serial)
     {
-        std::lock_guard<std::mutex> g(lock);
-        for (auto it = attached.begin(); it != attached.end(); ++it)
+        std::shared_ptr<Camera> gone;
         {
-            sim::Device& dev = *CameraAccess::Data(**it).device;
-            if (dev.config.serial == serial)
-            {
-                dev.valid->store(false);
-                dev.stream->Stop();
-                dev.RetireNodeMaps();
-                attached.erase(it);
-                return true;
-            }
+            std::lock_guard<std::mutex> g(lock);
+            for (auto it = attached.begin(); it != attached.end(); ++it)
+                if (CameraAccess::Data(**it).device->config.serial == serial)
+                {
+                    gone = *it;
+                    attached.erase(it);
+                    break;
+                }
         }
-        return false;
+        if (!gone)
+            return false;
+        EndCamera(*CameraAccess::Data(*gone).device); // with the interface's lock given back
+        return true;
     }
 
     bool SimInterface::Refresh() const
     {
+        std::vector<std::shared_ptr<Camera>> before; // a camera that ends with it does so unlocked
         std::lock_guard<std::mutex> g(lock);
         const bool changed = reported != attached;
+        before.swap(reported);
         reported = attached;
         return changed;
     }
@@ -546,13 +572,33 @@ namespace sim
         return out;
     }
 
+    void EndReleased(System& system)
+    {
+        System::SystemData& d = system.Data();
+        std::vector<std::shared_ptr<Camera>> cams;
+        {
+            std::lock_guard<std::mutex> g(d.lock);
+            cams.swap(d.ending);
+        }
+        for (const auto& c : cams)
+            EndCamera(*CameraAccess::Data(*c).device);
+        for (const auto& i : d.interfaces)
+            i->RetireNodeMap();
+        std::lock_guard<std::mutex> mg(d.mapLock);
+        sim::RetireNodeMap(d.tlMap);
+    }
+
     void SystemControl::ForceRelease()
     {
         std::shared_ptr<System> ending; // the system may end with it, after the lock is given up
-        std::lock_guard<std::mutex> g(g_systemLock);
-        ending = g_system;
-        if (g_system)
-            g_system->Release(false);
+        {
+            std::lock_guard<std::mutex> g(g_systemLock);
+            ending = g_system;
+            if (g_system)
+                g_system->Release(false);
+        }
+        if (ending)
+            EndReleased(*ending);
     }
 
     size_t SystemControl::HandlerCount(const std::string& where)
@@ -603,7 +649,7 @@ namespace sim
 
     System::System(void) : m_pSystemData(new SystemData)
     {
-        sim::TrackRegistry(m_pSystemData, &ForgetSystemHandler);
+        sim::TrackRegistry(m_pSystemData, &ForgetSystemHandler, m_pSystemData->lock);
         for (int t = 0; t < sim::TL_COUNT; ++t)
         {
             auto iface = GenApi::Engine::MakeInPages<sim::SimInterface>(static_cast<sim::Transport>(t), (unsigned)t);
@@ -668,11 +714,14 @@ namespace sim
     void System::ReleaseInstance()
     {
         std::shared_ptr<System> ending; // the system may end with it, after the lock is given up
-        std::lock_guard<std::mutex> g(g_systemLock);
-        if (!g_system || g_system.get() != this)
-            CORV_THROW(CORVANTIS_ERR_INVALID_HANDLE, "The system instance has been released already.");
-        ending = g_system;
-        Release(true);
+        {
+            std::lock_guard<std::mutex> g(g_systemLock);
+            if (!g_system || g_system.get() != this)
+                CORV_THROW(CORVANTIS_ERR_INVALID_HANDLE, "The system instance has been released already.");
+            ending = g_system;
+            Release(true);
+        }
+        sim::EndReleased(*this);
     }
 
     void System::Release(bool checkInUse)
@@ -694,24 +743,18 @@ namespace sim
             if (CameraAccess::Data(*c).device->stream->imagesInUse.load() > 0)
                 CORV_THROW(CORVANTIS_ERR_RESOURCE_IN_USE, "Images are still in use: release them first.");
         }
+        // Everything turns invalid here; streams and maps end in EndReleased, once
+        // the singleton's lock is given back (a handler may be asking for the system).
         for (const auto& c : cams)
         {
             sim::Device& dev = *CameraAccess::Data(*c).device;
-            dev.stream->Stop();
             dev.initialized = false;
             dev.valid->store(false);
-            dev.RetireNodeMaps();
         }
         for (const auto& i : m_pSystemData->interfaces)
-        {
             i->valid->store(false);
-            i->RetireNodeMap();
-        }
-        {
-            std::lock_guard<std::mutex> mg(m_pSystemData->mapLock);
-            sim::RetireNodeMap(m_pSystemData->tlMap);
-        }
         m_pSystemData->valid->store(false);
+        m_pSystemData->ending.insert(m_pSystemData->ending.end(), cams.begin(), cams.end());
         g_logThreshold = -2; // the next system starts without logging handlers
         g_system.reset();
         Imaging::ReleasePooledBlocks(); // the image blocks kept for reuse

@@ -14,8 +14,11 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <new>
 #include <set>
 #include <thread>
+
+#include <pthread.h>
 
 #include "LoggingEventDataPtr.h"
 #include "device/SimDevices.h"
@@ -60,6 +63,7 @@ namespace events
         // ---- streams of cameras --------------------------------------------------
         struct StreamOwner
         {
+            std::weak_ptr<sim::StreamState> stream;
             std::weak_ptr<void> camera;
             void* data = nullptr;
         };
@@ -113,25 +117,30 @@ namespace events
                 {
                     task();
                 }
-                catch (abi::__forced_unwind&)
-                {
-                    // The thread is being ended (the interpreter ends threads that
-                    // call into it while it shuts down): a fresh thread takes over
-                    // what is left, so nothing waits for this one.
-                    std::lock_guard<std::mutex> g(q.lock);
-                    q.busy = false;
-                    if (q.tasks.empty())
-                    {
-                        q.started = false;
-                        q.drained.notify_all();
-                    }
-                    else
-                        std::thread(RunQueue).detach();
-                    throw;
-                }
                 catch (...)
                 {
                     // a task reports its own failures; nothing may end this thread
+                    // but the thread-end exception
+                    try
+                    {
+                        PassThreadEnd();
+                    }
+                    catch (...)
+                    {
+                        // The thread is being ended (the interpreter ends threads that
+                        // call into it while it shuts down): a fresh thread takes over
+                        // what is left, so nothing waits for this one.
+                        std::lock_guard<std::mutex> g(q.lock);
+                        q.busy = false;
+                        if (q.tasks.empty())
+                        {
+                            q.started = false;
+                            q.drained.notify_all();
+                        }
+                        else
+                            std::thread(RunQueue).detach();
+                        throw;
+                    }
                 }
                 {
                     std::lock_guard<std::mutex> g(q.lock);
@@ -218,11 +227,16 @@ namespace events
             return buf;
         }
 
-        std::string ThreadName()
+        std::mutex& ThreadNameLock()
         {
             static std::mutex* m = new std::mutex;
+            return *m;
+        }
+
+        std::string ThreadName()
+        {
             static auto* names = new std::map<std::thread::id, unsigned>;
-            std::lock_guard<std::mutex> g(*m);
+            std::lock_guard<std::mutex> g(ThreadNameLock());
             auto it = names->find(std::this_thread::get_id());
             if (it == names->end())
                 it = names->emplace(std::this_thread::get_id(), (unsigned)names->size() + 1).first;
@@ -233,6 +247,105 @@ namespace events
         {
             return dynamic_cast<I*>(h);
         }
+    } // namespace
+
+    // ---- fork ----------------------------------------------------------------------------
+    //
+    // A process may fork while SDK threads run (streams, the event thread).  Their
+    // locks are taken across the fork, so the child's copies of the lists they guard
+    // are whole; the child, where only the forking thread exists, starts those locks
+    // and the conditions that parent threads waited on anew, forgets the parent's
+    // threads (stream threads, the event thread and its queue, calls in progress of
+    // handlers) and so never waits for a thread that is not there.
+    namespace
+    {
+        std::vector<std::shared_ptr<sim::StreamState>>& ForkStreams()
+        {
+            static auto* v = new std::vector<std::shared_ptr<sim::StreamState>>;
+            return *v;
+        }
+
+        void ForkPrepare()
+        {
+            std::vector<std::shared_ptr<sim::StreamState>>& streams = ForkStreams();
+            {
+                std::lock_guard<std::mutex> g(StreamLock());
+                for (auto& e : Streams())
+                    if (std::shared_ptr<sim::StreamState> st = e.second.stream.lock())
+                        streams.push_back(std::move(st));
+            }
+            // the handler lists first (a thread holding one takes the marks' lock);
+            // each of the others is a leaf: none is held while another is taken
+            sim::LockRegistriesForFork();
+            for (auto& st : streams)
+                st->ForkPrepare();
+            StreamLock().lock();
+            TheMarks().lock.lock();
+            TheQueue().lock.lock();
+            JournalLock().lock();
+            ThreadNameLock().lock();
+        }
+
+        void ForkParent()
+        {
+            ThreadNameLock().unlock();
+            JournalLock().unlock();
+            TheQueue().lock.unlock();
+            TheMarks().lock.unlock();
+            StreamLock().unlock();
+            std::vector<std::shared_ptr<sim::StreamState>> streams;
+            streams.swap(ForkStreams());
+            for (auto& st : streams)
+                st->ForkParent();
+            sim::UnlockRegistriesAfterFork();
+            // the references go with the locks given back (a stream that ends here
+            // waits for no one: its thread had ended)
+        }
+
+        void ForkChild()
+        {
+            const std::thread::id self = std::this_thread::get_id();
+            new (&ThreadNameLock()) std::mutex;
+            new (&JournalLock()) std::mutex;
+            new (&StreamLock()) std::mutex;
+            // the event thread is gone, and with it what it was still to deliver
+            // (the parent delivers that); the next event starts a new one
+            Queue& q = TheQueue();
+            new (&q.lock) std::mutex;
+            new (&q.wake) std::condition_variable;
+            new (&q.drained) std::condition_variable;
+            if (!t_onEventThread)
+            {
+                q.tasks.clear();
+                q.busy = false;
+                q.started = false;
+            }
+            // calls in progress on the parent's threads do not go on here: a handler
+            // destroyed in the child waits for none of them, and its next call does not
+            // wait for a serialising lock that such a thread held
+            Marks& m = TheMarks();
+            new (&m.lock) std::mutex;
+            new (&m.idle) std::condition_variable;
+            for (auto& e : m.marks)
+            {
+                Gate& g = *e.second.gate;
+                for (auto c = g.callers.begin(); c != g.callers.end();)
+                    c = *c == self ? std::next(c) : g.callers.erase(c);
+                if (g.owner != self)
+                {
+                    new (&g.serial) std::recursive_mutex;
+                    g.owner = std::thread::id();
+                    g.depth = 0;
+                }
+            }
+            std::vector<std::shared_ptr<sim::StreamState>> streams;
+            streams.swap(ForkStreams());
+            for (auto& st : streams)
+                st->ForkChild();
+            sim::UnlockRegistriesAfterFork(); // taken by this thread: given back as in the parent
+        }
+
+        [[maybe_unused]] const bool g_forkHandlers = pthread_atfork(&ForkPrepare, &ForkParent, &ForkChild) == 0;
     } // namespace
 
     // ---- call marks ------------------------------------------------------------------
@@ -337,7 +450,11 @@ namespace events
     void IndexStream(sim::StreamState* stream, const std::shared_ptr<void>& camera, void* cameraData)
     {
         std::lock_guard<std::mutex> g(StreamLock());
+        // streams that ended leave the index (their address may come again)
+        for (auto it = Streams().begin(); it != Streams().end();)
+            it = it->second.stream.expired() ? Streams().erase(it) : std::next(it);
         StreamOwner& o = Streams()[stream];
+        o.stream = stream->weak_from_this();
         o.camera = camera;
         o.data = cameraData;
     }
@@ -552,6 +669,40 @@ namespace events
         Queue& q = TheQueue();
         std::unique_lock<std::mutex> g(q.lock);
         q.drained.wait(g, [&] { return q.tasks.empty() && !q.busy; });
+    }
+
+#if defined(__GNUC__)
+    __attribute__((no_sanitize("null")))
+#endif
+    void PassThreadEnd()
+    {
+        try
+        {
+            throw;
+        }
+        catch (abi::__forced_unwind&)
+        {
+            throw;
+        }
+        catch (...)
+        {
+        }
+    }
+
+    void ReportCurrentFailure(const char* what)
+    {
+        try
+        {
+            throw;
+        }
+        catch (const std::exception& e)
+        {
+            ReportFailure(what, e.what());
+        }
+        catch (...)
+        {
+            ReportFailure(what, "unknown exception");
+        }
     }
 
     void ReportFailure(const char* what, const char* text)

@@ -53,6 +53,23 @@ namespace events
         std::recursive_mutex serial;
         bool dead = false;                     // guarded by the marks' lock
         std::multiset<std::thread::id> callers; // threads running a call of the handler
+        // the thread that holds serial, and how often (guarded by serial; a fork
+        // child starts serial anew unless its own thread holds it)
+        std::thread::id owner;
+        unsigned depth = 0;
+
+        void Lock()
+        {
+            serial.lock();
+            if (depth++ == 0)
+                owner = std::this_thread::get_id();
+        }
+        void Unlock()
+        {
+            if (--depth == 0)
+                owner = std::thread::id();
+            serial.unlock();
+        }
     };
 
     /** One handler marked as called. */
@@ -127,6 +144,13 @@ namespace events
     /** Reports a handler that threw (journal and logging). */
     void ReportFailure(const char* what, const char* text);
 
+    /** First call of a catch-all clause: the thread-end exception (the thread is
+        being ended) passes on from here; any other exception returns.  One place
+        binds it, exempt from the sanitizers' null check (it has no object). */
+    void PassThreadEnd();
+    /** In a catch clause: reports the exception being handled as a failure of what. */
+    void ReportCurrentFailure(const char* what);
+
     /** Calls a marked handler (unless it was destroyed meanwhile), reporting what
         it throws, and ends the mark. */
     template <class F> void Deliver(const Call& call, const char* what, F f)
@@ -138,7 +162,11 @@ namespace events
             const Call& c;
             ~LeaveGuard() { Leave(c); }
         } leave{call};
-        std::lock_guard<std::recursive_mutex> g(call.gate->serial);
+        struct SerialGuard
+        {
+            Gate& g;
+            ~SerialGuard() { g.Unlock(); }
+        } serial{(call.gate->Lock(), *call.gate)};
         // a bridged handler: the runtime's lock first, then the checks
         struct BridgeGuard
         {
@@ -167,17 +195,10 @@ namespace events
         {
             f();
         }
-        catch (abi::__forced_unwind&)
-        {
-            throw; // the thread is being ended: it must unwind to its end
-        }
-        catch (const std::exception& e)
-        {
-            ReportFailure(what, e.what());
-        }
         catch (...)
         {
-            ReportFailure(what, "unknown exception");
+            PassThreadEnd(); // the thread is being ended: it must unwind to its end
+            ReportCurrentFailure(what);
         }
     }
 } // namespace events

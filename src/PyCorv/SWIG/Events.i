@@ -24,7 +24,9 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
+#include <pthread.h>
 #include "EventHandlers.h"
 #include "LoggingEventDataPtr.h"
 #include "CorvGenApi/INode.h"
@@ -136,6 +138,18 @@ SWIGINTERN PyObject *corv_close_delivery(PyObject *, PyObject *) {
   Py_RETURN_NONE;
 }
 
+/* Fork: the gate's lock is held across it, and the child, where only the forking
+   thread exists, counts that thread's calls alone (the others were calls of the
+   parent's threads: an exit in the child must not wait for them). */
+static void corv_delivery_prepare() { corv_delivery().lock.lock(); }
+static void corv_delivery_parent() { corv_delivery().lock.unlock(); }
+static void corv_delivery_child() {
+  CorvDelivery &d = corv_delivery();
+  new (&d.lock) std::mutex;
+  new (&d.idle) std::condition_variable;
+  d.active = corv_delivery_depth;
+}
+
 /* ---- the SDK's bridge to handlers that live in the interpreter ---- */
 SWIGINTERN void *corv_bridge_probe(Corvantis::EventHandler *handler) {
   Swig::Director *director = dynamic_cast<Swig::Director *>(handler);
@@ -160,6 +174,7 @@ SWIGINTERN void corv_retire_handler(Corvantis::EventHandler *handler) {
 
 SWIGINTERN void corv_events_init() {
   Corvantis::events::SetCallBridge(&corv_bridge_probe, &corv_call_open, &corv_bridge_hold, &corv_bridge_close);
+  pthread_atfork(&corv_delivery_prepare, &corv_delivery_parent, &corv_delivery_child);
   static PyMethodDef def = { "_close_event_delivery", corv_close_delivery, METH_NOARGS, NULL };
   PyObject *fn = PyCFunction_New(&def, NULL);
   PyObject *atexit = fn ? PyImport_ImportModule("atexit") : NULL;
