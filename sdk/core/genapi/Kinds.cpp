@@ -788,11 +788,33 @@ namespace Engine
         return f;
     }
 
+    /**
+     * A formula's last value, kept until a node it reads changes (the map drops it
+     * then, as it drops register caches). It is kept only when every node read
+     * holds its own value cached: a value read straight from the device each time
+     * is read again next time.
+     */
+    template <typename T> struct FormulaCache
+    {
+        bool valid = false;
+        T value{};
+
+        template <typename F> T Get(NodeBase& node, bool IgnoreCache, F&& compute)
+        {
+            if (valid && !IgnoreCache) return value;
+            T v = compute();
+            value = v;
+            valid = node.NodeBase::CacheValidInternal();
+            return v;
+        }
+    };
+
     template <class Base, typename T> class SwissKnifeT : public Base
     {
       public:
         FormulaVars m_vars;
         Formula m_formula;
+        FormulaCache<T> m_cache;
 
         void LinkKnife()
         {
@@ -802,7 +824,15 @@ namespace Engine
             m_formula = ParseFormulaAt(*f, this->m_name, m_vars.names);
             m_vars.CheckKnown(m_formula, {}, *this, f->line);
         }
-        T Compute() { return m_vars.Eval<T>(m_formula, nullptr); }
+        T Compute(bool IgnoreCache)
+        {
+            return m_cache.Get(*this, IgnoreCache, [&] { return m_vars.Eval<T>(m_formula, nullptr); });
+        }
+        virtual void DropCache()
+        {
+            m_cache.valid = false;
+            Base::DropCache();
+        }
         virtual EAccessMode BaseAccess()
         {
             for (const auto& v : m_vars.vars)
@@ -827,7 +857,7 @@ namespace Engine
             IntegerBase::Link();
             LinkKnife();
         }
-        virtual int64_t RawGet(bool) { return Compute(); }
+        virtual int64_t RawGet(bool IgnoreCache) { return Compute(IgnoreCache); }
         virtual void RawSet(int64_t) { Fail(GENICAM_ERR_ACCESS, "an IntSwissKnife is read-only"); }
     };
 
@@ -838,6 +868,7 @@ namespace Engine
         Formula m_to, m_from;
         NodeBase* m_pValue = nullptr;
         ESlope m_slope = Automatic;
+        FormulaCache<T> m_cache;
 
         void LinkConverter()
         {
@@ -875,12 +906,19 @@ namespace Engine
 
         T ConvertedValue(bool IgnoreCache)
         {
-            T to;
-            if constexpr (std::is_same_v<T, double>)
-                to = m_pValue->EvalFloat(false, IgnoreCache);
-            else
-                to = m_pValue->EvalInt(false, IgnoreCache);
-            return From(to);
+            return m_cache.Get(*this, IgnoreCache, [&] {
+                T to;
+                if constexpr (std::is_same_v<T, double>)
+                    to = m_pValue->EvalFloat(false, IgnoreCache);
+                else
+                    to = m_pValue->EvalInt(false, IgnoreCache);
+                return From(to);
+            });
+        }
+        virtual void DropCache()
+        {
+            m_cache.valid = false;
+            Base::DropCache();
         }
 
         void Store(T from)
@@ -1247,7 +1285,7 @@ namespace Engine
             FloatBase::Link();
             LinkKnife();
         }
-        virtual double RawGet(bool) { return Compute(); }
+        virtual double RawGet(bool IgnoreCache) { return Compute(IgnoreCache); }
         virtual void RawSet(double) { Fail(GENICAM_ERR_ACCESS, "a SwissKnife is read-only"); }
     };
 
@@ -1416,6 +1454,8 @@ namespace Engine
         virtual std::string RawGet(bool IgnoreCache) = 0;
         virtual void RawSet(const std::string& v) = 0;
         virtual int64_t MaxLen() = 0;
+        /** The value as GetValue returns it; kinds that hold the text make it without a copy in between. */
+        virtual gcstring RawGetText(bool IgnoreCache) { return gcstring(RawGet(IgnoreCache).c_str()); }
 
         void SetChecked(const std::string& v, bool Verify)
         {
@@ -1449,7 +1489,7 @@ namespace Engine
             (void)Verify;
             return Locked([&] {
                 CheckReadable();
-                return gcstring(RawGet(IgnoreCache).c_str());
+                return RawGetText(IgnoreCache);
             });
         }
         virtual gcstring operator()() { return GetValue(); }
@@ -1479,6 +1519,10 @@ namespace Engine
             }
         }
         virtual std::string RawGet(bool IgnoreCache) { return m_pValue ? m_pValue->EvalString(false, IgnoreCache) : m_value; }
+        virtual gcstring RawGetText(bool IgnoreCache)
+        {
+            return m_pValue ? StringBase::RawGetText(IgnoreCache) : gcstring(m_value.c_str());
+        }
         virtual void RawSet(const std::string& v)
         {
             if (m_pValue)
@@ -1511,6 +1555,21 @@ namespace Engine
             size_t n = 0;
             while (n < b.size() && b[n]) ++n;
             return std::string(reinterpret_cast<const char*>(b.data()), n);
+        }
+        virtual gcstring RawGetText(bool IgnoreCache)
+        {
+            // The text up to its NUL, straight from the register's bytes (on the stack when short).
+            const size_t len = static_cast<size_t>(RegLength());
+            uint8_t small[256];
+            std::vector<uint8_t> large;
+            uint8_t* b = small;
+            if (len > sizeof small)
+            {
+                large.resize(len);
+                b = large.data();
+            }
+            ReadRegInto(b, len, IgnoreCache);
+            return gcstring(reinterpret_cast<const char*>(b), len);
         }
         virtual void RawSet(const std::string& v)
         {
