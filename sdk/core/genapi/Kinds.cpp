@@ -35,6 +35,14 @@ namespace Engine
 
         uint64_t BytesToU64(const uint8_t* b, size_t len, EEndianess e)
         {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            if (len == 8 && e == LittleEndian)
+            {
+                uint64_t u;
+                std::memcpy(&u, b, 8); // the host's own byte order
+                return u;
+            }
+#endif
             uint64_t v = 0;
             for (size_t i = 0; i < len; ++i)
             {
