@@ -27,6 +27,7 @@ test: build
 bench: build
 	@$(PY) -m pip install -q -r bench/requirements.txt
 	$(PY) bench/run.py
+	$(PY) bench/node_reads.py
 	$(PY) bench/sim_render.py
 
 # ASan + UBSan build in its own folder, then the native unit tests, the whole

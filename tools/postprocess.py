@@ -22,9 +22,18 @@ count is off stops the build.
      interpreter is ending or would end (it leaves the reference instead);
   9. in the proxy layer, the action-command results array (a null pointer by
      default, which the generator writes as 0) defaults to None, so the methods'
-     shorter calls pass the type test of that argument as the module functions do.
+     shorter calls pass the type test of that argument as the module functions do;
+ 10. an overloaded function converts its first argument once: where the dispatcher's
+     variant test converts argv[0] to the very type (and with the same flags) that
+     the chosen variant then converts its first argument to, the variant takes the
+     test's result instead of converting (and checking for a released address)
+     again.  A variant gets it only when every call of it passes it; one called only
+     with the count it unpacks exactly reads the tuple's items directly (its
+     unpacking could not fail there), and the dispatchers count a tuple's items
+     without the generic length call.
 """
 import argparse
+import collections
 import os
 import re
 import sys
@@ -149,6 +158,83 @@ def step9_results_default(cxx, py):
     return py
 
 
+# A dispatcher's variant test whose first step converts argv[0] to a pointer type,
+# up to the call of the variant it selects (the test's lines are indented deeper
+# than the block's closing brace, so a match never runs into the next block).
+_SELF_TEST_RE = re.compile(
+    r"^  if \(argc == (\d+)\) \{\n    int _v = 0;\n    void \*vptr = 0;\n"
+    r"    int res = SWIG_ConvertPtr\(argv\[0\], &vptr, (\w+), 0\);\n"
+    r"((?:    .*\n)*?)"
+    r"(\s+)return (_wrap_\w+__SWIG_\d+)\(self, args\);\n",
+    re.M,
+)
+# A variant whose first step after unpacking converts its first argument to a pointer.
+_VARIANT_SELF_RE = re.compile(
+    r"^SWIGINTERN PyObject \*(_wrap_\w+__SWIG_\d+)\(PyObject \*self, PyObject \*args\) \{\n"
+    r"((?:  .*\n|\n)*?)"
+    r"(  if \(!PyArg_UnpackTuple\(args, \"\w+\", (\d+), (\d+), (&obj0[^\n]*)\)\) SWIG_fail;\n)"
+    r"  res1 = SWIG_ConvertPtr\(obj0, &argp1,(\w+), 0 \|  0 \);\n",
+    re.M,
+)
+_DISPATCH_COUNT = "  if (!PyTuple_Check(args)) SWIG_fail;\n  argc = PyObject_Length(args);\n"
+
+
+def step10_self_once(cxx):
+    # the dispatchers' argument count: args is a tuple there
+    n_dispatchers = len(re.findall(r"^  argc = PyObject_Length\(args\);$", cxx, re.M))
+    check(10, cxx.count(_DISPATCH_COUNT), n_dispatchers)
+    cxx = cxx.replace(_DISPATCH_COUNT, "  if (!PyTuple_Check(args)) SWIG_fail;\n  argc = PyTuple_GET_SIZE(args);\n")
+
+    tests = [(m.group(5), m.group(2), int(m.group(1))) for m in _SELF_TEST_RE.finditer(cxx)]
+    variants = {m.group(1): m.group(7) for m in _VARIANT_SELF_RE.finditer(cxx)}
+    all_calls = collections.Counter(re.findall(r"\b(_wrap_\w+__SWIG_\d+)\(self, args\)", cxx))
+    # every call of a variant must come from such a test of the variant's own type
+    test_calls = collections.Counter(v for v, _, _ in tests)
+    mismatched = {v for v, desc, _ in tests if variants.get(v) != desc}
+    eligible = {v for v in test_calls if v in variants and v not in mismatched and test_calls[v] == all_calls[v]}
+    if not eligible:
+        raise StepError("step 10: no variant converts its first argument as its dispatcher's test does")
+    want_calls = sum(test_calls[v] for v in eligible)
+    counts = {}
+    for v, _, argc in tests:
+        counts.setdefault(v, set()).add(argc)
+
+    def call(m):
+        if m.group(5) not in eligible:
+            return m.group(0)
+        return (m.group(0)
+                .replace("    void *vptr = 0;\n    int res = SWIG_ConvertPtr(argv[0], &vptr, ",
+                         "    void *corv_self = 0;\n    int res = SWIG_ConvertPtr(argv[0], &corv_self, ", 1)
+                .replace("(self, args);\n", "(self, args, corv_self);\n"))
+
+    direct = []
+
+    def definition(m):
+        variant = m.group(1)
+        if variant not in eligible:
+            return m.group(0)
+        unpack = m.group(3)
+        # Called only with the one count it unpacks exactly: the items are read as they are.
+        n = int(m.group(4))
+        objs = [o.strip() for o in m.group(6).split(",")]
+        if counts[variant] == {n} and int(m.group(5)) == n and objs == ["&obj%d" % i for i in range(n)]:
+            unpack = "".join("  obj%d = PyTuple_GET_ITEM(args, %d);\n" % (i, i) for i in range(n))
+            direct.append(variant)
+        return ("SWIGINTERN PyObject *%s(PyObject *self, PyObject *args, void *corv_self) {\n%s%s"
+                "  argp1 = corv_self; /* converted by the dispatcher's test */\n  res1 = SWIG_OK;\n"
+                % (variant, m.group(2), unpack))
+
+    cxx = _SELF_TEST_RE.sub(call, cxx)
+    check(10, cxx.count("(self, args, corv_self);\n"), want_calls)
+    cxx = _VARIANT_SELF_RE.sub(definition, cxx)
+    check(10, cxx.count("  argp1 = corv_self; /* converted by the dispatcher's test */\n"), len(eligible))
+    check(10, len(re.findall(r"^SWIGINTERN PyObject \*\w+\(PyObject \*self, PyObject \*args, void \*corv_self\) \{$",
+                             cxx, re.M)), len(eligible))
+    check(10, len(re.findall(r"^  obj0 = PyTuple_GET_ITEM\(args, 0\);\n  argp1 = corv_self;|"
+                             r"^  obj\d+ = PyTuple_GET_ITEM\(args, \d+\);\n  argp1 = corv_self;", cxx, re.M)), len(direct))
+    return cxx
+
+
 def process(cxx, py, module, expect=None, xml=None):
     m = re.search(r"^#define SWIG_VERSION (0x[0-9A-Fa-f]+)", cxx, re.M)
     if not m or m.group(1).lower() != EXPECTED_SWIG:
@@ -163,6 +249,7 @@ def process(cxx, py, module, expect=None, xml=None):
     cxx = step7_reference_holder(cxx)
     cxx = step8_reference_release(cxx)
     py = step9_results_default(cxx, py)
+    cxx = step10_self_once(cxx)
     rows = len(re.findall(r'^\t \{ "\w+", \w+, METH_', cxx, re.M))
     if expect:
         for key, want in expect.items():

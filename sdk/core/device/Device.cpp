@@ -1059,6 +1059,7 @@ namespace sim
     void Device::LockParameters(bool locked)
     {
         m_regs->SetInt(Cam::TLParamsLocked, locked ? 1 : 0);
+        InvalidateNodeMaps(); // the node map caches the lock register
     }
 
     void Device::SetNoise(const SensorNoise& noise)

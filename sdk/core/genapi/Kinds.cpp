@@ -32,6 +32,14 @@ namespace Engine
 
         uint64_t BytesToU64(const uint8_t* b, size_t len, EEndianess e)
         {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            if (len == 8 && e == LittleEndian)
+            {
+                uint64_t u;
+                std::memcpy(&u, b, 8); // the host's own byte order
+                return u;
+            }
+#endif
             uint64_t v = 0;
             for (size_t i = 0; i < len; ++i)
             {
@@ -758,11 +766,33 @@ namespace Engine
         return f;
     }
 
+    /**
+     * A formula's last value, kept until a node it reads changes (the map drops it
+     * then, as it drops register caches). It is kept only when every node read
+     * holds its own value cached: a value read straight from the device each time
+     * is read again next time.
+     */
+    template <typename T> struct FormulaCache
+    {
+        bool valid = false;
+        T value{};
+
+        template <typename F> T Get(NodeBase& node, bool IgnoreCache, F&& compute)
+        {
+            if (valid && !IgnoreCache) return value;
+            T v = compute();
+            value = v;
+            valid = node.NodeBase::CacheValidInternal();
+            return v;
+        }
+    };
+
     template <class Base, typename T> class SwissKnifeT : public Base
     {
       public:
         FormulaVars m_vars;
         Formula m_formula;
+        FormulaCache<T> m_cache;
 
         void LinkKnife()
         {
@@ -772,7 +802,15 @@ namespace Engine
             m_formula = ParseFormulaAt(*f, this->m_name, m_vars.names);
             m_vars.CheckKnown(m_formula, {}, *this, f->line);
         }
-        T Compute() { return m_vars.Eval<T>(m_formula, nullptr); }
+        T Compute(bool IgnoreCache)
+        {
+            return m_cache.Get(*this, IgnoreCache, [&] { return m_vars.Eval<T>(m_formula, nullptr); });
+        }
+        virtual void DropCache()
+        {
+            m_cache.valid = false;
+            Base::DropCache();
+        }
         virtual EAccessMode BaseAccess()
         {
             for (const auto& v : m_vars.vars)
@@ -797,7 +835,7 @@ namespace Engine
             IntegerBase::Link();
             LinkKnife();
         }
-        virtual int64_t RawGet(bool) { return Compute(); }
+        virtual int64_t RawGet(bool IgnoreCache) { return Compute(IgnoreCache); }
         virtual void RawSet(int64_t) { Fail(GENICAM_ERR_ACCESS, "an IntSwissKnife is read-only"); }
     };
 
@@ -808,6 +846,7 @@ namespace Engine
         Formula m_to, m_from;
         NodeBase* m_pValue = nullptr;
         ESlope m_slope = Automatic;
+        FormulaCache<T> m_cache;
 
         void LinkConverter()
         {
@@ -845,12 +884,19 @@ namespace Engine
 
         T ConvertedValue(bool IgnoreCache)
         {
-            T to;
-            if constexpr (std::is_same_v<T, double>)
-                to = m_pValue->EvalFloat(false, IgnoreCache);
-            else
-                to = m_pValue->EvalInt(false, IgnoreCache);
-            return From(to);
+            return m_cache.Get(*this, IgnoreCache, [&] {
+                T to;
+                if constexpr (std::is_same_v<T, double>)
+                    to = m_pValue->EvalFloat(false, IgnoreCache);
+                else
+                    to = m_pValue->EvalInt(false, IgnoreCache);
+                return From(to);
+            });
+        }
+        virtual void DropCache()
+        {
+            m_cache.valid = false;
+            Base::DropCache();
         }
 
         void Store(T from)
@@ -1219,7 +1265,7 @@ namespace Engine
             FloatBase::Link();
             LinkKnife();
         }
-        virtual double RawGet(bool) { return Compute(); }
+        virtual double RawGet(bool IgnoreCache) { return Compute(IgnoreCache); }
         virtual void RawSet(double) { Fail(GENICAM_ERR_ACCESS, "a SwissKnife is read-only"); }
     };
 
@@ -1388,6 +1434,8 @@ namespace Engine
         virtual std::string RawGet(bool IgnoreCache) = 0;
         virtual void RawSet(const std::string& v) = 0;
         virtual int64_t MaxLen() = 0;
+        /** The value as GetValue returns it; kinds that hold the text make it without a copy in between. */
+        virtual gcstring RawGetText(bool IgnoreCache) { return gcstring(RawGet(IgnoreCache).c_str()); }
 
         void SetChecked(const std::string& v, bool Verify)
         {
@@ -1421,7 +1469,7 @@ namespace Engine
             (void)Verify;
             return Locked([&] {
                 CheckReadable();
-                return gcstring(RawGet(IgnoreCache).c_str());
+                return RawGetText(IgnoreCache);
             });
         }
         virtual gcstring operator()() { return GetValue(); }
@@ -1451,6 +1499,10 @@ namespace Engine
             }
         }
         virtual std::string RawGet(bool IgnoreCache) { return m_pValue ? m_pValue->EvalString(false, IgnoreCache) : m_value; }
+        virtual gcstring RawGetText(bool IgnoreCache)
+        {
+            return m_pValue ? StringBase::RawGetText(IgnoreCache) : gcstring(m_value.c_str());
+        }
         virtual void RawSet(const std::string& v)
         {
             if (m_pValue)
@@ -1483,6 +1535,21 @@ namespace Engine
             size_t n = 0;
             while (n < b.size() && b[n]) ++n;
             return std::string(reinterpret_cast<const char*>(b.data()), n);
+        }
+        virtual gcstring RawGetText(bool IgnoreCache)
+        {
+            // The text up to its NUL, straight from the register's bytes (on the stack when short).
+            const size_t len = static_cast<size_t>(RegLength());
+            uint8_t small[256];
+            std::vector<uint8_t> large;
+            uint8_t* b = small;
+            if (len > sizeof small)
+            {
+                large.resize(len);
+                b = large.data();
+            }
+            ReadRegInto(b, len, IgnoreCache);
+            return gcstring(reinterpret_cast<const char*>(b), len);
         }
         virtual void RawSet(const std::string& v)
         {
