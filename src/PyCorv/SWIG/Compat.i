@@ -292,8 +292,26 @@ SWIGINTERN void corv_translate_exception() {
 }
 %}
 
+/* A node or node map that the argument conversion found alive stays whole until the
+   action is done, whatever another thread ends meanwhile: the thread stays pinned for
+   the whole action, not only for each engine call inside it (an action may use what
+   one call returned in the next). */
+%header %{
+namespace Corvantis { namespace GenApi { namespace Engine {
+  void EnterCall();
+  void LeaveCall();
+} } }
+struct CorvCallPin {
+  CorvCallPin() { Corvantis::GenApi::Engine::EnterCall(); }
+  ~CorvCallPin() { Corvantis::GenApi::Engine::LeaveCall(); }
+  CorvCallPin(const CorvCallPin &) = delete;
+  CorvCallPin &operator=(const CorvCallPin &) = delete;
+};
+%}
+
 %exception {
   try {
+    CorvCallPin corv_call_pin;
     $action
   }
   catch (...) {
