@@ -302,11 +302,13 @@ EXITS = {
 def exit_case(kind, action, how, disowned):
     code, status = EXITS[how]
     body = """
-        inside = threading.Event()
+        inside, exiting = threading.Event(), threading.Event()
 
         def busy():
             first = not inside.is_set()
             inside.set()
+            if first:
+                exiting.wait(60)  # the first call is the one under way when the interpreter exits
             %s
             if first:
                 print("end", flush=True)
@@ -315,6 +317,7 @@ def exit_case(kind, action, how, disowned):
     body += """
         assert inside.wait(60)
         print("ok", flush=True)
+        exiting.set()
         %s
     """ % code
     r = run_python(PRELUDE + textwrap.dedent(body), timeout=60)

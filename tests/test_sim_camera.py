@@ -778,6 +778,8 @@ def test_infinite_wait_is_interrupted_by_a_signal():
     r = run_python("""
         import os, signal, threading, time
         from PyCorv import _PyCorv as m, _sim as sim
+        # (started in the background by a shell, the interpreter inherits SIGINT ignored)
+        signal.signal(signal.SIGINT, signal.default_int_handler)
         s = m.System_GetInstance()
         cams = m._SWIG_SysPtr_GetCameras(s)
         cam = m.CameraList_GetByIndex(cams, 0)
