@@ -89,6 +89,7 @@ def set_format(cam, width=16, height=16, fps=200, exposure=100):
 
 
 def test_main_road():
+    sim.ForceReleaseSystem()  # a fresh system, whatever an earlier test added to it
     s = m.System_GetInstance()
     assert isinstance(s, PyCorv.SystemPtr) and m._SWIG_SysPtr_IsValid(s)
     cams = m._SWIG_SysPtr_GetCameras(s)
