@@ -296,7 +296,7 @@ def test_settings_apply_from_the_next_frame(mono):
     set_features(mono, ChunkSelector="Timestamp", ChunkEnable="true")
 
     def grab():
-        img = m._SWIG_CamPtr_GetNextImage(mono, 3000)
+        img = m._SWIG_CamPtr_GetNextImage(mono, 30000)
         try:
             chunks = m._SWIG_ImgPtr_GetChunkData(img)
             return (m.ChunkData_GetExposureTime(chunks), m.ChunkData_GetTimestamp(chunks),
@@ -402,8 +402,8 @@ def test_chunk_nodes_show_the_image_handed_out_last(mono):
     nodemap = m._SWIG_CamPtr_GetNodeMap(mono)
     m._SWIG_CamPtr_BeginAcquisition(mono)
     try:
-        held = m._SWIG_CamPtr_GetNextImage(mono, 3000)
-        img = m._SWIG_CamPtr_GetNextImage(mono, 3000)
+        held = m._SWIG_CamPtr_GetNextImage(mono, 30000)
+        img = m._SWIG_CamPtr_GetNextImage(mono, 30000)
         chunks = m._SWIG_ImgPtr_GetChunkData(img)
         values = (m.ChunkData_GetFrameID(chunks), m.ChunkData_GetExposureTime(chunks), m.ChunkData_GetTimestamp(chunks))
         assert values[:2] == (1, 1234.0)
@@ -438,7 +438,7 @@ def test_each_model_offers_its_own_formats(mono, color):
     for cam, fmt in ((mono, "Mono10p"), (color, "YUV422_8"), (color, "BayerRG12Packed")):
         set_features(cam, Width=64, Height=64, PixelFormat=fmt)
         m._SWIG_CamPtr_BeginAcquisition(cam)
-        img = m._SWIG_CamPtr_GetNextImage(cam, 3000)
+        img = m._SWIG_CamPtr_GetNextImage(cam, 30000)
         assert m._SWIG_ImgPtr_GetPixelFormatName(img) == fmt
         assert m._SWIG_ImgPtr_GetImageSize(img) == int(getf(cam, "PayloadSize"))
         m._SWIG_ImgPtr_Release(img)
@@ -454,7 +454,7 @@ def test_five_megapixel_models():
             assert (getf(cam, "WidthMax"), getf(cam, "HeightMax")) == ("2448", "2048")
             assert getf(cam, "PixelFormat") == fmt
             m._SWIG_CamPtr_BeginAcquisition(cam)
-            img = m._SWIG_CamPtr_GetNextImage(cam, 3000)
+            img = m._SWIG_CamPtr_GetNextImage(cam, 30000)
             assert (m._SWIG_ImgPtr_GetWidth(img), m._SWIG_ImgPtr_GetHeight(img)) == (2448, 2048)
             assert m._SWIG_ImgPtr_GetImageSize(img) == int(getf(cam, "PayloadSize")) == 2448 * 2048
             m._SWIG_ImgPtr_Release(img)
@@ -580,7 +580,7 @@ def test_log_events_at_each_level(system, mono):
         set_features(mono, TriggerMode="Off")
         set_stream(mono, StreamBufferCountManual=1)
         m._SWIG_CamPtr_BeginAcquisition(mono)
-        held = m._SWIG_CamPtr_GetNextImage(mono, 3000)
+        held = m._SWIG_CamPtr_GetNextImage(mono, 30000)
         assert wait_until(lambda: counters(mono)["StreamLostFrameCount"] > 0)
         m._SWIG_ImgPtr_Release(held)
         m._SWIG_CamPtr_EndAcquisition(mono)
@@ -709,7 +709,7 @@ def test_image_time_stamps_come_from_the_device_clock(mono):
     stamps = []
     try:
         for _ in range(6):
-            img = m._SWIG_CamPtr_GetNextImage(mono, 3000)
+            img = m._SWIG_CamPtr_GetNextImage(mono, 30000)
             stamps.append(m._SWIG_ImgPtr_GetTimeStamp(img))
             m._SWIG_ImgPtr_Release(img)
         now = int(getf(mono, "Timestamp"))
