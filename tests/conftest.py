@@ -52,6 +52,23 @@ def run_python_lines(code, timeout=120, env=None):
     return p.stdout.split("\n")[:-1]
 
 
+# Waiting for another thread to reach a state it must reach: the condition is looked at
+# until it holds, for far longer than that takes on a busy machine, so only a fault runs
+# out of time.  Child-interpreter code takes the same text.
+CHILD_WAIT_UNTIL = """
+def wait_until(cond, timeout=60.0):
+    \"\"\"Waits until cond() holds; False when it still does not after timeout seconds.\"\"\"
+    import time
+    end = time.monotonic() + timeout
+    while not cond():
+        if time.monotonic() > end:
+            return False
+        time.sleep(0.002)
+    return True
+"""
+exec(CHILD_WAIT_UNTIL)
+
+
 # For child-interpreter code: what a call ends with, as the SDK error code,
 # the exception's type name or "no error".
 CHILD_OUTCOME = """
@@ -73,6 +90,18 @@ def set_features(cam, **values):
     nodemap = m._SWIG_CamPtr_GetNodeMap(cam)
     for name, value in values.items():
         m.IValue_FromString(sim.AsValue(m.INodeMap_GetNode(nodemap, name)), str(value))
+
+
+def stream_settled(cam):
+    """True when the camera's stream fills no buffer: every buffer is free, waiting or
+    held by the application.  After AcquisitionStop no frame starts, but the one being
+    filled still comes; once the stream has settled, nothing more does."""
+    from PyCorv import _PyCorv as m, _sim as sim
+
+    nodemap = m._SWIG_CamPtr_GetTLStreamNodeMap(cam)
+    count = lambda name: m.IInteger_GetValue(sim.AsInteger(m.INodeMap_GetNode(nodemap, name)))
+    return (count("StreamInputBufferCount") + count("StreamOutputBufferCount") +
+            m._SWIG_CamPtr_GetNumImagesInUse(cam) == count("StreamAnnouncedBufferCount"))
 
 
 @contextlib.contextmanager

@@ -13,7 +13,7 @@ import PyCorv
 from PyCorv import _PyCorv as m
 from PyCorv import _sim as sim
 
-from conftest import CHILD_OUTCOME, first_camera, run_python_lines, set_features
+from conftest import CHILD_OUTCOME, first_camera, run_python_lines, set_features, wait_until
 from nodemodel_helpers import overload_text
 
 E = m.CorvantisException
@@ -418,10 +418,7 @@ def test_stale_proxies_never_crash_while_images_go():
             if len(proxies) > 20:
                 proxies.pop(0)
         # the readers go on over live and stale chunk data alike
-        import time
-        deadline = time.monotonic() + 10
-        while not (seen["stale"] and seen["ok"]) and time.monotonic() < deadline:
-            time.sleep(0.01)
+        wait_until(lambda: seen["stale"] and seen["ok"])
     finally:
         stop.set()
         for t in threads:
@@ -551,7 +548,8 @@ for t in threads:
     t.start()
 deadline = time.monotonic() + 3
 try:
-    while time.monotonic() < deadline:
+    # a few seconds, and on until a reader has met chunk data whose image went
+    while time.monotonic() < deadline or (not seen[0] and time.monotonic() < deadline + 60):
         images = [image_with_chunks(src) for _ in range(100)]
         proxies = [m._SWIG_ImgPtr_GetChunkData(img) for img in images]
         while images:

@@ -14,7 +14,7 @@ from PyCorv import _PyCorv as m
 from PyCorv import _sim as sim
 import PyCorv.sim
 
-from conftest import first_camera, run_python
+from conftest import first_camera, run_python, stream_settled, wait_until
 
 # register map of the simulated camera (sdk/core/sim/RegisterMap.h): one 8-byte slot per feature
 FIRMWARE, MODEL = 0x20500, 0x20800
@@ -89,6 +89,7 @@ def set_format(cam, width=16, height=16, fps=200, exposure=100):
 
 
 def test_main_road():
+    sim.ForceReleaseSystem()  # a fresh system, whatever an earlier test added to it
     s = m.System_GetInstance()
     assert isinstance(s, PyCorv.SystemPtr) and m._SWIG_SysPtr_IsValid(s)
     cams = m._SWIG_SysPtr_GetCameras(s)
@@ -161,7 +162,7 @@ def test_library_version_and_logging_level(system):
 # ---- node maps -------------------------------------------------------------------------
 
 
-def grab(cam, timeout=2000):
+def grab(cam, timeout=30000):
     img = m._SWIG_CamPtr_GetNextImage(cam, timeout)
     try:
         return (m._SWIG_ImgPtr_GetWidth(img), m._SWIG_ImgPtr_GetHeight(img), m._SWIG_ImgPtr_GetPixelFormat(img),
@@ -239,7 +240,7 @@ def test_acquisition_commands_and_modes(camera):
     m._SWIG_CamPtr_BeginAcquisition(camera)
     grab(camera)
     execute(camera, "AcquisitionStop")
-    time.sleep(0.05)
+    assert wait_until(lambda: stream_settled(camera))  # the frame under way when it stopped comes
     while True:  # drain what was delivered before the stop
         try:
             grab(camera, 50)
@@ -487,27 +488,29 @@ def test_python_list_subclasses(system):
 
 def test_get_next_image_releases_the_interpreter(camera):
     set_format(camera)
-    setf(camera, TriggerMode="On")  # waiting for a trigger that never comes
+    setf(camera, TriggerSelector="FrameStart", TriggerMode="On", TriggerSource="Software")
     m._SWIG_CamPtr_BeginAcquisition(camera)
+    E.errorcode = 0
+    with pytest.raises(E):  # waiting for a trigger that never comes
+        m._SWIG_CamPtr_GetNextImage(camera, 300)
+    assert E.errorcode == m.CORVANTIS_ERR_TIMEOUT
+    # the trigger comes from a thread that needs the interpreter many times over
+    # while the call waits: a wait that kept the interpreter lock would never end
     ticks = []
-    stop = threading.Event()
 
     def spin():
-        while not stop.is_set():
+        while len(ticks) < 10:
             ticks.append(1)
             time.sleep(0.005)
+        execute(camera, "TriggerSoftware")
 
     t = threading.Thread(target=spin)
     t.start()
     try:
-        E.errorcode = 0
-        with pytest.raises(E):
-            m._SWIG_CamPtr_GetNextImage(camera, 300)
-        assert E.errorcode == m.CORVANTIS_ERR_TIMEOUT
+        m._SWIG_ImgPtr_Release(m._SWIG_CamPtr_GetNextImage(camera, 60000))
     finally:
-        stop.set()
         t.join()
-    assert len(ticks) > 10
+    assert len(ticks) == 10
 
 
 def test_software_trigger(camera):

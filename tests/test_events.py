@@ -4,6 +4,7 @@ node callbacks fire on value changes; failures in handlers are reported, never
 fatal; dropping a registered handler is safe; the director texts."""
 import gc
 import sys
+import textwrap
 import threading
 import time
 
@@ -13,7 +14,7 @@ import PyCorv
 from PyCorv import _PyCorv as m
 from PyCorv import _sim as sim
 
-from conftest import first_camera, run_python
+from conftest import CHILD_WAIT_UNTIL, first_camera, run_python, wait_until
 
 E = m.CorvantisException
 
@@ -38,25 +39,16 @@ def camera(system):
         yield cam
 
 
-def wait_for(cond, timeout=5.0):
-    end = time.monotonic() + timeout
-    while not cond():
-        if time.monotonic() > end:
-            return False
-        time.sleep(0.01)
-    return True
+def refs(handler):
+    return sys.getrefcount(handler)
 
 
-def settle(*lists, quiet=0.3, timeout=5.0):
-    """Waits until no list grows for `quiet` seconds (a call in progress has ended)."""
-    end = time.monotonic() + timeout
-    sizes = None
-    while time.monotonic() < end:
-        now = [len(x) for x in lists]
-        if now == sizes:
-            return
-        sizes = now
-        time.sleep(quiet)
+def calls_ended(handler, before):
+    """After unregistering: a call that was already under way when that returned holds
+    the handler's object until it ends (no call starts after it); waits for those to end.
+    `before`: refs(handler) taken before it was registered."""
+    mine = 1  # the reference this function holds
+    assert wait_until(lambda: refs(handler) == before + mine), (refs(handler), before + mine)
 
 
 def on_sdk_thread():
@@ -144,7 +136,7 @@ def test_image_events_from_the_stream_thread(camera):
     h = Images()
     m._SWIG_CamPtr_RegisterEventHandler(camera, h)
     m._SWIG_CamPtr_BeginAcquisition(camera)
-    assert wait_for(lambda: len(h.calls) >= 5)
+    assert wait_until(lambda: len(h.calls) >= 5)
     m._SWIG_CamPtr_UnregisterEventHandler(camera, h)
     m._SWIG_CamPtr_EndAcquisition(camera)
     frames = [c[1][0] for c in h.calls]
@@ -167,7 +159,7 @@ def test_device_events_exposure_end_and_named_events(camera):
     m._SWIG_CamPtr_RegisterEventHandler(camera, exposure_end, "EventExposureEnd")
     m._SWIG_CamPtr_RegisterEventHandler(camera, everything)
     m._SWIG_CamPtr_BeginAcquisition(camera)
-    assert wait_for(lambda: len(exposure_end.calls) >= 3)
+    assert wait_until(lambda: len(exposure_end.calls) >= 3)
     m._SWIG_CamPtr_EndAcquisition(camera)
     name, args, sdk, etype = exposure_end.calls[0]
     assert args[:2] == ("gcstring", "EventExposureEnd")  # a gcstring proxy, not a str
@@ -266,16 +258,16 @@ def test_python_threads_run_while_a_callback_runs(system):
     class Slow(PyCorv.DeviceArrivalEventHandler):
         def OnDeviceArrival(self, serialNumber):
             started.set()
-            seen.append(release.wait(5))  # the main thread must get to run meanwhile
+            seen.append(release.wait(60))  # the main thread must get to run meanwhile
 
     h = Slow()
     m._SWIG_SysPtr_RegisterEventHandler(system, h)
     sim.AddCamera("CV-SIM-M13", "4242", "GEV")
-    assert started.wait(5)
+    assert started.wait(60)
     ticks = []
     worker = threading.Thread(target=lambda: ticks.extend(range(3)))
     worker.start()
-    worker.join(5)
+    worker.join(60)
     release.set()
     sim.FlushEvents()
     assert ticks == [0, 1, 2] and seen == [True]
@@ -295,14 +287,15 @@ def test_raising_handlers_are_reported_not_fatal(camera, system):
             raise KeyboardInterrupt  # no arguments: the text ends after the class name
 
     logs, images, arrivals = Logs(), BadImages(), BadArrivals()
+    unused = refs(images)
     m._SWIG_SysPtr_RegisterLoggingEventHandler(system, logs)
     m._SWIG_CamPtr_RegisterEventHandler(camera, images)
     m._SWIG_SysPtr_RegisterEventHandler(system, arrivals)
     m._SWIG_CamPtr_BeginAcquisition(camera)
     sim.AddCamera("CV-SIM-M13", "5151", "GEV")
-    assert wait_for(lambda: called)
+    assert wait_until(lambda: called)
     m._SWIG_CamPtr_UnregisterEventHandler(camera, images)
-    settle(called)
+    calls_ended(images, unused)
     m._SWIG_CamPtr_EndAcquisition(camera)
     sim.FlushEvents()
     failures = sim.CallbackFailures().splitlines()
@@ -330,15 +323,17 @@ def test_raising_handlers_are_reported_not_fatal(camera, system):
 
 def test_unregister_stops_delivery(camera, system):
     logs, arrivals, images = Logs(), Arrivals(), Images()
+    unused = refs(images)
     m._SWIG_SysPtr_RegisterLoggingEventHandler(system, logs)
     m._SWIG_SysPtr_RegisterEventHandler(system, arrivals)
     m._SWIG_CamPtr_RegisterEventHandler(camera, images)
     m._SWIG_CamPtr_BeginAcquisition(camera)
-    assert wait_for(lambda: images.calls)
+    assert wait_until(lambda: images.calls)
     m._SWIG_SysPtr_UnregisterLoggingEventHandler(system, logs)
     m._SWIG_SysPtr_UnregisterEventHandler(system, arrivals)
     m._SWIG_CamPtr_UnregisterEventHandler(camera, images)
-    settle(images.calls)  # a call in progress when unregistering may still end
+    sim.FlushEvents()  # a call in progress when unregistering may still end
+    calls_ended(images, unused)
     counts = (len(logs.calls), len(arrivals.calls), len(images.calls))
     sim.LogMessage(m.LOG_LEVEL_FATAL, "Corvantis.Test", "after")
     sim.AddCamera("CV-SIM-M13", "6161", "GEV")
@@ -353,7 +348,7 @@ def test_unregister_stops_delivery(camera, system):
 
 def test_dropping_registered_handlers_is_safe():
     # in a child process: a fault here would end the interpreter
-    r = run_python("""
+    r = run_python(CHILD_WAIT_UNTIL + textwrap.dedent("""
         import gc, threading, time
         import PyCorv
         from PyCorv import _PyCorv as m, _sim as sim
@@ -364,11 +359,13 @@ def test_dropping_registered_handlers_is_safe():
         nm = m._SWIG_CamPtr_GetNodeMap(cam)
         for k, v in dict(Width=16, Height=16, AcquisitionFrameRate=200).items():
             m.IValue_FromString(sim.AsValue(m.INodeMap_GetNode(nm, k)), str(v))
-        inside, done = threading.Event(), []
+        inside, release, entered, done = threading.Event(), threading.Event(), [], []
 
         class Slow(PyCorv.ImageEventHandler):
             def OnImageEvent(self, image):
+                entered.append(1)
                 inside.set()
+                release.wait(60)  # the first call is under way until the handler is destroyed
                 time.sleep(0.2)  # the interpreter lock is free meanwhile
                 done.append(1)
 
@@ -380,22 +377,24 @@ def test_dropping_registered_handlers_is_safe():
         m._SWIG_CamPtr_RegisterEventHandler(cam, h)
         m._SWIG_SysPtr_RegisterLoggingEventHandler(s, q)
         m._SWIG_CamPtr_BeginAcquisition(cam)
-        assert inside.wait(5)
+        assert inside.wait(60)
         # destroyed from here while the stream thread is inside its call: the
         # destruction waits for that call, and no call follows it
-        before = len(done)
+        release.set()
         h.this.disown()
         m.delete_ImageEventHandler(h)
-        assert len(done) == before + 1, (before, done)
+        calls = len(entered)
+        assert len(done) == calls, (calls, done)
         assert sim.HandlerCount("cameras") == 0
         time.sleep(0.3)
-        assert len(done) == before + 1
+        assert len(entered) == len(done) == calls
         del h
 
         # dropped while registered: the last reference goes, the registration with it
         del q
         gc.collect()
-        assert sim.HandlerCount("logging") == 0
+        # (a call under way on the event thread holds it until it returns)
+        assert wait_until(lambda: sim.HandlerCount("logging") == 0)
         sim.LogMessage(m.LOG_LEVEL_FATAL, "t", "nobody listens")
         sim.FlushEvents()
 
@@ -406,9 +405,8 @@ def test_dropping_registered_handlers_is_safe():
                 gone.set()
         gone, holder = threading.Event(), [SelfDrop()]
         m._SWIG_CamPtr_RegisterEventHandler(cam, holder[0])
-        assert gone.wait(5)
-        time.sleep(0.1)
-        assert sim.HandlerCount("cameras") == 0
+        assert gone.wait(60)
+        assert wait_until(lambda: sim.HandlerCount("cameras") == 0)
 
         # a disowned handler lives on without Python references
         class Counting(PyCorv.ImageEventHandler):
@@ -419,15 +417,15 @@ def test_dropping_registered_handlers_is_safe():
         m._SWIG_CamPtr_RegisterEventHandler(cam, keep)
         ref = keep.__disown__()
         del keep; gc.collect()
-        n = len(counted); time.sleep(0.2)
-        assert len(counted) > n
+        n = len(counted)
+        assert wait_until(lambda: len(counted) > n)
         m._SWIG_CamPtr_UnregisterEventHandler(cam, ref)
         m.delete_ImageEventHandler(ref)  # ends the director and its reference on the instance
         assert sim.HandlerCount("cameras") == 0
         m._SWIG_CamPtr_EndAcquisition(cam)
         m._SWIG_CamPtr_DeInit(cam)
         print("ok")
-    """)
+    """))
     assert r.returncode == 0, r.stderr
     assert r.stdout.strip() == "ok"
 
@@ -438,7 +436,7 @@ def test_interpreter_exit_while_handlers_still_receive_events():
     # finalisation and the process exits normally (it used to abort, or crash
     # once the interpreter was gone).
     for _ in range(5):
-        r = run_python("""
+        r = run_python(CHILD_WAIT_UNTIL + textwrap.dedent("""
             import time
             import PyCorv
             from PyCorv import _PyCorv as m, _sim as sim
@@ -461,12 +459,11 @@ def test_interpreter_exit_while_handlers_still_receive_events():
             log = Log()
             m._SWIG_SysPtr_RegisterLoggingEventHandler(s, log)
             m._SWIG_CamPtr_BeginAcquisition(cam)
-            time.sleep(0.2)
+            assert wait_until(lambda: getattr(h, "n", 0) > 0)
             for i in range(50):
                 sim.LogMessage(m.LOG_LEVEL_FATAL, "t", "message %d" % i)
-            assert h.n > 0
             print("ok")
-        """, timeout=60)
+        """), timeout=60)
         assert r.returncode == 0, (r.returncode, r.stderr)
         assert r.stdout.strip() == "ok"
 

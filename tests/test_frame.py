@@ -290,10 +290,16 @@ def test_lock_released_during_call(simext, probe):
         while not stop.is_set():
             counter["n"] += 1
 
+    import time
+
     t = threading.Thread(target=spin)
     t.start()
-    for _ in range(20000):
-        simext.FrameProbe_TakeInt(probe, 1)
+    # bounded by time, not by count: on a busy machine the other thread may need
+    # many lock releases before the scheduler lets it in
+    end = time.monotonic() + 60
+    while not counter["n"] and time.monotonic() < end:
+        for _ in range(1000):
+            simext.FrameProbe_TakeInt(probe, 1)
     stop.set()
     t.join()
     assert counter["n"] > 0
@@ -313,10 +319,12 @@ def test_interpreter_exit_with_threads_inside_wrappers(spin):
     # Daemon threads keep calling wrappers (each releases and retakes the
     # interpreter lock) while the main thread exits; the interpreter ends them
     # when they ask for the lock, and the process must exit normally.
-    from conftest import run_python
+    import textwrap
+
+    from conftest import CHILD_WAIT_UNTIL, run_python
 
     for _ in range(3):
-        r = run_python("""
+        r = run_python(CHILD_WAIT_UNTIL + textwrap.dedent("""
             import threading, time
             import PyCorv
             from PyCorv import _PyCorv as m
@@ -348,10 +356,9 @@ def test_interpreter_exit_with_threads_inside_wrappers(spin):
 
             for _ in range(3):
                 threading.Thread(target=spin, daemon=True).start()
-            time.sleep(0.2)
-            assert calls[0] > 10, calls
+            assert wait_until(lambda: calls[0] > 10), calls
             print("ok")
-        """ % EXIT_SPINS[spin], timeout=60)
+        """ % EXIT_SPINS[spin]), timeout=60)
         assert r.returncode == 0, (r.returncode, r.stderr)
         assert r.stdout.strip() == "ok"
 

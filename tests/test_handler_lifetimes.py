@@ -7,7 +7,7 @@ import textwrap
 
 import pytest
 
-from conftest import run_python
+from conftest import CHILD_WAIT_UNTIL, run_python
 
 # A camera streaming small frames at 200 frames per second.
 PRELUDE = """
@@ -38,7 +38,7 @@ def spin(seconds, until=lambda: False):
 
 
 def child(body, timeout=120):
-    r = run_python(PRELUDE + textwrap.dedent(body), timeout=timeout)
+    r = run_python(PRELUDE + CHILD_WAIT_UNTIL + textwrap.dedent(body), timeout=timeout)
     assert r.returncode == 0, (r.returncode, r.stdout[-2000:], r.stderr[-4000:])
     assert r.stdout.strip().endswith("ok"), r.stdout[-2000:]
     return r
@@ -96,7 +96,8 @@ def test_registered_handler_dropped_while_streaming(kind):
             spin(0.05, lambda: len(calls) > n)
             del h  # still registered: the last reference takes it out
         assert calls
-        assert sim.HandlerCount("cameras") == 0
+        # a call in flight holds the handler until it returns; then it is gone
+        assert wait_until(lambda: sim.HandlerCount("cameras") == 0), sim.HandlerCount("cameras")
         m._SWIG_CamPtr_EndAcquisition(cam)
         print("ok")
     """ % kind)
@@ -114,12 +115,9 @@ def test_handler_dropped_by_another_handler_call():
         for i in range(50):
             done, holder = threading.Event(), [H()]
             m._SWIG_CamPtr_RegisterEventHandler(cam, holder[0])
-            assert done.wait(5)
+            assert done.wait(60)
             # the call holds the handler until it returns; then it is gone
-            end = time.monotonic() + 5
-            while sim.HandlerCount("cameras") and time.monotonic() < end:
-                time.sleep(0.001)
-            assert sim.HandlerCount("cameras") == 0
+            assert wait_until(lambda: sim.HandlerCount("cameras") == 0), sim.HandlerCount("cameras")
         m._SWIG_CamPtr_EndAcquisition(cam)
         print("ok")
     """)
@@ -186,9 +184,7 @@ def test_acquisition_restarted_inside_the_image_handler():
         h = Restart()
         m._SWIG_CamPtr_RegisterEventHandler(cam, h)
         m._SWIG_CamPtr_BeginAcquisition(cam)
-        end = time.monotonic() + 10
-        while len(restarts) < 30 and time.monotonic() < end:
-            time.sleep(0.01)
+        wait_until(lambda: len(restarts) >= 30)
         assert len(restarts) == 30 and not errors, (len(restarts), errors)
         # the last stream keeps running, on one thread
         time.sleep(0.1)
@@ -213,7 +209,8 @@ def test_acquisition_ended_by_a_handler_while_another_thread_ends_it():
                 if outcomes:
                     return
                 inside.set()
-                time.sleep(0.2)  # the other thread is ending acquisition now
+                # the other thread is ending acquisition now: it halts the stream first
+                wait_until(lambda: not m._SWIG_CamPtr_IsStreaming(cam))
                 try:
                     m._SWIG_CamPtr_EndAcquisition(cam)
                     outcomes.append("ended")
@@ -223,7 +220,7 @@ def test_acquisition_ended_by_a_handler_while_another_thread_ends_it():
         h = Ender()
         m._SWIG_CamPtr_RegisterEventHandler(cam, h)
         m._SWIG_CamPtr_BeginAcquisition(cam)
-        assert inside.wait(5)
+        assert inside.wait(60)
         m._SWIG_CamPtr_EndAcquisition(cam)
         assert outcomes == [m.CORVANTIS_ERR_NOT_INITIALIZED], outcomes
         m._SWIG_CamPtr_UnregisterEventHandler(cam, h)
@@ -305,19 +302,22 @@ EXITS = {
 def exit_case(kind, action, how, disowned):
     code, status = EXITS[how]
     body = """
-        inside = threading.Event()
+        inside, exiting = threading.Event(), threading.Event()
 
         def busy():
             first = not inside.is_set()
             inside.set()
+            if first:
+                exiting.wait(60)  # the first call is the one under way when the interpreter exits
             %s
             if first:
                 print("end", flush=True)
     """ % ACTIONS[action]
     body += KINDS[kind].replace("{disown}", "h.__disown__()" if disowned else "")
     body += """
-        assert inside.wait(10)
+        assert inside.wait(60)
         print("ok", flush=True)
+        exiting.set()
         %s
     """ % code
     r = run_python(PRELUDE + textwrap.dedent(body), timeout=60)

@@ -15,7 +15,7 @@ import PyCorv
 from PyCorv import _PyCorv as m
 from PyCorv import _sim as sim
 
-from conftest import run_python, set_features
+from conftest import run_python, set_features, stream_settled, wait_until
 
 E = m.CorvantisException
 FULL = 4095  # the sensor's 12-bit full scale, which Mono12 carries unscaled
@@ -80,7 +80,7 @@ def execute(cam, name, nodemap=None):
     m.ICommand_Execute(sim.AsCommand(node(cam, name, nodemap)))
 
 
-def frames(cam, count=1, timeout=3000):
+def frames(cam, count=1, timeout=30000):
     """The next `count` images as (frame id, pixels, chunk exposure or None)."""
     out = []
     for _ in range(count):
@@ -298,8 +298,8 @@ def test_colour_model_mosaic_and_white_balance(color):
     set_features(color, BalanceRatio=1.0, BalanceWhiteAuto="Once")
     set_features(color, TestPattern="Off")
     m._SWIG_CamPtr_BeginAcquisition(color)
-    deadline = time.time() + 5
-    while getf(color, "BalanceWhiteAuto") != "Off" and time.time() < deadline:
+    deadline = time.monotonic() + 60
+    while getf(color, "BalanceWhiteAuto") != "Off" and time.monotonic() < deadline:
         frames(color)
     (_, last), = frames(color)
     m._SWIG_CamPtr_EndAcquisition(color)
@@ -364,7 +364,7 @@ def test_settings_apply_from_the_next_frame(mono):
     set_features(mono, ChunkSelector="Timestamp", ChunkEnable="true")
 
     def grab():
-        img = m._SWIG_CamPtr_GetNextImage(mono, 3000)
+        img = m._SWIG_CamPtr_GetNextImage(mono, 30000)
         try:
             chunks = m._SWIG_ImgPtr_GetChunkData(img)
             return (m.ChunkData_GetExposureTime(chunks), m.ChunkData_GetTimestamp(chunks),
@@ -436,10 +436,8 @@ def test_acquisition_status_follows_the_camera(mono):
     assert status("AcquisitionActive") == "0"
     m._SWIG_CamPtr_BeginAcquisition(mono)
     assert status("AcquisitionActive") == "1"
-    deadline = time.monotonic() + 5  # the stream thread reaches its wait for the trigger
-    while status("FrameTriggerWait") != "1" and time.monotonic() < deadline:
-        time.sleep(0.01)
-    assert status("FrameTriggerWait") == "1"
+    # the stream thread reaches its wait for the trigger
+    assert wait_until(lambda: status("FrameTriggerWait") == "1")
     execute(mono, "AcquisitionStop")
     assert status("AcquisitionActive") == "0"
     m._SWIG_CamPtr_EndAcquisition(mono)
@@ -451,13 +449,15 @@ def test_acquisition_status_follows_the_camera(mono):
 # ---------------------------------------------------------------------------
 
 def test_device_clock_latch_and_reset(mono):
+    before = time.monotonic_ns()  # the device clock runs on the host's monotonic clock
     execute(mono, "TimestampReset")
     t0 = int(getf(mono, "Timestamp"))
+    since = time.monotonic_ns() - before
     time.sleep(0.05)
     execute(mono, "TimestampLatch")
     latched = int(getf(mono, "TimestampLatchValue"))
     t1 = int(getf(mono, "Timestamp"))
-    assert 0 <= t0 < 40_000_000 and t0 + 45_000_000 < latched <= t1
+    assert 0 <= t0 <= since and t0 + 45_000_000 < latched <= t1
     time.sleep(0.01)
     assert int(getf(mono, "TimestampLatchValue")) == latched  # held until the next latch
 
@@ -470,8 +470,8 @@ def test_chunk_nodes_show_the_image_handed_out_last(mono):
     nodemap = m._SWIG_CamPtr_GetNodeMap(mono)
     m._SWIG_CamPtr_BeginAcquisition(mono)
     try:
-        held = m._SWIG_CamPtr_GetNextImage(mono, 3000)
-        img = m._SWIG_CamPtr_GetNextImage(mono, 3000)
+        held = m._SWIG_CamPtr_GetNextImage(mono, 30000)
+        img = m._SWIG_CamPtr_GetNextImage(mono, 30000)
         chunks = m._SWIG_ImgPtr_GetChunkData(img)
         values = (m.ChunkData_GetFrameID(chunks), m.ChunkData_GetExposureTime(chunks), m.ChunkData_GetTimestamp(chunks))
         assert values[:2] == (1, 1234.0)
@@ -506,7 +506,7 @@ def test_each_model_offers_its_own_formats(mono, color):
     for cam, fmt in ((mono, "Mono10p"), (color, "YUV422_8"), (color, "BayerRG12Packed")):
         set_features(cam, Width=64, Height=64, PixelFormat=fmt)
         m._SWIG_CamPtr_BeginAcquisition(cam)
-        img = m._SWIG_CamPtr_GetNextImage(cam, 3000)
+        img = m._SWIG_CamPtr_GetNextImage(cam, 30000)
         assert m._SWIG_ImgPtr_GetPixelFormatName(img) == fmt
         assert m._SWIG_ImgPtr_GetImageSize(img) == int(getf(cam, "PayloadSize"))
         m._SWIG_ImgPtr_Release(img)
@@ -522,7 +522,7 @@ def test_five_megapixel_models():
             assert (getf(cam, "WidthMax"), getf(cam, "HeightMax")) == ("2448", "2048")
             assert getf(cam, "PixelFormat") == fmt
             m._SWIG_CamPtr_BeginAcquisition(cam)
-            img = m._SWIG_CamPtr_GetNextImage(cam, 3000)
+            img = m._SWIG_CamPtr_GetNextImage(cam, 30000)
             assert (m._SWIG_ImgPtr_GetWidth(img), m._SWIG_ImgPtr_GetHeight(img)) == (2448, 2048)
             assert m._SWIG_ImgPtr_GetImageSize(img) == int(getf(cam, "PayloadSize")) == 2448 * 2048
             m._SWIG_ImgPtr_Release(img)
@@ -648,8 +648,8 @@ def test_log_events_at_each_level(system, mono):
         set_features(mono, TriggerMode="Off")
         set_stream(mono, StreamBufferCountManual=1)
         m._SWIG_CamPtr_BeginAcquisition(mono)
-        held = m._SWIG_CamPtr_GetNextImage(mono, 3000)
-        time.sleep(0.1)
+        held = m._SWIG_CamPtr_GetNextImage(mono, 30000)
+        assert wait_until(lambda: counters(mono)["StreamLostFrameCount"] > 0)
         m._SWIG_ImgPtr_Release(held)
         m._SWIG_CamPtr_EndAcquisition(mono)
         set_stream(mono, StreamBufferCountManual=10)
@@ -741,15 +741,19 @@ def test_buffer_handling_modes_with_a_backlog(mono, mode, order):
     reset(mono)
     set_features(mono, Width=64, Height=64, PixelFormat="Mono8", ExposureTime=1000, AcquisitionFrameRate=100)
     set_stream(mono, StreamBufferCountMode="Manual", StreamBufferCountManual=5, StreamBufferHandlingMode=mode)
+    begun = time.monotonic()
     m._SWIG_CamPtr_BeginAcquisition(mono)
     try:
         assert not m.IsWritable(node(mono, "StreamBufferCountManual", stream_map(mono)))
-        time.sleep(0.5)  # about 50 frames, 5 buffers
+        # about 50 frames, 5 buffers
+        assert wait_until(lambda: counters(mono)["StreamStartedFrameCount"] >= 40)
         execute(mono, "AcquisitionStop")
-        time.sleep(0.05)
+        elapsed = time.monotonic() - begun
+        assert wait_until(lambda: stream_settled(mono))  # the frame under way when it stopped
         c = counters(mono)
         started = c["StreamStartedFrameCount"]
-        assert 30 < started < 70 and c["StreamAnnouncedBufferCount"] == 5
+        # no faster than 100 frames a second
+        assert 40 <= started <= 100 * elapsed + 1 and c["StreamAnnouncedBufferCount"] == 5
         waiting = 1 if mode == "NewestOnly" else 5
         assert c["StreamOutputBufferCount"] == waiting and c["StreamInputBufferCount"] == 5 - waiting
         assert c["StreamLostFrameCount"] == started - waiting and c["StreamDeliveredFrameCount"] == 0
@@ -767,20 +771,22 @@ def test_buffer_handling_modes_with_a_backlog(mono, mode, order):
 def test_image_time_stamps_come_from_the_device_clock(mono):
     reset(mono)
     set_features(mono, Width=64, Height=64, ExposureTime=1000, AcquisitionFrameRate=50)
+    before = time.monotonic_ns()  # the device clock runs on the host's monotonic clock
     execute(mono, "TimestampReset")
     m._SWIG_CamPtr_BeginAcquisition(mono)
     stamps = []
     try:
         for _ in range(6):
-            img = m._SWIG_CamPtr_GetNextImage(mono, 3000)
+            img = m._SWIG_CamPtr_GetNextImage(mono, 30000)
             stamps.append(m._SWIG_ImgPtr_GetTimeStamp(img))
             m._SWIG_ImgPtr_Release(img)
         now = int(getf(mono, "Timestamp"))
+        since = time.monotonic_ns() - before
     finally:
         m._SWIG_CamPtr_EndAcquisition(mono)
     # exposure starts on the device's schedule: 20 ms apart, however late the host is
     assert all(d == 20_000_000 for d in numpy.diff(stamps))
-    assert 0 < stamps[0] < stamps[-1] < now < 10**9
+    assert 0 < stamps[0] < stamps[-1] < now <= since
 
 
 # ---------------------------------------------------------------------------
@@ -840,6 +846,8 @@ def test_infinite_wait_is_interrupted_by_a_signal():
     r = run_python("""
         import os, signal, threading, time
         from PyCorv import _PyCorv as m, _sim as sim
+        # (started in the background by a shell, the interpreter inherits SIGINT ignored)
+        signal.signal(signal.SIGINT, signal.default_int_handler)
         s = m.System_GetInstance()
         cams = m._SWIG_SysPtr_GetCameras(s)
         cam = m.CameraList_GetByIndex(cams, 0)

@@ -176,7 +176,7 @@ TEST(devices_action_zero_triggers_frames)
     cam->BeginAcquisition();
     CHECK_THROWS_CODE(cam->GetNextImage(100), CORVANTIS_ERR_TIMEOUT);
     s.system->SendActionCommand(1, 2, 0x1);
-    ImagePtr img = cam->GetNextImage(2000);
+    ImagePtr img = cam->GetNextImage(30000);
     CHECK_EQ(img->GetFrameID(), 0u);
     img->Release();
     // addressed but with another group: no frame

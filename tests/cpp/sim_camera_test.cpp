@@ -69,7 +69,7 @@ TEST(sim_camera_scene_with_auto_functions)
                 CHECK_EQ(Text(cam, "TLParamsLocked"), "1");
                 for (int i = 0; i < 3; ++i)
                 {
-                    ImagePtr img = cam->GetNextImage(3000);
+                    ImagePtr img = cam->GetNextImage(30000);
                     CHECK_EQ(std::string(img->GetPixelFormatName().c_str()), std::string(format));
                     CHECK(img->GetChunkData().GetExposureTime() > 0);
                     img->Release();
@@ -107,7 +107,7 @@ TEST(sim_camera_user_sets_and_lock)
     uint32_t width = 320;
     CHECK_THROWS_CODE(cam->WritePort(Sim::CameraRegisters::Width, &width, 4), CORVANTIS_ERR_ACCESS_DENIED);
     CHECK_THROWS_CODE(SetText(cam, "Width", "320"), GENICAM_ERR_ACCESS);
-    cam->GetNextImage(3000)->Release();
+    cam->GetNextImage(30000)->Release();
     cam->EndAcquisition();
     SetText(cam, "Width", "320");
     Execute(cam, "FactoryReset");
