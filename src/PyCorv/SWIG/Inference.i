@@ -20,4 +20,11 @@
   if (arg1) $1 = *$input;
 }
 
+/* A shape proxy points into its box: it keeps the box alive while it lives. */
+%include "MemberOwners.i"
+%typemap(ret, noblock=1) Corvantis::InferenceBoxRect *rect, Corvantis::InferenceBoxCircle *circle,
+                         Corvantis::InferenceBoxRotatedRect *rotatedRect {
+  corv_member_keeps_owner($result, obj0);
+}
+
 %include "Inference.h"
