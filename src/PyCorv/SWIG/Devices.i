@@ -59,6 +59,15 @@ namespace Corvantis {
   if (_corv_word$argnum) *_corv_word$argnum = _corv_count$argnum;
 }
 
+/* The count word can only be the reserved words of an option record; one whose record
+   has gone is refused, as the records' own setters refuse it, instead of being read and
+   written after its memory was freed. */
+%typemap(check, noblock=1) unsigned int *pResultSize {
+  if ($1 && !corv_option_words_live($1) && !corv_video_words_live($1)) {
+    SWIG_exception_fail(SWIG_ValueError, "in method '" "$symname" "', argument " "$argnum" " of type '" "$1_type" "': the pointer does not address the reserved words of a live option record");
+  }
+}
+
 /* ---- image handle (GetNextImage) ------------------------------------------------- */
 %include "ImageHandle.i"
 
