@@ -704,7 +704,12 @@ namespace Engine
             for (const auto& c : constants)
                 if (c.first == name)
                 {
-                    out = static_cast<T>(isFloat ? c.second : static_cast<double>(SaturateToInt64(c.second)));
+                    // an integer formula takes the constant saturated to 64 bits, never through a
+                    // double that cannot hold the largest of them
+                    if constexpr (std::is_same_v<T, double>)
+                        out = isFloat ? c.second : static_cast<double>(SaturateToInt64(c.second));
+                    else
+                        out = static_cast<T>(SaturateToInt64(c.second));
                     return true;
                 }
             for (const auto& e : expressions)
