@@ -78,6 +78,10 @@ PATHS = {
     "TL device map": lambda: m.IString_GetValue(cast(sim.AsString,
         m.INodeMap_GetNode(m._SWIG_CamPtr_GetTLDeviceNodeMap(cam), "DeviceID"))),
     "TL stream map": lambda: m.INode_GetName(m.INodeMap_GetNode(m._SWIG_CamPtr_GetTLStreamNodeMap(cam), "StreamID")),
+    "TL stream record": lambda: m.IEnumerationT_StreamBufferHandlingModeEnum_GetValue(
+        m.TransportLayerStream_StreamBufferHandlingMode_get(m._SWIG_CamPtr_TLStream_get(cam))),
+    "held TL stream record": lambda: held_feature(lambda: m.TransportLayerStream_StreamBufferHandlingMode_get(
+        m._SWIG_CamPtr_TLStream_get(cam)), m.IEnumerationT_StreamBufferHandlingModeEnum_GetValue),
 }
 
 
@@ -92,12 +96,12 @@ def held_map(box=[None]):
         raise
 
 
-def held_feature():
+def held_feature(get=lambda: m._SWIG_CamPtr_Width_get(cam), use=m.IInteger_GetValue):
     # a feature property kept across cycles; got again once its camera has ended
     if state["feature"] is None:
-        state["feature"] = m._SWIG_CamPtr_Width_get(cam)
+        state["feature"] = get()
     try:
-        return m.IInteger_GetValue(state["feature"])
+        return use(state["feature"])
     except E:
         state["feature"] = None
         raise
@@ -209,6 +213,8 @@ ENDING_PATHS = [
     "held node",
     "TL device map",
     "TL stream map",
+    "TL stream record",
+    "held TL stream record",
 ]
 
 
