@@ -47,9 +47,31 @@ namespace Corvantis
 
     std::shared_ptr<Camera> CameraAccess::Create(const sim::CameraConfig& config, sim::SimInterface* iface)
     {
-        // in pages of its own: a proxy that outlives it (or its feature records) meets a
-        // released address
-        std::shared_ptr<Camera> cam = GenApi::Engine::PlaceInPages<Camera>([](void* mem) { return new (mem) Camera; });
+        // In pages of its own: a proxy that outlives it (or its feature records) meets a
+        // released address. Node-map memory: a thread that checked the address of one of its
+        // records is pinned, and the pages go back only after it has moved on (the camera may
+        // end with its last handle while another thread reads cam.TLStream).
+        struct Deleter
+        {
+            void operator()(Camera* p) const
+            {
+                GenApi::Engine::MarkPagesReleased(p, sizeof(Camera));
+                p->~Camera();
+                GenApi::Engine::ReclaimLater([p] { GenApi::Engine::ReleasePages(p, sizeof(Camera)); });
+            }
+        };
+        void* mem = GenApi::Engine::AllocatePages(sizeof(Camera), true);
+        Camera* made;
+        try
+        {
+            made = new (mem) Camera;
+        }
+        catch (...)
+        {
+            GenApi::Engine::ReleasePages(mem, sizeof(Camera));
+            throw;
+        }
+        std::shared_ptr<Camera> cam(made, Deleter());
         ICameraBase::CameraBaseData& d = *static_cast<ICameraBase&>(*cam).m_pCameraBaseData;
         d.device = std::make_shared<sim::Device>(config);
         d.self = cam;

@@ -80,8 +80,10 @@ namespace Corvantis
 #undef CORV_CAMERA_FEATURE
             }
 
-            // in pages of their own: a node proxy that outlives the store meets a released address
-            static void* operator new(size_t size) { return GenApi::Engine::AllocatePages(size); }
+            // In pages of their own: a node proxy that outlives the store meets a released
+            // address. Node-map memory: a thread that checked a proxy's address is pinned, and
+            // the store ends only after it has moved on (see ~Camera).
+            static void* operator new(size_t size) { return GenApi::Engine::AllocatePages(size, true); }
             static void operator delete(void* p, size_t size) { GenApi::Engine::ReleasePages(p, size); }
 
             /** Binds every node object to the node of its name in pMap (null: to nothing). */
@@ -139,15 +141,22 @@ namespace Corvantis
             store = it->second;
             g_stores.erase(it);
         }
-        try
-        {
-            store->Bind(nullptr);
-        }
-        catch (...)
-        {
-            // unbinding looks nothing up; nothing to report from a destructor
-        }
-        delete static_cast<FeatureNodes*>(store);
+        // Another thread may have checked a proxy into the store and be on its way into the
+        // node object (a camera removed, or its last handle let go, while cam.Width is read):
+        // the store is marked released now, so that a check from here on refuses it, and is
+        // destroyed once every thread on its way in has moved on.
+        GenApi::Engine::MarkPagesReleased(store, sizeof(FeatureNodes));
+        GenApi::Engine::ReclaimLater([store] {
+            try
+            {
+                store->Bind(nullptr);
+            }
+            catch (...)
+            {
+                // unbinding looks nothing up; nothing to report from a reclaim
+            }
+            delete static_cast<FeatureNodes*>(store);
+        });
     }
 
     void Camera::Init()

@@ -261,6 +261,7 @@ namespace
         // ---- IEnumerationT<E> ----
         void SetValue(E Value, bool Verify = true)
         {
+            Engine::CallPin pin; // the entry stays whole while it is used, whatever ends its map
             GenApi::IEnumEntry* entry = EntryOf(Value);
             if (!entry)
                 GC_THROW(GENICAM_ERR_INVALID_ARGUMENT, "The value " + std::to_string((int)Value) + " of " +
@@ -274,6 +275,7 @@ namespace
         }
         E GetValue(bool Verify = false, bool IgnoreCache = false)
         {
+            Engine::CallPin pin; // the entry stays whole while it is used, whatever ends its map
             GenApi::IEnumEntry* entry = Live().GetCurrentEntry(Verify, IgnoreCache);
             if (!entry)
                 GC_THROW(GENICAM_ERR_RUN_TIME, "The node '" + NodeName() + "' has no current entry.");
@@ -344,6 +346,13 @@ namespace
 
         const std::shared_ptr<Engine::Core>& Core() const { return m_core; }
 
+        /** From now on a check of a view's address finds it released (the views end later). */
+        void MarkReleased()
+        {
+            for (const auto& p : m_pages)
+                Engine::MarkPagesReleased(p.first, p.second);
+        }
+
         /** True once the map has ended; a map whose lock is busy counts as live for now. */
         bool Ended() const
         {
@@ -386,7 +395,8 @@ namespace
             if (static_cast<size_t>(m_end - m_top) < size)
             {
                 const size_t bytes = std::max(size, kGroupPage);
-                char* page = static_cast<char*>(Engine::AllocatePages(bytes));
+                // node-map memory: a check of a view's address pins the thread (MarkReleased)
+                char* page = static_cast<char*>(Engine::AllocatePages(bytes, true));
                 m_pages.emplace_back(page, bytes);
                 m_top = page;
                 m_end = page + bytes;
@@ -424,10 +434,26 @@ namespace
             GC_THROW(CORVANTIS_ERR_INVALID_PARAMETER, std::string("The node '") + name + "' belongs to no node map.");
         std::shared_ptr<Engine::Core> core = owner->CoreState();
         ViewCache& cache = Views();
+        {
+            // The views of maps that have ended go (their records refer to released
+            // addresses). Another thread may have checked a view and be on its way into it:
+            // the views are marked released now and end once such threads have moved on.
+            std::lock_guard<std::mutex> g(cache.lock);
+            for (auto it = cache.groups.begin(); it != cache.groups.end();)
+            {
+                if (!it->second->Ended())
+                {
+                    ++it;
+                    continue;
+                }
+                it->second->MarkReleased();
+                ViewGroup* ended = it->second.release();
+                it = cache.groups.erase(it);
+                Engine::ReclaimLater([ended] { delete ended; }, false);
+            }
+        }
+        Engine::ReclaimDue(); // outside the cache's lock
         std::lock_guard<std::mutex> g(cache.lock);
-        // the views of maps that have ended go now (their records refer to released addresses)
-        for (auto it = cache.groups.begin(); it != cache.groups.end();)
-            it = it->second->Ended() ? cache.groups.erase(it) : std::next(it);
         try
         {
             std::unique_ptr<ViewGroup>& group = cache.groups[core.get()];
