@@ -34,9 +34,9 @@ def test_demo_frames_follow_the_exposure_it_sets(tmp_path):
     # frames at half its exposure are half as bright, and the scene moves from frame to frame.
     code = """
 import importlib.util, sys
-spec = importlib.util.spec_from_file_location("demo", sys.argv[1])
-demo = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(demo)
+found = importlib.util.spec_from_file_location("demo", sys.argv[1])
+demo = importlib.util.module_from_spec(found)
+found.loader.exec_module(demo)
 demo.EXPOSURE_US = float(sys.argv[2])
 sys.exit(demo.main(["demo", sys.argv[3]]))
 """
