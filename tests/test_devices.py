@@ -652,20 +652,28 @@ def test_action_command_triggers_addressed_cameras(camera, system, keys, fires):
             m._SWIG_SysPtr_SendActionCommand(system, *args)
 
 
-def test_action_command_count_word_must_be_a_live_record(camera, system):
+def test_action_command_count_word_must_be_a_live_record():
     # The count word is the reserved words of an option record: a live record's words
     # take the number of answers; the words of a record that has gone are refused
-    # (they were read and written after their memory was freed).
-    png, avi = m.new_PNGOption(), m.new_AVIOption()
-    for words in (m.PNGOption_reserved_get(png), m.AVIOption_reserved_get(avi)):
-        m._SWIG_SysPtr_SendActionCommand(system, 1, 2, 4, 0, words, m.new_ActionCommandResult())
-    for make, get in [(m.new_PNGOption, m.PNGOption_reserved_get), (m.new_H264Option, m.H264Option_reserved_get)]:
-        gone = get(make())  # the record is freed as the call returns
-        with pytest.raises(ValueError, match=r"in method '_SWIG_SysPtr_SendActionCommand', argument 6 of type "
-                                             r"'unsigned int \*': the pointer does not address the reserved words "
-                                             r"of a live option record"):
-            m._SWIG_SysPtr_SendActionCommand(system, 1, 2, 4, 0, gone, m.new_ActionCommandResult())
-    del png, avi
+    # (they were read and written after their memory was freed, so this runs apart).
+    p = run_python("""
+from PyCorv import _PyCorv as m
+system = m.System_GetInstance()
+png, avi = m.new_PNGOption(), m.new_AVIOption()
+for words in (m.PNGOption_reserved_get(png), m.AVIOption_reserved_get(avi)):
+    m._SWIG_SysPtr_SendActionCommand(system, 1, 2, 4, 0, words, m.new_ActionCommandResult())
+for make, get in [(m.new_PNGOption, m.PNGOption_reserved_get), (m.new_H264Option, m.H264Option_reserved_get)]:
+    gone = get(make())  # the record is freed as the call returns
+    try:
+        m._SWIG_SysPtr_SendActionCommand(system, 1, 2, 4, 0, gone, m.new_ActionCommandResult())
+        print("accepted")
+    except ValueError as e:
+        print(e)
+del png, avi
+""")
+    assert p.returncode == 0, (p.returncode, p.stderr[-3000:])
+    assert p.stdout.splitlines() == ["in method '_SWIG_SysPtr_SendActionCommand', argument 6 of type 'unsigned int *': "
+                                     "the pointer does not address the reserved words of a live option record"] * 2
 
 
 def test_action_command_methods_take_the_short_forms(camera, system):

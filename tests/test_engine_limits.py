@@ -112,14 +112,18 @@ def test_expression_errors_name_their_line(corv):
     assert str(e).startswith("Corvantis: XML line 2: node 'K': Formula '1 +'")
 
 
-def test_integer_formula_constants_beyond_64_bits_saturate(corv, simext):
+def test_integer_formula_constants_beyond_64_bits_saturate():
     # A constant past the 64-bit range reads as the largest (or smallest) value in an
-    # integer formula; it went through a double that cannot hold that value.
-    nm = load(corv, '<IntSwissKnife Name="Hi"><Constant Name="C">18446744073709551615</Constant><Formula>C</Formula>'
-                    '</IntSwissKnife><IntSwissKnife Name="Lo"><Constant Name="C">-1e30</Constant><Formula>C</Formula>'
-                    '</IntSwissKnife>')
-    assert [corv.IInteger_GetValue(simext.AsInteger(corv.NodeMap_GetNode(nm, n))) for n in ("Hi", "Lo")] == \
-        [2**63 - 1, -2**63]
+    # integer formula; it went through a double that cannot hold that value (undefined
+    # behaviour, so this runs apart).
+    out = run_child("""
+nm = load('<IntSwissKnife Name="Hi"><Constant Name="C">18446744073709551615</Constant><Formula>C</Formula>'
+          '</IntSwissKnife><IntSwissKnife Name="Lo"><Constant Name="C">-1e30</Constant><Formula>C</Formula>'
+          '</IntSwissKnife>')
+for n in ("Hi", "Lo"):
+    print(m.IInteger_GetValue(sim.AsInteger(node(nm, n))))
+""")
+    assert out == [str(2**63 - 1), str(-2**63)]
 
 
 def test_reference_chain_of_100000_nodes():
