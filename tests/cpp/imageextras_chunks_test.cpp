@@ -1,7 +1,9 @@
 // The chunk block of the simulated cameras: written, parsed, refused when malformed; the
 // chunk data images lend out, and what stays of it once they are gone.
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -143,6 +145,29 @@ TEST(chunk_data_released_while_a_call_is_pinned_stays_mapped_until_it_ends)
     CHECK(GenApi::Engine::IsReleased(c));
     CHECK_THROWS_CODE(c->GetWidth(), CORVANTIS_ERR_INVALID_HANDLE); // the shell is still there
     GenApi::Engine::UnpinPages();
-    CHECK_EQ(*reinterpret_cast<volatile const uintptr_t*>(c), (uintptr_t)0); // now the memory has gone back
+    // now the page has gone back to the system, range and all
+    unsigned char resident = 0;
+    CHECK_EQ(mincore(reinterpret_cast<void*>(pageOf(c) * page), page, &resident), -1);
+    CHECK_EQ(errno, ENOMEM);
     ChunkDataAccess::Retire(next);
+}
+
+TEST(a_range_given_back_may_hold_chunk_data_made_elsewhere)
+{
+    const size_t page = (size_t)sysconf(_SC_PAGESIZE);
+    void* p = GenApi::Engine::AllocatePages(page);
+    GenApi::Engine::ReleasePages(p, page);
+    CHECK(GenApi::Engine::IsReleased(p));
+    // the system maps memory of its own there, and a caller makes chunk data in it
+    void* m = mmap(p, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+    CHECK(m == p);
+    if (m != p)
+        return;
+    ChunkData* c = new (m) ChunkData;
+    CHECK(!GenApi::Engine::IsReleased(c));
+    ChunkData copy(*c);
+    CHECK_EQ(copy.IsOwnedByImage(), c->IsOwnedByImage());
+    c->~ChunkData();
+    CHECK(GenApi::Engine::IsReleased(p)); // a stale reference there is refused again
+    munmap(m, page);
 }

@@ -540,6 +540,7 @@ namespace
           GevInterfaceDefaultSubnetMask(Bind<GenApi::IInteger>(nodeMapTLDevice, "GevInterfaceDefaultSubnetMask", "an integer")),
           GevInterfaceDefaultGateway(Bind<GenApi::IInteger>(nodeMapTLDevice, "GevInterfaceDefaultGateway", "an integer"))
     {
+        Engine::NoteObjectOutsidePages(this, sizeof(*this));
     }
 
     TransportLayerSystem::TransportLayerSystem() : TransportLayerSystem(&Placeholder(PH_SYSTEM))
@@ -548,6 +549,7 @@ namespace
 
     TransportLayerSystem::~TransportLayerSystem()
     {
+        Engine::ForgetObjectOutsidePages(this);
     }
 
     TransportLayerSystem& TransportLayerSystem::operator=(GenApi::INodeMap& nodeMap)
@@ -614,6 +616,7 @@ namespace
           HostAdapterVendor(Bind<GenApi::IString>(nodeMapTLDevice, "HostAdapterVendor", "a string")),
           HostAdapterDriverVersion(Bind<GenApi::IString>(nodeMapTLDevice, "HostAdapterDriverVersion", "a string"))
     {
+        Engine::NoteObjectOutsidePages(this, sizeof(*this));
     }
 
     TransportLayerInterface::TransportLayerInterface() : TransportLayerInterface(&Placeholder(PH_INTERFACE))
@@ -622,6 +625,7 @@ namespace
 
     TransportLayerInterface::~TransportLayerInterface()
     {
+        Engine::ForgetObjectOutsidePages(this);
     }
 
     TransportLayerInterface& TransportLayerInterface::operator=(GenApi::INodeMap& nodeMap)
@@ -667,6 +671,7 @@ namespace
           GevResendRequestCount(Bind<GenApi::IInteger>(nodeMapTLDevice, "GevResendRequestCount", "an integer")),
           StreamBlockTransferSize(Bind<GenApi::IInteger>(nodeMapTLDevice, "StreamBlockTransferSize", "an integer"))
     {
+        Engine::NoteObjectOutsidePages(this, sizeof(*this));
     }
 
     TransportLayerStream::TransportLayerStream() : TransportLayerStream(&Placeholder(PH_STREAM))
@@ -675,6 +680,7 @@ namespace
 
     TransportLayerStream::~TransportLayerStream()
     {
+        Engine::ForgetObjectOutsidePages(this);
     }
 
     TransportLayerStream& TransportLayerStream::operator=(GenApi::INodeMap& nodeMap)
@@ -734,6 +740,7 @@ namespace
           DeviceCurrentSpeed(TypedEnum<DeviceCurrentSpeedEnum>(nodeMapTLDevice, "DeviceCurrentSpeed")),
           DeviceU3VProtocol(Bind<GenApi::IBoolean>(nodeMapTLDevice, "DeviceU3VProtocol", "a boolean"))
     {
+        Engine::NoteObjectOutsidePages(this, sizeof(*this));
     }
 
     TransportLayerDevice::TransportLayerDevice() : TransportLayerDevice(&Placeholder(PH_DEVICE))
@@ -742,6 +749,7 @@ namespace
 
     TransportLayerDevice::~TransportLayerDevice()
     {
+        Engine::ForgetObjectOutsidePages(this);
     }
 
     TransportLayerDevice& TransportLayerDevice::operator=(GenApi::INodeMap& nodeMap)

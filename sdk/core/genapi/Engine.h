@@ -113,8 +113,8 @@ namespace Engine
 
     /**
      * Memory of node and node-map objects (Quarantine.cpp): an address handed out is never
-     * handed out again. Released pages go back to the system while their addresses stay
-     * reserved, so a reference that outlived its object is told apart from a live one.
+     * handed out again. Released pages and their range go back to the system while a bit
+     * per page stays, so a reference that outlived its object is told apart from a live one.
      */
     void* AllocatePages(size_t bytes, bool nodeMapMemory = false);
     void ReleasePages(void* p, size_t bytes);
@@ -127,6 +127,14 @@ namespace Engine
     bool IsReleased(const void* p);
     /** True for an address inside pages of AllocatePages, live or released. */
     bool IsPageMemory(const void* p);
+    /**
+     * An object of a kind otherwise made in these pages, made elsewhere (the heap, inside
+     * another object): the system may place it in a range given back, where IsReleased
+     * would take it for a released one. Noted from its construction (nothing for one made
+     * in pages) until its destruction.
+     */
+    void NoteObjectOutsidePages(const void* p, size_t size);
+    void ForgetObjectOutsidePages(const void* p) noexcept;
     /**
      * A call that checks an address with IsReleased after PinPages may use the memory
      * there until UnpinPages: pages released meanwhile stay mapped until no call is pinned.

@@ -454,6 +454,8 @@ namespace Engine
                 auto core = std::make_shared<Core>();
                 core->lock = std::make_shared<CLock>();
                 core->alive = false;
+                // in pages like every node, never given back
+                NodeArena::Scope scope(*new NodeArena);
                 const std::pair<EInterfaceType, const char*> kinds[] = {
                     {intfIInteger, "Integer"}, {intfIFloat, "Float"},          {intfIString, "String"},
                     {intfIBoolean, "Boolean"}, {intfICommand, "Command"},      {intfIEnumeration, "Enumeration"},

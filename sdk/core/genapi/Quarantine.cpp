@@ -3,10 +3,14 @@
 // handed out again.
 //
 // Python keeps borrowed references that outlive their objects. When an object ends, its
-// memory goes back to the system, but the address range stays reserved, so an address a
-// stale reference holds can always be told apart from a live object (IsReleased) and is
-// never taken by a new one. What stays behind is the reservation's bookkeeping: one bit
-// per page.
+// pages and their address range go back to the system, but the range stays on record:
+// one bit per page says it was released. A stale reference is told apart from a live
+// object by that bit (IsReleased) and never meets a new object of ours: our objects are
+// only ever made in ranges never handed out before. The system may place memory of its
+// own in a range given back (a heap, a mapping of another library); objects there are
+// not ours, so only references of the kinds made here are checked against the bits
+// (and a few such objects made elsewhere are noted, NoteObjectOutsidePages). What stays
+// behind of an ended map is its bookkeeping: two bits per page.
 //
 // Large objects take pages of their own (AllocatePages). Small ones share pages (slots):
 // an ended small object stays where it is, inert, until the rest of its page has ended
@@ -14,17 +18,17 @@
 //
 // Node maps end while other threads may be on their way into them (a reference checked,
 // the call not yet inside the map's lock). Their memory is marked released at once and
-// reclaimed only after those threads have moved on (ReclaimLater, below). Each cycle of a
-// map still keeps the address range its nodes took (about 1.4 MB for a camera's map, the
-// pages its nodes use for a map loaded from a description): ranges are never handed out
-// again, because a stale reference, held anywhere, must never meet a new object.
+// given back only after those threads have moved on (ReclaimLater, below).
 #include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <deque>
 #include <functional>
+#include <map>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -89,6 +93,48 @@ namespace Engine
                 r.released[i / 64].fetch_or(uint64_t(1) << (i % 64), std::memory_order_seq_cst);
         }
 
+        /** True when [base, base + size) meets a range on record (g_mutex held). */
+        bool OnRecord(const char* base, size_t size)
+        {
+            for (size_t i = 0; i < g_regionCount.load(std::memory_order_relaxed); ++i)
+            {
+                const Region& r = g_regions[i];
+                if (base < r.base + r.size && r.base < base + size) return true;
+            }
+            return false;
+        }
+
+        /**
+         * A fresh range of size bytes, outside every range on record (g_mutex held): the
+         * system may offer one given back before, where stale references may still point.
+         * Such an offer goes back, and ranges below every range on record are asked for.
+         */
+        void* MapFresh(size_t size)
+        {
+            const int flags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE;
+            void* base = mmap(nullptr, size, PROT_NONE, flags, -1, 0);
+            if (base == MAP_FAILED || !OnRecord(static_cast<char*>(base), size)) return base;
+            munmap(base, size);
+            uintptr_t lowest = UINTPTR_MAX;
+            for (size_t i = 0; i < g_regionCount.load(std::memory_order_relaxed); ++i)
+                lowest = std::min(lowest, reinterpret_cast<uintptr_t>(g_regions[i].base));
+            uintptr_t hint = lowest;
+            for (int attempt = 0; attempt < 64 && hint >= 2 * size + (uintptr_t(1) << 32); ++attempt)
+            {
+                hint -= size;
+                base = mmap(reinterpret_cast<void*>(hint), size, PROT_NONE, flags | MAP_FIXED_NOREPLACE, -1, 0);
+                if (base == MAP_FAILED)
+                {
+                    if (errno != EEXIST) return MAP_FAILED;
+                    continue; // something of the system's there: further down
+                }
+                if (!OnRecord(static_cast<char*>(base), size)) return base;
+                munmap(base, size); // a kernel that took the address for a hint only
+                return MAP_FAILED;
+            }
+            return MAP_FAILED;
+        }
+
         /** A new region of at least bytes (g_mutex held); null when the system refuses. */
         Region* Reserve(size_t bytes)
         {
@@ -97,7 +143,7 @@ namespace Engine
             for (size_t size : {size_t(8) << 30, size_t(1) << 30, size_t(64) << 20})
             {
                 size = size < bytes ? RoundToPages(bytes) : size;
-                void* base = mmap(nullptr, size, PROT_NONE, flags, -1, 0);
+                void* base = MapFresh(size);
                 if (base == MAP_FAILED) continue;
                 const size_t bitmap = (size / Page() + 63) / 64 * 8;
                 void* released = mmap(nullptr, 2 * bitmap, PROT_READ | PROT_WRITE, flags, -1, 0);
@@ -125,8 +171,15 @@ namespace Engine
         std::lock_guard<std::mutex> g(g_mutex);
         size_t n = g_regionCount.load(std::memory_order_relaxed);
         Region* r = n ? &g_regions[n - 1] : nullptr;
-        if (!r || r->size - r->carved < bytes) r = Reserve(bytes);
-        if (!r) throw std::bad_alloc();
+        if (!r || r->size - r->carved < bytes)
+        {
+            Region* full = r;
+            r = Reserve(bytes);
+            if (!r) throw std::bad_alloc();
+            // Nothing was handed out in the rest of the full region: it goes back.
+            if (full && full->carved < full->size && munmap(full->base + full->carved, full->size - full->carved) == 0)
+                full->carved = full->size;
+        }
         char* p = r->base + r->carved;
         if (mprotect(p, bytes, PROT_READ | PROT_WRITE) != 0) throw std::bad_alloc();
         r->carved += bytes;
@@ -185,10 +238,12 @@ namespace Engine
         std::mutex& g_pendingMutex = *new std::mutex;
         std::vector<std::pair<char*, size_t>>& g_pending = *new std::vector<std::pair<char*, size_t>>;
 
-        /** The pages go back to the system; the range stays reserved, readable as zeros. */
+        /** The pages and their range go back to the system; their released bits stay. */
         void Unmap(char* c, size_t bytes)
         {
-            void* m = mmap(c, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+            if (munmap(c, bytes) == 0) return;
+            // no room to split the mapping: the range stays reserved, its memory goes back
+            void* m = mmap(c, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
             if (m == MAP_FAILED) madvise(c, bytes, MADV_DONTNEED);
         }
 
@@ -451,6 +506,46 @@ namespace Engine
         ReclaimLater([p, bytes] { ReleasePages(p, bytes); });
     }
 
+    namespace
+    {
+        // Objects of the kinds made in pages that were made elsewhere, by their first
+        // address: the end of each. The system may have put them in a range given back.
+        std::mutex& g_outsideMutex = *new std::mutex;
+        std::map<uintptr_t, uintptr_t>& g_outside = *new std::map<uintptr_t, uintptr_t>;
+        std::atomic<size_t> g_outsideCount{0};
+
+        bool OutsidePages(const void* p)
+        {
+            if (g_outsideCount.load(std::memory_order_acquire) == 0) return false;
+            const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+            std::lock_guard<std::mutex> g(g_outsideMutex);
+            auto it = g_outside.upper_bound(a);
+            return it != g_outside.begin() && a < (--it)->second;
+        }
+    } // namespace
+
+    void NoteObjectOutsidePages(const void* p, size_t size)
+    {
+        // in live pages: made there by the SDK (a range given back is the system's again)
+        if (const Region* r = Find(p))
+        {
+            const size_t page = static_cast<size_t>(static_cast<const char*>(p) - r->base) / Page();
+            if (!((r->released[page / 64].load(std::memory_order_acquire) >> (page % 64)) & 1)) return;
+        }
+        const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+        std::lock_guard<std::mutex> g(g_outsideMutex);
+        g_outside[a] = a + (size ? size : 1); // throws bad_alloc: the object is not made
+        g_outsideCount.store(g_outside.size(), std::memory_order_release);
+    }
+
+    void ForgetObjectOutsidePages(const void* p) noexcept
+    {
+        if (g_outsideCount.load(std::memory_order_acquire) == 0) return;
+        std::lock_guard<std::mutex> g(g_outsideMutex);
+        g_outside.erase(reinterpret_cast<uintptr_t>(p));
+        g_outsideCount.store(g_outside.size(), std::memory_order_release);
+    }
+
     bool IsReleased(const void* p)
     {
         const Region* r = Find(p);
@@ -459,7 +554,9 @@ namespace Engine
         ThreadPin& t = t_thread;
         // Only node-map memory is reclaimed after the threads on their way in (ReclaimLater).
         if (!t.pinned && ((r->guarded[page / 64].load(std::memory_order_relaxed) >> (page % 64)) & 1)) PinThread(t);
-        return (r->released[page / 64].load(std::memory_order_seq_cst) >> (page % 64)) & 1;
+        if (!((r->released[page / 64].load(std::memory_order_seq_cst) >> (page % 64)) & 1)) return false;
+        // a range given back, where the system may have placed one of ours made elsewhere
+        return !OutsidePages(p);
     }
 
     bool IsPageMemory(const void* p) { return Find(p) != nullptr; }

@@ -266,10 +266,31 @@ namespace Corvantis
     // ChunkData
     // ---------------------------------------------------------------------
 
-    ChunkData::ChunkData() : m_pChunkData(NewPrivate(ChunkDataAccess::Share(ChunkValues()))) {}
+    namespace
+    {
+        /** Chunk data made outside the SDK's pages (by a caller): noted, see NoteObjectOutsidePages. */
+        void NoteOutside(ChunkData* c, ChunkData::ChunkDataPrivate* state)
+        {
+            try
+            {
+                GenApi::Engine::NoteObjectOutsidePages(c, sizeof(ChunkData));
+            }
+            catch (const std::bad_alloc&)
+            {
+                delete state;
+                CORV_CHUNK_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Unable to allocate memory for the chunk data.");
+            }
+        }
+    } // namespace
+
+    ChunkData::ChunkData() : m_pChunkData(NewPrivate(ChunkDataAccess::Share(ChunkValues())))
+    {
+        NoteOutside(this, m_pChunkData);
+    }
 
     ChunkData::ChunkData(const ChunkData& src) : IChunkData(src), m_pChunkData(NewPrivate(ChunkDataAccess::Values(src)))
     {
+        NoteOutside(this, m_pChunkData);
     }
 
     ChunkData& ChunkData::operator=(const ChunkData& src)
@@ -287,6 +308,7 @@ namespace Corvantis
 
     ChunkData::~ChunkData()
     {
+        GenApi::Engine::ForgetObjectOutsidePages(this);
         delete m_pChunkData;
     }
 

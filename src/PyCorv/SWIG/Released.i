@@ -9,7 +9,9 @@
  * address of such an ended object again, so every pointer conversion first asks it whether
  * the proxy's address was released.  A released one converts to a stand-in with the same
  * interface whose every operation raises the SDK's error, as the object itself did between
- * its end and the freeing of its memory; nothing reads the released memory.
+ * its end and the freeing of its memory; nothing reads the released memory.  The range of
+ * released memory goes back to the system, which may place memory of its own there: only
+ * proxies of the kinds the SDK makes in its pages are checked.
  *
  * Included by every wrapper module of the package (its %header code precedes all wrappers).
  */
@@ -159,6 +161,32 @@ SWIGINTERN void *corv_released_standin(const swig_type_info *from, const swig_ty
   return 0;
 }
 
+/* True for a type whose objects the SDK makes in its pages (the types with stand-ins).
+   Only these are checked: the system may place other memory (a heap, a string, a
+   buffer) in a range the SDK gave back. */
+SWIGINTERN bool corv_page_type(const swig_type_info *ty) {
+  const char *s = corv_type_name(ty, "_p_Corvantis__");
+  if (!s)
+    return false;
+  static const char *const device[] = {"ChunkData", "IChunkData", "ISystem", "System", "IInterface", "Camera",
+                                       "CameraBase", "ICameraBase", "TransportLayerSystem", "TransportLayerInterface",
+                                       "TransportLayerDevice", "TransportLayerStream"};
+  for (const char *d : device)
+    if (!std::strcmp(s, d)) return true;
+  const char *g = corv_genapi_name(ty);
+  if (!g)
+    return false;
+  static const char typed[] = "IEnumerationTT_Corvantis__";
+  if (!std::strncmp(g, typed, sizeof(typed) - 1))
+    return true;
+  static const char *const genapi[] = {"INodeMap", "INodeMapDyn", "NodeMap", "IDeviceInfo", "IInteger", "IFloat",
+                                       "IString", "IBoolean", "ICommand", "IEnumeration", "IEnumEntry", "IRegister",
+                                       "ICategory", "IValue", "INode", "ISelector", "IReference", "IBase"};
+  for (const char *n : genapi)
+    if (!std::strcmp(g, n)) return true;
+  return false;
+}
+
 /* Every pointer conversion of the module: as the runtime's own, except that a proxy whose
    object was released converts to its stand-in (or, with no stand-in of the wanted type,
    fails as a proxy of another type would) without the released memory being read. */
@@ -168,7 +196,7 @@ SWIGINTERN int corv_convert_ptr(PyObject *obj, void **ptr, swig_type_info *ty, i
   SwigPyObject *sobj = SWIG_Python_GetSwigThis(obj);
   if (!sobj)
     return SWIG_ERROR;
-  if (sobj->ptr && Corvantis::GenApi::Engine::IsReleased(sobj->ptr)) {
+  if (sobj->ptr && Corvantis::GenApi::Engine::IsReleased(sobj->ptr) && corv_page_type(sobj->ty)) {
     void *standin = (sobj->ty == ty || SWIG_TypeCheck(sobj->ty->name, ty)) ? corv_released_standin(sobj->ty, ty) : 0;
     if (!standin)
       return SWIG_ERROR;
