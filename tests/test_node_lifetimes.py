@@ -380,9 +380,11 @@ m._SWIG_SysPtr_ReleaseInstance(system)
 
 
 def test_cycles_under_an_address_space_limit():
-    # Addresses of ended maps are never handed out again, so each cycle keeps some address
-    # space: a standalone map only the pages its nodes took, a camera map about 1.4 MB.
-    # Under a limit of 1.5 GB above what the interpreter takes, many cycles of both succeed.
+    # A camera map takes about 1.4 MB of address space and a standalone map 20 kB; both go
+    # back to the system when the map ends. Under a limit of 600 MB above what the
+    # interpreter takes (room for about 400 camera maps that kept their range), a thousand
+    # camera cycles and thirty thousand maps succeed, and the process ends about where it
+    # started.
     if os.environ.get("PYCORV_SANITIZE"):
         pytest.skip("the sanitizer runtime reserves address space beyond any such limit")
     lines = run_python_lines("""
@@ -391,19 +393,28 @@ def vsz():
     with open("/proc/self/statm") as f:
         return int(f.read().split()[0]) * 4096
 import PyCorv
-limit = vsz() + (1536 << 20)
+start = vsz()
+limit = start + (600 << 20)
 resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
 """ + PRELUDE + """
 system = m.System_GetInstance()
 cam = first_camera(system)
-for i in range(300):
+for i in range(1000):
     m._SWIG_CamPtr_Init(cam)
-    m.IInteger_GetValue(m._SWIG_CamPtr_Width_get(cam))
+    width = m._SWIG_CamPtr_Width_get(cam)
+    m.IInteger_GetValue(width)
+    if i % 100 == 0:
+        nm = m._SWIG_CamPtr_GetNodeMap(cam)  # a stale map proxy alive across later cycles
     m._SWIG_CamPtr_DeInit(cam)
-for i in range(10000):
+try:
+    m.IInteger_GetValue(width)  # kept from the last cycle: refused, never read
+except E as e:
+    print(e.errorcode)
+for i in range(30000):
     nm = python_map()
     m.NodeMap_GetNode(nm, "Width")
     del nm
-print(vsz() <= limit)
+gc.collect()
+print((vsz() - start) >> 20 < 200)
 """, timeout=600)
-    assert lines == ["True"]
+    assert lines == ["-2006", "True"]
