@@ -308,3 +308,62 @@ def test_odd_frame_sizes(tmp_path, rec, ext, size):
     assert (stream["width"], stream["height"]) == size
     if rec == "AVIOption":
         assert (decode(path + ext, 13, 7)[0] == a).all()
+
+
+def test_append_holds_the_pixels_against_a_release_on_another_thread(tmp_path):
+    # An acquired BGR8 image is read as it is. A Release on another thread while Append
+    # copies it must wait for the copy: the stream refills a buffer handed back at once
+    # (one buffer), so a copy made after would write another frame's pixels.
+    import threading
+    from PyCorv import _sim as sim
+    from conftest import set_features
+
+    w, h = 1024, 768
+    sim.ForceReleaseSystem()
+    sim.SetStartupCameras("CV-SIM-C13,502")
+    try:
+        system = m.System_GetInstance()
+    finally:
+        sim.ResetStartupCameras()
+    try:
+        cams = m._SWIG_SysPtr_GetCameras(system)
+        cam = m.CameraList_GetBySerial(cams, "502")
+        m.CameraList_Clear(cams)
+        m._SWIG_CamPtr_Init(cam)
+        set_features(cam, PixelFormat="BGR8", Width=w, Height=h, AcquisitionFrameRate=200, ExposureTime=50)
+        stream = m._SWIG_CamPtr_GetTLStreamNodeMap(cam)
+        for name, value in (("StreamBufferCountMode", "Manual"), ("StreamBufferCountManual", "1")):
+            m.IValue_FromString(sim.AsValue(m.INodeMap_GetNode(stream, name)), value)
+        v = m.new_CorvVideo()
+        m.CorvVideo_Open(v, str(tmp_path / "raced"), m.new_AVIOption())
+        m._SWIG_CamPtr_BeginAcquisition(cam)
+        written, refused = [], []
+        for _ in range(100):
+            img = m._SWIG_CamPtr_GetNextImage(cam, 5000)
+            want = m._SWIG_ImgPtr_GetNDArray(img).copy()
+            started = threading.Event()
+
+            def append():
+                started.set()
+                try:
+                    m.CorvVideo_Append(v, img)
+                    written.append(want)
+                except E as e:
+                    refused.append(str(e))
+
+            t = threading.Thread(target=append)
+            t.start()
+            started.wait()
+            m._SWIG_ImgPtr_Release(img)
+            t.join()
+        m._SWIG_CamPtr_EndAcquisition(cam)
+        m.CorvVideo_Close(v)
+        m.delete_CorvVideo(v)
+    finally:
+        sim.ForceReleaseSystem()
+    # refused only as a released image (the Release came first), never as an empty one
+    assert all("The image has been released: its buffer went back to the stream." in r for r in refused), refused[:3]
+    got = decode(str(tmp_path / "raced.avi"), w, h)
+    assert len(got) == len(written)
+    for want, have in zip(written, got):
+        assert (have == want.reshape(h, w, 3)).all()

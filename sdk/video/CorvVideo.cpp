@@ -28,6 +28,7 @@ extern "C" {
 
 #include "Exception.h"
 #include "Interface/IImage.h"
+#include "image/ImageData.h"
 
 #define CORV_VIDEO_THROW(code, msg) throw ::Corvantis::Exception(__LINE__, __FILE__, __FUNCTION__, (msg), (code))
 
@@ -394,9 +395,19 @@ namespace Video
         // a BGR8 image is read as it is
         ImagePtr bgr = pImage->GetPixelFormat() == PixelFormat_BGR8 ? pImage : pImage->Convert(PixelFormat_BGR8, DEFAULT);
         const int w = (int)bgr->GetWidth(), h = (int)bgr->GetHeight();
-        const uint8_t* src = static_cast<const uint8_t*>(bgr->GetData());
         const int stride = (int)bgr->GetStride();
-        if (!src || w < 1 || h < 1 || (size_t)stride * (size_t)h > bgr->GetBufferSize())
+        // The pixels are held until they are copied: a Release on another thread meanwhile
+        // hands the acquired buffer back to its stream only once the copy is done.
+        const void* data = nullptr;
+        size_t size = 0;
+        std::shared_ptr<const void> hold = HoldImagePixels(bgr.get(), &data, &size);
+        if (!hold)
+        {
+            data = bgr->GetData();
+            size = bgr->GetBufferSize();
+        }
+        const uint8_t* src = static_cast<const uint8_t*>(data);
+        if (!src || w < 1 || h < 1 || (size_t)stride * (size_t)h > size)
             CORV_VIDEO_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "The image holds no pixel data.");
         try
         {
@@ -414,6 +425,7 @@ namespace Video
             const size_t bytes = (size_t)stride * (size_t)h;
             d.staging.resize(bytes + AV_INPUT_BUFFER_PADDING_SIZE);
             std::memcpy(d.staging.data(), src, bytes);
+            hold.reset();
             const uint8_t* planes[1] = {d.staging.data()};
             const int strides[1] = {stride};
             sws_scale(d.sws, planes, strides, 0, h, d.frame->data, d.frame->linesize);
