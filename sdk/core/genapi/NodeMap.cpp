@@ -448,14 +448,14 @@ namespace Engine
     {
         struct Shells
         {
+            NodeArena arena; // in pages like every node, never given back
             std::map<EInterfaceType, NodeBase*> byType;
             Shells()
             {
                 auto core = std::make_shared<Core>();
                 core->lock = std::make_shared<CLock>();
                 core->alive = false;
-                // in pages like every node, never given back
-                NodeArena::Scope scope(*new NodeArena);
+                NodeArena::Scope scope(arena);
                 const std::pair<EInterfaceType, const char*> kinds[] = {
                     {intfIInteger, "Integer"}, {intfIFloat, "Float"},          {intfIString, "String"},
                     {intfIBoolean, "Boolean"}, {intfICommand, "Command"},      {intfIEnumeration, "Enumeration"},

@@ -21,6 +21,7 @@
 // given back only after those threads have moved on (ReclaimLater, below).
 #include <pthread.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,6 +76,14 @@ namespace Engine
 
         size_t RoundToPages(size_t bytes) { return (bytes + Page() - 1) / Page() * Page(); }
 
+        /**
+         * Gives a range of ours back to the system: the system call itself. A memory
+         * checker's hook on munmap clears the range's shadow, which nothing here ever sets,
+         * and keeps that shadow committed; addresses are never reused, so it would grow
+         * with every range given back.
+         */
+        int GiveBack(void* p, size_t bytes) { return static_cast<int>(syscall(SYS_munmap, p, bytes)); }
+
         const Region* Find(const void* p)
         {
             const uintptr_t a = reinterpret_cast<uintptr_t>(p);
@@ -104,34 +113,39 @@ namespace Engine
             return false;
         }
 
+        // Where ranges are reserved from: low in the address space, above the program and
+        // its heap (and a memory checker's shadow), far below where the system places
+        // mappings of its own from the top down. The system's mappings then keep reusing
+        // their own addresses instead of moving into ranges given back here.
+        constexpr uintptr_t kFirstRange = uintptr_t(1) << 45;
+
         /**
-         * A fresh range of size bytes, outside every range on record (g_mutex held): the
-         * system may offer one given back before, where stale references may still point.
-         * Such an offer goes back, and ranges below every range on record are asked for.
+         * A fresh range of size bytes, outside every range on record (g_mutex held): next
+         * above the ranges on record, else where the system offers one, unless that is
+         * where a range was (stale references may still point there).
          */
         void* MapFresh(size_t size)
         {
             const int flags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE;
-            void* base = mmap(nullptr, size, PROT_NONE, flags, -1, 0);
-            if (base == MAP_FAILED || !OnRecord(static_cast<char*>(base), size)) return base;
-            munmap(base, size);
-            uintptr_t lowest = UINTPTR_MAX;
+            uintptr_t hint = kFirstRange;
             for (size_t i = 0; i < g_regionCount.load(std::memory_order_relaxed); ++i)
-                lowest = std::min(lowest, reinterpret_cast<uintptr_t>(g_regions[i].base));
-            uintptr_t hint = lowest;
-            for (int attempt = 0; attempt < 64 && hint >= 2 * size + (uintptr_t(1) << 32); ++attempt)
+                hint = std::max(hint, reinterpret_cast<uintptr_t>(g_regions[i].base + g_regions[i].size));
+            for (int attempt = 0; attempt < 64 && sizeof(void*) == 8; ++attempt)
             {
-                hint -= size;
-                base = mmap(reinterpret_cast<void*>(hint), size, PROT_NONE, flags | MAP_FIXED_NOREPLACE, -1, 0);
+                void* base = mmap(reinterpret_cast<void*>(hint), size, PROT_NONE, flags | MAP_FIXED_NOREPLACE, -1, 0);
                 if (base == MAP_FAILED)
                 {
-                    if (errno != EEXIST) return MAP_FAILED;
-                    continue; // something of the system's there: further down
+                    if (errno != EEXIST) break;
+                    hint += size; // something of the system's there: further up
+                    continue;
                 }
                 if (!OnRecord(static_cast<char*>(base), size)) return base;
                 munmap(base, size); // a kernel that took the address for a hint only
-                return MAP_FAILED;
+                break;
             }
+            void* base = mmap(nullptr, size, PROT_NONE, flags, -1, 0);
+            if (base == MAP_FAILED || !OnRecord(static_cast<char*>(base), size)) return base;
+            munmap(base, size);
             return MAP_FAILED;
         }
 
@@ -177,7 +191,7 @@ namespace Engine
             r = Reserve(bytes);
             if (!r) throw std::bad_alloc();
             // Nothing was handed out in the rest of the full region: it goes back.
-            if (full && full->carved < full->size && munmap(full->base + full->carved, full->size - full->carved) == 0)
+            if (full && full->carved < full->size && GiveBack(full->base + full->carved, full->size - full->carved) == 0)
                 full->carved = full->size;
         }
         char* p = r->base + r->carved;
@@ -226,7 +240,7 @@ namespace Engine
         {
             // below later allocations: the range goes back to the system; a foreign object
             // placed there later is never taken for a released one (its bits stay clear)
-            munmap(tail, n);
+            GiveBack(tail, n);
         }
     }
 
@@ -241,7 +255,7 @@ namespace Engine
         /** The pages and their range go back to the system; their released bits stay. */
         void Unmap(char* c, size_t bytes)
         {
-            if (munmap(c, bytes) == 0) return;
+            if (GiveBack(c, bytes) == 0) return;
             // no room to split the mapping: the range stays reserved, its memory goes back
             void* m = mmap(c, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
             if (m == MAP_FAILED) madvise(c, bytes, MADV_DONTNEED);
