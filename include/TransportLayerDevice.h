@@ -29,6 +29,15 @@ namespace Corvantis
     class TransportLayerDevice
     {
       public:
+#ifndef SWIG
+        // Made in the SDK's pages, whose addresses are never handed out again: a reference
+        // that outlives the object is refused instead of meeting another one there.
+        static void* operator new(size_t size);
+        static void* operator new(size_t, void* place) noexcept { return place; }
+        static void operator delete(void* p, size_t size);
+        static void operator delete(void*, void*) noexcept {}
+#endif
+
         /** */
         TransportLayerDevice(GenApi::INodeMap *nodeMapTLDevice);
 

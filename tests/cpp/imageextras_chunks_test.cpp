@@ -152,22 +152,21 @@ TEST(chunk_data_released_while_a_call_is_pinned_stays_mapped_until_it_ends)
     ChunkDataAccess::Retire(next);
 }
 
-TEST(a_range_given_back_may_hold_chunk_data_made_elsewhere)
+TEST(chunk_data_made_by_a_caller_lives_in_pages_and_a_stale_reference_is_refused)
 {
-    const size_t page = (size_t)sysconf(_SC_PAGESIZE);
-    void* p = GenApi::Engine::AllocatePages(page);
-    GenApi::Engine::ReleasePages(p, page);
-    CHECK(GenApi::Engine::IsReleased(p));
-    // the system maps memory of its own there, and a caller makes chunk data in it
-    void* m = mmap(p, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
-    CHECK(m == p);
-    if (m != p)
-        return;
-    ChunkData* c = new (m) ChunkData;
-    CHECK(!GenApi::Engine::IsReleased(c));
-    ChunkData copy(*c);
-    CHECK_EQ(copy.IsOwnedByImage(), c->IsOwnedByImage());
-    c->~ChunkData();
-    CHECK(GenApi::Engine::IsReleased(p)); // a stale reference there is refused again
-    munmap(m, page);
+    // the system may map memory of its own where released pages were: chunk data made
+    // anywhere but in pages of the SDK could sit there and pass for released
+    ChunkData* c = new ChunkData;
+    ChunkData* copy = new ChunkData(*c);
+    for (ChunkData* d : {c, copy})
+    {
+        CHECK(GenApi::Engine::IsPageMemory(d));
+        CHECK(!GenApi::Engine::IsReleased(d));
+        CHECK(!d->IsOwnedByImage());
+    }
+    delete c;
+    CHECK(GenApi::Engine::IsReleased(c));
+    CHECK(!GenApi::Engine::IsReleased(copy));
+    delete copy;
+    CHECK(GenApi::Engine::IsReleased(copy));
 }

@@ -540,7 +540,6 @@ namespace
           GevInterfaceDefaultSubnetMask(Bind<GenApi::IInteger>(nodeMapTLDevice, "GevInterfaceDefaultSubnetMask", "an integer")),
           GevInterfaceDefaultGateway(Bind<GenApi::IInteger>(nodeMapTLDevice, "GevInterfaceDefaultGateway", "an integer"))
     {
-        Engine::NoteObjectOutsidePages(this, sizeof(*this));
     }
 
     TransportLayerSystem::TransportLayerSystem() : TransportLayerSystem(&Placeholder(PH_SYSTEM))
@@ -549,8 +548,10 @@ namespace
 
     TransportLayerSystem::~TransportLayerSystem()
     {
-        Engine::ForgetObjectOutsidePages(this);
     }
+
+    void* TransportLayerSystem::operator new(size_t size) { return Engine::AllocatePages(size); }
+    void TransportLayerSystem::operator delete(void* p, size_t size) { Engine::ReleasePages(p, size); }
 
     TransportLayerSystem& TransportLayerSystem::operator=(GenApi::INodeMap& nodeMap)
     {
@@ -616,7 +617,6 @@ namespace
           HostAdapterVendor(Bind<GenApi::IString>(nodeMapTLDevice, "HostAdapterVendor", "a string")),
           HostAdapterDriverVersion(Bind<GenApi::IString>(nodeMapTLDevice, "HostAdapterDriverVersion", "a string"))
     {
-        Engine::NoteObjectOutsidePages(this, sizeof(*this));
     }
 
     TransportLayerInterface::TransportLayerInterface() : TransportLayerInterface(&Placeholder(PH_INTERFACE))
@@ -625,8 +625,10 @@ namespace
 
     TransportLayerInterface::~TransportLayerInterface()
     {
-        Engine::ForgetObjectOutsidePages(this);
     }
+
+    void* TransportLayerInterface::operator new(size_t size) { return Engine::AllocatePages(size); }
+    void TransportLayerInterface::operator delete(void* p, size_t size) { Engine::ReleasePages(p, size); }
 
     TransportLayerInterface& TransportLayerInterface::operator=(GenApi::INodeMap& nodeMap)
     {
@@ -671,7 +673,6 @@ namespace
           GevResendRequestCount(Bind<GenApi::IInteger>(nodeMapTLDevice, "GevResendRequestCount", "an integer")),
           StreamBlockTransferSize(Bind<GenApi::IInteger>(nodeMapTLDevice, "StreamBlockTransferSize", "an integer"))
     {
-        Engine::NoteObjectOutsidePages(this, sizeof(*this));
     }
 
     TransportLayerStream::TransportLayerStream() : TransportLayerStream(&Placeholder(PH_STREAM))
@@ -680,8 +681,10 @@ namespace
 
     TransportLayerStream::~TransportLayerStream()
     {
-        Engine::ForgetObjectOutsidePages(this);
     }
+
+    void* TransportLayerStream::operator new(size_t size) { return Engine::AllocatePages(size); }
+    void TransportLayerStream::operator delete(void* p, size_t size) { Engine::ReleasePages(p, size); }
 
     TransportLayerStream& TransportLayerStream::operator=(GenApi::INodeMap& nodeMap)
     {
@@ -740,7 +743,6 @@ namespace
           DeviceCurrentSpeed(TypedEnum<DeviceCurrentSpeedEnum>(nodeMapTLDevice, "DeviceCurrentSpeed")),
           DeviceU3VProtocol(Bind<GenApi::IBoolean>(nodeMapTLDevice, "DeviceU3VProtocol", "a boolean"))
     {
-        Engine::NoteObjectOutsidePages(this, sizeof(*this));
     }
 
     TransportLayerDevice::TransportLayerDevice() : TransportLayerDevice(&Placeholder(PH_DEVICE))
@@ -749,8 +751,10 @@ namespace
 
     TransportLayerDevice::~TransportLayerDevice()
     {
-        Engine::ForgetObjectOutsidePages(this);
     }
+
+    void* TransportLayerDevice::operator new(size_t size) { return Engine::AllocatePages(size); }
+    void TransportLayerDevice::operator delete(void* p, size_t size) { Engine::ReleasePages(p, size); }
 
     TransportLayerDevice& TransportLayerDevice::operator=(GenApi::INodeMap& nodeMap)
     {

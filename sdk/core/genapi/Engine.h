@@ -128,14 +128,6 @@ namespace Engine
     /** True for an address inside pages of AllocatePages, live or released. */
     bool IsPageMemory(const void* p);
     /**
-     * An object of a kind otherwise made in these pages, made elsewhere (the heap, inside
-     * another object): the system may place it in a range given back, where IsReleased
-     * would take it for a released one. Noted from its construction (nothing for one made
-     * in pages) until its destruction.
-     */
-    void NoteObjectOutsidePages(const void* p, size_t size);
-    void ForgetObjectOutsidePages(const void* p) noexcept;
-    /**
      * A call that checks an address with IsReleased after PinPages may use the memory
      * there until UnpinPages: pages released meanwhile stay mapped until no call is pinned.
      */

@@ -8,9 +8,9 @@
 // object by that bit (IsReleased) and never meets a new object of ours: our objects are
 // only ever made in ranges never handed out before. The system may place memory of its
 // own in a range given back (a heap, a mapping of another library); objects there are
-// not ours, so only references of the kinds made here are checked against the bits
-// (and a few such objects made elsewhere are noted, NoteObjectOutsidePages). What stays
-// behind of an ended map is its bookkeeping: two bits per page.
+// not ours, so only references of the kinds made here are checked against the bits, and
+// those kinds are made here whoever makes them (their operator new). What stays behind
+// of an ended map is its bookkeeping: two bits per page.
 //
 // Large objects take pages of their own (AllocatePages). Small ones share pages (slots):
 // an ended small object stays where it is, inert, until the rest of its page has ended
@@ -29,7 +29,6 @@
 #include <cerrno>
 #include <deque>
 #include <functional>
-#include <map>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -520,46 +519,6 @@ namespace Engine
         ReclaimLater([p, bytes] { ReleasePages(p, bytes); });
     }
 
-    namespace
-    {
-        // Objects of the kinds made in pages that were made elsewhere, by their first
-        // address: the end of each. The system may have put them in a range given back.
-        std::mutex& g_outsideMutex = *new std::mutex;
-        std::map<uintptr_t, uintptr_t>& g_outside = *new std::map<uintptr_t, uintptr_t>;
-        std::atomic<size_t> g_outsideCount{0};
-
-        bool OutsidePages(const void* p)
-        {
-            if (g_outsideCount.load(std::memory_order_acquire) == 0) return false;
-            const uintptr_t a = reinterpret_cast<uintptr_t>(p);
-            std::lock_guard<std::mutex> g(g_outsideMutex);
-            auto it = g_outside.upper_bound(a);
-            return it != g_outside.begin() && a < (--it)->second;
-        }
-    } // namespace
-
-    void NoteObjectOutsidePages(const void* p, size_t size)
-    {
-        // in live pages: made there by the SDK (a range given back is the system's again)
-        if (const Region* r = Find(p))
-        {
-            const size_t page = static_cast<size_t>(static_cast<const char*>(p) - r->base) / Page();
-            if (!((r->released[page / 64].load(std::memory_order_acquire) >> (page % 64)) & 1)) return;
-        }
-        const uintptr_t a = reinterpret_cast<uintptr_t>(p);
-        std::lock_guard<std::mutex> g(g_outsideMutex);
-        g_outside[a] = a + (size ? size : 1); // throws bad_alloc: the object is not made
-        g_outsideCount.store(g_outside.size(), std::memory_order_release);
-    }
-
-    void ForgetObjectOutsidePages(const void* p) noexcept
-    {
-        if (g_outsideCount.load(std::memory_order_acquire) == 0) return;
-        std::lock_guard<std::mutex> g(g_outsideMutex);
-        g_outside.erase(reinterpret_cast<uintptr_t>(p));
-        g_outsideCount.store(g_outside.size(), std::memory_order_release);
-    }
-
     bool IsReleased(const void* p)
     {
         const Region* r = Find(p);
@@ -568,9 +527,7 @@ namespace Engine
         ThreadPin& t = t_thread;
         // Only node-map memory is reclaimed after the threads on their way in (ReclaimLater).
         if (!t.pinned && ((r->guarded[page / 64].load(std::memory_order_relaxed) >> (page % 64)) & 1)) PinThread(t);
-        if (!((r->released[page / 64].load(std::memory_order_seq_cst) >> (page % 64)) & 1)) return false;
-        // a range given back, where the system may have placed one of ours made elsewhere
-        return !OutsidePages(p);
+        return (r->released[page / 64].load(std::memory_order_seq_cst) >> (page % 64)) & 1;
     }
 
     bool IsPageMemory(const void* p) { return Find(p) != nullptr; }

@@ -266,31 +266,14 @@ namespace Corvantis
     // ChunkData
     // ---------------------------------------------------------------------
 
-    namespace
-    {
-        /** Chunk data made outside the SDK's pages (by a caller): noted, see NoteObjectOutsidePages. */
-        void NoteOutside(ChunkData* c, ChunkData::ChunkDataPrivate* state)
-        {
-            try
-            {
-                GenApi::Engine::NoteObjectOutsidePages(c, sizeof(ChunkData));
-            }
-            catch (const std::bad_alloc&)
-            {
-                delete state;
-                CORV_CHUNK_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Unable to allocate memory for the chunk data.");
-            }
-        }
-    } // namespace
+    void* ChunkData::operator new(size_t size) { return GenApi::Engine::AllocatePages(size); }
 
-    ChunkData::ChunkData() : m_pChunkData(NewPrivate(ChunkDataAccess::Share(ChunkValues())))
-    {
-        NoteOutside(this, m_pChunkData);
-    }
+    void ChunkData::operator delete(void* p, size_t size) { GenApi::Engine::ReleasePages(p, size); }
+
+    ChunkData::ChunkData() : m_pChunkData(NewPrivate(ChunkDataAccess::Share(ChunkValues()))) {}
 
     ChunkData::ChunkData(const ChunkData& src) : IChunkData(src), m_pChunkData(NewPrivate(ChunkDataAccess::Values(src)))
     {
-        NoteOutside(this, m_pChunkData);
     }
 
     ChunkData& ChunkData::operator=(const ChunkData& src)
@@ -308,7 +291,6 @@ namespace Corvantis
 
     ChunkData::~ChunkData()
     {
-        GenApi::Engine::ForgetObjectOutsidePages(this);
         delete m_pChunkData;
     }
 
