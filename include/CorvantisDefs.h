@@ -4,6 +4,20 @@
 #ifndef CORVANTIS_DEFS_H
 #define CORVANTIS_DEFS_H
 
+#ifndef SWIG
+#include <cstddef>
+
+/* Objects a binding may hold borrowed references to are made in the SDK's pages, whose
+   addresses are never handed out again: a reference that outlives its object is refused
+   instead of meeting another object there.  A class that callers can also make declares
+   its memory so. */
+#define CORV_MADE_IN_SDK_PAGES                                                      \
+    static void* operator new(std::size_t size);                                    \
+    static void* operator new(std::size_t, void* place) noexcept { return place; } \
+    static void operator delete(void* p, std::size_t size);                         \
+    static void operator delete(void*, void*) noexcept {}
+#endif
+
 namespace Corvantis
 {
     /** Error codes carried by Corvantis::Exception. */

@@ -8,6 +8,7 @@
 #ifndef CORVANTIS_TRANSPORTLAYERSYSTEM_H
 #define CORVANTIS_TRANSPORTLAYERSYSTEM_H
 
+#include "CorvantisDefs.h"
 #include "TransportLayerDefs.h"
 #include "CorvGenApi/IBoolean.h"
 #include "CorvGenApi/ICommand.h"
@@ -30,12 +31,7 @@ namespace Corvantis
     {
       public:
 #ifndef SWIG
-        // Made in the SDK's pages, whose addresses are never handed out again: a reference
-        // that outlives the object is refused instead of meeting another one there.
-        static void* operator new(size_t size);
-        static void* operator new(size_t, void* place) noexcept { return place; }
-        static void operator delete(void* p, size_t size);
-        static void operator delete(void*, void*) noexcept {}
+        CORV_MADE_IN_SDK_PAGES
 #endif
 
         /** */
