@@ -93,6 +93,19 @@ SWIGINTERN void *corv_released_device_object(const char *f, const char *t) {
   return 0;
 }
 
+/* The typed enumeration nodes' type names after the namespace: this, the enumeration type, "_t". */
+static const char corv_typed_enum_prefix[] = "IEnumerationTT_Corvantis__";
+
+/* The node interfaces, with the principal interface of the stand-in of each. */
+static const struct { const char *name; Corvantis::GenApi::EInterfaceType principal; } corv_node_kinds[] = {
+  {"IInteger", Corvantis::GenApi::intfIInteger}, {"IFloat", Corvantis::GenApi::intfIFloat},
+  {"IString", Corvantis::GenApi::intfIString}, {"IBoolean", Corvantis::GenApi::intfIBoolean},
+  {"ICommand", Corvantis::GenApi::intfICommand}, {"IEnumeration", Corvantis::GenApi::intfIEnumeration},
+  {"IEnumEntry", Corvantis::GenApi::intfIEnumEntry}, {"IRegister", Corvantis::GenApi::intfIRegister},
+  {"ICategory", Corvantis::GenApi::intfICategory}, {"IValue", Corvantis::GenApi::intfIValue},
+  {"INode", Corvantis::GenApi::intfIValue}, {"ISelector", Corvantis::GenApi::intfIValue},
+  {"IReference", Corvantis::GenApi::intfIValue}, {"IBase", Corvantis::GenApi::intfIBase}};
+
 /* The stand-in for a released object that a proxy of type `from` held, as the type `to`
    (the conversion from `from` to `to` is known to exist); null when there is none. */
 SWIGINTERN void *corv_released_standin(const swig_type_info *from, const swig_type_info *to) {
@@ -108,9 +121,8 @@ SWIGINTERN void *corv_released_standin(const swig_type_info *from, const swig_ty
   if (!f || !t)
     return corv_released_device_object(sf, st);
   /* a typed enumeration node: a camera feature's or a transport-layer record's */
-  static const char typed[] = "IEnumerationTT_Corvantis__";
-  if (!std::strncmp(f, typed, sizeof(typed) - 1)) {
-    std::string enumType(f + sizeof(typed) - 1);
+  if (!std::strncmp(f, corv_typed_enum_prefix, sizeof(corv_typed_enum_prefix) - 1)) {
+    std::string enumType(f + sizeof(corv_typed_enum_prefix) - 1);
     if (enumType.size() < 2 || enumType.compare(enumType.size() - 2, 2, "_t"))
       return 0;
     enumType.resize(enumType.size() - 2);
@@ -132,13 +144,8 @@ SWIGINTERN void *corv_released_standin(const swig_type_info *from, const swig_ty
     if (!std::strcmp(t, "INodeMap")) return static_cast<void *>(static_cast<INodeMap *>(map));
     return 0;
   }
-  static const struct { const char *name; EInterfaceType principal; } kinds[] = {
-    {"IInteger", intfIInteger}, {"IFloat", intfIFloat}, {"IString", intfIString}, {"IBoolean", intfIBoolean},
-    {"ICommand", intfICommand}, {"IEnumeration", intfIEnumeration}, {"IEnumEntry", intfIEnumEntry},
-    {"IRegister", intfIRegister}, {"ICategory", intfICategory}, {"IValue", intfIValue}, {"INode", intfIValue},
-    {"ISelector", intfIValue}, {"IReference", intfIValue}, {"IBase", intfIBase}};
   INode *node = 0;
-  for (const auto &k : kinds)
+  for (const auto &k : corv_node_kinds)
     if (!std::strcmp(f, k.name)) node = Engine::RetiredNode(k.principal);
   if (!node)
     return 0;
@@ -176,14 +183,12 @@ SWIGINTERN bool corv_page_type(const swig_type_info *ty) {
   const char *g = corv_genapi_name(ty);
   if (!g)
     return false;
-  static const char typed[] = "IEnumerationTT_Corvantis__";
-  if (!std::strncmp(g, typed, sizeof(typed) - 1))
+  if (!std::strncmp(g, corv_typed_enum_prefix, sizeof(corv_typed_enum_prefix) - 1))
     return true;
-  static const char *const genapi[] = {"INodeMap", "INodeMapDyn", "NodeMap", "IDeviceInfo", "IInteger", "IFloat",
-                                       "IString", "IBoolean", "ICommand", "IEnumeration", "IEnumEntry", "IRegister",
-                                       "ICategory", "IValue", "INode", "ISelector", "IReference", "IBase"};
-  for (const char *n : genapi)
+  for (const char *n : {"INodeMap", "INodeMapDyn", "NodeMap", "IDeviceInfo"})
     if (!std::strcmp(g, n)) return true;
+  for (const auto &k : corv_node_kinds)
+    if (!std::strcmp(g, k.name)) return true;
   return false;
 }
 
