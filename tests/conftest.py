@@ -52,6 +52,14 @@ def run_python_lines(code, timeout=120, env=None):
     return p.stdout.split("\n")[:-1]
 
 
+def growth_env():
+    """Environment of a child that measures how much it grows. Under the memory checker,
+    freed memory is held aside for a while, and every distinct allocation stack is kept for
+    good; the checker's unwinder walks the interpreter's frames without frame pointers, so
+    nearly every stack it takes is new. Neither is growth of ours: both are turned off."""
+    return dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=0:malloc_context_size=2")
+
+
 # Waiting for another thread to reach a state it must reach: the condition is looked at
 # until it holds, for far longer than that takes on a busy machine, so only a fault runs
 # out of time.  Child-interpreter code takes the same text.

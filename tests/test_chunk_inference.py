@@ -13,7 +13,7 @@ import PyCorv
 from PyCorv import _PyCorv as m
 from PyCorv import _sim as sim
 
-from conftest import CHILD_OUTCOME, first_camera, run_python_lines, set_features, wait_until
+from conftest import CHILD_OUTCOME, first_camera, growth_env, run_python_lines, set_features, wait_until
 from nodemodel_helpers import overload_text
 
 E = m.CorvantisException
@@ -523,7 +523,7 @@ for _ in range(50000):
     one_image()
 gc.collect()
 print((rss() - start) / 50000)
-""", env=dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=0"))
+""", env=growth_env())
     assert float(lines[-1]) < 4, lines  # an image used to leave its chunk data's 40 bytes behind
 
 

@@ -12,7 +12,7 @@ import os
 
 import pytest
 
-from conftest import CHILD_OUTCOME, run_python_lines
+from conftest import CHILD_OUTCOME, growth_env, run_python_lines
 from nodemodel_helpers import NODES_XML_PATH
 
 PRELUDE = """
@@ -325,8 +325,7 @@ for _ in range(%d):
     cycle()
 gc.collect()
 print((rss() - start) / %d)
-""" % ("\n".join("    " + line for line in body.strip().split("\n")), warmup, cycles, cycles), timeout=600,
-               env=dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=0"))
+""" % ("\n".join("    " + line for line in body.strip().split("\n")), warmup, cycles, cycles), timeout=600, env=growth_env())
     return float(lines[-1])
 
 
