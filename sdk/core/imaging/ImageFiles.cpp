@@ -1,5 +1,5 @@
-// Image files: PGM, PPM, BMP and raw written directly; PNG through libpng, JPEG
-// through TurboJPEG, TIFF through libtiff, JPEG 2000 through OpenJPEG.
+// Image files: PGM, PPM, BMP and raw written directly; PNG through libpng and
+// libdeflate, JPEG through TurboJPEG, TIFF through libtiff, JPEG 2000 through OpenJPEG.
 //
 // What each file holds:
 //   PGM       grey: mono samples, Bayer raw samples, luma of colour images; 8 bits,
@@ -28,6 +28,7 @@
 #include <turbojpeg.h>
 #include <openjpeg.h>
 #include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cctype>
@@ -699,16 +700,22 @@ namespace Imaging
 
         // ---- PNG written here --------------------------------------------------
         //
-        // Files that are not interlaced are written here with the bytes libpng
-        // writes for them: its signature and header chunks (made by libpng), the
-        // rows filtered as libpng's heuristic chooses (the filter whose output has
-        // the least sum of magnitudes, bytes of 128 and above counting as
-        // negative; ties go to the first of None, Sub, Up, Average, Paeth), zlib
-        // with libpng's settings called as libpng calls it (one deflate per row,
-        // IDAT chunks of 8192 bytes), and IEND.  The rows are filtered in bands on
-        // the pool, then compressed on the calling thread.
+        // Files that are not interlaced are written here: libpng's signature and
+        // header chunks (made by libpng), the rows filtered as libpng's heuristic
+        // chooses (the filter whose output has the least sum of magnitudes, bytes
+        // of 128 and above counting as negative; ties go to the first of None, Sub,
+        // Up, Average, Paeth), one zlib stream of them, and IEND.  The rows are
+        // filtered in bands on the pool.  The stream is made in pieces at the same
+        // time: the filtered rows are cut into pieces of whole rows of about
+        // 128 KiB (the same cut whatever the threads, so a file's bytes do not
+        // depend on them), each deflated on its own by libdeflate at the file's
+        // level; every piece but the last has the final mark of its last block
+        // cleared and ends with an empty stored block, which brings it to a byte
+        // boundary, so that the pieces joined in order are one deflate stream.
+        // Its Adler-32 is the pieces' ones combined.  Each piece is one IDAT chunk.
 
-        const size_t kPngZBuffer = 8192; // libpng's PNG_ZBUF_SIZE
+        const size_t kPngPiece = 128u << 10; // filtered bytes deflated as one piece, at most (whole rows)
+        const size_t kPngPart = 4u << 20;    // filtered bytes held at once, at least one piece
 
         // The weight of a filtered byte in libpng's choice: its distance from zero, modulo 256.
         CORV_INLINE uint32_t PngCost(uint8_t v) { return v < 128 ? v : 256u - v; }
@@ -784,26 +791,6 @@ namespace Imaging
             return best;
         }
 
-        /** libpng's correction of the window size in the first bytes of a short zlib stream. */
-        void OptimizeCmf(uint8_t* data, uint64_t dataSize)
-        {
-            if (dataSize > 16384) return;
-            unsigned cmf = data[0];
-            if ((cmf & 0x0f) != 8 || (cmf & 0xf0) > 0x70) return;
-            unsigned cinfo = cmf >> 4, half = 1u << (cinfo + 7);
-            if (dataSize > half) return;
-            do
-            {
-                half >>= 1;
-                --cinfo;
-            } while (cinfo > 0 && dataSize <= half);
-            cmf = (cmf & 0x0f) | (cinfo << 4);
-            data[0] = static_cast<uint8_t>(cmf);
-            unsigned flg = data[1] & 0xe0;
-            flg += 0x1f - ((cmf << 8) + flg) % 0x1f;
-            data[1] = static_cast<uint8_t>(flg);
-        }
-
         void PutBE32(uint8_t* b, uint32_t v)
         {
             b[0] = static_cast<uint8_t>(v >> 24), b[1] = static_cast<uint8_t>(v >> 16);
@@ -824,18 +811,17 @@ namespace Imaging
         }
 
         /**
-         * The rows of a PNG file filtered, a part of the image at a time (a few
-         * megabytes), each part in bands on the pool: rows in file order (samples
+         * The rows of a PNG file filtered, a part of the image at a time (the
+         * caller's number of rows), each part in bands on the pool: rows in file order (samples
          * R, G, B, A; 16-bit ones big-endian), made from the image's rows where
          * those are not already so, each behind the byte of its filter.
          */
         class PngLines
         {
           public:
-            PngLines(const FileRows& im, uint32_t bits)
+            PngLines(const FileRows& im, uint32_t bits, uint32_t partRows)
                 : m_im(im), m_bits(bits), m_n(im.Samples() * (bits / 8)), m_bpp(im.channels * (bits / 8)),
-                  m_make(bits != 8 || im.bgr || im.step != im.channels),
-                  m_part(static_cast<uint32_t>(std::max<size_t>(1, std::min<size_t>(im.height, (4u << 20) / (m_n + 1)))))
+                  m_make(bits != 8 || im.bgr || im.step != im.channels), m_part(std::max(1u, std::min(im.height, partRows)))
             {
                 m_lines.reset(new uint8_t[(m_n + 1) * m_part]);
                 m_zeros.reset(new uint8_t[m_n]());
@@ -895,14 +881,62 @@ namespace Imaging
             }
         };
 
+        /**
+         * Where a raw deflate stream of `size` bytes at `data` (its blocks made by
+         * libdeflate) has the header of its last block and where it ends, in bits
+         * from its start, found by inflating it (block by block) into `scratch` of
+         * `n` bytes, the length it must inflate to; false for a stream that does not
+         * (or that has bytes after its end).
+         */
+        bool PngPieceBlocks(z_stream* inf, const uint8_t* data, size_t size, uint8_t* scratch, size_t n, uint64_t* lastHeader,
+                            uint64_t* end)
+        {
+            if (inflateReset(inf) != Z_OK) return false;
+            inf->next_in = const_cast<uint8_t*>(data);
+            inf->avail_in = static_cast<uInt>(size);
+            inf->next_out = scratch;
+            inf->avail_out = static_cast<uInt>(n);
+            *lastHeader = 0;
+            for (;;)
+            {
+                const int ret = inflate(inf, Z_BLOCK);
+                if (ret != Z_OK) return false; // the end of the stream is never reached: inflate stops before it
+                // data_type: the bits of the last byte taken not used yet, +128 at the end of a block,
+                // +64 when that block is the last
+                const uint64_t at = static_cast<uint64_t>(size - inf->avail_in) * 8 - (inf->data_type & 7);
+                if (!(inf->data_type & 128)) continue;
+                if (!(inf->data_type & 64))
+                {
+                    *lastHeader = at;
+                    continue;
+                }
+                *end = at;
+                return inf->avail_in == 0 && inf->total_out == n;
+            }
+        }
+
+        /** One piece of a PNG file's image data: its IDAT chunk, made on the pool. */
+        struct PngPiece
+        {
+            uint8_t* chunk;  // the chunk from its length on, in the part's output
+            size_t dataSize; // bytes of its data (the zlib header in the first piece included)
+            uint32_t crc;    // of its type and data
+            uint32_t adler;  // of the filtered bytes it holds
+            size_t inBytes;  // filtered bytes it holds
+        };
+
         /** Writes a file that is not interlaced; false (nothing written) for a row too long for zlib's counts. */
         bool WritePngHere(const FileRows& im, const char* path, const PngOptions& opt)
         {
             const uint32_t bits = im.bits <= 8 ? 8 : 16;
             const size_t n = im.Samples() * (bits / 8);
             if (n + 1 > 0xFFFFFFFFu) return false;
-            PngLines lines(im, bits);
-            const size_t lineBytes = lines.LineBytes();
+            const size_t lineBytes = n + 1;
+            const uint32_t pieceRows = static_cast<uint32_t>(std::max<size_t>(1, std::min<size_t>(im.height, kPngPiece / lineBytes)));
+            const size_t pieceBytes = pieceRows * lineBytes;
+            const uint32_t partPieces = static_cast<uint32_t>(std::max<size_t>(1, kPngPart / pieceBytes));
+            const uint32_t pieces = (im.height - 1) / pieceRows + 1;
+            PngLines lines(im, bits, static_cast<uint32_t>(std::min<uint64_t>(im.height, uint64_t(pieceRows) * partPieces)));
 
             PngJob head;
             std::memset(&head, 0, sizeof head);
@@ -914,78 +948,113 @@ namespace Imaging
             head.level = static_cast<int>(std::min(opt.compressionLevel, 9u));
             if (!RunPngWrite(&head))
                 IMG_THROW(CORVANTIS_ERR_IO, std::string("Unable to write the PNG file '") + path + "': " + head.error);
+            const std::string failure = std::string("Unable to write the PNG file '") + path + "': ";
 
-            // libpng's stream settings: the window narrowed for short images, its filtered strategy
-            const uint64_t dataSize = n < 32768 && im.height < 32768 ? static_cast<uint64_t>(lineBytes) * im.height : 0xffffffffu;
-            int windowBits = 15;
-            if (dataSize <= 16384)
-                for (unsigned half = 1u << (windowBits - 1); dataSize + 262 <= half; half >>= 1) --windowBits;
-            struct Stream
+            // a piece's room: the chunk's length and type, the zlib header, the deflated
+            // bytes and the empty stored block after them, the Adler-32 and the CRC
+            size_t bound;
             {
-                z_stream z;
-                bool open = false;
-                ~Stream()
-                {
-                    if (open) deflateEnd(&z);
-                }
-            } zs;
-            std::memset(&zs.z, 0, sizeof zs.z);
-            if (deflateInit2(&zs.z, head.level, Z_DEFLATED, windowBits, 8, Z_FILTERED) != Z_OK)
-                IMG_THROW(CORVANTIS_ERR_IO, std::string("Unable to write the PNG file '") + path + "': zlib could not start");
-            zs.open = true;
+                libdeflate_compressor* c = libdeflate_alloc_compressor(head.level);
+                if (!c) IMG_THROW(CORVANTIS_ERR_IO, failure + "libdeflate could not start");
+                bound = libdeflate_deflate_compress_bound(c, pieceBytes);
+                libdeflate_free_compressor(c);
+            }
+            const size_t slot = 10 + bound + 8 + 8;
+            const uint32_t held = std::min(partPieces, pieces);
+            std::unique_ptr<uint8_t[]> out(new uint8_t[slot * held]);
+            std::vector<PngPiece> part(held);
 
             OutFile file(path);
             file.Write(head.head, head.headSize);
-            uint8_t zbuf[kPngZBuffer];
-            bool haveIdat = false;
-            auto emit = [&](size_t size) {
-                if (!haveIdat) OptimizeCmf(zbuf, dataSize);
-                if (size) WritePngChunk(file, "IDAT", zbuf, size);
-                haveIdat = true;
-                zs.z.next_out = zbuf;
-                zs.z.avail_out = static_cast<uInt>(kPngZBuffer);
-            };
-            auto fail = [&](int ret) {
-                IMG_THROW(CORVANTIS_ERR_IO, std::string("Unable to write the PNG file '") + path + "': zlib error " +
-                                                std::to_string(ret) + (zs.z.msg ? std::string(": ") + zs.z.msg : std::string()));
-            };
-            zs.z.next_out = zbuf;
-            zs.z.avail_out = static_cast<uInt>(kPngZBuffer);
-            const uint8_t* part = nullptr;
-            for (uint32_t y = 0; y < im.height; ++y)
+            uint32_t adler = 1;
+            for (uint32_t first = 0; first < pieces; first += partPieces)
             {
-                const uint32_t inPart = y % lines.PartRows();
-                if (inPart == 0) part = lines.Filter(y, std::min(lines.PartRows(), im.height - y));
-                zs.z.next_in = const_cast<uint8_t*>(part) + inPart * lineBytes;
-                size_t left = lineBytes;
-                for (;;)
+                const uint32_t count = std::min(partPieces, pieces - first);
+                const uint32_t y0 = first * pieceRows;
+                const uint32_t rows = static_cast<uint32_t>(std::min<uint64_t>(uint64_t(count) * pieceRows, im.height - y0));
+                const uint8_t* filtered = lines.Filter(y0, rows);
+                // deflating costs some hundred times a pixel step per byte: the pieces always spread
+                ParallelRows(count, uint64_t(pieceBytes) * 64, [&](uint32_t k0, uint32_t k1) {
+                    struct Tools
+                    {
+                        libdeflate_compressor* c = nullptr;
+                        z_stream inf;
+                        bool inflating = false;
+                        std::unique_ptr<uint8_t[]> scratch;
+                        ~Tools()
+                        {
+                            if (c) libdeflate_free_compressor(c);
+                            if (inflating) inflateEnd(&inf);
+                        }
+                    } t;
+                    t.c = libdeflate_alloc_compressor(head.level);
+                    if (!t.c) IMG_THROW(CORVANTIS_ERR_IO, failure + "libdeflate could not start");
+                    for (uint32_t k = k0; k < k1; ++k)
+                    {
+                        const uint32_t index = first + k;
+                        const bool isFirst = index == 0, isLast = index == pieces - 1;
+                        const uint8_t* in = filtered + size_t(k) * pieceBytes;
+                        const size_t inBytes = std::min<uint64_t>(pieceBytes, uint64_t(rows - k * pieceRows) * lineBytes);
+                        uint8_t* chunk = out.get() + slot * k + (isFirst ? 0 : 2);
+                        uint8_t* data = out.get() + slot * k + 10;
+                        size_t size = libdeflate_deflate_compress(t.c, in, inBytes, data, bound);
+                        if (!size) IMG_THROW(CORVANTIS_ERR_IO, failure + "libdeflate could not compress the image data");
+                        if (!isLast)
+                        {
+                            if (!t.inflating)
+                            {
+                                std::memset(&t.inf, 0, sizeof t.inf);
+                                if (inflateInit2(&t.inf, -15) != Z_OK) IMG_THROW(CORVANTIS_ERR_IO, failure + "zlib could not start");
+                                t.inflating = true;
+                                t.scratch.reset(new uint8_t[pieceBytes]);
+                            }
+                            uint64_t lastHeader, end;
+                            if (!PngPieceBlocks(&t.inf, data, size, t.scratch.get(), inBytes, &lastHeader, &end))
+                                IMG_THROW(CORVANTIS_ERR_IO, failure + "the image data did not deflate to a sound stream");
+                            data[lastHeader >> 3] &= static_cast<uint8_t>(~(1u << (lastHeader & 7)));
+                            // an empty stored block (not final): three zero bits, zeros to the byte's end, LEN 0, NLEN 0xFFFF
+                            const size_t at = static_cast<size_t>(end >> 3), used = static_cast<size_t>(end & 7);
+                            if (used) data[at] &= static_cast<uint8_t>((1u << used) - 1);
+                            const size_t aligned = static_cast<size_t>((end + 3 + 7) >> 3);
+                            for (size_t i = used ? at + 1 : at; i < aligned; ++i) data[i] = 0;
+                            data[aligned] = 0, data[aligned + 1] = 0, data[aligned + 2] = 0xFF, data[aligned + 3] = 0xFF;
+                            size = aligned + 4;
+                        }
+                        if (isFirst)
+                        {
+                            // CMF: deflate with a 32 KiB window; FLG: zlib's mark of the level, then the check bits
+                            const unsigned flevel = head.level < 2 ? 0 : (head.level < 6 ? 1 : (head.level == 6 ? 2 : 3));
+                            unsigned flg = flevel << 6;
+                            flg += 31 - (0x78 * 256 + flg) % 31;
+                            data[-2] = 0x78, data[-1] = static_cast<uint8_t>(flg);
+                        }
+                        const size_t dataSize = size + (isFirst ? 2 : 0);
+                        PutBE32(chunk, static_cast<uint32_t>(dataSize + (isLast ? 4 : 0)));
+                        std::memcpy(chunk + 4, "IDAT", 4);
+                        PngPiece& piece = part[k];
+                        piece.chunk = chunk;
+                        piece.dataSize = dataSize;
+                        piece.crc = libdeflate_crc32(0, chunk + 4, 4 + dataSize);
+                        piece.adler = libdeflate_adler32(1, in, inBytes);
+                        piece.inBytes = inBytes;
+                    }
+                });
+                for (uint32_t k = 0; k < count; ++k)
                 {
-                    zs.z.avail_in = static_cast<uInt>(left);
-                    left = 0;
-                    const int ret = deflate(&zs.z, Z_NO_FLUSH);
-                    left += zs.z.avail_in;
-                    zs.z.avail_in = 0;
-                    if (zs.z.avail_out == 0) emit(kPngZBuffer);
-                    if (ret != Z_OK) fail(ret);
-                    if (left == 0) break;
+                    PngPiece& piece = part[k];
+                    adler = static_cast<uint32_t>(adler32_combine(adler, piece.adler, static_cast<z_off_t>(piece.inBytes)));
+                    uint8_t* tail = piece.chunk + 8 + piece.dataSize;
+                    uint32_t crc = piece.crc;
+                    if (first + k == pieces - 1)
+                    {
+                        PutBE32(tail, adler);
+                        crc = libdeflate_crc32(crc, tail, 4);
+                        tail += 4;
+                    }
+                    PutBE32(tail, crc);
+                    file.Keep(piece.chunk, static_cast<size_t>(tail + 4 - piece.chunk));
                 }
-            }
-            zs.z.next_in = nullptr;
-            zs.z.avail_in = 0;
-            for (;;)
-            {
-                const int ret = deflate(&zs.z, Z_FINISH);
-                if (zs.z.avail_out == 0)
-                {
-                    emit(kPngZBuffer);
-                    if (ret == Z_OK) continue;
-                }
-                if (ret == Z_STREAM_END)
-                {
-                    emit(kPngZBuffer - zs.z.avail_out);
-                    break;
-                }
-                fail(ret);
+                file.Send(); // before the part's output is made again
             }
             WritePngChunk(file, "IEND", nullptr, 0);
             file.Commit();
