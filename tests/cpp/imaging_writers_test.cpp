@@ -1,7 +1,11 @@
 // The image-file writers: every file format and option from images of every
 // kind gives the same bytes as the writers it replaced (their files' digests
 // are the table below), on the direct path, on the generic path, and with the
-// work spread over bands.
+// work spread over bands.  PNG files that are not interlaced are deflated here
+// rather than by libpng: for them the same image (decoded) and one sound zlib
+// stream, and the same bytes whatever the bands.
+#include <zlib.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -20,6 +24,72 @@ namespace
         uint64_t h = 1469598103934665603ull;
         for (uint8_t b : d) h = (h ^ b) * 1099511628211ull;
         return h;
+    }
+
+    uint32_t BE32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+    /**
+     * The image data of a PNG file, inflated, after checking that every chunk's
+     * CRC holds and that its IDAT chunks hold exactly one zlib stream with a
+     * sound Adler-32; a message in `error` otherwise.
+     */
+    std::vector<uint8_t> PngImageData(const std::vector<uint8_t>& f, std::string& error)
+    {
+        std::vector<uint8_t> z, out;
+        size_t at = 8;
+        while (at + 12 <= f.size())
+        {
+            const uint32_t n = BE32(&f[at]);
+            if (n > f.size() - at - 12)
+            {
+                error = "a chunk runs past the end";
+                return out;
+            }
+            if (crc32(crc32(0, nullptr, 0), &f[at + 4], n + 4) != BE32(&f[at + 8 + n]))
+            {
+                error = "a chunk's CRC is wrong";
+                return out;
+            }
+            if (std::memcmp(&f[at + 4], "IDAT", 4) == 0) z.insert(z.end(), f.begin() + at + 8, f.begin() + at + 8 + n);
+            at += 12 + n;
+        }
+        if (at != f.size() || z.size() < 6)
+        {
+            error = "the chunks do not end with the file";
+            return out;
+        }
+        z_stream s;
+        std::memset(&s, 0, sizeof s);
+        inflateInit(&s);
+        out.resize(64);
+        s.next_in = z.data();
+        s.avail_in = static_cast<uInt>(z.size());
+        int ret = Z_OK;
+        while (ret == Z_OK)
+        {
+            if (s.total_out == out.size()) out.resize(out.size() * 2);
+            s.next_out = out.data() + s.total_out;
+            s.avail_out = static_cast<uInt>(out.size() - s.total_out);
+            ret = inflate(&s, Z_NO_FLUSH);
+        }
+        out.resize(s.total_out);
+        if (ret != Z_STREAM_END)
+            error = std::string("zlib: ") + (s.msg ? s.msg : std::to_string(ret));
+        else if (s.avail_in != 0)
+            error = "bytes after the zlib stream";
+        inflateEnd(&s);
+        return out;
+    }
+
+    /** The digest of a file's decoded image: its size, channels, depth and samples. */
+    uint64_t DecodedDigest(const std::string& path)
+    {
+        const DecodedImage d = ReadImageFile(path.c_str());
+        std::vector<uint8_t> b;
+        for (uint32_t v : {d.width, d.height, d.channels, d.bitsPerSample, d.maxValue})
+            for (int k = 0; k < 4; ++k) b.push_back(static_cast<uint8_t>(v >> (8 * k)));
+        for (uint16_t v : d.samples) b.push_back(static_cast<uint8_t>(v)), b.push_back(static_cast<uint8_t>(v >> 8));
+        return Fnv1a(b);
     }
 
     // Deterministic content with every kind of sample: smooth ramps, edges and
@@ -96,7 +166,16 @@ namespace
         std::map<std::string, uint64_t> out;
         auto keep = [&](const std::string& file) {
             const std::string path = dir / file;
-            out[std::string(name) + "." + file] = Fnv1a(Slurp(path));
+            if (file == "6.png" || file == "1.png" || file == "bilinear.png")
+            {
+                // deflated here: the decoded image, from one sound stream
+                std::string error;
+                PngImageData(Slurp(path), error);
+                if (!error.empty()) unit::Fail(__FILE__, __LINE__, std::string(name) + "." + file + ": " + error);
+                out[std::string(name) + "." + file] = DecodedDigest(path);
+            }
+            else
+                out[std::string(name) + "." + file] = Fnv1a(Slurp(path));
             std::remove(path.c_str());
         };
         const ConstView v = img.cv();
@@ -156,20 +235,21 @@ namespace
         return out;
     }
 
-    // Digests of the files the previous writers made (file -> FNV-1a of its bytes).
+    // Digests of the files the previous writers made (file -> FNV-1a of its bytes;
+    // of the decoded image for PNG files that are not interlaced).
     const std::map<std::string, uint64_t>& Expected()
     {
         static const std::map<std::string, uint64_t> table = {
             {"bayergb16.1.j2k", 0xaef9cfbe4a5d93caull},
-            {"bayergb16.1.png", 0x09c5aee40b953ae0ull},
+            {"bayergb16.1.png", 0x026e2000d8ac092aull},
             {"bayergb16.16.jp2", 0x888b1a95373b3e4dull},
-            {"bayergb16.6.png", 0x2d8db11a6c8a3dbcull},
+            {"bayergb16.6.png", 0x026e2000d8ac092aull},
             {"bayergb16.75.jpg", 0x88b19d124c960618ull},
             {"bayergb16.90p.jpg", 0xfcdf06bad574cc9aull},
             {"bayergb16.9i.png", 0x8b5f8c9dcf7323c6ull},
             {"bayergb16.ascii.pgm", 0x40787d2e29e7bf40ull},
             {"bayergb16.ascii.ppm", 0x42121a7af26fd9bdull},
-            {"bayergb16.bilinear.png", 0x0a96358c4446778bull},
+            {"bayergb16.bilinear.png", 0x771674697e07c2bcull},
             {"bayergb16.bin.pgm", 0x7d2b7ce3160ca466ull},
             {"bayergb16.bin.ppm", 0xcf6261bf42ec5eebull},
             {"bayergb16.c1.tif", 0x45814f7c95d5a278ull},
@@ -184,15 +264,15 @@ namespace
             {"bayergb16.plain.bmp", 0x1a85a95831c89d9cull},
             {"bayergb16.x.raw", 0x392a59d20a154c3cull},
             {"bayerrg8.1.j2k", 0x4e5b796691bc2e87ull},
-            {"bayerrg8.1.png", 0x8535c10b31c45042ull},
+            {"bayerrg8.1.png", 0xe7e1c52abfd7fbf4ull},
             {"bayerrg8.16.jp2", 0x0717dd7f7c146632ull},
-            {"bayerrg8.6.png", 0x6b285cd52fbafe90ull},
+            {"bayerrg8.6.png", 0xe7e1c52abfd7fbf4ull},
             {"bayerrg8.75.jpg", 0x6ea7e2fbb4f5f568ull},
             {"bayerrg8.90p.jpg", 0x7e77398d2b666340ull},
             {"bayerrg8.9i.png", 0xed6988a1f1964d30ull},
             {"bayerrg8.ascii.pgm", 0x8707df0a99f318aaull},
             {"bayerrg8.ascii.ppm", 0x7d41136143857114ull},
-            {"bayerrg8.bilinear.png", 0x4ea2a5da46a0baa1ull},
+            {"bayerrg8.bilinear.png", 0x5d678e92c95af182ull},
             {"bayerrg8.bin.pgm", 0xfa8682ac9d49704cull},
             {"bayerrg8.bin.ppm", 0xc4fe5940c152b8c1ull},
             {"bayerrg8.c1.tif", 0x74e0886235a33144ull},
@@ -207,15 +287,15 @@ namespace
             {"bayerrg8.plain.bmp", 0x275e7ec703c8fb24ull},
             {"bayerrg8.x.raw", 0xee4218040f9b31fcull},
             {"bgr8.1.j2k", 0x66931e703cc2575aull},
-            {"bgr8.1.png", 0x3f0489dc7b54ccecull},
+            {"bgr8.1.png", 0x50ff31bdaa85c1b8ull},
             {"bgr8.16.jp2", 0x8bde38a1c9c024bbull},
-            {"bgr8.6.png", 0x694f23ed97794559ull},
+            {"bgr8.6.png", 0x50ff31bdaa85c1b8ull},
             {"bgr8.75.jpg", 0x6040cbc6ad0019b7ull},
             {"bgr8.90p.jpg", 0xbc81c613a4975461ull},
             {"bgr8.9i.png", 0x799299a2481cf752ull},
             {"bgr8.ascii.pgm", 0xd4d4ac57c1484a46ull},
             {"bgr8.ascii.ppm", 0xfdf453e4d903f58dull},
-            {"bgr8.bilinear.png", 0x694f23ed97794559ull},
+            {"bgr8.bilinear.png", 0x50ff31bdaa85c1b8ull},
             {"bgr8.bin.pgm", 0x2c8f3cf1567e49a7ull},
             {"bgr8.bin.ppm", 0xe4235def25b86c64ull},
             {"bgr8.c1.tif", 0xe2ebfc9c5ab16dc8ull},
@@ -230,15 +310,15 @@ namespace
             {"bgr8.plain.bmp", 0xe70e0fb9828c421aull},
             {"bgr8.x.raw", 0x283250fa72028a8dull},
             {"bgra12.1.j2k", 0x7fb978ea844d4987ull},
-            {"bgra12.1.png", 0xb3d77bc8e810ec9eull},
+            {"bgra12.1.png", 0x4ee486789b7919a5ull},
             {"bgra12.16.jp2", 0x2a196b9ae06eebecull},
-            {"bgra12.6.png", 0xb3f88c882957dd92ull},
+            {"bgra12.6.png", 0x4ee486789b7919a5ull},
             {"bgra12.75.jpg", 0xa74166603d75de95ull},
             {"bgra12.90p.jpg", 0x4885a8b9ccbf0c3dull},
             {"bgra12.9i.png", 0x4c56d8cc1db73c25ull},
             {"bgra12.ascii.pgm", 0x021fc769bf36d832ull},
             {"bgra12.ascii.ppm", 0x6e0cfcbac444923eull},
-            {"bgra12.bilinear.png", 0xb3f88c882957dd92ull},
+            {"bgra12.bilinear.png", 0x4ee486789b7919a5ull},
             {"bgra12.bin.pgm", 0x77fa9dccb4ced124ull},
             {"bgra12.bin.ppm", 0xc01b9c6a0aeab31bull},
             {"bgra12.c1.tif", 0xfae3dde7bb0aafa1ull},
@@ -253,15 +333,15 @@ namespace
             {"bgra12.plain.bmp", 0x8d0c7cd63ac82018ull},
             {"bgra12.x.raw", 0x21d525f9b8db688eull},
             {"bgra8.1.j2k", 0xf2bef8a9bf5d252eull},
-            {"bgra8.1.png", 0xf15c44834cd73ae9ull},
+            {"bgra8.1.png", 0x6226c290f43afd41ull},
             {"bgra8.16.jp2", 0xb3ef4645a6d3f8b2ull},
-            {"bgra8.6.png", 0x25ab2c216ea9ec10ull},
+            {"bgra8.6.png", 0x6226c290f43afd41ull},
             {"bgra8.75.jpg", 0xcec35018174f6eadull},
             {"bgra8.90p.jpg", 0xbf8262f5ffb84c1cull},
             {"bgra8.9i.png", 0xb3c900124717de60ull},
             {"bgra8.ascii.pgm", 0x9c60089dc583c695ull},
             {"bgra8.ascii.ppm", 0x0b65ec67ef12e570ull},
-            {"bgra8.bilinear.png", 0x25ab2c216ea9ec10ull},
+            {"bgra8.bilinear.png", 0x6226c290f43afd41ull},
             {"bgra8.bin.pgm", 0x89627194f382ecb5ull},
             {"bgra8.bin.ppm", 0xe22f9bde102d122cull},
             {"bgra8.c1.tif", 0xd153e6a239d5437eull},
@@ -276,15 +356,15 @@ namespace
             {"bgra8.plain.bmp", 0x28d241b9177381eaull},
             {"bgra8.x.raw", 0xeeac874128e037f5ull},
             {"mono12.1.j2k", 0xdda4507b2b2238f3ull},
-            {"mono12.1.png", 0xc7952521457edfc1ull},
+            {"mono12.1.png", 0x10e94a6b766f6bd1ull},
             {"mono12.16.jp2", 0x1f88e2d2cf4ed690ull},
-            {"mono12.6.png", 0x76c8cab142dc6c57ull},
+            {"mono12.6.png", 0x10e94a6b766f6bd1ull},
             {"mono12.75.jpg", 0x0911b2779574a158ull},
             {"mono12.90p.jpg", 0x9fa91c648d64a66cull},
             {"mono12.9i.png", 0xad12980e81f1bbebull},
             {"mono12.ascii.pgm", 0x19cbad7694a06ab6ull},
             {"mono12.ascii.ppm", 0x896b887bd7767befull},
-            {"mono12.bilinear.png", 0x76c8cab142dc6c57ull},
+            {"mono12.bilinear.png", 0x10e94a6b766f6bd1ull},
             {"mono12.bin.pgm", 0x02c67c897ef978fcull},
             {"mono12.bin.ppm", 0xa7330723dcccf601ull},
             {"mono12.c1.tif", 0x936970653aca30e7ull},
@@ -299,15 +379,15 @@ namespace
             {"mono12.plain.bmp", 0x347851e45c577c0full},
             {"mono12.x.raw", 0x2a0f7b085e82893eull},
             {"mono12p.1.j2k", 0xfa2f4b4165a0a42bull},
-            {"mono12p.1.png", 0x5cf5ee15c4c06b1bull},
+            {"mono12p.1.png", 0xfcfaa3f925e698d8ull},
             {"mono12p.16.jp2", 0xc6b3cc384013bf37ull},
-            {"mono12p.6.png", 0xa9f3cb55596ca8caull},
+            {"mono12p.6.png", 0xfcfaa3f925e698d8ull},
             {"mono12p.75.jpg", 0x24a6076a4decd955ull},
             {"mono12p.90p.jpg", 0xd97fc7eaeff2886full},
             {"mono12p.9i.png", 0x7d54a0b2921a994bull},
             {"mono12p.ascii.pgm", 0xd2503cec2e1e0672ull},
             {"mono12p.ascii.ppm", 0x2c84a754a558d57full},
-            {"mono12p.bilinear.png", 0xa9f3cb55596ca8caull},
+            {"mono12p.bilinear.png", 0xfcfaa3f925e698d8ull},
             {"mono12p.bin.pgm", 0xeb57c930693f8a7eull},
             {"mono12p.bin.ppm", 0x982ecbcbab24d0cbull},
             {"mono12p.c1.tif", 0x542d460e07f0e749ull},
@@ -322,15 +402,15 @@ namespace
             {"mono12p.plain.bmp", 0x6c5233ec903a406eull},
             {"mono12p.x.raw", 0x98e3dfb5f3f21905ull},
             {"mono16.1.j2k", 0x226c3bd8a25ff828ull},
-            {"mono16.1.png", 0x7742fc9a859ce07eull},
+            {"mono16.1.png", 0xa7322082ab3ee46aull},
             {"mono16.16.jp2", 0xa4a76d40138e2f93ull},
-            {"mono16.6.png", 0xb925800b8f31fe17ull},
+            {"mono16.6.png", 0xa7322082ab3ee46aull},
             {"mono16.75.jpg", 0x741250a7ec123ec2ull},
             {"mono16.90p.jpg", 0xeb3c18cda46f4ecbull},
             {"mono16.9i.png", 0x43ec94af1da406ebull},
             {"mono16.ascii.pgm", 0x9088ecc008a591b2ull},
             {"mono16.ascii.ppm", 0xc3a8e52599e42e6dull},
-            {"mono16.bilinear.png", 0xb925800b8f31fe17ull},
+            {"mono16.bilinear.png", 0xa7322082ab3ee46aull},
             {"mono16.bin.pgm", 0xbd865501ca1bb140ull},
             {"mono16.bin.ppm", 0x80f1f4ff22ccc46bull},
             {"mono16.c1.tif", 0x6ffb94f9dec9b11cull},
@@ -345,15 +425,15 @@ namespace
             {"mono16.plain.bmp", 0xbb99d2f2c17a3219ull},
             {"mono16.x.raw", 0xe018d763c3c6cb13ull},
             {"mono8.1.j2k", 0xc10cd51afb7e109bull},
-            {"mono8.1.png", 0x53206c918e7d3174ull},
+            {"mono8.1.png", 0xa86451a6d84b7cd6ull},
             {"mono8.16.jp2", 0x68283d95f72c5f80ull},
-            {"mono8.6.png", 0x5d4ff123440d41a3ull},
+            {"mono8.6.png", 0xa86451a6d84b7cd6ull},
             {"mono8.75.jpg", 0xc20ea9060f23f4b7ull},
             {"mono8.90p.jpg", 0x0884e779c68c4242ull},
             {"mono8.9i.png", 0x8dd438f9b428867full},
             {"mono8.ascii.pgm", 0xa916443f243a2c1dull},
             {"mono8.ascii.ppm", 0x1796b8ab901a94e6ull},
-            {"mono8.bilinear.png", 0x5d4ff123440d41a3ull},
+            {"mono8.bilinear.png", 0xa86451a6d84b7cd6ull},
             {"mono8.bin.pgm", 0x52c1488807a7bdfcull},
             {"mono8.bin.ppm", 0xdb675ad4cc453055ull},
             {"mono8.c1.tif", 0x90b16aa9a10a1e8eull},
@@ -368,15 +448,15 @@ namespace
             {"mono8.plain.bmp", 0xad70a930f0466c9bull},
             {"mono8.x.raw", 0xe5f241300cab0ed2ull},
             {"rgb10p.1.j2k", 0xbffe5bdf4bb301d6ull},
-            {"rgb10p.1.png", 0x52dab2c1c1862270ull},
+            {"rgb10p.1.png", 0x7a1848e8facc0fbfull},
             {"rgb10p.16.jp2", 0x19bb29881f10c94cull},
-            {"rgb10p.6.png", 0xaf448846af91ab7cull},
+            {"rgb10p.6.png", 0x7a1848e8facc0fbfull},
             {"rgb10p.75.jpg", 0xdc216eca42eba743ull},
             {"rgb10p.90p.jpg", 0x8586c62094872304ull},
             {"rgb10p.9i.png", 0x2933ad6fc1cfbd64ull},
             {"rgb10p.ascii.pgm", 0xb9e9855bc3921773ull},
             {"rgb10p.ascii.ppm", 0x7d4a7729007e6f0cull},
-            {"rgb10p.bilinear.png", 0xaf448846af91ab7cull},
+            {"rgb10p.bilinear.png", 0x7a1848e8facc0fbfull},
             {"rgb10p.bin.pgm", 0xeba400a7c24b57efull},
             {"rgb10p.bin.ppm", 0x96b748516c071309ull},
             {"rgb10p.c1.tif", 0x8091ae32b64bde78ull},
@@ -391,15 +471,15 @@ namespace
             {"rgb10p.plain.bmp", 0x9753c436b4f14b30ull},
             {"rgb10p.x.raw", 0x85a37985e5c1f623ull},
             {"rgb12.1.j2k", 0xb8d40b43e5c16e44ull},
-            {"rgb12.1.png", 0x39025e4159993f06ull},
+            {"rgb12.1.png", 0x000f31e7a565ba58ull},
             {"rgb12.16.jp2", 0x4e7a03596c96cb23ull},
-            {"rgb12.6.png", 0x1e8b1a097b2e69eaull},
+            {"rgb12.6.png", 0x000f31e7a565ba58ull},
             {"rgb12.75.jpg", 0xa3acee23b52c56f6ull},
             {"rgb12.90p.jpg", 0x60aa7233d88ae811ull},
             {"rgb12.9i.png", 0x92fcce7faab488c1ull},
             {"rgb12.ascii.pgm", 0xc57372ccbfdd7287ull},
             {"rgb12.ascii.ppm", 0x6be212dce390e591ull},
-            {"rgb12.bilinear.png", 0x1e8b1a097b2e69eaull},
+            {"rgb12.bilinear.png", 0x000f31e7a565ba58ull},
             {"rgb12.bin.pgm", 0x919fb125caa41d9dull},
             {"rgb12.bin.ppm", 0x542760017837a8e1ull},
             {"rgb12.c1.tif", 0x2c870dc17d1d64e5ull},
@@ -414,15 +494,15 @@ namespace
             {"rgb12.plain.bmp", 0x919de3c94022bab3ull},
             {"rgb12.x.raw", 0x7947bc0d88fe51eaull},
             {"rgb16.1.j2k", 0x06a2c6b3baba95d2ull},
-            {"rgb16.1.png", 0xc55ec063077f1a4eull},
+            {"rgb16.1.png", 0x66f1f79527a5a66cull},
             {"rgb16.16.jp2", 0x287cc7b7d10ffbd3ull},
-            {"rgb16.6.png", 0x687d10bc449cf4b5ull},
+            {"rgb16.6.png", 0x66f1f79527a5a66cull},
             {"rgb16.75.jpg", 0xfdabbdb2b6e34bfcull},
             {"rgb16.90p.jpg", 0x1faaa69202220e39ull},
             {"rgb16.9i.png", 0xfc2168f7be825f26ull},
             {"rgb16.ascii.pgm", 0xb5370206abb2e164ull},
             {"rgb16.ascii.ppm", 0xdf8426c9fbc51974ull},
-            {"rgb16.bilinear.png", 0x687d10bc449cf4b5ull},
+            {"rgb16.bilinear.png", 0x66f1f79527a5a66cull},
             {"rgb16.bin.pgm", 0x22085e914b3be31dull},
             {"rgb16.bin.ppm", 0x37cd482c8ee015a3ull},
             {"rgb16.c1.tif", 0x501f3e2967eb08c3ull},
@@ -437,15 +517,15 @@ namespace
             {"rgb16.plain.bmp", 0x887ca94c73c5f325ull},
             {"rgb16.x.raw", 0xcef48767930e2cd9ull},
             {"rgb8.1.j2k", 0xfa863ec228b32efcull},
-            {"rgb8.1.png", 0x46c56af68a52d9ebull},
+            {"rgb8.1.png", 0x73d49c8ff6a14dd6ull},
             {"rgb8.16.jp2", 0x9f0533140aefa08full},
-            {"rgb8.6.png", 0xcdd193ebee1749b0ull},
+            {"rgb8.6.png", 0x73d49c8ff6a14dd6ull},
             {"rgb8.75.jpg", 0x4b895e8d4ecd7377ull},
             {"rgb8.90p.jpg", 0xe5615025d4a9521cull},
             {"rgb8.9i.png", 0x7039f13bf62d4cdaull},
             {"rgb8.ascii.pgm", 0xe477f216056052b0ull},
             {"rgb8.ascii.ppm", 0xcbaea0f660557a1aull},
-            {"rgb8.bilinear.png", 0xcdd193ebee1749b0ull},
+            {"rgb8.bilinear.png", 0x73d49c8ff6a14dd6ull},
             {"rgb8.bin.pgm", 0x3694c9ef9d71ab4full},
             {"rgb8.bin.ppm", 0xb6ea90472bd81015ull},
             {"rgb8.c1.tif", 0x15edcb1f2059cef2ull},
@@ -460,15 +540,15 @@ namespace
             {"rgb8.plain.bmp", 0xeb00ea9bc18bd4c0ull},
             {"rgb8.x.raw", 0x894c4d216fffea90ull},
             {"rgba8.1.j2k", 0xe20e8745061a669eull},
-            {"rgba8.1.png", 0x53dadd8c40089e43ull},
+            {"rgba8.1.png", 0x7c61d2062879ce6eull},
             {"rgba8.16.jp2", 0x71567b8ff8a2bbbbull},
-            {"rgba8.6.png", 0xaefaa44c978eec48ull},
+            {"rgba8.6.png", 0x7c61d2062879ce6eull},
             {"rgba8.75.jpg", 0x3e8ff9d6bd3190f2ull},
             {"rgba8.90p.jpg", 0x1c7ddbd5ca332b9cull},
             {"rgba8.9i.png", 0x88b69e795f9a3c1dull},
             {"rgba8.ascii.pgm", 0xd16a4aa91c4ff23eull},
             {"rgba8.ascii.ppm", 0x359fceedee40d6c0ull},
-            {"rgba8.bilinear.png", 0xaefaa44c978eec48ull},
+            {"rgba8.bilinear.png", 0x7c61d2062879ce6eull},
             {"rgba8.bin.pgm", 0xe39942f7ea870fe6ull},
             {"rgba8.bin.ppm", 0x30bf63b6352f6af7ull},
             {"rgba8.c1.tif", 0x1d2766fdbe6b95c8ull},
@@ -483,15 +563,15 @@ namespace
             {"rgba8.plain.bmp", 0x468eebe66aec671bull},
             {"rgba8.x.raw", 0x35b7a422120a0453ull},
             {"yuv422.1.j2k", 0x87600c578f08e72eull},
-            {"yuv422.1.png", 0xa43971e7d6d4540dull},
+            {"yuv422.1.png", 0x06936e443dfb88b9ull},
             {"yuv422.16.jp2", 0xdb8a249784f686f8ull},
-            {"yuv422.6.png", 0x84f07c47c6c128baull},
+            {"yuv422.6.png", 0x06936e443dfb88b9ull},
             {"yuv422.75.jpg", 0x382ff509d161ad76ull},
             {"yuv422.90p.jpg", 0xc4aed2f4beaa260eull},
             {"yuv422.9i.png", 0x590b2dc056ee9742ull},
             {"yuv422.ascii.pgm", 0x59c01eeedefb2c55ull},
             {"yuv422.ascii.ppm", 0x71ae78c52000fb0eull},
-            {"yuv422.bilinear.png", 0x84f07c47c6c128baull},
+            {"yuv422.bilinear.png", 0x06936e443dfb88b9ull},
             {"yuv422.bin.pgm", 0x0db712d209b04c06ull},
             {"yuv422.bin.ppm", 0x941855274a4d9d8eull},
             {"yuv422.c1.tif", 0x62e3d4a56b68ef61ull},
@@ -549,10 +629,12 @@ TEST(imaging_writers_match_the_previous_files)
 }
 
 // Larger images on the direct path against the generic one (which writes PNG and
-// TIFF files through libpng's and libtiff's own file calls): many IDAT chunks and
-// every PNG filter in play, zlib windows narrowed around 16 KiB of image data,
-// PNG rows filtered in several parts, TIFF strips referenced from the rows or
-// copied, and more data than is gathered before a write.
+// TIFF files through libpng's and libtiff's own file calls): every PNG filter in
+// play, PNG data deflated in one piece and in many, rows filtered in several
+// parts, rows longer than a piece; TIFF strips referenced from the rows or
+// copied, and more data than is gathered before a write.  PNG files: the same
+// filtered rows as libpng's (so the same filters chosen), one sound stream, and
+// the same bytes whatever the bands.
 TEST(imaging_writers_larger_images_match_the_generic_path)
 {
     struct Case
@@ -570,13 +652,14 @@ TEST(imaging_writers_larger_images_match_the_generic_path)
         {"mono8 16 KiB", PixelFormat_Mono8, 127, 128, 0}, {"mono8 16 KiB + 1", PixelFormat_Mono8, 127, 129, 0},
         {"mono8 8 KiB", PixelFormat_Mono8, 63, 129, 0},   {"rgb16 large", PixelFormat_RGB16, 1030, 700, 0},
         {"mono8 large", PixelFormat_Mono8, 2100, 2050, 0}, {"bgr8 large", PixelFormat_BGR8, 1400, 1100, 0},
+        {"mono16 rows longer than a piece", PixelFormat_Mono16, 70000, 5, 0},
     };
     TempDir dir;
     int failures = 0;
     for (const Case& c : cases)
     {
         const Buf img = FilterMix(c.format, c.w, c.h, c.pad);
-        const bool large = c.w * c.h > 500000, pngOnly = c.w * c.h > 1000000;
+        const bool large = c.w * c.h > 500000, pngOnly = c.w * c.h > 1000000 || c.w > 65535;
         std::vector<std::pair<std::string, std::function<void(const char*)>>> files;
         for (unsigned level : {0u, 1u, 6u, 9u})
             if (!large || level == 1)
@@ -605,15 +688,32 @@ TEST(imaging_writers_larger_images_match_the_generic_path)
             Testing::SetDirectKernels(false);
             f.second(path.c_str());
             const std::vector<uint8_t> ref = Slurp(path);
+            const bool png = f.first.compare(0, 3, "png") == 0;
+            std::string error;
+            const std::vector<uint8_t> refData = png ? PngImageData(ref, error) : std::vector<uint8_t>();
+            std::vector<uint8_t> first;
             Testing::SetDirectKernels(true);
             for (uint32_t band : {0u, 3u})
             {
                 Testing::SetBandRows(band);
                 f.second(path.c_str());
                 Testing::SetBandRows(0);
-                if (Slurp(path) != ref && failures++ < 20)
-                    unit::Fail(__FILE__, __LINE__, std::string(c.name) + ", " + f.first + ", bands of " + std::to_string(band) +
-                                                       ": the file differs from the generic path's");
+                const std::vector<uint8_t> got = Slurp(path);
+                const std::string what = std::string(c.name) + ", " + f.first + ", bands of " + std::to_string(band);
+                if (!png)
+                {
+                    if (got != ref && failures++ < 20) unit::Fail(__FILE__, __LINE__, what + ": the file differs from the generic path's");
+                    continue;
+                }
+                // the header chunks as libpng's, the same filtered rows, and bytes that do not depend on the bands
+                const std::vector<uint8_t> data = PngImageData(got, error);
+                if (!error.empty() && failures++ < 20) unit::Fail(__FILE__, __LINE__, what + ": " + error);
+                if ((data != refData || !std::equal(ref.begin(), ref.begin() + 33, got.begin())) && failures++ < 20)
+                    unit::Fail(__FILE__, __LINE__, what + ": the image data differs from the generic path's");
+                if (first.empty())
+                    first = got;
+                else if (got != first && failures++ < 20)
+                    unit::Fail(__FILE__, __LINE__, what + ": the file depends on the bands");
             }
             std::remove(path.c_str());
         }
