@@ -1107,6 +1107,105 @@ namespace Imaging
         }
 
         // ---- JPEG -------------------------------------------------------------
+        //
+        // Files that are not progressive are compressed in strips at the same time:
+        // bands of whole MCU rows (a number of rows fixed by the width, whatever the
+        // threads), each compressed by TurboJPEG as an image of its own, then joined
+        // behind the first one's headers (its frame given the whole height, and a
+        // restart interval of one strip) with restart markers between them.  Every
+        // strip starts with its DC predictions reset, as a restart marker does, and
+        // the blocks are the same as the whole image's, so the file decodes to the
+        // same pixels as one compressed whole.  Images of one strip are compressed whole.
+
+        const uint64_t kJpegStripPixels = 64u << 10; // pixels of a strip, about (whole MCU rows)
+
+        /** A strip compressed by TurboJPEG: its memory, freed with it. */
+        struct JpegStrip
+        {
+            unsigned char* jpeg = nullptr;
+            unsigned long size = 0;
+            size_t sof = 0, sos = 0, data = 0; // offsets: the frame header, the scan header, the scan's data
+            ~JpegStrip()
+            {
+                if (jpeg) tjFree(jpeg);
+            }
+        };
+
+        /** Finds a compressed strip's frame header, scan header and scan data; false for any other layout. */
+        bool JpegStripLayout(JpegStrip& s)
+        {
+            const unsigned char* j = s.jpeg;
+            const size_t size = s.size;
+            if (size < 4 || j[0] != 0xFF || j[1] != 0xD8 || j[size - 2] != 0xFF || j[size - 1] != 0xD9) return false;
+            for (size_t at = 2; at + 4 <= size;)
+            {
+                const size_t len = (size_t(j[at + 2]) << 8) | j[at + 3];
+                if (j[at] != 0xFF || len < 2 || len > size - at - 2) return false;
+                const unsigned char marker = j[at + 1];
+                if (marker == 0xDD) return false; // a restart interval of its own
+                if (marker == 0xC0 && len >= 8) s.sof = at;
+                if (marker == 0xDA)
+                {
+                    s.sos = at;
+                    s.data = at + 2 + len;
+                    return s.sof && s.data <= size - 2;
+                }
+                at += 2 + len;
+            }
+            return false;
+        }
+
+        void WriteJpegStrips(const char* path, const uint8_t* px, size_t pitch, uint32_t width, uint32_t height, int format,
+                             int samp, int quality, uint32_t stripRows)
+        {
+            const uint32_t strips = (height - 1) / stripRows + 1;
+            std::vector<JpegStrip> out(strips);
+            ParallelRows(strips, uint64_t(width) * stripRows * 16, [&](uint32_t k0, uint32_t k1) {
+                tjhandle tj = tjInitCompress();
+                if (!tj) IMG_THROW(CORVANTIS_ERR_ERROR, "TurboJPEG could not start.");
+                for (uint32_t k = k0; k < k1; ++k)
+                {
+                    const uint32_t y0 = k * stripRows, rows = std::min(stripRows, height - y0);
+                    JpegStrip& s = out[k];
+                    std::string err;
+                    if (tjCompress2(tj, px + size_t(y0) * pitch, static_cast<int>(width), static_cast<int>(pitch), static_cast<int>(rows),
+                                    format, &s.jpeg, &s.size, samp, quality, 0) != 0)
+                        err = tjGetErrorStr2(tj);
+                    else if (!JpegStripLayout(s))
+                        err = "a strip has headers of an unexpected kind";
+                    if (!err.empty())
+                    {
+                        tjDestroy(tj);
+                        IMG_THROW(CORVANTIS_ERR_IO, "Unable to compress the JPEG file: " + err);
+                    }
+                }
+                tjDestroy(tj);
+            });
+            // the first strip's headers up to its scan: the frame of the whole height, then the restart interval
+            JpegStrip& first = out[0];
+            std::vector<uint8_t> head(first.jpeg, first.jpeg + first.sos);
+            head[first.sof + 5] = static_cast<uint8_t>(height >> 8);
+            head[first.sof + 6] = static_cast<uint8_t>(height);
+            const uint32_t interval = ((width + 7) / 8) * (stripRows / 8);
+            const uint8_t dri[6] = {0xFF, 0xDD, 0x00, 0x04, static_cast<uint8_t>(interval >> 8), static_cast<uint8_t>(interval)};
+            head.insert(head.end(), dri, dri + 6);
+            head.insert(head.end(), first.jpeg + first.sos, first.jpeg + first.data);
+            OutFile file(path);
+            file.Write(head.data(), head.size());
+            for (uint32_t k = 0; k < strips; ++k)
+            {
+                if (k)
+                {
+                    const uint8_t rst[2] = {0xFF, static_cast<uint8_t>(0xD0 + ((k - 1) & 7))};
+                    file.Write(rst, 2);
+                }
+                file.Keep(out[k].jpeg + out[k].data, out[k].size - 2 - out[k].data);
+            }
+            const uint8_t eoi[2] = {0xFF, 0xD9};
+            file.Write(eoi, 2);
+            file.Commit();
+        }
+
         void WriteJpeg(const FileRows& im, const char* path, const JpegOptions& opt)
         {
             if (im.width == 0 || im.height == 0 || im.width > 65535 || im.height > 65535)
@@ -1132,11 +1231,18 @@ namespace Imaging
                 pitch = n;
             }
             if (pitch > 0x7FFFFFFFu) IMG_THROW(CORVANTIS_ERR_IM_NOT_SUPPORTED, "The image rows are too long for a JPEG file.");
+            const int quality = static_cast<int>(std::max(1u, std::min(opt.quality, 100u)));
+            // whole MCU rows (8 rows for grey and 4:4:4); a restart interval of one strip fits in its 16 bits
+            const uint32_t stripRows = 8 * static_cast<uint32_t>(std::max<uint64_t>(1, kJpegStripPixels / (8ull * im.width)));
+            if (!opt.progressive && Testing::DirectKernels() && im.height > stripRows)
+            {
+                WriteJpegStrips(path, px, pitch, im.width, im.height, format, grey ? TJSAMP_GRAY : TJSAMP_444, quality, stripRows);
+                return;
+            }
             tjhandle tj = tjInitCompress();
             if (!tj) IMG_THROW(CORVANTIS_ERR_ERROR, "TurboJPEG could not start.");
             unsigned char* jpeg = nullptr;
             unsigned long jpegSize = 0;
-            const int quality = static_cast<int>(std::max(1u, std::min(opt.quality, 100u)));
             const int flags = opt.progressive ? TJFLAG_PROGRESSIVE : 0;
             int rc = tjCompress2(tj, px, static_cast<int>(im.width), static_cast<int>(pitch), static_cast<int>(im.height),
                                  format, &jpeg, &jpegSize, grey ? TJSAMP_GRAY : TJSAMP_444, quality, flags);
