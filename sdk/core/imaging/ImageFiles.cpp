@@ -925,12 +925,15 @@ namespace Imaging
             size_t inBytes;  // filtered bytes it holds
         };
 
-        /** Writes a file that is not interlaced; false (nothing written) for a row too long for zlib's counts. */
+        /**
+         * Writes a file that is not interlaced; false (nothing written) for rows so
+         * long that a piece of one row could outgrow a chunk's length (2^31 - 1).
+         */
         bool WritePngHere(const FileRows& im, const char* path, const PngOptions& opt)
         {
             const uint32_t bits = im.bits <= 8 ? 8 : 16;
             const size_t n = im.Samples() * (bits / 8);
-            if (n + 1 > 0xFFFFFFFFu) return false;
+            if (n + 1 > (1u << 30)) return false;
             const size_t lineBytes = n + 1;
             const uint32_t pieceRows = static_cast<uint32_t>(std::max<size_t>(1, std::min<size_t>(im.height, kPngPiece / lineBytes)));
             const size_t pieceBytes = pieceRows * lineBytes;
