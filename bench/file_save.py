@@ -13,7 +13,7 @@ otherwise pick (ratio = their time / ours; aims in brackets):
 
 Each time is the median of several runs, ours and the peers' measured in turn in
 one process, ours at the SDK's default threads.  The files go to a temporary
-folder.  The machine's processors available to the process are printed first.
+folder in /dev/shm where there is one, so that no disk is measured.  The machine's processors available to the process are printed first.
 
     python bench/file_save.py
 """
@@ -89,10 +89,10 @@ def row(label, ours, theirs, aim, extra=""):
 
 def main():
     cores = len(os.sched_getaffinity(0))
-    print("file_save: %d processors available, SDK threads %s; cv2 %s, Pillow %s"
-          % (cores, "default", cv2.__version__, Image.__version__))
+    print("file_save: %d processors available, %d SDK threads, load average %.1f; cv2 %s, Pillow %s"
+          % (cores, sim.ImagingThreads(), os.getloadavg()[0], cv2.__version__, Image.__version__))
     frame = camera_scene()
-    with tempfile.TemporaryDirectory() as tmp:
+    with tempfile.TemporaryDirectory(dir="/dev/shm" if os.path.isdir("/dev/shm") else None) as tmp:
         def path(name):
             return os.path.join(tmp, name)
 
