@@ -164,6 +164,24 @@ line = [l for l in sim.BagText(bag).splitlines() if l.startswith("ExposureTime\\
 print(line)
 m.IValue_FromString(val("ExposureTime"), "3000")
 print(m.CFeatureBag_LoadFromBag(bag, nodemap), m.IFloat_GetValue(exposure))
+
+# the sensor noise setting of the environment ("0.5,2.5,7"): frame 0 as with those numbers set directly
+def frame0():
+    for name, v in (("TestPattern", "Off"), ("AcquisitionFrameRate", "200"), ("ExposureTime", "10000")):
+        m.IValue_FromString(val(name), v)
+    m._SWIG_CamPtr_BeginAcquisition(cam)
+    try:
+        img = m._SWIG_CamPtr_GetNextImage(cam, 30000)
+        pixels = m._SWIG_ImgPtr_GetNDArray(img).copy()
+        m._SWIG_ImgPtr_Release(img)
+    finally:
+        m._SWIG_CamPtr_EndAcquisition(cam)
+    return pixels
+from_environment = frame0()
+sim.SetSensorNoise("501", True, 0.5, 2.5, 7)
+print((frame0() == from_environment).all())
+sim.SetSensorNoise("501", False, 0, 0, 0)
+print((frame0() == from_environment).all())
 m._SWIG_CamPtr_DeInit(cam)
 
 # files: every number in a header is plain digits
@@ -187,6 +205,7 @@ sim.ForceReleaseSystem()
         "-2001 1000.5",
         "['ExposureTime\\t1000.5']",
         "True 1000.5",
+        "True", "False",
         "a.pgm True", "b.pgm True", "c.png True", "d.tif True", "e.bmp True",
         "[b'P2', b'30 20', b'255']",
     ]
