@@ -5,6 +5,7 @@
 #include <set>
 
 #include "device/SimDevices.h"
+#include "genapi/Parse.h"
 
 namespace Corvantis
 {
@@ -120,9 +121,9 @@ namespace sim
         if (f.size() < 2 || f.size() > 3)
             CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER, ("Malformed sensor noise setting: " + text).c_str());
         char* end = nullptr;
-        n.shot = strtod(f[0].c_str(), &end);
+        n.shot = GenApi::Engine::StrToDouble(f[0].c_str(), &end);
         const bool shotOk = end && *end == 0 && !f[0].empty();
-        n.read = strtod(f[1].c_str(), &end);
+        n.read = GenApi::Engine::StrToDouble(f[1].c_str(), &end);
         const bool readOk = end && *end == 0 && !f[1].empty();
         bool seedOk = true;
         if (f.size() == 3)

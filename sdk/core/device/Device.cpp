@@ -14,6 +14,7 @@
 #include "device/Stream.h"
 #include "events/Events.h"
 #include "genapi/Engine.h"
+#include "genapi/Parse.h"
 #include "image/ChunkDataAccess.h"
 #include "imaging/Imaging.h"
 #include "sim/Descriptions.h"
@@ -323,9 +324,7 @@ namespace sim
             {
             case Sim::RegisterKind::Float:
             {
-                char buf[64];
-                std::snprintf(buf, sizeof buf, "%.17g", m_regs->GetFloat(address));
-                return std::string(s.feature) + " = " + buf;
+                return std::string(s.feature) + " = " + GenApi::Engine::FormatFloat(m_regs->GetFloat(address), 'g', 17);
             }
             case Sim::RegisterKind::String:
                 return std::string(s.feature) + " = \"" + m_regs->GetString(address, s.length) + "\"";

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "Errors.h"
+#include "Parse.h"
 
 namespace Corvantis
 {
@@ -269,7 +270,7 @@ namespace Engine
                 }
                 else
                 {
-                    double d = std::strtod(b, &end);
+                    double d = StrToDouble(b, &end);
                     if (end == b) Fail("bad number");
                     std::string lit(b, static_cast<size_t>(end - b));
                     bool isInt = lit.find_first_of(".eE") == std::string::npos;

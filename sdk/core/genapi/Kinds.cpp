@@ -1031,13 +1031,13 @@ namespace Engine
         {
             if (std::isnan(v)) Fail(GENICAM_ERR_OUT_OF_RANGE, "value is not a number");
             double mn = MinF(), mx = MaxF();
-            if (v < mn) Fail(GENICAM_ERR_OUT_OF_RANGE, "value " + std::to_string(v) + " is below the minimum " + std::to_string(mn));
-            if (v > mx) Fail(GENICAM_ERR_OUT_OF_RANGE, "value " + std::to_string(v) + " is above the maximum " + std::to_string(mx));
+            if (v < mn) Fail(GENICAM_ERR_OUT_OF_RANGE, "value " + ShortestFloat(v) + " is below the minimum " + ShortestFloat(mn));
+            if (v > mx) Fail(GENICAM_ERR_OUT_OF_RANGE, "value " + ShortestFloat(v) + " is above the maximum " + ShortestFloat(mx));
             if (m_hasValidSet)
             {
                 bool found = false;
                 for (double d : m_validSet) found = found || std::fabs(d - v) <= 1e-9 * std::max(1.0, std::fabs(d));
-                if (!found) Fail(GENICAM_ERR_OUT_OF_RANGE, "value " + std::to_string(v) + " is not in the set of valid values");
+                if (!found) Fail(GENICAM_ERR_OUT_OF_RANGE, "value " + ShortestFloat(v) + " is not in the set of valid values");
             }
             else if (m_inc.present)
             {
@@ -1046,7 +1046,7 @@ namespace Engine
                 {
                     double steps = (v - mn) / inc;
                     if (std::fabs(steps - std::round(steps)) > 1e-6)
-                        Fail(GENICAM_ERR_OUT_OF_RANGE, "value " + std::to_string(v) + " does not match the increment " + std::to_string(inc));
+                        Fail(GENICAM_ERR_OUT_OF_RANGE, "value " + ShortestFloat(v) + " does not match the increment " + ShortestFloat(inc));
                 }
             }
         }
@@ -1062,7 +1062,7 @@ namespace Engine
         {
             CheckReadable();
             double v = RawGet(IgnoreCache);
-            if (Verify && (v < MinF() || v > MaxF())) Fail(GENICAM_ERR_OUT_OF_RANGE, "current value " + std::to_string(v) + " is out of range");
+            if (Verify && (v < MinF() || v > MaxF())) Fail(GENICAM_ERR_OUT_OF_RANGE, "current value " + ShortestFloat(v) + " is out of range");
             return v;
         }
 
@@ -1082,10 +1082,7 @@ namespace Engine
         virtual std::string ValueText(bool Verify, bool IgnoreCache)
         {
             double v = GetChecked(Verify, IgnoreCache);
-            char buf[128];
-            const char* fmt = m_notation == fnFixed ? "%.*f" : m_notation == fnScientific ? "%.*e" : "%.*g";
-            std::snprintf(buf, sizeof buf, fmt, static_cast<int>(m_precision), v);
-            return buf;
+            return FormatFloat(v, m_notation == fnFixed ? 'f' : m_notation == fnScientific ? 'e' : 'g', static_cast<int>(m_precision));
         }
         virtual void ValueFromText(const std::string& text, bool Verify)
         {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Engine.h"
+#include "Parse.h"
 
 namespace Corvantis
 {
@@ -296,7 +297,7 @@ namespace Engine
         {
             if (s.empty()) return false;
             char* end = nullptr;
-            out = std::strtod(s.c_str(), &end);
+            out = StrToDouble(s.c_str(), &end);
             return end && *end == '\0';
         }
     } // namespace

@@ -1,10 +1,13 @@
 // Value texts of the node kinds: the strict readers behind FromString.
 #include "Parse.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <locale.h>
 
 namespace Corvantis
 {
@@ -34,6 +37,13 @@ namespace Engine
             }
             out = v;
             return true;
+        }
+
+        /** The "C" locale, made once and never freed: strtod_l reads through it. */
+        locale_t CLocale()
+        {
+            static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+            return c;
         }
 
         /** count groups of digits separated by sep, each of at most maxDigits digits and at most 255. */
@@ -93,11 +103,45 @@ namespace Engine
         if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
         char* end = nullptr;
         errno = 0;
-        double v = std::strtod(s.c_str(), &end);
+        double v = StrToDouble(s.c_str(), &end);
         if (end != s.c_str() + s.size()) return false;
         if (errno == ERANGE && std::isinf(v)) return false; // beyond the double range
         out = v;
         return true;
+    }
+
+    double StrToDouble(const char* s, char** end)
+    {
+        return strtod_l(s, end, CLocale());
+    }
+
+    std::string FormatFloat(double v, char style, int precision)
+    {
+        if (precision < 0) precision = 6;
+        const std::chars_format f = style == 'f' ? std::chars_format::fixed : style == 'e' ? std::chars_format::scientific : std::chars_format::general;
+        // Fixed notation of the largest double has 309 digits before the point.
+        char small[128];
+        std::to_chars_result r = std::to_chars(small, small + sizeof small, v, f, precision);
+        if (r.ec == std::errc()) return std::string(small, r.ptr);
+        std::string big(static_cast<size_t>(precision) + 400, '\0');
+        r = std::to_chars(&big[0], &big[0] + big.size(), v, f, precision);
+        big.resize(r.ec == std::errc() ? static_cast<size_t>(r.ptr - big.data()) : 0);
+        return big;
+    }
+
+    std::string ShortestFloat(double v)
+    {
+        char buf[64];
+        std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+        if (std::isfinite(v) && v != 0)
+        {
+            const char* e = std::find(buf, r.ptr, 'e');
+            const int exp = e == r.ptr ? 0 : std::atoi(e + 1);
+            if (exp >= -5 && exp < 16) r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+        }
+        else if (v == 0)
+            r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+        return std::string(buf, r.ptr);
     }
 } // namespace Engine
 } // namespace GenApi

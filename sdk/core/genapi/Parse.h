@@ -34,6 +34,28 @@ namespace Engine
      * for it reads as the nearest double. Out is left alone on false.
      */
     bool ParseFloatValue(const std::string& text, double& out);
+
+    /*
+     * Numbers in descriptions, formulas, value texts and the files the SDK writes
+     * use '.' as the decimal separator whatever locale the program set (a GUI
+     * toolkit often sets the user's, with ','): they are read and printed through
+     * the "C" locale, never through the process or thread locale, which is left
+     * alone.
+     */
+
+    /** strtod in the "C" locale. */
+    double StrToDouble(const char* s, char** end);
+
+    /** printf's "%.*f" (style 'f'), "%.*e" ('e') or "%.*g" ('g') of v in the "C" locale; a negative precision is 6. */
+    std::string FormatFloat(double v, char style, int precision);
+
+    /**
+     * The shortest text that reads back as exactly v, so two different values never
+     * print alike: plain digits for magnitudes from 1e-5 to below 1e16 ("48",
+     * "48.0000001", "0.0001"), an exponent otherwise ("1e+16", "5e-324"); "inf",
+     * "-inf", "nan".
+     */
+    std::string ShortestFloat(double v);
 } // namespace Engine
 } // namespace GenApi
 } // namespace Corvantis

@@ -13,6 +13,7 @@
 
 #include "CorvGenApi/SelectorSet.h"
 #include "genapi/Errors.h"
+#include "genapi/Parse.h"
 
 namespace Corvantis
 {
@@ -39,9 +40,7 @@ namespace GenApi
             if (IFloat* f = dynamic_cast<IFloat*>(node))
             {
                 // All digits: the display precision would lose part of the value.
-                char buf[64];
-                std::snprintf(buf, sizeof buf, "%.17g", f->GetValue());
-                text = buf;
+                text = Engine::FormatFloat(f->GetValue(), 'g', 17);
                 return true;
             }
             if (IInteger* i = dynamic_cast<IInteger*>(node))

@@ -1,0 +1,246 @@
+"""Numbers whatever the program's locale: a program (or the GUI toolkit it uses) may set
+a locale whose decimal separator is ','. Descriptions, formulas, value texts, option
+texts, feature bags and the files the SDK writes keep '.' all the same.
+
+Each check runs in a child interpreter that first sets a comma-decimal locale for
+everything (LC_ALL), as such a program does. The set-up (tools/setup.sh) generates
+de_DE.UTF-8; where the system has none, the test builds one into its own folder.
+
+Also here: a floating-point value out of range names both numbers in their shortest
+exact form, so two different numbers never read alike."""
+import os
+import shutil
+import sys
+import subprocess
+
+import pytest
+
+from conftest import run_python_lines
+
+HEAD = ('<RegisterDescription ModelName="M" VendorName="Third" SchemaMajorVersion="1" SchemaMinorVersion="1" '
+        'SchemaSubMinorVersion="0" xmlns="http://www.genicam.org/GenApi/Version_1_1">')
+
+# A description from elsewhere: fractions in every place a number goes.
+XML = HEAD + "".join([
+    '<Float Name="Exposure"><Value>12.25</Value><Min>0.5</Min><Max>48.0</Max><Inc>0.25</Inc>'
+    '<DisplayNotation>Fixed</DisplayNotation><DisplayPrecision>2</DisplayPrecision></Float>',
+    '<Float Name="Sci"><Value>1234.56</Value><DisplayNotation>Scientific</DisplayNotation>'
+    '<DisplayPrecision>3</DisplayPrecision></Float>',
+    '<Float Name="Auto"><Value>0.1</Value><Min>-1.5e300</Min><Max>1.5e300</Max></Float>',
+    '<Float Name="Wide"><Value>1e300</Value><Max>1.5e300</Max><DisplayNotation>Fixed</DisplayNotation>'
+    '<DisplayPrecision>60</DisplayPrecision></Float>',
+    '<Float Name="Tiny"><Value>0</Value><Min>-1e-300</Min><Max>2.5e-300</Max></Float>',
+    '<SwissKnife Name="Knife"><pVariable Name="E">Exposure</pVariable><Formula>E*1.5+0.25</Formula></SwissKnife>',
+    '<IntSwissKnife Name="IntKnife"><Formula>2.5*4</Formula></IntSwissKnife>',
+    '<Converter Name="Conv"><FormulaTo>FROM*0.5</FormulaTo><FormulaFrom>TO*2.0</FormulaFrom>'
+    '<pValue>Exposure</pValue></Converter>',
+    '<Enumeration Name="Mode"><EnumEntry Name="Slow"><Value>0</Value><NumericValue>2.5</NumericValue></EnumEntry>'
+    '<EnumEntry Name="Fast"><Value>1</Value><NumericValue>0.75</NumericValue></EnumEntry><Value>0</Value></Enumeration>',
+]) + "</RegisterDescription>"
+
+CANDIDATES = ("de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE", "fr_FR")
+
+PROBE = """
+import locale, sys
+for name in sys.argv[1:]:
+    try:
+        locale.setlocale(locale.LC_ALL, name)
+    except locale.Error:
+        continue
+    if locale.localeconv()["decimal_point"] == ",":
+        print(name)
+        break
+"""
+
+
+def _probe(env):
+    p = subprocess.run([sys.executable, "-c", PROBE, *CANDIDATES], capture_output=True, text=True, env=env, timeout=60)
+    return p.stdout.strip()
+
+
+@pytest.fixture(scope="module")
+def comma_env(tmp_path_factory):
+    """Environment and locale name of children that run in a comma-decimal locale."""
+    env = dict(os.environ)
+    name = _probe(env)
+    if not name:
+        # No such locale installed: build one where only these children look.
+        localedef = shutil.which("localedef")
+        assert localedef, "no comma-decimal locale and no localedef: run tools/setup.sh"
+        folder = tmp_path_factory.mktemp("locales")
+        subprocess.run([localedef, "-i", "de_DE", "-f", "UTF-8", str(folder / "de_DE.UTF-8")], check=False,
+                       capture_output=True, timeout=300)
+        env["LOCPATH"] = str(folder)
+        name = _probe(env)
+    assert name, "no locale with ',' as decimal separator could be set: run tools/setup.sh"
+    return env, name
+
+
+def run_comma(comma_env, body, extra_env=None):
+    env, name = comma_env
+    if extra_env:
+        env = dict(env, **extra_env)
+    code = f"""
+import locale
+locale.setlocale(locale.LC_ALL, {name!r})
+assert locale.localeconv()["decimal_point"] == ","
+from PyCorv import _PyCorv as m, _sim as sim
+E = m.CorvantisException
+XML = {XML!r}
+def refused(fn, *args):
+    try:
+        fn(*args)
+    except E as e:
+        return e.errorcode
+    return None
+""" + body
+    return run_python_lines(code, timeout=180, env=env)
+
+
+def test_a_description_of_another_vendor_loads_and_its_numbers_read_and_print_with_a_point(comma_env):
+    lines = run_comma(comma_env, """
+nm = m.new_NodeMap()
+m.NodeMap_LoadXMLFromString(nm, XML)
+node = lambda n: m.NodeMap_GetNode(nm, n)
+val = lambda n: sim.AsValue(node(n))
+text = lambda n: m.IValue_ToString(val(n))
+flt = lambda n: sim.AsFloat(node(n))
+print(text("Exposure"), m.IFloat_GetMin(flt("Exposure")), m.IFloat_GetMax(flt("Exposure")), m.IFloat_GetInc(flt("Exposure")))
+m.IValue_FromString(val("Exposure"), "6.0")
+print(text("Exposure"))
+m.IValue_FromString(val("Exposure"), " 6.5 ")
+print(text("Exposure"), text("Knife"), text("Conv"))
+# the locale's own form is no number here
+print(refused(m.IValue_FromString, val("Exposure"), "6,75"), text("Exposure"))
+print(refused(m.IValue_FromString, val("Auto"), "1,5e3"))
+m.IValue_FromString(val("Conv"), "20.5")
+print(text("Exposure"), text("Conv"))
+print(text("Sci"), text("Auto"), text("IntKnife"))
+m.IValue_FromString(val("Auto"), "-2.5e-3")
+print(text("Auto"))
+wide = text("Wide")
+print(float(wide) == 1e300, len(wide))
+mode = m.IEnumeration_GetEntryByName(sim.AsEnumeration(node("Mode")), "Fast")
+print(m.IEnumEntry_GetNumericValue(mode))
+""")
+    assert lines == [
+        "12.25 0.5 48.0 0.25",
+        "6.00",
+        "6.50 10 13",
+        "-2001 6.50",
+        "-2001",
+        "10.25 20.5",
+        "1.235e+03 0.1 10",
+        "-0.0025",
+        # every digit of a long fixed text: 301 before the point, 60 after
+        "True 362",
+        "0.75",
+    ]
+
+
+def test_camera_init_features_noise_option_bag_and_files(comma_env, tmp_path):
+    lines = run_comma(comma_env, f"""
+import numpy as np
+from PIL import Image
+sim.ForceReleaseSystem()
+sim.SetStartupCameras("CV-SIM-M13,501")
+system = m.System_GetInstance()
+sim.ResetStartupCameras()
+cams = m._SWIG_SysPtr_GetCameras(system)
+cam = m.CameraList_GetByIndex(cams, 0)
+m.CameraList_Clear(cams)
+m._SWIG_CamPtr_Init(cam)
+nodemap = m._SWIG_CamPtr_GetNodeMap(cam)
+val = lambda n: sim.AsValue(m.INodeMap_GetNode(nodemap, n))
+exposure = sim.AsFloat(m.INodeMap_GetNode(nodemap, "ExposureTime"))
+m.IValue_FromString(val("ExposureTime"), "1000.5")
+print(m.IFloat_GetValue(exposure), "," in m.IValue_ToString(val("ExposureTime")))
+print(refused(m.IValue_FromString, val("ExposureTime"), "2000,5"), m.IFloat_GetValue(exposure))
+
+# a feature bag of the camera: fractions with a point, read back in the same locale
+bag = sim.NewFeatureBag()
+m.CFeatureBag_StoreToBag(bag, nodemap)
+line = [l for l in sim.BagText(bag).splitlines() if l.startswith("ExposureTime\\t")]
+print(line)
+m.IValue_FromString(val("ExposureTime"), "3000")
+print(m.CFeatureBag_LoadFromBag(bag, nodemap), m.IFloat_GetValue(exposure))
+
+# the sensor noise setting of the environment ("0.5,2.5,7"): frame 0 as with those numbers set directly
+def frame0():
+    for name, v in (("TestPattern", "Off"), ("AcquisitionFrameRate", "200"), ("ExposureTime", "10000")):
+        m.IValue_FromString(val(name), v)
+    m._SWIG_CamPtr_BeginAcquisition(cam)
+    try:
+        img = m._SWIG_CamPtr_GetNextImage(cam, 30000)
+        pixels = m._SWIG_ImgPtr_GetNDArray(img).copy()
+        m._SWIG_ImgPtr_Release(img)
+    finally:
+        m._SWIG_CamPtr_EndAcquisition(cam)
+    return pixels
+from_environment = frame0()
+sim.SetSensorNoise("501", True, 0.5, 2.5, 7)
+print((frame0() == from_environment).all())
+sim.SetSensorNoise("501", False, 0, 0, 0)
+print((frame0() == from_environment).all())
+m._SWIG_CamPtr_DeInit(cam)
+
+# files: every number in a header is plain digits
+mono = (np.arange(30 * 20) % 251).astype(np.uint8).reshape(20, 30)
+img = m.Image_Create(30, 20, 0, 0, 0, mono)
+for name in ("a.pgm", "b.pgm", "c.png", "d.tif", "e.bmp"):
+    path = {str(tmp_path)!r} + "/" + name
+    if name == "b.pgm":
+        option = m.new_PGMOption()
+        m.PGMOption_binaryFile_set(option, False)
+        m._SWIG_ImgPtr_Save(img, path, option)
+    else:
+        m._SWIG_ImgPtr_Save(img, path)
+    with Image.open(path) as f:
+        print(name, np.array_equal(np.asarray(f.convert("L")), mono))
+print(open({str(tmp_path)!r} + "/b.pgm", "rb").read().split(b"\\n")[:3])
+sim.ForceReleaseSystem()
+""", extra_env={"CORV_SIM_NOISE": "0.5,2.5,7"})
+    assert lines == [
+        "1000.5 False",
+        "-2001 1000.5",
+        "['ExposureTime\\t1000.5']",
+        "True 1000.5",
+        "True", "False",
+        "a.pgm True", "b.pgm True", "c.png True", "d.tif True", "e.bmp True",
+        "[b'P2', b'30 20', b'255']",
+    ]
+
+
+OUT_OF_RANGE_XML = HEAD + "".join([
+    '<Float Name="F"><Value>1</Value><Min>-0.1</Min><Max>48.0</Max></Float>',
+    '<Float Name="Big"><Value>1</Value><Min>-1e20</Min><Max>123456789.125</Max></Float>',
+    '<Float Name="Small"><Value>0</Value><Min>0.0001</Min><Max>1e-3</Max></Float>',
+]) + "</RegisterDescription>"
+
+
+# (node, value, the text of the refusal): numbers only a digit apart read apart
+OUT_OF_RANGE = [
+    ("F", 48.0000001, "value 48.0000001 is above the maximum 48"),
+    ("F", 48.00000000000001, "value 48.00000000000001 is above the maximum 48"),
+    ("F", -0.10000000000000002, "value -0.10000000000000002 is below the minimum -0.1"),
+    ("Big", 123456789.12500001, "value 123456789.12500001 is above the maximum 123456789.125"),
+    ("Big", -1.0000000000000002e20, "value -1.0000000000000002e+20 is below the minimum -1e+20"),
+    ("Small", 9.999999999999999e-05, "value 0.00009999999999999999 is below the minimum 0.0001"),
+    ("Small", 1e300, "value 1e+300 is above the maximum 0.001"),
+]
+
+
+@pytest.mark.parametrize("name,value,text", OUT_OF_RANGE)
+def test_a_float_out_of_range_names_both_numbers_exactly(corv, simext, name, value, text):
+    nm = corv.new_NodeMap()
+    corv.NodeMap_LoadXMLFromString(nm, OUT_OF_RANGE_XML)
+    node = simext.AsFloat(corv.NodeMap_GetNode(nm, name))
+    before = corv.IFloat_GetValue(node)
+    with pytest.raises(corv.CorvantisException) as info:
+        corv.IFloat_SetValue(node, value)
+    assert info.value.errorcode == -2002
+    assert text in str(info.value), str(info.value)
+    assert corv.IFloat_GetValue(node) == before
+    # both numbers read back as exactly the values compared
+    words = text.split()
+    assert float(words[1]) == value
