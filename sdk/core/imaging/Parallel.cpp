@@ -43,13 +43,20 @@ namespace Imaging
         // Each thread a job is spread over gets at least this much work, so that a
         // small frame takes as many threads as pay for themselves.
         const uint64_t kMinThreadWork = 48 * 1024;
+        // Bands per thread: a thread slowed by other work is made up for by the others.
+        const uint64_t kBandsPerThread = 4;
         // A band holds at least this much work, so that its start-up stays small.
         const uint64_t kMinBandWork = 16 * 1024;
         const unsigned kMaxThreads = 64;
         // How long a worker stays awake after its last band, and how long the
-        // submitter waits awake for the last band of its job.
+        // submitter waits awake for the last band of its job.  Past kPauseSpin a
+        // waiting thread gives its processor to any other thread that is ready to
+        // run: on a busy machine a spinning thread would otherwise hold up the very
+        // thread it waits for, or its own process's other work.  A waiting thread
+        // looks at the clock every 32 rounds, and from then on yields at each look.
         const std::chrono::microseconds kWorkerSpin{200};
-        const std::chrono::microseconds kSubmitterSpin{100};
+        const std::chrono::microseconds kSubmitterSpin{200};
+        const std::chrono::microseconds kPauseSpin{20};
 
         // The claim word: generation (16 bits) | bands (24 bits) | next band (24 bits).
         const unsigned kFieldBits = 24;
@@ -244,13 +251,23 @@ namespace Imaging
 
             void WaitForEnd(uint32_t bands)
             {
-                const Clock::time_point until = Clock::now() + kSubmitterSpin;
+                const Clock::time_point start = Clock::now();
+                const Clock::time_point yieldFrom = start + kPauseSpin, until = start + kSubmitterSpin;
                 for (unsigned i = 1;; ++i)
                 {
                     if (m_done.ended.load(std::memory_order_acquire) == bands)
                         return;
-                    if (i % 32 == 0 && Clock::now() >= until)
-                        break;
+                    if (i % 32 == 0)
+                    {
+                        const Clock::time_point now = Clock::now();
+                        if (now >= until)
+                            break;
+                        if (now >= yieldFrom)
+                        {
+                            sched_yield();
+                            continue;
+                        }
+                    }
                     Relax();
                 }
                 m_done.waiting.store(1, std::memory_order_seq_cst);
@@ -281,9 +298,20 @@ namespace Imaging
                         idleSince = Clock::now();
                         continue;
                     }
-                    if (i % 32 != 0 || Clock::now() - idleSince < kWorkerSpin)
+                    if (i % 32 != 0)
                     {
                         Relax();
+                        continue;
+                    }
+                    const auto idle = Clock::now() - idleSince;
+                    if (idle < kPauseSpin)
+                    {
+                        Relax();
+                        continue;
+                    }
+                    if (idle < kWorkerSpin)
+                    {
+                        sched_yield();
                         continue;
                     }
                     // Asleep until a submitter sees this sleeper; it looks after publishing its job.
@@ -355,7 +383,7 @@ namespace Imaging
             // as many threads as the work pays for, a few bands each, so that a
             // thread slowed by other work is made up for
             const uint64_t useful = std::max<uint64_t>(std::min<uint64_t>(pool->threads, work / kMinThreadWork), 2);
-            uint64_t bands = std::min<uint64_t>(4 * useful, work / kMinBandWork);
+            uint64_t bands = std::min<uint64_t>(kBandsPerThread * useful, work / kMinBandWork);
             bands = std::max<uint64_t>(std::min<uint64_t>(bands, rows), 2);
             bandRows = static_cast<uint32_t>((rows + bands - 1) / bands);
             helpers = static_cast<unsigned>(useful - 1);
