@@ -160,13 +160,11 @@ namespace Imaging
                 const uint64_t generation = GenerationOf(m_claim.word.load(std::memory_order_relaxed)) + 1;
                 m_claim.word.store((generation << (2 * kFieldBits)) | (uint64_t(bands) << kFieldBits),
                                    std::memory_order_seq_cst);
-                // Only sleepers need a call into the kernel; the others are spinning.
-                const uint32_t sleepers = m_sleep.sleepers.load(std::memory_order_seq_cst);
-                if (sleepers > 0 && helpers > 0)
-                {
-                    m_sleep.seq.fetch_add(1, std::memory_order_seq_cst);
-                    FutexWake(m_sleep.seq, static_cast<int>(std::min<uint32_t>(sleepers, helpers)));
-                }
+                // Only sleepers need a call into the kernel; the others are spinning.  The
+                // submitter wakes one and goes to work; each worker woken wakes two more
+                // while the job has helpers to spare, so no thread makes many such calls.
+                m_sleep.budget.store(helpers, std::memory_order_seq_cst);
+                WakeSleepers(1);
                 while (RunOneBand())
                 {
                 }
@@ -199,6 +197,7 @@ namespace Imaging
             {
                 std::atomic<uint32_t> sleepers{0}; // workers asleep or about to be
                 std::atomic<uint32_t> seq{0};      // the futex word sleepers wait on; bumped to wake them
+                std::atomic<uint32_t> budget{0};   // sleepers the current job may still wake
             };
             struct alignas(64) BusyLine
             {
@@ -281,6 +280,22 @@ namespace Imaging
                 m_done.waiting.store(0, std::memory_order_relaxed);
             }
 
+            /** Wakes up to `most` sleepers, as far as the job's budget and its bands left allow. */
+            void WakeSleepers(uint32_t most)
+            {
+                if (m_sleep.sleepers.load(std::memory_order_seq_cst) == 0 || !HasWork())
+                    return;
+                uint32_t budget = m_sleep.budget.load(std::memory_order_relaxed), take;
+                do
+                {
+                    take = std::min(budget, most);
+                    if (take == 0)
+                        return;
+                } while (!m_sleep.budget.compare_exchange_weak(budget, budget - take, std::memory_order_relaxed));
+                m_sleep.seq.fetch_add(1, std::memory_order_seq_cst);
+                FutexWake(m_sleep.seq, static_cast<int>(take));
+            }
+
             bool HasWork() const
             {
                 const uint64_t w = m_claim.word.load(std::memory_order_seq_cst);
@@ -320,6 +335,7 @@ namespace Imaging
                     if (!HasWork())
                         FutexWait(m_sleep.seq, seq);
                     m_sleep.sleepers.fetch_sub(1, std::memory_order_seq_cst);
+                    WakeSleepers(2);
                     idleSince = Clock::now();
                 }
             }
