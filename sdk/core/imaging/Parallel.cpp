@@ -53,10 +53,13 @@ namespace Imaging
         // waiting thread gives its processor to any other thread that is ready to
         // run: on a busy machine a spinning thread would otherwise hold up the very
         // thread it waits for, or its own process's other work.  A waiting thread
-        // looks at the clock every 32 rounds, and from then on yields at each look.
+        // looks at the clock every 32 rounds, and from then on yields at each look;
+        // once a yield shows the processor in demand, it sleeps at once.
         const std::chrono::microseconds kWorkerSpin{200};
         const std::chrono::microseconds kSubmitterSpin{200};
         const std::chrono::microseconds kPauseSpin{20};
+        // A yield that took this long gave the processor to another thread.
+        const std::chrono::microseconds kContended{30};
 
         // The claim word: generation (16 bits) | bands (24 bits) | next band (24 bits).
         const unsigned kFieldBits = 24;
@@ -81,6 +84,18 @@ namespace Imaging
 #elif defined(__aarch64__)
             asm volatile("yield" ::: "memory");
 #endif
+        }
+
+        /**
+         * Gives the processor to any other thread ready to run on it; false when one
+         * did run for a while: the processor is in demand, and a thread that waits
+         * there had better sleep (the scheduler then also runs it sooner once woken).
+         */
+        bool YieldBriefly()
+        {
+            const Clock::time_point before = Clock::now();
+            sched_yield();
+            return Clock::now() - before < kContended;
         }
 
         static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t), "futex words are plain 32-bit words");
@@ -263,7 +278,8 @@ namespace Imaging
                             break;
                         if (now >= yieldFrom)
                         {
-                            sched_yield();
+                            if (!YieldBriefly())
+                                break; // the processor is in demand: sleep
                             continue;
                         }
                     }
@@ -326,7 +342,8 @@ namespace Imaging
                     }
                     if (idle < kWorkerSpin)
                     {
-                        sched_yield();
+                        if (!YieldBriefly())
+                            idleSince = Clock::now() - kWorkerSpin; // the processor is in demand: sleep
                         continue;
                     }
                     // Asleep until a submitter sees this sleeper; it looks after publishing its job.
