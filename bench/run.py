@@ -20,6 +20,10 @@
    camera's frame rate (>= 0.95), and page faults per frame; the same with
    Convert(BGR8) and with GetNDArray of the raw frame; and the conversion alone of a
    2448x2048 frame on 2 cores (>= 30 fps)
+6. Conversions against cv2.cvtColor at 640x480 and 2448x2048 on 1 core, 2 cores and
+   all cores (a child process bound to them), both libraries at their default threads
+   (ratio = their time / ours, medians of runs taken alternately)   (>= 1.0):
+   RGB8 -> BGR8, Mono8 -> RGB8, RGB8 -> Mono8, BayerRG8 -> RGB8 HQ_LINEAR
 
 The camera is configured through node pointers (CValuePtr, CFloatPtr); the node
 read goes through a CIntegerPtr.  The peers (opencv-python-headless, Pillow) are
@@ -297,6 +301,66 @@ def acquisition_on_two_cores():
     return int(w), int(h), float(camera_fps), loops, float(frame_fps), int(threads)
 
 
+# ---------------------------------------------------------------------------
+# 6. Conversions at 1, 2 and all cores against cv2.cvtColor
+# ---------------------------------------------------------------------------
+
+SCALING_SIZES = [(640, 480), (2448, 2048)]
+
+
+def scaling_child(cores, repeat=15):
+    """Run in a child bound to its first `cores` processors: one line per conversion and size."""
+    os.sched_setaffinity(0, sorted(os.sched_getaffinity(0))[:cores])
+    import cv2
+    from PyCorv import _sim as sim
+
+    rgb_full, bayer_full = frame_data()
+    convert = m._SWIG_ImgPtr_Convert
+    print("threads", len(os.sched_getaffinity(0)), sim.ImagingThreads(), cv2.getNumThreads())
+    for w, h in SCALING_SIZES:
+        rgb = np.ascontiguousarray(rgb_full[:h, :w])
+        mono = np.ascontiguousarray(rgb[..., 1])
+        bayer = np.ascontiguousarray(bayer_full[:h, :w])
+        img_rgb = m.Image_Create(w, h, 0, 0, PF_RGB8, rgb)
+        img_mono = m.Image_Create(w, h, 0, 0, PF_MONO8, mono)
+        img_bayer = m.Image_Create(w, h, 0, 0, PF_BAYERRG8, bayer)
+        for name, img, pf, alg, src, code in [
+                ("RGB8 -> BGR8", img_rgb, PF_BGR8, m.DEFAULT, rgb, cv2.COLOR_RGB2BGR),
+                ("Mono8 -> RGB8", img_mono, PF_RGB8, m.DEFAULT, mono, cv2.COLOR_GRAY2RGB),
+                ("RGB8 -> Mono8", img_rgb, PF_MONO8, m.DEFAULT, rgb, cv2.COLOR_RGB2GRAY),
+                ("BayerRG8 -> RGB8 HQ_LINEAR", img_bayer, PF_RGB8, m.HQ_LINEAR, bayer, cv2.COLOR_BayerRG2RGB)]:
+            ours = lambda: convert(img, pf, alg)
+            peer = lambda: cv2.cvtColor(src, code)
+            # each run some 5 ms long, warmed up first
+            number = max(1, int(0.005 / max(timeit.timeit(ours, number=3) / 3, 1e-7)))
+            timeit.timeit(peer, number=number)
+            t_ours, t_peer = [], []
+            for _ in range(repeat):
+                t_ours.append(timeit.timeit(ours, number=number) / number)
+                t_peer.append(timeit.timeit(peer, number=number) / number)
+            print("row", w, h, name.replace(" ", "_"), sorted(t_ours)[repeat // 2], sorted(t_peer)[repeat // 2])
+
+
+def conversion_scaling():
+    """{cores: (our threads, cvtColor's threads, rows)} for 1, 2 and all cores."""
+    all_cores = len(os.sched_getaffinity(0))
+    out = {}
+    for cores in sorted({1, min(2, all_cores), all_cores}):
+        r = subprocess.run([sys.executable, os.path.abspath(__file__), "--scaling-child", str(cores)],
+                           capture_output=True, text=True, timeout=600)
+        if r.returncode != 0:
+            raise RuntimeError(r.stderr.strip()[-2000:])
+        rows, threads = [], None
+        for line in r.stdout.split("\n"):
+            f = line.split()
+            if f and f[0] == "threads":
+                threads = (int(f[2]), int(f[3]))
+            elif f and f[0] == "row":
+                rows.append(("%s %sx%s" % (f[3].replace("_", " "), f[1], f[2]), float(f[4]), float(f[5])))
+        out[cores] = (threads, rows)
+    return out
+
+
 def main():
     print("PyCorv benchmarks (ratios; aims in brackets)")
     print("1. GetNDArray against ndarray.copy() of the same bytes  [>= 0.8]")
@@ -332,7 +396,17 @@ def main():
         print("   GetNextImage -> %-26s -> Release  %.2f   (%.1f fps, %.1f page faults per frame)"
               % (step, fps / camera_fps, fps, faults))
     print("   BayerRG8 -> RGB8 of a 2448x2048 frame: %.1f fps  [>= 30]" % frame_fps)
+    scaling = conversion_scaling()
+    print("6. conversions against cv2.cvtColor on 1, 2 and all cores, both at their default threads; "
+          "ratio = cvtColor time / ours, medians  [>= 1.0]")
+    for cores, ((ours_threads, cv_threads), rows) in sorted(scaling.items()):
+        print("   %d core%s (our threads %d, cvtColor's %d)" % (cores, "" if cores == 1 else "s", ours_threads,
+                                                              cv_threads))
+        for name, ours, peer in rows:
+            print("     %-38s %9.1f us %9.1f us %7.2f %6s" % (name, ours * 1e6, peer * 1e6, peer / ours, "[1.0]"))
 
 
 if __name__ == "__main__":
+    if len(sys.argv) == 3 and sys.argv[1] == "--scaling-child":
+        sys.exit(scaling_child(int(sys.argv[2])))
     sys.exit(main())

@@ -1,14 +1,31 @@
-// The imaging thread pool: a queue of jobs, each split in row bands that the
-// workers and the submitting thread take one at a time.
+// The imaging thread pool: one job at a time, split in row bands that the
+// workers and the submitting thread claim one by one.
+//
+// A band is claimed by one compare-and-swap on a single word that holds the
+// job's generation, its number of bands and the next band to hand out; the
+// job's description is written before that word and read only by a thread
+// that has claimed a band of it, so no lock guards it.  The job ends when its
+// own counter of ended bands reaches the number of bands.
+//
+// Workers spin for a short while after their last band, so that a caller
+// converting frame after frame finds them awake, then sleep on a futex.  The
+// submitter wakes only sleeping workers, takes bands itself, then spins
+// briefly on the end of the job before it sleeps too.  While the pool runs one
+// job, another thread that submits runs its own bands alone (a band that
+// submits runs its rows at once, as on a worker).
+//
+// Each word that threads write is on a cache line of its own.
 #include "imaging/Parallel.h"
 
+#include <linux/futex.h>
 #include <sched.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <deque>
+#include <chrono>
+#include <climits>
 #include <exception>
 #include <mutex>
 #include <new>
@@ -22,25 +39,76 @@ namespace Imaging
     {
         // Below this many pixel-sized steps a job runs on the calling thread: the
         // hand-over costs more than it saves.
-        const uint64_t kMinParallelWork = 192 * 1024;
+        const uint64_t kMinParallelWork = 96 * 1024;
+        // Each thread a job is spread over gets at least this much work, so that a
+        // small frame takes as many threads as pay for themselves.
+        const uint64_t kMinThreadWork = 48 * 1024;
+        // Bands per thread: a thread slowed by other work is made up for by the others.
+        const uint64_t kBandsPerThread = 4;
         // A band holds at least this much work, so that its start-up stays small.
-        const uint64_t kMinBandWork = 32 * 1024;
+        const uint64_t kMinBandWork = 16 * 1024;
         const unsigned kMaxThreads = 64;
+        // How long a worker stays awake after its last band, and how long the
+        // submitter waits awake for the last band of its job.  Past kPauseSpin a
+        // waiting thread gives its processor to any other thread that is ready to
+        // run: on a busy machine a spinning thread would otherwise hold up the very
+        // thread it waits for, or its own process's other work.  A waiting thread
+        // looks at the clock every 32 rounds, and from then on yields at each look;
+        // once a yield shows the processor in demand, it sleeps at once.
+        const std::chrono::microseconds kWorkerSpin{200};
+        const std::chrono::microseconds kSubmitterSpin{200};
+        const std::chrono::microseconds kPauseSpin{20};
+        // A yield that took this long gave the processor to another thread.
+        const std::chrono::microseconds kContended{30};
+
+        // The claim word: generation (16 bits) | bands (24 bits) | next band (24 bits).
+        const unsigned kFieldBits = 24;
+        const uint64_t kFieldMask = (uint64_t(1) << kFieldBits) - 1;
+        const uint32_t kMaxBands = static_cast<uint32_t>(kFieldMask);
+
+        inline uint32_t NextOf(uint64_t w) { return static_cast<uint32_t>(w & kFieldMask); }
+        inline uint32_t BandsOf(uint64_t w) { return static_cast<uint32_t>((w >> kFieldBits) & kFieldMask); }
+        inline uint64_t GenerationOf(uint64_t w) { return w >> (2 * kFieldBits); }
 
         thread_local bool t_inWorker = false;
         thread_local bool t_direct = true;
         thread_local uint32_t t_bandRows = 0;
         thread_local bool t_vector = true;
 
-        struct Job
+        using Clock = std::chrono::steady_clock;
+
+        inline void Relax()
         {
-            void (*call)(void*, uint32_t, uint32_t);
-            void* ctx;
-            uint32_t rows, bandRows, bands;
-            uint32_t next = 0;     // next band to hand out
-            uint32_t finished = 0; // bands ended (run, failed or skipped)
-            std::exception_ptr error;
-        };
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#elif defined(__aarch64__)
+            asm volatile("yield" ::: "memory");
+#endif
+        }
+
+        /**
+         * Gives the processor to any other thread ready to run on it; false when one
+         * did run for a while: the processor is in demand, and a thread that waits
+         * there had better sleep (the scheduler then also runs it sooner once woken).
+         */
+        bool YieldBriefly()
+        {
+            const Clock::time_point before = Clock::now();
+            sched_yield();
+            return Clock::now() - before < kContended;
+        }
+
+        static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t), "futex words are plain 32-bit words");
+
+        void FutexWait(std::atomic<uint32_t>& word, uint32_t expected)
+        {
+            syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
+        }
+
+        void FutexWake(std::atomic<uint32_t>& word, int count)
+        {
+            syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_PRIVATE, count, nullptr, nullptr, 0);
+        }
 
         unsigned CountProcessors()
         {
@@ -63,108 +131,229 @@ namespace Imaging
             /** Starts the workers; false when none could be started (the caller then works alone). */
             bool Start()
             {
-                std::lock_guard<std::mutex> g(m_lock);
-                if (m_started)
-                    return m_workers > 0;
-                m_started = true;
-                for (unsigned i = 1; i < threads; ++i)
+                if (m_ready.load(std::memory_order_acquire))
+                    return m_workers.load(std::memory_order_relaxed) > 0;
+                std::lock_guard<std::mutex> g(m_startLock);
+                if (!m_ready.load(std::memory_order_relaxed))
                 {
-                    try
+                    unsigned started = 0;
+                    for (unsigned i = 1; i < threads; ++i)
                     {
-                        std::thread(&Pool::Work, this).detach();
-                        ++m_workers;
+                        try
+                        {
+                            std::thread(&Pool::Work, this).detach();
+                            ++started;
+                        }
+                        catch (...)
+                        {
+                            break; // fewer workers: the jobs still end
+                        }
                     }
-                    catch (...)
-                    {
-                        break; // fewer workers: the jobs still end
-                    }
+                    m_workers.store(started, std::memory_order_relaxed);
+                    m_ready.store(true, std::memory_order_release);
                 }
-                return m_workers > 0;
+                return m_workers.load(std::memory_order_relaxed) > 0;
             }
 
-            void Run(Job& job)
+            /**
+             * Runs the job's bands on the pool, the calling thread included; false
+             * (nothing run) when the pool runs another job.
+             */
+            bool Run(void (*call)(void*, uint32_t, uint32_t), void* ctx, uint32_t rows, uint32_t bandRows,
+                     uint32_t bands, unsigned helpers, std::exception_ptr& error)
             {
-                std::unique_lock<std::mutex> g(m_lock);
-                m_queue.push_back(&job);
-                g.unlock();
-                m_wake.notify_all();
-                g.lock();
-                // the submitting thread takes bands too, then waits for the rest
-                uint32_t band;
-                while (Claim(job, band))
+                if (m_busy.flag.exchange(true, std::memory_order_acquire))
+                    return false;
+                // Every band of the previous job has ended: nobody reads the description now.
+                m_job.call = call;
+                m_job.ctx = ctx;
+                m_job.rows = rows;
+                m_job.bandRows = bandRows;
+                m_job.failed.store(false, std::memory_order_relaxed);
+                m_job.error = nullptr;
+                m_done.ended.store(0, std::memory_order_relaxed);
+                const uint64_t generation = GenerationOf(m_claim.word.load(std::memory_order_relaxed)) + 1;
+                m_claim.word.store((generation << (2 * kFieldBits)) | (uint64_t(bands) << kFieldBits),
+                                   std::memory_order_seq_cst);
+                // Only sleepers need a call into the kernel; the others are spinning.  The
+                // submitter wakes one and goes to work; each worker woken wakes two more
+                // while the job has helpers to spare, so no thread makes many such calls.
+                m_sleep.budget.store(helpers, std::memory_order_seq_cst);
+                WakeSleepers(1);
+                while (RunOneBand())
                 {
-                    g.unlock();
-                    RunBand(job, band);
-                    g.lock();
                 }
-                m_done.wait(g, [&] { return job.finished == job.bands; });
-                Remove(job);
+                WaitForEnd(bands);
+                error = std::move(m_job.error);
+                m_job.error = nullptr;
+                m_busy.flag.store(false, std::memory_order_release);
+                return true;
             }
 
           private:
-            std::mutex m_lock;
-            std::condition_variable m_wake, m_done;
-            std::deque<Job*> m_queue;
-            bool m_started = false;
-            unsigned m_workers = 0;
-
-            // Called with m_lock held.
-            bool Claim(Job& job, uint32_t& band)
+            struct alignas(64) ClaimLine
             {
-                while (job.next < job.bands)
+                std::atomic<uint64_t> word{0};
+            };
+            struct alignas(64) JobLine
+            {
+                void (*call)(void*, uint32_t, uint32_t) = nullptr;
+                void* ctx = nullptr;
+                uint32_t rows = 0, bandRows = 0;
+                std::atomic<bool> failed{false}; // a band threw: the bands not yet started are skipped
+                std::exception_ptr error;        // the first band's exception; written by the thread that set `failed`
+            };
+            struct alignas(64) DoneLine
+            {
+                std::atomic<uint32_t> ended{0};   // bands of the job that have ended (run, failed or skipped)
+                std::atomic<uint32_t> waiting{0}; // the submitter sleeps on `ended`
+            };
+            struct alignas(64) SleepLine
+            {
+                std::atomic<uint32_t> sleepers{0}; // workers asleep or about to be
+                std::atomic<uint32_t> seq{0};      // the futex word sleepers wait on; bumped to wake them
+                std::atomic<uint32_t> budget{0};   // sleepers the current job may still wake
+            };
+            struct alignas(64) BusyLine
+            {
+                std::atomic<bool> flag{false}; // a submitter owns the job slot
+            };
+
+            ClaimLine m_claim;
+            JobLine m_job;
+            DoneLine m_done;
+            SleepLine m_sleep;
+            BusyLine m_busy;
+            std::mutex m_startLock;
+            std::atomic<bool> m_ready{false};
+            std::atomic<unsigned> m_workers{0};
+
+            /** Claims and runs one band of the current job; false when none is left. */
+            bool RunOneBand()
+            {
+                uint64_t w = m_claim.word.load(std::memory_order_acquire);
+                for (;;)
                 {
-                    band = job.next++;
-                    if (!job.error)
-                        return true;
-                    if (++job.finished == job.bands) // a band failed: the rest is skipped
-                        m_done.notify_all();
+                    if (NextOf(w) >= BandsOf(w))
+                        return false;
+                    if (m_claim.word.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel,
+                                                           std::memory_order_acquire))
+                        break;
                 }
-                Remove(job);
-                return false;
+                const uint32_t band = NextOf(w), bands = BandsOf(w);
+                // The band is ours: until it is counted as ended the job stays as it is.
+                if (!m_job.failed.load(std::memory_order_relaxed))
+                {
+                    const uint32_t first = band * m_job.bandRows;
+                    const uint32_t last = std::min(m_job.rows, first + m_job.bandRows);
+                    try
+                    {
+                        m_job.call(m_job.ctx, first, last);
+                    }
+                    catch (...)
+                    {
+                        if (!m_job.failed.exchange(true, std::memory_order_acq_rel))
+                            m_job.error = std::current_exception();
+                    }
+                }
+                // After this the job may be gone: nothing of it is read again.
+                if (m_done.ended.fetch_add(1, std::memory_order_seq_cst) + 1 == bands &&
+                    m_done.waiting.load(std::memory_order_seq_cst))
+                    FutexWake(m_done.ended, INT_MAX);
+                return true;
             }
 
-            void Remove(Job& job)
+            void WaitForEnd(uint32_t bands)
             {
-                auto it = std::find(m_queue.begin(), m_queue.end(), &job);
-                if (it != m_queue.end())
-                    m_queue.erase(it);
+                const Clock::time_point start = Clock::now();
+                const Clock::time_point yieldFrom = start + kPauseSpin, until = start + kSubmitterSpin;
+                for (unsigned i = 1;; ++i)
+                {
+                    if (m_done.ended.load(std::memory_order_acquire) == bands)
+                        return;
+                    if (i % 32 == 0)
+                    {
+                        const Clock::time_point now = Clock::now();
+                        if (now >= until)
+                            break;
+                        if (now >= yieldFrom)
+                        {
+                            if (!YieldBriefly())
+                                break; // the processor is in demand: sleep
+                            continue;
+                        }
+                    }
+                    Relax();
+                }
+                m_done.waiting.store(1, std::memory_order_seq_cst);
+                for (;;)
+                {
+                    const uint32_t ended = m_done.ended.load(std::memory_order_seq_cst);
+                    if (ended == bands)
+                        break;
+                    FutexWait(m_done.ended, ended);
+                }
+                m_done.waiting.store(0, std::memory_order_relaxed);
             }
 
-            void RunBand(Job& job, uint32_t band)
+            /** Wakes up to `most` sleepers, as far as the job's budget and its bands left allow. */
+            void WakeSleepers(uint32_t most)
             {
-                std::exception_ptr error;
-                const uint32_t first = band * job.bandRows;
-                const uint32_t last = std::min(job.rows, first + job.bandRows);
-                try
+                if (m_sleep.sleepers.load(std::memory_order_seq_cst) == 0 || !HasWork())
+                    return;
+                uint32_t budget = m_sleep.budget.load(std::memory_order_relaxed), take;
+                do
                 {
-                    job.call(job.ctx, first, last);
-                }
-                catch (...)
-                {
-                    error = std::current_exception();
-                }
-                std::lock_guard<std::mutex> g(m_lock);
-                if (error && !job.error)
-                    job.error = error;
-                // the last band ends the job: its owner may go as soon as the lock is free
-                if (++job.finished == job.bands)
-                    m_done.notify_all();
+                    take = std::min(budget, most);
+                    if (take == 0)
+                        return;
+                } while (!m_sleep.budget.compare_exchange_weak(budget, budget - take, std::memory_order_relaxed));
+                m_sleep.seq.fetch_add(1, std::memory_order_seq_cst);
+                FutexWake(m_sleep.seq, static_cast<int>(take));
+            }
+
+            bool HasWork() const
+            {
+                const uint64_t w = m_claim.word.load(std::memory_order_seq_cst);
+                return NextOf(w) < BandsOf(w);
             }
 
             void Work()
             {
                 t_inWorker = true;
-                std::unique_lock<std::mutex> g(m_lock);
-                for (;;)
+                Clock::time_point idleSince = Clock::now();
+                for (unsigned i = 1;; ++i)
                 {
-                    m_wake.wait(g, [&] { return !m_queue.empty(); });
-                    Job& job = *m_queue.front();
-                    uint32_t band;
-                    if (!Claim(job, band))
+                    if (RunOneBand())
+                    {
+                        idleSince = Clock::now();
                         continue;
-                    g.unlock();
-                    RunBand(job, band);
-                    g.lock();
+                    }
+                    if (i % 32 != 0)
+                    {
+                        Relax();
+                        continue;
+                    }
+                    const auto idle = Clock::now() - idleSince;
+                    if (idle < kPauseSpin)
+                    {
+                        Relax();
+                        continue;
+                    }
+                    if (idle < kWorkerSpin)
+                    {
+                        if (!YieldBriefly())
+                            idleSince = Clock::now() - kWorkerSpin; // the processor is in demand: sleep
+                        continue;
+                    }
+                    // Asleep until a submitter sees this sleeper; it looks after publishing its job.
+                    const uint32_t seq = m_sleep.seq.load(std::memory_order_seq_cst);
+                    m_sleep.sleepers.fetch_add(1, std::memory_order_seq_cst);
+                    if (!HasWork())
+                        FutexWait(m_sleep.seq, seq);
+                    m_sleep.sleepers.fetch_sub(1, std::memory_order_seq_cst);
+                    WakeSleepers(2);
+                    idleSince = Clock::now();
                 }
             }
         };
@@ -186,6 +375,12 @@ namespace Imaging
             delete fresh; // another thread was first; no thread of ours has started
             return p->pid == getpid() ? p : nullptr;
         }
+
+        void Sequential(uint32_t rows, uint32_t bandRows, void (*call)(void*, uint32_t, uint32_t), void* ctx)
+        {
+            for (uint32_t first = 0; first < rows; first += std::min(bandRows, rows - first))
+                call(ctx, first, first + std::min(bandRows, rows - first));
+        }
     } // namespace
 
     unsigned ParallelThreads()
@@ -202,11 +397,13 @@ namespace Imaging
         if (t_inWorker || forced == 0xFFFFFFFFu)
             return call(ctx, 0, rows);
         uint32_t bandRows;
+        unsigned helpers; // workers worth waking for this job
         Pool* pool = nullptr;
         if (forced)
         {
-            bandRows = forced;
+            bandRows = std::max(forced, static_cast<uint32_t>((uint64_t(rows) + kMaxBands - 1) / kMaxBands));
             pool = GetPool();
+            helpers = pool ? pool->threads - 1 : 0;
         }
         else
         {
@@ -216,27 +413,22 @@ namespace Imaging
             pool = GetPool();
             if (!pool || pool->threads < 2)
                 return call(ctx, 0, rows);
-            // a few bands per thread, so that a thread slowed by other work is made up for
-            uint64_t bands = std::min<uint64_t>(4ull * pool->threads, work / kMinBandWork);
+            // as many threads as the work pays for, a few bands each, so that a
+            // thread slowed by other work is made up for
+            const uint64_t useful = std::max<uint64_t>(std::min<uint64_t>(pool->threads, work / kMinThreadWork), 2);
+            uint64_t bands = std::min<uint64_t>(kBandsPerThread * useful, work / kMinBandWork);
             bands = std::max<uint64_t>(std::min<uint64_t>(bands, rows), 2);
             bandRows = static_cast<uint32_t>((rows + bands - 1) / bands);
+            helpers = static_cast<unsigned>(useful - 1);
         }
         if (!pool || !pool->Start())
-        {
-            // no workers: the same bands, one after the other
-            for (uint32_t first = 0; first < rows; first += std::min(bandRows, rows - first))
-                call(ctx, first, first + std::min(bandRows, rows - first));
-            return;
-        }
-        Job job;
-        job.call = call;
-        job.ctx = ctx;
-        job.rows = rows;
-        job.bandRows = bandRows;
-        job.bands = static_cast<uint32_t>((static_cast<uint64_t>(rows) + bandRows - 1) / bandRows);
-        pool->Run(job);
-        if (job.error)
-            std::rethrow_exception(job.error);
+            return Sequential(rows, bandRows, call, ctx); // no workers: the same bands, one after the other
+        const uint32_t bands = static_cast<uint32_t>((static_cast<uint64_t>(rows) + bandRows - 1) / bandRows);
+        std::exception_ptr error;
+        if (!pool->Run(call, ctx, rows, bandRows, bands, std::min(helpers, bands - 1), error))
+            return Sequential(rows, bandRows, call, ctx); // the pool is busy with another caller's job
+        if (error)
+            std::rethrow_exception(error);
     }
 
     namespace Testing
