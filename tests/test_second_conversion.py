@@ -144,3 +144,19 @@ def test_an_instance_of_a_proxy_class_is_looked_up_like_any_object(objs):
     with pytest.raises(TypeError, match=r"^in method 'IInteger_GetValue', argument 1 of type "
                                         r"'Corvantis::GenApi::IInteger \*'$"):
         m.IInteger_GetValue(s, True)
+
+
+def test_this_that_makes_a_new_proxy_object_on_each_look_up(objs):
+    """Each look-up's proxy object is another one of the same node: both convert, and the
+    first stays alive until the second was compared with it."""
+    class Fresh:
+        lookups = 0
+
+        @property
+        def this(self):
+            Fresh.lookups += 1
+            return m.CIntegerPtr___deref__(objs["width_ptr"]).this
+
+    assert m.IInteger_GetValue(Fresh(), True) == m.IInteger_GetValue(objs["width"])
+    assert m.IValue_ToString(Fresh()) == m.IValue_ToString(objs["width"])
+    assert Fresh.lookups == 4
