@@ -8,7 +8,7 @@ import pytest
 from PyCorv import _PyCorv as m
 from PyCorv import _sim as sim
 
-from conftest import first_camera
+from conftest import first_camera, run_python_lines
 from test_sim_camera import start
 
 
@@ -160,3 +160,37 @@ def test_this_that_makes_a_new_proxy_object_on_each_look_up(objs):
     assert m.IInteger_GetValue(Fresh(), True) == m.IInteger_GetValue(objs["width"])
     assert m.IValue_ToString(Fresh()) == m.IValue_ToString(objs["width"])
     assert Fresh.lookups == 4
+
+
+def test_this_that_never_leads_to_a_proxy_object_is_refused():
+    """An object whose attribute "this" leads round in a circle never reaches a proxy
+    object: its conversion fails, as for an object without one, instead of looking on for
+    ever; a chain of a few objects still leads to its proxy."""
+    lines = run_python_lines("""
+from PyCorv import _PyCorv as m
+class Loop:
+    @property
+    def this(self):
+        return self
+class Pair:
+    def __init__(self, other=None):
+        self.other = other
+    @property
+    def this(self):
+        return self.other
+a = Pair(); b = Pair(a); a.other = b
+class Holder:
+    def __init__(self, inner):
+        self.this = inner
+def outcome(fn, *args):
+    try:
+        fn(*args)
+    except Exception as e:
+        return type(e).__name__
+    return "no error"
+for obj in (Loop(), a):
+    print(outcome(m.IBase_GetAccessMode, obj), outcome(m.IInteger_GetValue, obj), outcome(m.gcstring_c_str, obj))
+s = m.new_gcstring("abc")
+print(m.gcstring_c_str(Holder(Holder(Holder(s)))), m.gcstring_size(Holder(Holder(s))))
+""", timeout=60)
+    assert lines == ["TypeError NotImplementedError TypeError"] * 2 + ["abc 3"]

@@ -34,7 +34,10 @@ count is off stops the build.
      look-up fails with the variant's argument-1 error).  A variant gets it only
      when every call of it passes it; one called only with the count it unpacks
      exactly reads the tuple's items directly (its unpacking could not fail there),
-     and the dispatchers count a tuple's items without the generic length call.
+     and the dispatchers count a tuple's items without the generic length call;
+ 11. the runtime's look-up of a proxy object follows an object's attribute "this" at
+     most CORV_THIS_CHAIN_LIMIT times (Compat.i) and fails beyond, so an object whose
+     "this" leads round in a circle is refused instead of being looked at for ever.
 """
 import argparse
 import collections
@@ -243,6 +246,25 @@ def step10_self_once(cxx):
     return cxx
 
 
+def step11_this_chain(cxx):
+    old = ("  if (obj && !SwigPyObject_Check(obj)) {\n"
+           "    /* a PyObject is called 'this', try to get the 'real this'\n"
+           "       SwigPyObject from it */ \n"
+           "    return SWIG_Python_GetSwigThis(obj);\n"
+           "  }\n")
+    new = ("  if (obj && !SwigPyObject_Check(obj)) {\n"
+           "    /* a PyObject is called 'this', try to get the 'real this'\n"
+           "       SwigPyObject from it, unless the chain is taken as a circle */\n"
+           "    if (corv_this_depth >= CORV_THIS_CHAIN_LIMIT) return 0;\n"
+           "    ++corv_this_depth;\n"
+           "    SwigPyObject *sobj = SWIG_Python_GetSwigThis(obj);\n"
+           "    --corv_this_depth;\n"
+           "    return sobj;\n"
+           "  }\n")
+    check(11, cxx.count(old), len(re.findall(r"^SWIG_Python_GetSwigThis\(PyObject \*pyobj\) $", cxx, re.M)))
+    return cxx.replace(old, new)
+
+
 def process(cxx, py, module, expect=None, xml=None):
     m = re.search(r"^#define SWIG_VERSION (0x[0-9A-Fa-f]+)", cxx, re.M)
     if not m or m.group(1).lower() != EXPECTED_SWIG:
@@ -258,6 +280,7 @@ def process(cxx, py, module, expect=None, xml=None):
     cxx = step8_reference_release(cxx)
     py = step9_results_default(cxx, py)
     cxx = step10_self_once(cxx)
+    cxx = step11_this_chain(cxx)
     rows = len(re.findall(r'^\t \{ "\w+", \w+, METH_', cxx, re.M))
     if expect:
         for key, want in expect.items():

@@ -101,6 +101,16 @@ static constexpr bool corv_null_self_ok(const char *symname) {
 }
 %}
 
+/* ---- the look-up of a proxy object ---------------------------------------------- */
+/* An object converts through its attribute "this", followed while that yields no proxy
+   object.  A chain this long is taken as a circle (an object whose "this" is itself, or
+   two that name each other): the look-up fails, as for an object without the attribute.
+   The post-processor bounds the runtime's own look-up with it. */
+%begin %{
+#define CORV_THIS_CHAIN_LIMIT 1000
+static thread_local int corv_this_depth = 0;
+%}
+
 /* ---- releasing the interpreter lock --------------------------------------------- */
 /* The wrappers' lock release and the GIL-state blocks, changed from the generator's
    own so that a thread the interpreter ends at exit unwinds cleanly. While the
@@ -362,8 +372,8 @@ SWIGINTERN int corv_convert_ptr(PyObject *obj, void **ptr, swig_type_info *ty, i
    obj itself if it is one, else its attribute "this", followed while that is none. */
 SWIGINTERN PyObject *corv_lookup_this(PyObject *obj) {
   Py_INCREF(obj);
-  while (!SwigPyObject_Check(obj)) {
-    PyObject *next = PyObject_GetAttr(obj, SWIG_This());
+  for (int hops = 0; !SwigPyObject_Check(obj); ++hops) {
+    PyObject *next = hops < CORV_THIS_CHAIN_LIMIT ? PyObject_GetAttr(obj, SWIG_This()) : 0;
     Py_DECREF(obj);
     if (!next) {
       PyErr_Clear();
