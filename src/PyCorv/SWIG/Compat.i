@@ -389,17 +389,24 @@ SWIGINTERN PyObject *corv_lookup_this(PyObject *obj) {
    object. */
 struct CorvFirstSelf {
   PyObject *found = 0;
+  bool held = false; /* a reference of our own; a proxy object given itself is the tuple's */
   CorvFirstSelf() = default;
   CorvFirstSelf(const CorvFirstSelf &) = delete;
   CorvFirstSelf &operator=(const CorvFirstSelf &) = delete;
   ~CorvFirstSelf() {
     /* a thread the interpreter ends at exit unwinds through here without the lock */
-    if (found && !corv_thread_lock.asking) Py_DECREF(found);
+    if (held && !corv_thread_lock.asking) Py_DECREF(found);
   }
   int convert(PyObject *obj, void **ptr, swig_type_info *ty) {
     if (obj == Py_None) return corv_convert_ptr(obj, ptr, ty, 0);
-    found = corv_lookup_this(obj);
-    return found ? corv_convert_ptr(found, ptr, ty, 0) : SWIG_ERROR;
+    if (SwigPyObject_Check(obj)) {
+      found = obj;
+    } else {
+      found = corv_lookup_this(obj);
+      if (!found) return SWIG_ERROR;
+      held = true;
+    }
+    return corv_convert_ptr(found, ptr, ty, 0);
   }
 };
 
