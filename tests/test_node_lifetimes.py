@@ -205,6 +205,48 @@ print(outcome(m.INode_GetName, node), outcome(m._SWIG_CFltPtr_GetValue, ptr), ou
     assert lines[0].split()[:4] == ["-2006"] * 4
 
 
+def test_ended_map_and_its_nodes_say_which_was_released():
+    """A call on an ended map, or through a pointer to it, says the map was released; one on
+    a node of it says the map holding the node was."""
+    lines = run("""
+def texts(nm, node, typed, pointers):
+    map_ptr, dyn_ptr, node_ptr = pointers
+    out = []
+    for fn, arg in ((m.INodeMap_GetNode, (nm, "Width")), (m.INodeMap_GetNumNodes, (nm,)),
+                    (m.CNodeMapPtr_GetNode, (map_ptr, "Width")), (m.CNodeMapDynPtr_GetNumNodes, (dyn_ptr,)),
+                    (m.INode_GetName, (node,)), (m.IInteger_GetValue, (typed,)), (m.CIntegerPtr_GetValue, (node_ptr,))):
+        try:
+            fn(*arg)
+            out.append("no error")
+        except E as e:
+            out.append("%d %s" % (e.errorcode, str(e).split(": ", 1)[1].rsplit(" [", 1)[0]))
+    print("|".join(out))
+
+system = m.System_GetInstance()
+cam = first_camera(system)
+m._SWIG_CamPtr_Init(cam)
+nm = m._SWIG_CamPtr_GetNodeMap(cam)
+node = m.INodeMap_GetNode(nm, "Width")
+typed = sim.AsInteger(node)
+pointers = (m.new_CNodeMapPtr(nm), m.new_CNodeMapDynPtr(nm), m.new_CIntegerPtr(node))
+m._SWIG_CamPtr_DeInit(cam)
+texts(nm, node, typed, pointers)
+m._SWIG_CamPtr_Init(cam)
+nm = m._SWIG_CamPtr_GetNodeMap(cam)
+node = m.INodeMap_GetNode(nm, "Width")
+typed = sim.AsInteger(node)
+pointers = (m.new_CNodeMapPtr(nm), m.new_CNodeMapDynPtr(nm), m.new_CIntegerPtr(node))
+del cam
+m._SWIG_SysPtr_ReleaseInstance(system)
+del system
+gc.collect()
+texts(nm, node, typed, pointers)
+""")
+    node_text = "-2006 The node map holding this node has been released"
+    map_text = "-2006 The node map has been released"
+    assert lines == ["|".join([map_text] * 4 + [node_text] * 3)] * 2, lines
+
+
 def test_objects_of_a_released_system_kept_past_their_end_raise():
     """System, interface and camera objects that handles lent out, their transport-layer
     records and feature nodes are freed with their last handle; proxies kept past that

@@ -4,6 +4,8 @@ that does not fit included, with the SDK's error, leaving the value as it was.
 
 One table of texts runs over a small description with a node of each kind; a sweep
 runs the texts that do not fit over every writable number node of a simulated camera."""
+import re
+
 import pytest
 
 from PyCorv import _PyCorv as m
@@ -56,6 +58,8 @@ XML = HEAD + "".join([
     '<Integer Name="Clear"><Value>0</Value></Integer><Integer Name="Set"><Value>1</Value></Integer>',
     '<Integer Name="Unavailable"><pIsAvailable>Clear</pIsAvailable><Value>1</Value></Integer>',
     '<Integer Name="Unimplemented"><pIsImplemented>Clear</pIsImplemented><Value>1</Value></Integer>',
+    '<Integer Name="Hidden"><Visibility>Invisible</Visibility><Value>0</Value></Integer>',
+    '<Integer Name="NotInModel"><pIsImplemented>Hidden</pIsImplemented><Value>1</Value></Integer>',
     '<Integer Name="Locked"><pIsLocked>Set</pIsLocked><Value>1</Value></Integer>',
     '<Integer Name="WriteOnly"><Value>1</Value><ImposedAccessMode>WO</ImposedAccessMode></Integer>',
     '<Port Name="Device"/>',
@@ -170,6 +174,21 @@ def test_refused_text_names_itself(nodes):
     with pytest.raises(E) as info:
         m.IValue_FromString(value(nodes, "Int"), "18446744073709551615")
     assert "'18446744073709551615' is not an integer" in str(info.value)
+
+
+def test_refused_integer_text_names_every_accepted_form(nodes):
+    """The error lists each form an integer node takes, with examples that it does take."""
+    with pytest.raises(E) as info:
+        m.IValue_FromString(value(nodes, "Int"), "abc")
+    text = str(info.value)
+    for form in ("decimal", "0x-hexadecimal", "IPv4 address", "MAC address"):
+        assert form in text, text
+    examples = re.findall(r"such as ([0-9A-Fa-f.:]+)\)", text)
+    assert len(examples) == 2, text
+    for example in examples:
+        for name in ("Int", "Ip", "Mac"):
+            m.IValue_FromString(value(nodes, name), example)
+    assert text_of(nodes, "Mac") == examples[1]
     with pytest.raises(E) as info:
         m.IValue_FromString(value(nodes, "Flt"), "1e999")
     assert "'1e999' is not a floating-point number" in str(info.value)
@@ -248,6 +267,9 @@ def test_read_only_camera_feature_says_so(camera):
     ("Unavailable", True, "not writable (access mode 1): not available now, as 'Clear' is false"),
     ("Unavailable", False, "not readable (access mode 1): not available now, as 'Clear' is false"),
     ("Unimplemented", True, "not writable (access mode 0): not implemented, as 'Clear' is false"),
+    # a flag the description hides names nothing a user can change
+    ("NotInModel", True, "not writable (access mode 0): this camera model does not implement it"),
+    ("NotInModel", False, "not readable (access mode 0): this camera model does not implement it"),
     ("Locked", True, "not writable (access mode 3): locked while 'Set' is set"),
     ("WriteOnly", False, "not readable (access mode 2): the feature is write-only"),
 ])
@@ -260,3 +282,19 @@ def test_refused_access_says_why(nodes, name, write, reason):
             m.IValue_ToString(v)
     assert info.value.errorcode == ACCESS
     assert reason in str(info.value)
+    assert "Hidden" not in str(info.value)
+
+
+def test_camera_feature_it_does_not_implement_says_so(camera):
+    """The simulated camera's features that its model lacks: the refusal names no node of
+    the simulation."""
+    nm = m._SWIG_CamPtr_GetNodeMap(camera)
+    for name in ("LogicBlockSelector", "SequencerMode", "BalanceWhiteAutoDamping"):  # the last: colour models only
+        node = m.INodeMap_GetNode(nm, name)
+        assert m.IBase_GetAccessMode(node) == m.NI
+        with pytest.raises(E) as info:
+            m.IValue_ToString(sim.AsValue(node))
+        assert info.value.errorcode == ACCESS
+        assert str(info.value).count("Node '%s': not readable (access mode 0): this camera model does not implement it"
+                                     % name) == 1, str(info.value)
+        assert "Sim" not in str(info.value)

@@ -23,14 +23,21 @@ count is off stops the build.
   9. in the proxy layer, the action-command results array (a null pointer by
      default, which the generator writes as 0) defaults to None, so the methods'
      shorter calls pass the type test of that argument as the module functions do;
- 10. an overloaded function converts its first argument once: where the dispatcher's
-     variant test converts argv[0] to the very type (and with the same flags) that
-     the chosen variant then converts its first argument to, the variant takes the
-     test's result instead of converting (and checking for a released address)
-     again.  A variant gets it only when every call of it passes it; one called only
-     with the count it unpacks exactly reads the tuple's items directly (its
-     unpacking could not fail there), and the dispatchers count a tuple's items
-     without the generic length call.
+ 10. an overloaded function looks its first argument up once more, not converts it
+     twice: where the dispatcher's variant test converts argv[0] to the very type
+     (and with the same flags) that the chosen variant then converts its first
+     argument to, the test keeps the proxy object it found (CorvFirstSelf, Compat.i)
+     and hands it on with its result; the variant's own conversion
+     (corv_convert_self_again) takes that result when the argument is that proxy
+     object or its attribute "this" leads to it again, and converts whatever it
+     leads to now otherwise (so a "this" that yields another object on its second
+     look-up fails with the variant's argument-1 error).  A variant gets it only
+     when every call of it passes it; one called only with the count it unpacks
+     exactly reads the tuple's items directly (its unpacking could not fail there),
+     and the dispatchers count a tuple's items without the generic length call;
+ 11. the runtime's look-up of a proxy object follows an object's attribute "this" at
+     most CORV_THIS_CHAIN_LIMIT times (Compat.i) and fails beyond, so an object whose
+     "this" leads round in a circle is refused instead of being looked at for ever.
 """
 import argparse
 import collections
@@ -203,9 +210,10 @@ def step10_self_once(cxx):
         if m.group(5) not in eligible:
             return m.group(0)
         return (m.group(0)
-                .replace("    void *vptr = 0;\n    int res = SWIG_ConvertPtr(argv[0], &vptr, ",
-                         "    void *corv_self = 0;\n    int res = SWIG_ConvertPtr(argv[0], &corv_self, ", 1)
-                .replace("(self, args);\n", "(self, args, corv_self);\n"))
+                .replace("    void *vptr = 0;\n    int res = SWIG_ConvertPtr(argv[0], &vptr, %s, 0);\n" % m.group(2),
+                         "    void *corv_self = 0;\n    CorvFirstSelf corv_first;\n"
+                         "    int res = corv_first.convert(argv[0], &corv_self, %s);\n" % m.group(2), 1)
+                .replace("(self, args);\n", "(self, args, corv_self, corv_first.found);\n"))
 
     direct = []
 
@@ -220,19 +228,41 @@ def step10_self_once(cxx):
         if counts[variant] == {n} and int(m.group(5)) == n and objs == ["&obj%d" % i for i in range(n)]:
             unpack = "".join("  obj%d = PyTuple_GET_ITEM(args, %d);\n" % (i, i) for i in range(n))
             direct.append(variant)
-        return ("SWIGINTERN PyObject *%s(PyObject *self, PyObject *args, void *corv_self) {\n%s%s"
-                "  argp1 = corv_self; /* converted by the dispatcher's test */\n  res1 = SWIG_OK;\n"
-                % (variant, m.group(2), unpack))
+        return ("SWIGINTERN PyObject *%s(PyObject *self, PyObject *args, void *corv_self, PyObject *corv_first) {\n"
+                "%s%s"
+                "  res1 = corv_convert_self_again(obj0, corv_first, corv_self, &argp1, %s); /* after the dispatcher's test */\n"
+                % (variant, m.group(2), unpack, m.group(7)))
 
     cxx = _SELF_TEST_RE.sub(call, cxx)
-    check(10, cxx.count("(self, args, corv_self);\n"), want_calls)
+    check(10, cxx.count("(self, args, corv_self, corv_first.found);\n"), want_calls)
+    check(10, cxx.count("    int res = corv_first.convert(argv[0], &corv_self, "), want_calls)
     cxx = _VARIANT_SELF_RE.sub(definition, cxx)
-    check(10, cxx.count("  argp1 = corv_self; /* converted by the dispatcher's test */\n"), len(eligible))
-    check(10, len(re.findall(r"^SWIGINTERN PyObject \*\w+\(PyObject \*self, PyObject \*args, void \*corv_self\) \{$",
-                             cxx, re.M)), len(eligible))
-    check(10, len(re.findall(r"^  obj0 = PyTuple_GET_ITEM\(args, 0\);\n  argp1 = corv_self;|"
-                             r"^  obj\d+ = PyTuple_GET_ITEM\(args, \d+\);\n  argp1 = corv_self;", cxx, re.M)), len(direct))
+    check(10, len(re.findall(r"^  res1 = corv_convert_self_again\(obj0, corv_first, corv_self, &argp1, \w+\);", cxx, re.M)),
+          len(eligible))
+    check(10, len(re.findall(r"^SWIGINTERN PyObject \*\w+\(PyObject \*self, PyObject \*args, void \*corv_self, "
+                             r"PyObject \*corv_first\) \{$", cxx, re.M)), len(eligible))
+    check(10, len(re.findall(r"^  obj\d+ = PyTuple_GET_ITEM\(args, \d+\);\n  res1 = corv_convert_self_again\(", cxx, re.M)),
+          len(direct))
     return cxx
+
+
+def step11_this_chain(cxx):
+    old = ("  if (obj && !SwigPyObject_Check(obj)) {\n"
+           "    /* a PyObject is called 'this', try to get the 'real this'\n"
+           "       SwigPyObject from it */ \n"
+           "    return SWIG_Python_GetSwigThis(obj);\n"
+           "  }\n")
+    new = ("  if (obj && !SwigPyObject_Check(obj)) {\n"
+           "    /* a PyObject is called 'this', try to get the 'real this'\n"
+           "       SwigPyObject from it, unless the chain is taken as a circle */\n"
+           "    if (corv_this_depth >= CORV_THIS_CHAIN_LIMIT) return 0;\n"
+           "    ++corv_this_depth;\n"
+           "    SwigPyObject *sobj = SWIG_Python_GetSwigThis(obj);\n"
+           "    --corv_this_depth;\n"
+           "    return sobj;\n"
+           "  }\n")
+    check(11, cxx.count(old), len(re.findall(r"^SWIG_Python_GetSwigThis\(PyObject \*pyobj\) $", cxx, re.M)))
+    return cxx.replace(old, new)
 
 
 def process(cxx, py, module, expect=None, xml=None):
@@ -250,6 +280,7 @@ def process(cxx, py, module, expect=None, xml=None):
     cxx = step8_reference_release(cxx)
     py = step9_results_default(cxx, py)
     cxx = step10_self_once(cxx)
+    cxx = step11_this_chain(cxx)
     rows = len(re.findall(r'^\t \{ "\w+", \w+, METH_', cxx, re.M))
     if expect:
         for key, want in expect.items():

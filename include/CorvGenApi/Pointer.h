@@ -57,8 +57,8 @@ namespace GenApi
             }
         };
 
-        /** Throws the error of a released node map when the target's node map has ended. */
-        void CheckTarget(const void* pT);
+        /** Throws the error of a released node map when the target's node map (or the map target) has ended. */
+        void CheckTarget(const void* pT, bool map = false);
     } // namespace PointerDetail
 
     /**
@@ -160,7 +160,7 @@ namespace GenApi
                 throw Exception(__LINE__, CORVGENAPI_POINTER_FILE, "operator->",
                                 "LogicalErrorException NULL pointer dereferenced", GENICAM_ERR_LOGICAL);
             }
-            PointerDetail::CheckTarget(m_pT);
+            PointerDetail::CheckTarget(m_pT, !std::is_base_of<IBase, T>::value);
             return m_pT;
         }
 

@@ -268,7 +268,8 @@ namespace Engine
         void Finish();
 
       private:
-        void Enter();
+        /** Refuses a call on an ended map with the text given (the node's or the map's own). */
+        void Enter(const char* released);
         Core* m_core = nullptr;
         bool m_locked = false;
         bool m_counted = false;

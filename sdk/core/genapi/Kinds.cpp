@@ -436,7 +436,8 @@ namespace Engine
         virtual void ValueFromText(const std::string& text, bool Verify)
         {
             int64_t v = 0;
-            if (!ParseIntValue(text, v)) Fail(GENICAM_ERR_INVALID_ARGUMENT, "'" + text + "' is not an integer (decimal or 0x-hexadecimal, within the signed 64-bit range)");
+            if (!ParseIntValue(text, v)) Fail(GENICAM_ERR_INVALID_ARGUMENT, "'" + text + "' is not an integer: give a decimal number within the signed 64-bit range, a 0x-hexadecimal one of up to 64 bits, "
+                                              "an IPv4 address (such as 192.168.0.1) or a MAC address (such as 00:1A:2B:3C:4D:5E)");
             SetChecked(v, Verify);
         }
 

@@ -124,7 +124,7 @@ namespace Engine
     {
         EnterCall();
         core->lock->Lock();
-        Enter();
+        Enter("The node map holding this node has been released");
     }
 
     CallScope::CallScope(CLock& lock, const std::shared_ptr<Core>& current)
@@ -132,10 +132,10 @@ namespace Engine
         EnterCall();
         lock.Lock();
         m_core = current.get();
-        Enter();
+        Enter("The node map has been released");
     }
 
-    void CallScope::Enter()
+    void CallScope::Enter(const char* released)
     {
         m_locked = true;
         if (!m_core->alive)
@@ -143,7 +143,7 @@ namespace Engine
             m_core->lock->Unlock();
             m_locked = false;
             LeaveCall();
-            GC_THROW(GENICAM_ERR_ACCESS, "The node map holding this node has been released");
+            GC_THROW(GENICAM_ERR_ACCESS, released);
         }
         ++m_core->depth;
         m_counted = true;
@@ -428,9 +428,24 @@ namespace Engine
                 }
             };
             auto quoted = [](NodeBase* n) { return "'" + n->Name() + "'"; };
+            // A node the description hides from users is the device's own business: naming it
+            // tells a user nothing to act on.
+            auto hidden = [](NodeBase* n) {
+                try
+                {
+                    return n->GetVisibility() == Invisible;
+                }
+                catch (const Corvantis::Exception&)
+                {
+                    return true;
+                }
+            };
             std::string text = std::string(writing ? "not writable" : "not readable") + " (access mode " + std::to_string(static_cast<int>(m)) + "): ";
             if (implemented && flag(implemented) != 1)
+            {
+                if (hidden(implemented)) return text + "this camera model does not implement it";
                 return text + "not implemented, as " + quoted(implemented) + (flag(implemented) ? " cannot be read" : " is false");
+            }
             if (available && flag(available) != 1)
                 return text + "not available now, as " + quoted(available) + (flag(available) ? " cannot be read" : " is false");
             if (writing && (base == RW || base == WO) && locked && flag(locked) != 0)

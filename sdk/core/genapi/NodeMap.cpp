@@ -579,7 +579,11 @@ namespace Engine
 
     namespace PointerDetail
     {
-        void CheckTarget(const void* pT) { Engine::CheckNotReleased(pT); }
+        void CheckTarget(const void* pT, bool map)
+        {
+            if (map && pT && Engine::IsReleased(pT)) GC_THROW(GENICAM_ERR_ACCESS, "The node map has been released");
+            Engine::CheckNotReleased(pT);
+        }
     } // namespace PointerDetail
 
     // ================================================================ MemoryPort

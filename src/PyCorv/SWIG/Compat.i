@@ -101,6 +101,16 @@ static constexpr bool corv_null_self_ok(const char *symname) {
 }
 %}
 
+/* ---- the look-up of a proxy object ---------------------------------------------- */
+/* An object converts through its attribute "this", followed while that yields no proxy
+   object.  A chain this long is taken as a circle (an object whose "this" is itself, or
+   two that name each other): the look-up fails, as for an object without the attribute.
+   The post-processor bounds the runtime's own look-up with it. */
+%begin %{
+#define CORV_THIS_CHAIN_LIMIT 1000
+static thread_local int corv_this_depth = 0;
+%}
+
 /* ---- releasing the interpreter lock --------------------------------------------- */
 /* The wrappers' lock release and the GIL-state blocks, changed from the generator's
    own so that a thread the interpreter ends at exit unwinds cleanly. While the
@@ -346,6 +356,78 @@ SWIGINTERN void corv_clear_proxy(PyObject *obj) {
 }
 /* What a destroy function does with an object that is not the caller's to destroy. */
 %include "Destroy.i"
+
+/* ---- the object of an overloaded method: found once by the test, once by the variant -- */
+/* The post-processor lets a dispatcher's variant test hand the first argument it
+   converted on to the variant it chose.  The variant converts again as the single-
+   variant frame does, but cheaply: a proxy object needs no second look-up, and an
+   object whose attribute "this" leads to the very proxy object the test found takes
+   the test's result; anything else (another object, or none) is converted as it is
+   now, and fails with the variant's own argument-1 error. */
+%header %{
+/* The module's pointer conversion (Released.i, which every module includes). */
+SWIGINTERN int corv_convert_ptr(PyObject *obj, void **ptr, swig_type_info *ty, int flags);
+
+/* The proxy object that obj leads to, as a new reference, or null (no error set):
+   obj itself if it is one, else its attribute "this", followed while that is none. */
+SWIGINTERN PyObject *corv_lookup_this(PyObject *obj) {
+  Py_INCREF(obj);
+  for (int hops = 0; !SwigPyObject_Check(obj); ++hops) {
+    PyObject *next = hops < CORV_THIS_CHAIN_LIMIT ? PyObject_GetAttr(obj, SWIG_This()) : 0;
+    Py_DECREF(obj);
+    if (!next) {
+      PyErr_Clear();
+      return 0;
+    }
+    obj = next;
+  }
+  return obj;
+}
+
+/* The first conversion, in the dispatcher's test: keeps the proxy object it found
+   until the chosen variant returned, so the variant's look-up compares with a live
+   object. */
+struct CorvFirstSelf {
+  PyObject *found = 0;
+  bool held = false; /* a reference of our own; a proxy object given itself is the tuple's */
+  CorvFirstSelf() = default;
+  CorvFirstSelf(const CorvFirstSelf &) = delete;
+  CorvFirstSelf &operator=(const CorvFirstSelf &) = delete;
+  ~CorvFirstSelf() {
+    /* a thread the interpreter ends at exit unwinds through here without the lock */
+    if (held && !corv_thread_lock.asking) Py_DECREF(found);
+  }
+  int convert(PyObject *obj, void **ptr, swig_type_info *ty) {
+    if (obj == Py_None) return corv_convert_ptr(obj, ptr, ty, 0);
+    if (SwigPyObject_Check(obj)) {
+      found = obj;
+    } else {
+      found = corv_lookup_this(obj);
+      if (!found) return SWIG_ERROR;
+      held = true;
+    }
+    return corv_convert_ptr(found, ptr, ty, 0);
+  }
+};
+
+/* The second conversion, in the chosen variant, of the same argument obj. */
+SWIGINTERN int corv_convert_self_again(PyObject *obj, PyObject *first, void *converted, void **ptr,
+                                       swig_type_info *ty) {
+  if (obj == first || (obj == Py_None && !first)) {
+    *ptr = converted;
+    return SWIG_OK;
+  }
+  PyObject *again = corv_lookup_this(obj);
+  if (!again) return SWIG_ERROR;
+  int res = SWIG_OK;
+  if (again == first)
+    *ptr = converted;
+  else
+    res = corv_convert_ptr(again, ptr, ty, 0);
+  Py_DECREF(again);
+  return res;
+}
+%}
 
 /* ---- references and values: None fits the variant test --------------------------- */
 %typemap(typecheck, precedence=SWIG_TYPECHECK_POINTER, noblock=1) SWIGTYPE & {
