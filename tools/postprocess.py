@@ -30,7 +30,10 @@ count is off stops the build.
      again.  A variant gets it only when every call of it passes it; one called only
      with the count it unpacks exactly reads the tuple's items directly (its
      unpacking could not fail there), and the dispatchers count a tuple's items
-     without the generic length call.
+     without the generic length call;
+ 11. every wrapper function keeps its thread pinned from its first line to its return
+     (CorvCallPin, Compat.i), whichever way it returns: what its argument conversions
+     found alive stays so until it is done, and nothing waits for a thread that left it.
 """
 import argparse
 import collections
@@ -235,6 +238,14 @@ def step10_self_once(cxx):
     return cxx
 
 
+def step11_call_pin(cxx):
+    head_re = re.compile(r"^(SWIGINTERN PyObject \*_wrap_\w+\(.*\) \{\n)", re.M)
+    defs = len(re.findall(r"^SWIGINTERN PyObject \*_wrap_\w+\(", cxx, re.M))
+    cxx, n = head_re.subn(r"\1  CorvCallPin corv_call_pin;\n", cxx)
+    check(11, n, defs)
+    return cxx
+
+
 def process(cxx, py, module, expect=None, xml=None):
     m = re.search(r"^#define SWIG_VERSION (0x[0-9A-Fa-f]+)", cxx, re.M)
     if not m or m.group(1).lower() != EXPECTED_SWIG:
@@ -250,6 +261,7 @@ def process(cxx, py, module, expect=None, xml=None):
     cxx = step8_reference_release(cxx)
     py = step9_results_default(cxx, py)
     cxx = step10_self_once(cxx)
+    cxx = step11_call_pin(cxx)
     rows = len(re.findall(r'^\t \{ "\w+", \w+, METH_', cxx, re.M))
     if expect:
         for key, want in expect.items():
