@@ -305,9 +305,17 @@ namespace Corvantis { namespace GenApi { namespace Engine {
   void EnterCall();
   void LeaveCall();
 } } }
+/* Wrappers of this module the thread is inside: an overloaded function's dispatcher and
+   the variant it calls, or a wrapper called from Python code that a conversion ran, pin
+   only at the outermost one. */
+static thread_local int corv_wrapper_depth __attribute__((tls_model("initial-exec"))) = 0;
 struct CorvCallPin {
-  CorvCallPin() { Corvantis::GenApi::Engine::EnterCall(); }
-  ~CorvCallPin() { Corvantis::GenApi::Engine::LeaveCall(); }
+  CorvCallPin() {
+    if (corv_wrapper_depth++ == 0) Corvantis::GenApi::Engine::EnterCall();
+  }
+  ~CorvCallPin() {
+    if (--corv_wrapper_depth == 0) Corvantis::GenApi::Engine::LeaveCall();
+  }
   CorvCallPin(const CorvCallPin &) = delete;
   CorvCallPin &operator=(const CorvCallPin &) = delete;
 };
