@@ -152,9 +152,9 @@ while time.monotonic() < end and t.is_alive():
         system = m.System_GetInstance()
         cam = new_camera()
     cycles += 1
-    if teardown != "deinit" and cycles %% 2:
-        # the reader gets to the new camera before it ends too (on one core it would
-        # otherwise run only while the main thread is in a call, mostly a teardown)
+    if cycles %% 2:
+        # the reader gets to the new camera (or map) before it ends too (on one core it
+        # would otherwise run only while the main thread is in a call, mostly a teardown)
         ok, deadline = counts["ok"], time.monotonic() + 10
         while counts["ok"] == ok and t.is_alive() and time.monotonic() < deadline:
             time.sleep(0.0005)
