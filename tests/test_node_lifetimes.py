@@ -459,3 +459,68 @@ gc.collect()
 print((vsz() - start) >> 20 < 200)
 """, timeout=600)
     assert lines == ["-2006", "True"]
+
+
+# The last call of a thread that then waits on a queue, and how it ended. Each checks a
+# proxy of node-model memory (a node or node map of the camera) before it ends.
+LAST_CALLS = {
+    "no variant fits": ("m.IInteger_SetValue(m._SWIG_CamPtr_Width_get(cam), 640.0)", "NotImplementedError"),
+    "argument of the wrong type": ("m.IInteger_ImposeMin(width, 'x')", "TypeError"),
+    "Python exception in a conversion": ("m.INodeMap_GetNode(nm, '\\udcff')", "UnicodeEncodeError"),
+    "NotImplemented": ("m.CNodeMapPtr___eq__(nm_pointer, width)", "NotImplementedType"),
+    "SDK error": ("m.IInteger_SetValue(width, -5)", "CorvantisException"),
+    "result": ("m.IInteger_GetValue(width)", "int"),
+}
+
+
+@pytest.mark.parametrize("last", list(LAST_CALLS))
+def test_a_thread_idle_after_any_call_keeps_no_memory_of_later_teardowns(last):
+    # A thread that checked a proxy and left the SDK, whichever way, holds up nothing: the
+    # camera's maps ended by later DeInits go back while it waits (a camera map is 5 MB).
+    call, outcome = LAST_CALLS[last]
+    lines = run("""
+import queue, threading
+system = m.System_GetInstance()
+cam = first_camera(system)
+m._SWIG_CamPtr_Init(cam)
+nm = m._SWIG_CamPtr_GetNodeMap(cam)
+width = sim.AsInteger(m.INodeMap_GetNode(nm, "Width"))
+nm_pointer = m.new_CNodeMapPtr(nm)
+jobs, outcomes = queue.Queue(), queue.Queue()
+
+
+def idle():
+    job = jobs.get()
+    try:
+        outcomes.put(type(job()).__name__)
+    except Exception as e:
+        outcomes.put(type(e).__name__)
+    jobs.get()  # waits here, outside the SDK, until the end
+
+
+def rss():
+    with open("/proc/self/statm") as f:
+        return int(f.read().split()[1]) * 4096
+
+
+t = threading.Thread(target=idle)
+t.start()
+jobs.put(lambda: %s)
+print(outcomes.get(timeout=60))
+for _ in range(20):
+    m._SWIG_CamPtr_DeInit(cam)
+    m._SWIG_CamPtr_Init(cam)
+gc.collect()
+start = rss()
+for _ in range(150):
+    m._SWIG_CamPtr_DeInit(cam)
+    m._SWIG_CamPtr_Init(cam)
+gc.collect()
+print((rss() - start) / 150)
+jobs.put(None)
+t.join(60)
+print(t.is_alive())
+""" % call, timeout=600, env=growth_env())
+    assert lines[0] == outcome, lines
+    assert lines[2] == "False", lines
+    assert float(lines[1]) < 64 * 1024, lines  # each kept map would add 5 MB

@@ -37,7 +37,10 @@ count is off stops the build.
      and the dispatchers count a tuple's items without the generic length call;
  11. the runtime's look-up of a proxy object follows an object's attribute "this" at
      most CORV_THIS_CHAIN_LIMIT times (Compat.i) and fails beyond, so an object whose
-     "this" leads round in a circle is refused instead of being looked at for ever.
+     "this" leads round in a circle is refused instead of being looked at for ever;
+ 12. every wrapper function keeps its thread pinned from its first line to its return
+     (CorvCallPin, Compat.i), whichever way it returns: what its argument conversions
+     found alive stays so until it is done, and nothing waits for a thread that left it.
 """
 import argparse
 import collections
@@ -265,6 +268,14 @@ def step11_this_chain(cxx):
     return cxx.replace(old, new)
 
 
+def step12_call_pin(cxx):
+    head_re = re.compile(r"^(SWIGINTERN PyObject \*_wrap_\w+\(.*\) \{\n)", re.M)
+    defs = len(re.findall(r"^SWIGINTERN PyObject \*_wrap_\w+\(", cxx, re.M))
+    cxx, n = head_re.subn(r"\1  CorvCallPin corv_call_pin;\n", cxx)
+    check(12, n, defs)
+    return cxx
+
+
 def process(cxx, py, module, expect=None, xml=None):
     m = re.search(r"^#define SWIG_VERSION (0x[0-9A-Fa-f]+)", cxx, re.M)
     if not m or m.group(1).lower() != EXPECTED_SWIG:
@@ -281,6 +292,7 @@ def process(cxx, py, module, expect=None, xml=None):
     py = step9_results_default(cxx, py)
     cxx = step10_self_once(cxx)
     cxx = step11_this_chain(cxx)
+    cxx = step12_call_pin(cxx)
     rows = len(re.findall(r'^\t \{ "\w+", \w+, METH_', cxx, re.M))
     if expect:
         for key, want in expect.items():

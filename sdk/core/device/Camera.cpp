@@ -48,16 +48,19 @@ namespace Corvantis
     std::shared_ptr<Camera> CameraAccess::Create(const sim::CameraConfig& config, sim::SimInterface* iface)
     {
         // In pages of its own: a proxy that outlives it (or its feature records) meets a
-        // released address. Node-map memory: a thread that checked the address of one of its
-        // records is pinned, and the pages go back only after it has moved on (the camera may
-        // end with its last handle while another thread reads cam.TLStream).
+        // released address. Node-map memory: a thread that checked the address of the camera
+        // or of one of its records is pinned, and the camera is destroyed, and its pages go
+        // back, only after that thread has moved on (the camera may end with its last handle
+        // while another thread is inside cam.IsInitialized() or reads cam.TLStream).
         struct Deleter
         {
             void operator()(Camera* p) const
             {
                 GenApi::Engine::MarkPagesReleased(p, sizeof(Camera));
-                p->~Camera();
-                GenApi::Engine::ReclaimLater([p] { GenApi::Engine::ReleasePages(p, sizeof(Camera)); });
+                GenApi::Engine::ReclaimLater([p] {
+                    p->~Camera();
+                    GenApi::Engine::ReleasePages(p, sizeof(Camera));
+                });
             }
         };
         void* mem = GenApi::Engine::AllocatePages(sizeof(Camera), true);

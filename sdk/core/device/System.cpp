@@ -41,6 +41,35 @@ namespace Corvantis
             return address < slot + 8 && address + length > slot;
         }
 
+        /**
+         * A T made in pages of its own (place(memory) makes it there), owned by the result.
+         * Handles lend it out: a proxy that outlives it meets a released address, and a
+         * thread that checked its address (and is pinned since) may still be inside one of
+         * its calls when its last owner goes. So its end marks the pages released at once,
+         * and the object is destroyed, and its pages go back, after those threads moved on.
+         */
+        template <class T, class F> std::shared_ptr<T> MakeLent(F place)
+        {
+            void* mem = GenApi::Engine::AllocatePages(sizeof(T), true);
+            T* p;
+            try
+            {
+                p = place(mem);
+            }
+            catch (...)
+            {
+                GenApi::Engine::ReleasePages(mem, sizeof(T));
+                throw;
+            }
+            return std::shared_ptr<T>(p, [](T* ended) {
+                GenApi::Engine::MarkPagesReleased(ended, sizeof(T));
+                GenApi::Engine::ReclaimLater([ended] {
+                    ended->~T();
+                    GenApi::Engine::ReleasePages(ended, sizeof(T));
+                });
+            });
+        }
+
         // never destroyed: the system may still run while the process exits
         std::mutex& g_systemLock = *new std::mutex;
         std::shared_ptr<System>& g_system = *new std::shared_ptr<System>;
@@ -652,7 +681,8 @@ namespace sim
         sim::TrackRegistry(m_pSystemData, &ForgetSystemHandler, m_pSystemData->lock);
         for (int t = 0; t < sim::TL_COUNT; ++t)
         {
-            auto iface = GenApi::Engine::MakeInPages<sim::SimInterface>(static_cast<sim::Transport>(t), (unsigned)t);
+            auto iface = MakeLent<sim::SimInterface>(
+                [t](void* mem) { return new (mem) sim::SimInterface(static_cast<sim::Transport>(t), (unsigned)t); });
             iface->self = iface;
             m_pSystemData->interfaces.push_back(iface);
         }
@@ -695,8 +725,7 @@ namespace sim
         if (!g_system)
         {
             const std::vector<sim::CameraConfig> configs = sim::StartupConfigs();
-            // in pages of its own: a proxy that outlives it meets a released address
-            std::shared_ptr<System> s = GenApi::Engine::PlaceInPages<System>([](void* mem) { return new (mem) System; });
+            std::shared_ptr<System> s = MakeLent<System>([](void* mem) { return new (mem) System; });
             for (const sim::CameraConfig& config : configs)
             {
                 auto& iface = s->m_pSystemData->interfaces[config.transport];

@@ -16,9 +16,10 @@
 // an ended small object stays where it is, inert, until the rest of its page has ended
 // too; then the page goes back like any other.
 //
-// Node maps end while other threads may be on their way into them (a reference checked,
-// the call not yet inside the map's lock). Their memory is marked released at once and
-// given back only after those threads have moved on (ReclaimLater, below).
+// Node maps, and the system, interface and camera objects that handles lend out, end while
+// other threads may be on their way into them (a reference checked, the call not yet inside
+// the object). Their memory is marked released at once; the object is destroyed and its
+// memory given back only after those threads have moved on (ReclaimLater, below).
 #include <pthread.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
@@ -322,9 +323,11 @@ namespace Engine
     // object's map may be torn down on another thread in between. So a thread is pinned
     // from its first check of page memory until its outermost engine call ends (or, with
     // no engine call, until its next one ends), and is pinned for the length of every engine
-    // call. Teardown marks the memory released at once, so that a check from then on
-    // refuses it, and hands the reclaiming of it to ReclaimLater: it runs once every thread
-    // pinned at that moment has been unpinned since.
+    // call. A wrapper of the Python module is one engine call from its first line to its
+    // return, whichever way it returns, so a thread that left the SDK holds up nothing.
+    // Teardown marks the memory released at once, so that a check from then on refuses
+    // it, and hands the reclaiming of it to ReclaimLater: it runs once every thread pinned
+    // at that moment has been unpinned since.
 
     namespace
     {
@@ -525,7 +528,8 @@ namespace Engine
         if (!r) return false;
         const size_t page = static_cast<size_t>(static_cast<const char*>(p) - r->base) / Page();
         ThreadPin& t = t_thread;
-        // Only node-map memory is reclaimed after the threads on their way in (ReclaimLater).
+        // Only node-map memory (and the objects made as such) is reclaimed after the threads
+        // on their way in (ReclaimLater).
         if (!t.pinned && ((r->guarded[page / 64].load(std::memory_order_relaxed) >> (page % 64)) & 1)) PinThread(t);
         return (r->released[page / 64].load(std::memory_order_seq_cst) >> (page % 64)) & 1;
     }

@@ -302,18 +302,30 @@ SWIGINTERN void corv_translate_exception() {
 }
 %}
 
-/* A node or node map that the argument conversion found alive stays whole until the
-   action is done, whatever another thread ends meanwhile: the thread stays pinned for
-   the whole action, not only for each engine call inside it (an action may use what
-   one call returned in the next). */
+/* What the argument conversion found alive (a node, a node map, a camera, interface or
+   system object) stays whole until the wrapper is done, whatever another thread ends
+   meanwhile: every wrapper function keeps its thread pinned from its first line to its
+   return (the post-processor puts a CorvCallPin there), not only for each engine call
+   inside its action (an action may use what one call returned in the next).  Whichever
+   way the wrapper returns (a result, an SDK error, an argument that does not convert, an
+   overloaded function that no variant fits, a Python exception, NotImplemented), the pin
+   ends with it: nothing the SDK ends waits for a thread that is no longer inside it. */
 %header %{
 namespace Corvantis { namespace GenApi { namespace Engine {
   void EnterCall();
   void LeaveCall();
 } } }
+/* Wrappers of this module the thread is inside: an overloaded function's dispatcher and
+   the variant it calls, or a wrapper called from Python code that a conversion ran, pin
+   only at the outermost one. */
+static thread_local int corv_wrapper_depth __attribute__((tls_model("initial-exec"))) = 0;
 struct CorvCallPin {
-  CorvCallPin() { Corvantis::GenApi::Engine::EnterCall(); }
-  ~CorvCallPin() { Corvantis::GenApi::Engine::LeaveCall(); }
+  CorvCallPin() {
+    if (corv_wrapper_depth++ == 0) Corvantis::GenApi::Engine::EnterCall();
+  }
+  ~CorvCallPin() {
+    if (--corv_wrapper_depth == 0) Corvantis::GenApi::Engine::LeaveCall();
+  }
   CorvCallPin(const CorvCallPin &) = delete;
   CorvCallPin &operator=(const CorvCallPin &) = delete;
 };
@@ -321,7 +333,6 @@ struct CorvCallPin {
 
 %exception {
   try {
-    CorvCallPin corv_call_pin;
     $action
   }
   catch (...) {
