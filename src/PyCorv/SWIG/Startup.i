@@ -15,7 +15,7 @@
 /* Our own import of NumPy's function table: ABI 0x1000009 (NumPy 1.x) or the ABI
    the headers are for (NumPy 2.x), feature version 0xd or later, little-endian.
    NumPy 2 keeps the table in numpy._core (numpy.core only forwards, and refuses
-   the table to modules built for 1.x); NumPy 1.x has no numpy._core. */
+   the table to modules built for 1.x); NumPy before 1.26 has no numpy._core. */
 SWIGINTERN int corv_import_numpy(void) {
   PyObject *numpy = PyImport_ImportModule("numpy._core._multiarray_umath");
   if (!numpy && PyErr_ExceptionMatches(PyExc_ModuleNotFoundError)) {
