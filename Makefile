@@ -3,7 +3,6 @@ BUILD_DIR ?= build
 VENV := .venv
 PY := $(VENV)/bin/python
 JOBS ?= $(shell nproc)
-SITE = $(shell $(PY) -c 'import sysconfig; print(sysconfig.get_paths()["purelib"])')
 
 .PHONY: all setup build demo test bench clean check-sanitize
 
@@ -15,8 +14,8 @@ setup:
 build: setup
 	@cmake -S . -B $(BUILD_DIR) -DPython3_EXECUTABLE=$(abspath $(PY)) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
-	@echo "$(abspath $(BUILD_DIR))/python" > "$(SITE)/pycorv-build.pth"
-	@$(PY) -c 'import PyCorv' && echo "build: PyCorv importable from $(VENV)"
+	@$(PY) tools/dev_install.py --pyproject pyproject.toml --build-python $(BUILD_DIR)/python --out-dir $(BUILD_DIR)/dist
+	@$(PY) -c 'import PyCorv' && echo "build: PyCorv installed in $(VENV) (from $(BUILD_DIR)/python)"
 
 demo: build
 	$(PY) examples/acquire_and_save.py

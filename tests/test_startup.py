@@ -95,10 +95,10 @@ def test_exception_attributes_before_any_error():
     assert r.stdout.strip() == "(0, '', '')"
 
 
-# A fake NumPy: the packages numpy and numpy.core as plain modules, and
-# numpy.core._multiarray_umath whose _ARRAY_API the case sets up.  The function
-# table is built with ctypes: slot 0 the ABI version, 210 the byte order, 211 the
-# feature version.
+# A fake NumPy 1.x: the packages numpy and numpy.core as plain modules (no
+# numpy._core), and numpy.core._multiarray_umath whose _ARRAY_API the case sets
+# up.  The function table is built with ctypes: slot 0 the ABI version, 210 the
+# byte order, 211 the feature version.
 FAKE_NUMPY = """
 import ctypes, sys, types
 for name in ("numpy", "numpy.core"):
@@ -136,7 +136,11 @@ new.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_void_p]
         ),
         (
             "keep, addr = table(abi=0x1000008); umath._ARRAY_API = new(addr, None, None)",
-            "RuntimeError: module compiled against ABI version 0x1000009 but this version of numpy is 0x1000008",
+            "RuntimeError: module compiled against ABI version 0x2000000 but this version of numpy is 0x1000008",
+        ),
+        (
+            "keep, addr = table(abi=0x3000000); umath._ARRAY_API = new(addr, None, None)",
+            "RuntimeError: module compiled against ABI version 0x2000000 but this version of numpy is 0x3000000",
         ),
         (
             "keep, addr = table(feature=12); umath._ARRAY_API = new(addr, None, None)",
@@ -151,7 +155,7 @@ new.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_void_p]
             "RuntimeError: FATAL: module compiled as little endian, but detected different endianness at runtime",
         ),
     ],
-    ids=["missing", "not-capsule", "null", "abi", "feature-12", "unknown-endian", "big-endian"],
+    ids=["missing", "not-capsule", "null", "abi-older", "abi-newer", "feature-12", "unknown-endian", "big-endian"],
 )
 def test_numpy_import_failures(setup, cause):
     r = run_python(
@@ -185,11 +189,14 @@ def test_numpy_absent():
     assert "IMPORT-ERROR: numpy.core.multiarray failed to import" in r.stdout
 
 
-def test_numpy_feature_version_newer_accepted():
+# NumPy 1.x (ABI 0x1000009) and 2.x (0x2000000), at the oldest feature version
+# taken and at newer ones.
+@pytest.mark.parametrize("abi, feature", [(0x1000009, 0xD), (0x1000009, 0x11), (0x2000000, 0x15)])
+def test_numpy_versions_accepted(abi, feature):
     r = run_python(
         FAKE_NUMPY
-        + """
-keep, addr = table(feature=0x11)
+        + f"""
+keep, addr = table(abi={abi:#x}, feature={feature:#x})
 umath._ARRAY_API = new(addr, None, None)
 import PyCorv._PyCorv as m
 print(m.cvar.EVENT_TIMEOUT_NONE)
@@ -197,6 +204,32 @@ print(m.cvar.EVENT_TIMEOUT_NONE)
     )
     assert r.returncode == 0, r.stderr
     assert r.stdout.strip() == "0"
+
+
+def test_numpy_2_table_taken_from_numpy_core_private_package():
+    # NumPy 2 keeps the table in numpy._core._multiarray_umath; its numpy.core
+    # forwarder refuses the table (with NumPy's message for modules built for 1.x).
+    r = run_python(
+        FAKE_NUMPY
+        + """
+class Refusing(types.ModuleType):
+    def __getattr__(self, name):
+        raise ImportError("forwarder asked for " + name)
+sys.modules["numpy.core._multiarray_umath"] = Refusing("numpy.core._multiarray_umath")
+core = types.ModuleType("numpy._core")
+core.__path__ = []
+sys.modules["numpy._core"] = core
+umath2 = types.ModuleType("numpy._core._multiarray_umath")
+sys.modules["numpy._core._multiarray_umath"] = umath2
+keep, addr = table(abi=0x2000000, feature=0x15)
+umath2._ARRAY_API = new(addr, None, None)
+import PyCorv._PyCorv as m
+print(m.cvar.EVENT_TIMEOUT_NONE)
+"""
+    )
+    assert r.returncode == 0, r.stderr
+    assert r.stdout.strip() == "0"
+    assert "forwarder" not in r.stderr
 
 
 def test_package_import():

@@ -6,13 +6,22 @@
 
 %header %{
 #define NPY_NO_DEPRECATED_API NPY_1_7_API_VERSION
+/* Built with NumPy 2's headers for every NumPy from feature version 13 (0xd) on:
+   1.x (ABI 0x1000009) as well as 2.x (ABI 0x2000000). */
+#define NPY_TARGET_VERSION NPY_1_19_API_VERSION
 #define PY_ARRAY_UNIQUE_SYMBOL CORV_PyArray_API
 #include <numpy/arrayobject.h>
 
-/* Our own import of NumPy's function table: ABI 0x1000009, feature version 0xd or
-   later, little-endian. */
+/* Our own import of NumPy's function table: ABI 0x1000009 (NumPy 1.x) or the ABI
+   the headers are for (NumPy 2.x), feature version 0xd or later, little-endian.
+   NumPy 2 keeps the table in numpy._core (numpy.core only forwards, and refuses
+   the table to modules built for 1.x); NumPy before 1.26 has no numpy._core. */
 SWIGINTERN int corv_import_numpy(void) {
-  PyObject *numpy = PyImport_ImportModule("numpy.core._multiarray_umath");
+  PyObject *numpy = PyImport_ImportModule("numpy._core._multiarray_umath");
+  if (!numpy && PyErr_ExceptionMatches(PyExc_ModuleNotFoundError)) {
+    PyErr_Clear();
+    numpy = PyImport_ImportModule("numpy.core._multiarray_umath");
+  }
   if (!numpy) return -1;
   PyObject *c_api = PyObject_GetAttrString(numpy, "_ARRAY_API");
   Py_DECREF(numpy);
@@ -34,9 +43,9 @@ SWIGINTERN int corv_import_numpy(void) {
   typedef unsigned int (*version_fn)(void);
   typedef int (*endian_fn)(void);
   unsigned int abi = ((version_fn)table[0])();
-  if (abi != 0x1000009u) {
+  if (abi != 0x1000009u && abi != (unsigned int)NPY_ABI_VERSION) {
     PyErr_Format(PyExc_RuntimeError, "module compiled against ABI version 0x%x but this version of numpy is 0x%x",
-                 0x1000009, (int)abi);
+                 (int)NPY_ABI_VERSION, (int)abi);
     return -1;
   }
   unsigned int feature = ((version_fn)table[211])();
@@ -55,6 +64,8 @@ SWIGINTERN int corv_import_numpy(void) {
     return -1;
   }
   CORV_PyArray_API = table;
+  /* the headers' accessors pick the 1.x or 2.x layout of NumPy's structures by it */
+  PyArray_RUNTIME_VERSION = (int)feature;
   return 0;
 }
 
