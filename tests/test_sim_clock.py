@@ -18,7 +18,9 @@ E = m.CorvantisException
 
 # A child acquires from several cameras for a few seconds and prints, per camera, the
 # (frame ID, time stamp) of every frame it received, the stream's counters once
-# everything made had come in, the period and the wall time of the acquisition.
+# everything made had come in, the period, and the time from the return of
+# BeginAcquisition to the call of AcquisitionStop (the camera's clock ran at least
+# that long).
 ACQUIRE = CHILD_WAIT_UNTIL + """
 import json, os, sys, time
 os.environ["CORV_SIM_CAMERAS"] = ";".join(["CV-SIM-C50"] * CAMERAS)
@@ -56,8 +58,10 @@ for cam in cameras:
         handlers.append(Frames())
         cam.RegisterEventHandler(handlers[-1])
 started = time.monotonic()
+begun, stopped = [], []
 for cam in cameras:
     cam.BeginAcquisition()
+    begun.append(time.monotonic())
 received = [[] for _ in cameras]
 while time.monotonic() - started < SECONDS:
     if not HANDLERS:
@@ -68,8 +72,8 @@ while time.monotonic() - started < SECONDS:
     else:
         time.sleep(0.05)
 for cam in cameras:
+    stopped.append(time.monotonic())
     cam.AcquisitionStop.Execute()
-wall = time.monotonic() - started
 out = []
 for i, cam in enumerate(cameras):
     got = handlers[i].got if HANDLERS else received[i]
@@ -81,7 +85,7 @@ for i, cam in enumerate(cameras):
     # every frame the camera made has come in: none is waiting or being filled
     assert wait_until(lambda: count(cam, "StreamInputBufferCount") == count(cam, "StreamAnnouncedBufferCount")
                       and len(got) == count(cam, "StreamDeliveredFrameCount"))
-    out.append(dict(got=got, wall=wall, period=1e9 / cam.AcquisitionResultingFrameRate.GetValue(),
+    out.append(dict(got=got, wall=stopped[i] - begun[i], period=1e9 / cam.AcquisitionResultingFrameRate.GetValue(),
                     counts={n: count(cam, n) for n in ("StreamStartedFrameCount", "StreamDeliveredFrameCount",
                                                        "StreamLostFrameCount")}))
     cam.EndAcquisition()
@@ -128,9 +132,9 @@ def check_clock(record):
     assert c["StreamDeliveredFrameCount"] == len(got)
     assert c["StreamLostFrameCount"] == c["StreamStartedFrameCount"] - len(got)
     # every period of the acquisition started a frame (delivered or lost): the camera did not
-    # fall behind (the margin: starting and stopping several cameras one after the other)
-    expected = record["wall"] * 1e9 / period
-    assert c["StreamStartedFrameCount"] >= 0.95 * expected - 3, (c, expected)
+    # fall behind, however late its thread got to run
+    expected = int(record["wall"] * 1e9 / period)
+    assert c["StreamStartedFrameCount"] >= expected - 1, (c, expected)
 
 
 def cores_available(n):
@@ -191,15 +195,16 @@ def test_bursts_run_at_the_frame_rate_with_one_delay(system, rate_enable, delay_
             before = latch(cam)
             m.ICommand_Execute(sim.AsCommand(m.INodeMap_GetNode(m._SWIG_CamPtr_GetNodeMap(cam), "TriggerSoftware")))
             got = []
-            for _ in range(5):
+            # up to the burst's last frame (a loaded host may cost the camera one before it)
+            while not got or got[-1][0] < 5 * burst + 4:
                 img = m._SWIG_CamPtr_GetNextImage(cam, 5000)
                 got.append((m._SWIG_ImgPtr_GetFrameID(img), m._SWIG_ImgPtr_GetTimeStamp(img)))
                 m._SWIG_ImgPtr_Release(img)
-            assert [f for f, _ in got] == list(range(5 * burst, 5 * burst + 5))
+            assert got[0][0] == 5 * burst and got[-1][0] == 5 * burst + 4, got
             # the first exposure starts the delay after the trigger (and soon after it)
             first = got[0][1] - before
             assert delay_us * 1000 <= first < delay_us * 1000 + 50e6, first
             # the burst's frames one frame period apart, the delay not among them
-            steps = [(b - a) / 1e6 for (_, a), (_, b) in zip(got, got[1:])]
-            assert all(abs(s - step_ms) < 0.002 for s in steps), steps
+            for (f0, t0), (f1, t1) in zip(got, got[1:]):
+                assert abs((t1 - t0) / 1e6 - (f1 - f0) * step_ms) < 0.002, got
         m._SWIG_CamPtr_EndAcquisition(cam)

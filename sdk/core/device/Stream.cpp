@@ -48,7 +48,10 @@ namespace sim
         framesStarted = framesDelivered = framesProduced = framesDropped = framesFailed = 0;
         m_active = true;
         m_framesLeft = settings.frameCount;
-        m_restart = false;
+        // the camera's clock starts now, whenever its thread first gets to run
+        m_restart = true;
+        m_startAt = Clock::now();
+        m_clockRunning = false;
         ++m_generation;
         m_running = true;
         // the threads hold the stream: a handler may end the camera from inside a call
@@ -113,6 +116,7 @@ namespace sim
             if (!m_active)
             {
                 m_restart = true;
+                m_startAt = Clock::now();
                 m_acquisitionTriggered = false; // an acquisition-start trigger arms again
             }
             m_active = true;
@@ -125,6 +129,17 @@ namespace sim
     {
         {
             std::lock_guard<std::mutex> g(m_lock);
+            if (m_active && m_clockRunning)
+            {
+                // the frames whose period ended before the stop, which the host kept the
+                // camera from making, are lost
+                const auto now = Clock::now();
+                uint64_t late = now > m_lastEnd ? (uint64_t)((now - m_lastEnd) / m_period) : 0;
+                if (m_framesLeft >= 0)
+                    late = std::min<uint64_t>(late, (uint64_t)m_framesLeft);
+                Skip(late);
+            }
+            m_clockRunning = false;
             m_active = false;
             m_requests.clear();
             m_queuedFrames = 0;
@@ -241,6 +256,8 @@ namespace sim
                     m_cv.wait_for(g, recheck, [&] { return stopped() || !m_active || m_acquisitionTriggered; });
                     m_waitingForAcquisition = false;
                     m_restart = true; // free running starts with the acquisition
+                    m_startAt = Clock::time_point();
+                    m_clockRunning = false;
                     continue;
                 }
                 if (tm.frameTriggered)
@@ -282,6 +299,8 @@ namespace sim
                     --m_burstLeft;
                     m_burstNext = exposureStart + period;
                     m_restart = true;
+                    m_startAt = Clock::time_point();
+                    m_clockRunning = false;
                 }
                 else
                 {
@@ -289,15 +308,20 @@ namespace sim
                     // frame n's exposure ends at the end of its period
                     if (m_restart)
                     {
-                        next = Clock::now();
+                        next = m_startAt == Clock::time_point() ? Clock::now() : m_startAt;
                         m_restart = false;
                     }
+                    // what AcquisitionStop counts from: the end of the last frame counted
+                    m_lastEnd = next;
+                    m_period = period;
+                    m_clockRunning = true;
                     next += period;
                     if (m_cv.wait_until(g, next, [&] { return stopped() || !m_active; }))
                     {
                         if (stopped())
                             return;
-                        continue; // stopped by AcquisitionStop
+                        next -= period; // not made: stopped by AcquisitionStop
+                        continue;
                     }
                     // The camera keeps its clock: when the host kept it from getting here in
                     // time, the frames whose period has passed are lost and the newest is made.
@@ -309,6 +333,7 @@ namespace sim
                             skipped = std::min<uint64_t>(skipped, (uint64_t)m_framesLeft - 1);
                         next += period * (int64_t)skipped;
                     }
+                    m_lastEnd = next;
                     exposureStart = next - std::min(exposure, period);
                 }
                 if (skipped)

@@ -171,6 +171,11 @@ namespace sim
         bool m_active = false;
         int64_t m_framesLeft = -1;
         bool m_restart = false;
+        Clock::time_point m_startAt; // when the camera's clock (re)started; zero: when the thread gets there
+        // free running: the end of the last frame counted (made or lost) and the period
+        bool m_clockRunning = false;
+        Clock::time_point m_lastEnd;
+        Clock::duration m_period{1};
     };
 } // namespace sim
 } // namespace Corvantis
