@@ -41,6 +41,14 @@ class Frames(PyCorv.ImageEventHandler):
             rgb.Release()
         image.Release()
 
+class Exposures(PyCorv.DeviceEventHandler):
+    def __init__(self):
+        super().__init__()
+        self.frames = []
+
+    def OnDeviceEvent(self, name):
+        self.frames.append(int.from_bytes(m.EventHandler_GetEventPayloadData(self).tobytes()[:8], "little"))
+
 def count(cam, name):
     return PyCorv.CIntegerPtr(cam.GetTLStreamNodeMap().GetNode(name)).GetValue()
 
@@ -56,7 +64,11 @@ for cam in cameras:
     cam.AcquisitionFrameRate.SetValue(30)
     if HANDLERS:
         handlers.append(Frames())
-        cam.RegisterEventHandler(handlers[-1])
+    else:  # the camera's exposure events instead
+        cam.EventSelector.FromString("ExposureEnd")
+        cam.EventNotification.FromString("On")
+        handlers.append(Exposures())
+    cam.RegisterEventHandler(handlers[-1])
 started = time.monotonic()
 begun, stopped = [], []
 for cam in cameras:
@@ -89,8 +101,9 @@ for i, cam in enumerate(cameras):
                     counts={n: count(cam, n) for n in ("StreamStartedFrameCount", "StreamDeliveredFrameCount",
                                                        "StreamLostFrameCount")}))
     cam.EndAcquisition()
-    if HANDLERS:
-        cam.UnregisterEventHandler(handlers[i])
+    if not HANDLERS:
+        out[-1]["exposures"] = handlers[i].frames
+    cam.UnregisterEventHandler(handlers[i])
     cam.DeInit()
 del cam, cameras
 cams.Clear()
@@ -158,8 +171,10 @@ def test_cameras_keep_their_clock_under_host_load(ncores):
 def test_frames_slower_to_render_than_a_period_are_lost():
     # Rendering this format at 5 MP may take longer than a period: frames the camera
     # could not make in time are lost (their IDs skipped), the clock does not slip.
+    # The camera exposed every frame it started, lost or not: each sends its ExposureEnd event.
     for record in acquire(1, 2.0, fmt="YUV422_8", handlers=False):
         check_clock(record)
+        assert record["exposures"] == list(range(record["counts"]["StreamStartedFrameCount"]))
 
 
 # ---- triggers ---------------------------------------------------------------------------

@@ -137,7 +137,8 @@ namespace sim
                 uint64_t late = now > m_lastEnd ? (uint64_t)((now - m_lastEnd) / m_period) : 0;
                 if (m_framesLeft >= 0)
                     late = std::min<uint64_t>(late, (uint64_t)m_framesLeft);
-                Skip(late);
+                const Clock::duration exposure = std::min<Clock::duration>(std::chrono::microseconds(m_exposureUs), m_period);
+                Skip(late, m_lastEnd + m_period - exposure, m_period, m_exposureUs);
             }
             m_clockRunning = false;
             m_active = false;
@@ -206,8 +207,17 @@ namespace sim
         m_noticed.notify_all();
     }
 
-    void StreamState::Skip(uint64_t frames)
+    void StreamState::Skip(uint64_t frames, Clock::time_point firstStart, Clock::duration period, uint64_t exposureUs)
     {
+        // the camera made the exposures: their events go out as those of the frames made
+        if (m_source)
+            for (uint64_t i = 0; i < std::min<uint64_t>(frames, 4096); ++i)
+            {
+                Notice n = Notice::Of(m_generation, true, m_frameId + i, 0, exposureUs);
+                n.start = firstStart + period * (int64_t)i;
+                n.stamped = false;
+                Notify(n);
+            }
         m_frameId += frames;
         framesStarted += frames;
         framesDropped += frames;
@@ -242,6 +252,7 @@ namespace sim
             size_t index;
             uint64_t frame;
             uint64_t skipped = 0;
+            Clock::time_point lostStart; // the exposure start of the first of them
             Buffer buf;
             Clock::time_point exposureStart;
             {
@@ -286,6 +297,7 @@ namespace sim
                         const auto now = Clock::now();
                         if (now >= m_burstNext + exposure + period)
                         {
+                            lostStart = m_burstNext;
                             skipped = std::min<uint64_t>((uint64_t)((now - m_burstNext - exposure) / period), m_burstLeft - 1);
                             if (m_framesLeft > 0)
                                 skipped = std::min<uint64_t>(skipped, (uint64_t)m_framesLeft - 1);
@@ -314,6 +326,7 @@ namespace sim
                     // what AcquisitionStop counts from: the end of the last frame counted
                     m_lastEnd = next;
                     m_period = period;
+                    m_exposureUs = tm.exposureUs;
                     m_clockRunning = true;
                     next += period;
                     if (m_cv.wait_until(g, next, [&] { return stopped() || !m_active; }))
@@ -328,6 +341,7 @@ namespace sim
                     const auto now = Clock::now();
                     if (now >= next + period)
                     {
+                        lostStart = next - std::min(exposure, period);
                         skipped = (uint64_t)((now - next) / period);
                         if (m_framesLeft > 0)
                             skipped = std::min<uint64_t>(skipped, (uint64_t)m_framesLeft - 1);
@@ -338,7 +352,7 @@ namespace sim
                 }
                 if (skipped)
                 {
-                    Skip(skipped);
+                    Skip(skipped, lostStart, period, tm.exposureUs);
                     if (m_framesLeft > 0)
                         m_framesLeft -= (int64_t)skipped;
                 }
@@ -378,7 +392,7 @@ namespace sim
                 std::lock_guard<std::mutex> g(m_lock);
                 if (stopped())
                     return;
-                Notify(Notice{generation, true, frame, timeStamp, tm.exposureUs});
+                Notify(Notice::Of(generation, true, frame, timeStamp, tm.exposureUs));
             }
             if (index == SIZE_MAX)
             {
@@ -390,7 +404,7 @@ namespace sim
                 std::lock_guard<std::mutex> g(m_lock);
                 if (stopped())
                     return;
-                Notify(Notice{generation, false, frame, timeStamp, 0});
+                Notify(Notice::Of(generation, false, frame, timeStamp, 0));
                 continue;
             }
             bool rendered = true;
@@ -433,7 +447,7 @@ namespace sim
                     m_ready.clear();
                 }
                 m_ready.push_back(Ready{index, frame, timeStamp, info});
-                Notify(Notice{generation, false, frame, timeStamp, 0}); // image events of the camera
+                Notify(Notice::Of(generation, false, frame, timeStamp, 0)); // image events of the camera
             }
             m_cv.notify_all();
         }
@@ -488,7 +502,7 @@ namespace sim
                     source = m_detached == generation ? nullptr : m_source;
                 }
                 if (source)
-                    source->ExposureEnded(n.frame, n.timeStamp, n.exposureUs);
+                    source->ExposureEnded(n.frame, n.stamped ? n.timeStamp : source->DeviceTime(n.start), n.exposureUs);
             }
             if (frames && !stopped())
                 events::FrameReady(*this, lastFrame, lastTime);

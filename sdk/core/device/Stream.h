@@ -138,11 +138,26 @@ namespace sim
             uint64_t generation = 0;
             bool exposure = false;
             uint64_t frame = 0, timeStamp = 0, exposureUs = 0;
+            // an exposure of a lost frame: its start, made a device time on delivery
+            Clock::time_point start;
+            bool stamped = true;
+
+            static Notice Of(uint64_t generation, bool exposure, uint64_t frame, uint64_t timeStamp, uint64_t exposureUs)
+            {
+                Notice n;
+                n.generation = generation;
+                n.exposure = exposure;
+                n.frame = frame;
+                n.timeStamp = timeStamp;
+                n.exposureUs = exposureUs;
+                return n;
+            }
         };
         /** Hands a notice to the delivery thread (m_lock held). */
         void Notify(const Notice& n);
-        /** Frames whose time passed before the camera got to them: lost, their IDs skipped (m_lock held). */
-        void Skip(uint64_t frames);
+        /** Frames whose time passed before the camera got to them: lost, their IDs skipped, their
+            exposures (one period apart from firstStart) sent as events (m_lock held). */
+        void Skip(uint64_t frames, Clock::time_point firstStart, Clock::duration period, uint64_t exposureUs);
 
         mutable std::mutex m_lock;
         std::condition_variable m_cv;
@@ -176,6 +191,7 @@ namespace sim
         bool m_clockRunning = false;
         Clock::time_point m_lastEnd;
         Clock::duration m_period{1};
+        uint64_t m_exposureUs = 0;
     };
 } // namespace sim
 } // namespace Corvantis
