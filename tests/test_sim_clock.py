@@ -145,9 +145,9 @@ def check_clock(record):
     assert c["StreamDeliveredFrameCount"] == len(got)
     assert c["StreamLostFrameCount"] == c["StreamStartedFrameCount"] - len(got)
     # every period of the acquisition started a frame (delivered or lost): the camera did not
-    # fall behind, however late its thread got to run
+    # fall behind (its clock starts when its thread first runs: a few periods of margin)
     expected = int(record["wall"] * 1e9 / period)
-    assert c["StreamStartedFrameCount"] >= expected - 1, (c, expected)
+    assert c["StreamStartedFrameCount"] >= expected - 3, (c, expected)
 
 
 def cores_available(n):

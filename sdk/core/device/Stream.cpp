@@ -48,9 +48,7 @@ namespace sim
         framesStarted = framesDelivered = framesProduced = framesDropped = framesFailed = 0;
         m_active = true;
         m_framesLeft = settings.frameCount;
-        // the camera's clock starts now, whenever its thread first gets to run
-        m_restart = true;
-        m_startAt = Clock::now();
+        m_restart = true; // the camera's clock starts when its thread gets to run
         m_clockRunning = false;
         ++m_generation;
         m_running = true;
@@ -116,7 +114,6 @@ namespace sim
             if (!m_active)
             {
                 m_restart = true;
-                m_startAt = Clock::now();
                 m_acquisitionTriggered = false; // an acquisition-start trigger arms again
             }
             m_active = true;
@@ -249,6 +246,10 @@ namespace sim
             }
             const Clock::duration period = std::chrono::microseconds(std::max<uint64_t>(1, tm.periodUs));
             const Clock::duration exposure = std::chrono::microseconds(tm.exposureUs);
+            // How far the camera may fall behind its clock (its own memory holds the frames
+            // meanwhile) before a frame is lost: a frame late by less still comes, late,
+            // with its time stamp on the grid.
+            const Clock::duration budget = std::max<Clock::duration>(period, std::chrono::milliseconds(100));
             size_t index;
             uint64_t frame;
             uint64_t skipped = 0;
@@ -267,7 +268,6 @@ namespace sim
                     m_cv.wait_for(g, recheck, [&] { return stopped() || !m_active || m_acquisitionTriggered; });
                     m_waitingForAcquisition = false;
                     m_restart = true; // free running starts with the acquisition
-                    m_startAt = Clock::time_point();
                     m_clockRunning = false;
                     continue;
                 }
@@ -295,10 +295,11 @@ namespace sim
                         // the frames of a trigger come one frame period apart; those whose
                         // time passed before the camera got to them are lost
                         const auto now = Clock::now();
-                        if (now >= m_burstNext + exposure + period)
+                        if (now >= m_burstNext + exposure + budget)
                         {
                             lostStart = m_burstNext;
-                            skipped = std::min<uint64_t>((uint64_t)((now - m_burstNext - exposure) / period), m_burstLeft - 1);
+                            skipped = std::min<uint64_t>((uint64_t)((now - m_burstNext - exposure - budget) / period) + 1,
+                                                         m_burstLeft - 1);
                             if (m_framesLeft > 0)
                                 skipped = std::min<uint64_t>(skipped, (uint64_t)m_framesLeft - 1);
                             m_burstLeft -= (unsigned)skipped;
@@ -311,7 +312,6 @@ namespace sim
                     --m_burstLeft;
                     m_burstNext = exposureStart + period;
                     m_restart = true;
-                    m_startAt = Clock::time_point();
                     m_clockRunning = false;
                 }
                 else
@@ -320,7 +320,7 @@ namespace sim
                     // frame n's exposure ends at the end of its period
                     if (m_restart)
                     {
-                        next = m_startAt == Clock::time_point() ? Clock::now() : m_startAt;
+                        next = Clock::now();
                         m_restart = false;
                     }
                     // what AcquisitionStop counts from: the end of the last frame counted
@@ -337,12 +337,12 @@ namespace sim
                         continue;
                     }
                     // The camera keeps its clock: when the host kept it from getting here in
-                    // time, the frames whose period has passed are lost and the newest is made.
+                    // time, the frames too far behind are lost and the next one is made.
                     const auto now = Clock::now();
-                    if (now >= next + period)
+                    if (now >= next + budget)
                     {
                         lostStart = next - std::min(exposure, period);
-                        skipped = (uint64_t)((now - next) / period);
+                        skipped = (uint64_t)((now - next - budget) / period) + 1;
                         if (m_framesLeft > 0)
                             skipped = std::min<uint64_t>(skipped, (uint64_t)m_framesLeft - 1);
                         next += period * (int64_t)skipped;

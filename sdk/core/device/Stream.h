@@ -4,10 +4,11 @@
 //
 // Two threads per running stream.  The camera's own (Run) keeps its clock: it
 // times every exposure, renders the frame into a free buffer and queues it; it
-// never calls application code.  A frame that finds no free buffer, or whose
-// time passed before the camera was ready for it (the host was too busy to let
-// it render), is lost: its ID is skipped and it counts as lost, and the time
-// stamps of the frames delivered stay on the camera's grid.  The delivery
+// never calls application code.  A frame that finds no free buffer, or that the
+// camera could not make before falling more than a period (and at least 100 ms)
+// behind its clock (the host was too busy to let it render), is lost: its ID is
+// skipped and it counts as lost, and the time stamps of the frames delivered
+// stay on the camera's grid.  The delivery
 // thread (Deliver) calls the application: the camera's device events and the
 // image handlers, in the order the camera sent them.
 //=============================================================================
@@ -186,7 +187,6 @@ namespace sim
         bool m_active = false;
         int64_t m_framesLeft = -1;
         bool m_restart = false;
-        Clock::time_point m_startAt; // when the camera's clock (re)started; zero: when the thread gets there
         // free running: the end of the last frame counted (made or lost) and the period
         bool m_clockRunning = false;
         Clock::time_point m_lastEnd;
