@@ -218,6 +218,24 @@ def test_arrival_and_removal_on_system_and_interfaces(system):
     del usb
 
 
+@pytest.mark.parametrize("kind, where", [(Arrivals, "with the system"), (Removals, "with the system"),
+                                         (Interfaces, "RegisterInterfaceEventHandler"),
+                                         (Logs, "RegisterLoggingEventHandler")])
+def test_camera_refuses_handlers_it_never_calls(camera, kind, where):
+    # a camera sends image and device events only: a handler for none of them is refused
+    # with the place it belongs (accepting it would report success for a handler never called)
+    h = kind()
+    E.errorcode = 0
+    with pytest.raises(E, match=where):
+        m._SWIG_CamPtr_RegisterEventHandler(camera, h)
+    assert E.errorcode == m.CORVANTIS_ERR_INVALID_PARAMETER
+    with pytest.raises(E):  # nothing was registered
+        m._SWIG_CamPtr_UnregisterEventHandler(camera, h)
+    for accepted in (Images(), Devices()):
+        m._SWIG_CamPtr_RegisterEventHandler(camera, accepted)
+        m._SWIG_CamPtr_UnregisterEventHandler(camera, accepted)
+
+
 def test_logging_events_at_the_priority_level(system):
     logs = Logs()
     m._SWIG_SysPtr_RegisterLoggingEventHandler(system, logs)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "CorvantisDefs.h"
+#include "EventHandlers.h"
 #include "device/SimDevices.h"
 #include "device/Stream.h"
 #include "device/TLFeatures.h"
@@ -403,6 +404,22 @@ namespace Corvantis
     void CameraBase::RegisterEventHandler(EventHandler& evtHandlerToRegister, const GenICam::gcstring& eventName)
     {
         Dev(*this);
+        // A camera sends image and device events.  Arrival and removal are events of
+        // the system and its interfaces, log messages the system's: a handler only for
+        // those would be accepted here and never called.
+        EventHandler* h = &evtHandlerToRegister;
+        if (!dynamic_cast<IImageEventHandler*>(h) && !dynamic_cast<IDeviceEventHandler*>(h))
+        {
+            if (dynamic_cast<IDeviceArrivalEventHandler*>(h) || dynamic_cast<IDeviceRemovalEventHandler*>(h))
+                CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER,
+                    "A camera calls image and device event handlers only: register device arrival and removal "
+                    "handlers with the system (RegisterEventHandler) or an interface (RegisterEventHandler), "
+                    "interface event handlers with the system (RegisterInterfaceEventHandler).");
+            if (dynamic_cast<ILoggingEventHandler*>(h))
+                CORV_THROW(CORVANTIS_ERR_INVALID_PARAMETER,
+                    "A camera calls image and device event handlers only: register logging event handlers with "
+                    "the system (RegisterLoggingEventHandler).");
+        }
         std::string name(eventName.c_str() ? eventName.c_str() : "");
         std::lock_guard<std::mutex> g(m_pCameraBaseData->handlerLock);
         for (auto& e : m_pCameraBaseData->handlers)

@@ -40,17 +40,21 @@ namespace sim
         m_ready.clear();
         for (size_t i = 0; i < m_buffers.size(); ++i)
             m_free.push_back(i);
-        m_triggers = 0;
+        m_requests.clear();
+        m_queuedFrames = 0;
+        m_burstLeft = 0;
         m_frameId = 0;
         m_mode = kOldestFirst;
         framesStarted = framesDelivered = framesProduced = framesDropped = framesFailed = 0;
         m_active = true;
         m_framesLeft = settings.frameCount;
-        m_restart = false;
+        m_restart = true; // the camera's clock starts when its thread gets to run
+        m_clockRunning = false;
         ++m_generation;
         m_running = true;
-        // the thread holds the stream: a handler may end the camera from inside a call
+        // the threads hold the stream: a handler may end the camera from inside a call
         m_thread = std::thread([self = shared_from_this(), generation = m_generation] { self->Run(generation); });
+        m_delivery = std::thread([self = shared_from_this(), generation = m_generation] { self->Deliver(generation); });
     }
 
     StreamState::Halted StreamState::Halt()
@@ -59,28 +63,42 @@ namespace sim
         {
             std::lock_guard<std::mutex> g(m_lock);
             h.generation = m_generation;
-            if (!m_running && !m_thread.joinable())
+            if (!m_running && !m_thread.joinable() && !m_delivery.joinable())
                 return h;
             m_running = false;
             m_active = false;
             m_ready.clear();
             m_free.clear();
+            m_requests.clear();
+            m_queuedFrames = 0;
+            m_burstLeft = 0;
             h.thread = std::move(m_thread);
+            h.delivery = std::move(m_delivery);
         }
         m_cv.notify_all();
+        m_noticed.notify_all();
         return h;
     }
 
     void StreamState::Finish(Halted halted)
     {
-        if (halted.thread.joinable())
+        // stopped from an event handler on the delivery thread itself: that thread
+        // ends once the call returns to it, and touches the camera no more (the
+        // camera may end meanwhile)
+        const bool fromHandler = halted.delivery.joinable() && halted.delivery.get_id() == std::this_thread::get_id();
+        if (fromHandler)
         {
-            // stopped from an event handler on the stream thread itself: the thread
-            // ends once that call returns to it
-            if (halted.thread.get_id() == std::this_thread::get_id())
-                halted.thread.detach();
+            std::lock_guard<std::mutex> g(m_lock);
+            m_detached = halted.generation;
+        }
+        for (std::thread* t : {&halted.thread, &halted.delivery})
+        {
+            if (!t->joinable())
+                continue;
+            if (t->get_id() == std::this_thread::get_id())
+                t->detach();
             else
-                halted.thread.join();
+                t->join();
         }
         std::lock_guard<std::mutex> g(m_lock);
         if (m_generation == halted.generation && !m_running)
@@ -108,8 +126,22 @@ namespace sim
     {
         {
             std::lock_guard<std::mutex> g(m_lock);
+            if (m_active && m_clockRunning)
+            {
+                // the frames whose period ended before the stop, which the host kept the
+                // camera from making, are lost
+                const auto now = Clock::now();
+                uint64_t late = now > m_lastEnd ? (uint64_t)((now - m_lastEnd) / m_period) : 0;
+                if (m_framesLeft >= 0)
+                    late = std::min<uint64_t>(late, (uint64_t)m_framesLeft);
+                const Clock::duration exposure = std::min<Clock::duration>(std::chrono::microseconds(m_exposureUs), m_period);
+                Skip(late, m_lastEnd + m_period - exposure, m_period, m_exposureUs);
+            }
+            m_clockRunning = false;
             m_active = false;
-            m_triggers = 0;
+            m_requests.clear();
+            m_queuedFrames = 0;
+            m_burstLeft = 0;
             m_acquisitionTriggered = false;
         }
         m_cv.notify_all();
@@ -127,7 +159,13 @@ namespace sim
             std::lock_guard<std::mutex> g(m_lock);
             if (!m_running || !m_active)
                 return;
-            m_triggers = std::min<unsigned>(m_triggers + frames, 1u << 20);
+            // at most 2^20 frames wait; a trigger beyond that is given up
+            const uint64_t room = (1u << 20) - std::min<uint64_t>(m_queuedFrames, 1u << 20);
+            frames = (unsigned)std::min<uint64_t>(frames, room);
+            if (frames == 0)
+                return;
+            m_requests.push_back(Request{Clock::now(), frames});
+            m_queuedFrames += frames;
         }
         m_cv.notify_all();
     }
@@ -154,11 +192,43 @@ namespace sim
         return s;
     }
 
+    void StreamState::Notify(const Notice& n)
+    {
+        // one frame notice stands for all that follow it (the handlers take every frame
+        // waiting); exposure notices beyond a backlog no handler takes are given up
+        if (!n.exposure && !m_notices.empty() && !m_notices.back().exposure && m_notices.back().generation == n.generation)
+            return;
+        if (n.exposure && m_notices.size() >= 4096)
+            return;
+        m_notices.push_back(n);
+        m_noticed.notify_all();
+    }
+
+    void StreamState::Skip(uint64_t frames, Clock::time_point firstStart, Clock::duration period, uint64_t exposureUs)
+    {
+        // the camera made the exposures: their events go out as those of the frames made
+        if (m_source)
+            for (uint64_t i = 0; i < std::min<uint64_t>(frames, 4096); ++i)
+            {
+                Notice n = Notice::Of(m_generation, true, m_frameId + i, 0, exposureUs);
+                n.start = firstStart + period * (int64_t)i;
+                n.stamped = false;
+                Notify(n);
+            }
+        m_frameId += frames;
+        framesStarted += frames;
+        framesDropped += frames;
+    }
+
     void StreamState::Run(uint64_t generation)
     {
-        using Clock = std::chrono::steady_clock;
+        FrameSource* source;
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            source = m_source;
+        }
         auto next = Clock::now();
-        // stopped, or restarted on a new thread (from a handler on this one)
+        // stopped, or restarted on new threads (from a handler)
         auto stopped = [&] { return !m_running.load() || generation != m_generation; };
         // a trigger, or a change of the camera's settings, is looked at this often while waiting
         const auto recheck = std::chrono::milliseconds(50);
@@ -166,16 +236,24 @@ namespace sim
         {
             // this frame's timing, as the camera's registers say now
             FrameTiming tm;
-            if (m_source)
-                tm = m_source->Timing();
+            if (source)
+                tm = source->Timing();
             else
             {
                 tm.periodUs = m_settings.periodUs;
                 tm.exposureUs = m_settings.exposureUs;
                 tm.frameTriggered = m_settings.triggered;
             }
+            const Clock::duration period = std::chrono::microseconds(std::max<uint64_t>(1, tm.periodUs));
+            const Clock::duration exposure = std::chrono::microseconds(tm.exposureUs);
+            // How far the camera may fall behind its clock (its own memory holds the frames
+            // meanwhile) before a frame is lost: a frame late by less still comes, late,
+            // with its time stamp on the grid.
+            const Clock::duration budget = std::max<Clock::duration>(period, std::chrono::milliseconds(100));
             size_t index;
             uint64_t frame;
+            uint64_t skipped = 0;
+            Clock::time_point lostStart; // the exposure start of the first of them
             Buffer buf;
             Clock::time_point exposureStart;
             {
@@ -190,43 +268,93 @@ namespace sim
                     m_cv.wait_for(g, recheck, [&] { return stopped() || !m_active || m_acquisitionTriggered; });
                     m_waitingForAcquisition = false;
                     m_restart = true; // free running starts with the acquisition
+                    m_clockRunning = false;
                     continue;
                 }
                 if (tm.frameTriggered)
                 {
-                    if (m_triggers == 0)
+                    if (m_burstLeft == 0)
                     {
-                        m_waitingForFrame = true;
-                        m_cv.wait_for(g, recheck, [&] { return stopped() || !m_active || m_triggers > 0; });
-                        m_waitingForFrame = false;
-                        continue;
+                        if (m_requests.empty())
+                        {
+                            m_waitingForFrame = true;
+                            m_cv.wait_for(g, recheck, [&] { return stopped() || !m_active || !m_requests.empty(); });
+                            m_waitingForFrame = false;
+                            continue;
+                        }
+                        // The trigger delay lies between a trigger and its first exposure, once
+                        // per trigger; a trigger that came while the camera was busy waits for it.
+                        const Request r = m_requests.front();
+                        m_requests.pop_front();
+                        m_queuedFrames -= r.frames;
+                        m_burstLeft = r.frames;
+                        m_burstNext = std::max(r.at + std::chrono::microseconds(tm.triggerDelayUs), Clock::now());
                     }
-                    --m_triggers;
-                    // the exposure starts after the trigger delay and takes its time
-                    exposureStart = Clock::now() + std::chrono::microseconds(tm.triggerDelayUs);
-                    if (m_cv.wait_until(g, exposureStart + std::chrono::microseconds(tm.exposureUs), stopped))
+                    else
+                    {
+                        // the frames of a trigger come one frame period apart; those whose
+                        // time passed before the camera got to them are lost
+                        const auto now = Clock::now();
+                        if (now >= m_burstNext + exposure + budget)
+                        {
+                            lostStart = m_burstNext;
+                            skipped = std::min<uint64_t>((uint64_t)((now - m_burstNext - exposure - budget) / period) + 1,
+                                                         m_burstLeft - 1);
+                            if (m_framesLeft > 0)
+                                skipped = std::min<uint64_t>(skipped, (uint64_t)m_framesLeft - 1);
+                            m_burstLeft -= (unsigned)skipped;
+                            m_burstNext += period * (int64_t)skipped;
+                        }
+                    }
+                    exposureStart = m_burstNext;
+                    if (m_cv.wait_until(g, exposureStart + exposure, stopped))
                         return;
+                    --m_burstLeft;
+                    m_burstNext = exposureStart + period;
                     m_restart = true;
+                    m_clockRunning = false;
                 }
                 else
                 {
+                    m_burstLeft = 0; // trigger mode went off during a burst
                     // frame n's exposure ends at the end of its period
                     if (m_restart)
                     {
                         next = Clock::now();
                         m_restart = false;
                     }
-                    next += std::chrono::microseconds(tm.periodUs);
+                    // what AcquisitionStop counts from: the end of the last frame counted
+                    m_lastEnd = next;
+                    m_period = period;
+                    m_exposureUs = tm.exposureUs;
+                    m_clockRunning = true;
+                    next += period;
                     if (m_cv.wait_until(g, next, [&] { return stopped() || !m_active; }))
                     {
                         if (stopped())
                             return;
-                        continue; // stopped by AcquisitionStop
+                        next -= period; // not made: stopped by AcquisitionStop
+                        continue;
                     }
-                    exposureStart = next - std::chrono::microseconds(std::min(tm.exposureUs, tm.periodUs));
-                    auto now = Clock::now();
-                    if (next < now - std::chrono::milliseconds(100))
-                        next = now; // do not race to catch up after a stall
+                    // The camera keeps its clock: when the host kept it from getting here in
+                    // time, the frames too far behind are lost and the next one is made.
+                    const auto now = Clock::now();
+                    if (now >= next + budget)
+                    {
+                        lostStart = next - std::min(exposure, period);
+                        skipped = (uint64_t)((now - next - budget) / period) + 1;
+                        if (m_framesLeft > 0)
+                            skipped = std::min<uint64_t>(skipped, (uint64_t)m_framesLeft - 1);
+                        next += period * (int64_t)skipped;
+                    }
+                    m_lastEnd = next;
+                    exposureStart = next - std::min(exposure, period);
+                }
+                if (skipped)
+                {
+                    Skip(skipped, lostStart, period, tm.exposureUs);
+                    if (m_framesLeft > 0)
+                        m_framesLeft -= (int64_t)skipped;
                 }
                 if (m_framesLeft > 0 && --m_framesLeft == 0)
                     m_active = false; // single or multi-frame acquisition done
@@ -252,9 +380,20 @@ namespace sim
                 if (index != SIZE_MAX)
                     buf = m_buffers[index];
             }
-            const uint64_t timeStamp = m_source ? m_source->DeviceTime(exposureStart) : NowNs();
-            if (m_source)
-                m_source->ExposureEnded(frame, timeStamp, tm.exposureUs);
+            if (skipped)
+                LogIf(LOG_LEVEL_WARN, [&] {
+                    return std::to_string(skipped) + " frame(s) before frame " + std::to_string(frame) +
+                           " lost: the host did not let the camera make them in time";
+                });
+            const uint64_t timeStamp = source ? source->DeviceTime(exposureStart) : NowNs();
+            if (source)
+            {
+                // the camera's exposure-end event goes out on the delivery thread
+                std::lock_guard<std::mutex> g(m_lock);
+                if (stopped())
+                    return;
+                Notify(Notice::Of(generation, true, frame, timeStamp, tm.exposureUs));
+            }
             if (index == SIZE_MAX)
             {
                 // no buffer for the frame: it is lost; image handlers may take the frames that wait
@@ -262,7 +401,10 @@ namespace sim
                     return "Frame " + std::to_string(frame) + " lost: no free buffer (the application holds or has "
                            "not taken the images)";
                 });
-                events::FrameReady(*this, frame, timeStamp);
+                std::lock_guard<std::mutex> g(m_lock);
+                if (stopped())
+                    return;
+                Notify(Notice::Of(generation, false, frame, timeStamp, 0));
                 continue;
             }
             bool rendered = true;
@@ -271,8 +413,8 @@ namespace sim
             info.offY = m_settings.offY;
             try
             {
-                if (m_source)
-                    info = m_source->RenderFrame(frame, timeStamp, m_settings, buf.data, (size_t)m_settings.payload);
+                if (source)
+                    info = source->RenderFrame(frame, timeStamp, m_settings, buf.data, (size_t)m_settings.payload);
                 else
                 {
                     Imaging::RenderTestPattern(frame, static_cast<PixelFormatEnums>(m_settings.pixelFormat),
@@ -305,9 +447,67 @@ namespace sim
                     m_ready.clear();
                 }
                 m_ready.push_back(Ready{index, frame, timeStamp, info});
+                Notify(Notice::Of(generation, false, frame, timeStamp, 0)); // image events of the camera
             }
             m_cv.notify_all();
-            events::FrameReady(*this, frame, timeStamp); // image events of the camera
+        }
+    }
+
+    void StreamState::Deliver(uint64_t generation)
+    {
+        auto stopped = [&] { return !m_running.load() || generation != m_generation; };
+        auto mine = [&] {
+            for (const Notice& n : m_notices)
+                if (n.generation == generation)
+                    return true;
+            return false;
+        };
+        for (;;)
+        {
+            std::vector<Notice> batch;
+            bool stop;
+            {
+                std::unique_lock<std::mutex> g(m_lock);
+                m_noticed.wait(g, [&] { return stopped() || mine(); });
+                for (auto it = m_notices.begin(); it != m_notices.end();)
+                    if (it->generation == generation)
+                    {
+                        batch.push_back(*it);
+                        it = m_notices.erase(it);
+                    }
+                    else
+                        ++it;
+                stop = stopped();
+            }
+            // In the order the camera sent them: its events (also those of frames made
+            // before a stop, so that no event of an exposure made goes missing), then the
+            // image handlers, which take every frame waiting.
+            bool frames = false;
+            uint64_t lastFrame = 0, lastTime = 0;
+            for (const Notice& n : batch)
+            {
+                if (!n.exposure)
+                {
+                    frames = true;
+                    lastFrame = n.frame;
+                    lastTime = n.timeStamp;
+                    continue;
+                }
+                if (frames && !stopped())
+                    events::FrameReady(*this, lastFrame, lastTime);
+                frames = false;
+                FrameSource* source;
+                {
+                    std::lock_guard<std::mutex> g(m_lock);
+                    source = m_detached == generation ? nullptr : m_source;
+                }
+                if (source)
+                    source->ExposureEnded(n.frame, n.stamped ? n.timeStamp : source->DeviceTime(n.start), n.exposureUs);
+            }
+            if (frames && !stopped())
+                events::FrameReady(*this, lastFrame, lastTime);
+            if (stop)
+                return;
         }
     }
 
@@ -328,8 +528,11 @@ namespace sim
         // and the thread handle names a thread that no join would ever see end.
         new (&m_lock) std::mutex;
         new (&m_cv) std::condition_variable;
+        new (&m_noticed) std::condition_variable;
         if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
             new (&m_thread) std::thread;
+        if (m_delivery.joinable() && m_delivery.get_id() != std::this_thread::get_id())
+            new (&m_delivery) std::thread;
     }
 
     StreamState::Counters StreamState::GetCounters() const

@@ -1,6 +1,16 @@
 //=============================================================================
-// The stream of a simulated camera: buffers, the acquisition thread and the
+// The stream of a simulated camera: buffers, the acquisition threads and the
 // test pattern.
+//
+// Two threads per running stream.  The camera's own (Run) keeps its clock: it
+// times every exposure, renders the frame into a free buffer and queues it; it
+// never calls application code.  A frame that finds no free buffer, or that the
+// camera could not make before falling more than a period (and at least 100 ms)
+// behind its clock (the host was too busy to let it render), is lost: its ID is
+// skipped and it counts as lost, and the time stamps of the frames delivered
+// stay on the camera's grid.  The delivery
+// thread (Deliver) calls the application: the camera's device events and the
+// image handlers, in the order the camera sent them.
 //=============================================================================
 #ifndef CORV_SIM_STREAM_H
 #define CORV_SIM_STREAM_H
@@ -47,7 +57,8 @@ namespace sim
          */
         struct Halted
         {
-            std::thread thread;
+            std::thread thread;   // the camera's clock
+            std::thread delivery; // the handlers
             uint64_t generation = 0;
         };
         Halted Halt();
@@ -60,7 +71,8 @@ namespace sim
         bool DeviceActive() const;
         /** Waits for the next frame; throws the timeout error when none comes. */
         ImagePtr Next(uint64_t timeoutMs);
-        /** A frame trigger for this many frames (software or action). */
+        /** A frame trigger for this many frames (software or action): one trigger, one
+            delay, then the frames one frame period apart. */
         void Trigger(unsigned frames = 1);
         /** The acquisition-start trigger: an armed acquisition begins. */
         void AcquisitionTrigger();
@@ -112,16 +124,58 @@ namespace sim
             FrameInfo info;
         };
         void Run(uint64_t generation);
+        void Deliver(uint64_t generation);
+
+        using Clock = std::chrono::steady_clock;
+        /** A trigger waiting for the camera: when it came and the frames it asks for. */
+        struct Request
+        {
+            Clock::time_point at;
+            unsigned frames = 0;
+        };
+        /** What the delivery thread passes on: an exposure's end, or a frame (lost or queued). */
+        struct Notice
+        {
+            uint64_t generation = 0;
+            bool exposure = false;
+            uint64_t frame = 0, timeStamp = 0, exposureUs = 0;
+            // an exposure of a lost frame: its start, made a device time on delivery
+            Clock::time_point start;
+            bool stamped = true;
+
+            static Notice Of(uint64_t generation, bool exposure, uint64_t frame, uint64_t timeStamp, uint64_t exposureUs)
+            {
+                Notice n;
+                n.generation = generation;
+                n.exposure = exposure;
+                n.frame = frame;
+                n.timeStamp = timeStamp;
+                n.exposureUs = exposureUs;
+                return n;
+            }
+        };
+        /** Hands a notice to the delivery thread (m_lock held). */
+        void Notify(const Notice& n);
+        /** Frames whose time passed before the camera got to them: lost, their IDs skipped, their
+            exposures (one period apart from firstStart) sent as events (m_lock held). */
+        void Skip(uint64_t frames, Clock::time_point firstStart, Clock::duration period, uint64_t exposureUs);
 
         mutable std::mutex m_lock;
         std::condition_variable m_cv;
         std::thread m_thread;
+        std::thread m_delivery;
+        std::condition_variable m_noticed; // a notice for the delivery thread, or stopped
+        std::deque<Notice> m_notices;
+        uint64_t m_detached = 0; // the generation whose delivery thread stopped its own stream: it leaves the camera alone
         std::atomic<bool> m_running{false};
         uint64_t m_generation = 0;
         std::vector<Buffer> m_buffers;
         std::deque<size_t> m_free;
         std::deque<Ready> m_ready;
-        unsigned m_triggers = 0;
+        std::deque<Request> m_requests; // triggers not yet begun
+        uint64_t m_queuedFrames = 0;     // the frames they ask for
+        unsigned m_burstLeft = 0;        // frames of the trigger under way
+        Clock::time_point m_burstNext;   // the start of its next exposure
         uint64_t m_frameId = 0;
         uint64_t m_imageId = 0;
         Settings m_settings; // fixed while the stream runs
@@ -133,6 +187,11 @@ namespace sim
         bool m_active = false;
         int64_t m_framesLeft = -1;
         bool m_restart = false;
+        // free running: the end of the last frame counted (made or lost) and the period
+        bool m_clockRunning = false;
+        Clock::time_point m_lastEnd;
+        Clock::duration m_period{1};
+        uint64_t m_exposureUs = 0;
     };
 } // namespace sim
 } // namespace Corvantis

@@ -1,0 +1,225 @@
+"""The simulated camera keeps its clock, whatever the host does: a frame it cannot
+deliver (no free buffer) or could not make in time is lost, its ID skipped and
+counted; the time stamps of the frames delivered stay on the camera's period grid.
+Triggered bursts run at the frame rate, one trigger delay per trigger."""
+import json
+import os
+import subprocess
+import sys
+
+import pytest
+
+from PyCorv import _PyCorv as m
+from PyCorv import _sim as sim
+
+from conftest import CHILD_WAIT_UNTIL, first_camera, run_python, set_features
+
+E = m.CorvantisException
+
+# A child acquires from several cameras for a few seconds and prints, per camera, the
+# (frame ID, time stamp) of every frame it received, the stream's counters once
+# everything made had come in, the period, and the time from the return of
+# BeginAcquisition to the call of AcquisitionStop (the camera's clock ran at least
+# that long).
+ACQUIRE = CHILD_WAIT_UNTIL + """
+import json, os, sys, time
+os.environ["CORV_SIM_CAMERAS"] = ";".join(["CV-SIM-C50"] * CAMERAS)
+import numpy
+import PyCorv
+from PyCorv import _PyCorv as m
+
+class Frames(PyCorv.ImageEventHandler):
+    def __init__(self):
+        super().__init__()
+        self.got = []
+
+    def OnImageEvent(self, image):
+        self.got.append((image.GetFrameID(), image.GetTimeStamp()))
+        if WORK:  # what an application does with each frame: demosaic it, look at it
+            rgb = image.Convert(PyCorv.PixelFormat_BGR8, PyCorv.HQ_LINEAR)
+            int(rgb.GetNDArray()[::16, ::16].sum())
+            rgb.Release()
+        image.Release()
+
+class Exposures(PyCorv.DeviceEventHandler):
+    def __init__(self):
+        super().__init__()
+        self.frames = []
+
+    def OnDeviceEvent(self, name):
+        self.frames.append(int.from_bytes(m.EventHandler_GetEventPayloadData(self).tobytes()[:8], "little"))
+
+def count(cam, name):
+    return PyCorv.CIntegerPtr(cam.GetTLStreamNodeMap().GetNode(name)).GetValue()
+
+system = PyCorv.System.GetInstance()
+cams = system.GetCameras()
+cameras = [cams.GetByIndex(i) for i in range(cams.GetSize())]
+handlers = []
+for cam in cameras:
+    cam.Init()
+    cam.PixelFormat.FromString(FORMAT)
+    cam.ExposureTime.SetValue(5000)
+    cam.AcquisitionFrameRateEnable.SetValue(True)
+    cam.AcquisitionFrameRate.SetValue(30)
+    if HANDLERS:
+        handlers.append(Frames())
+    else:  # the camera's exposure events instead
+        cam.EventSelector.FromString("ExposureEnd")
+        cam.EventNotification.FromString("On")
+        handlers.append(Exposures())
+    cam.RegisterEventHandler(handlers[-1])
+started = time.monotonic()
+begun, stopped = [], []
+for cam in cameras:
+    cam.BeginAcquisition()
+    begun.append(time.monotonic())
+received = [[] for _ in cameras]
+while time.monotonic() - started < SECONDS:
+    if not HANDLERS:
+        for cam, got in zip(cameras, received):
+            image = cam.GetNextImage(5000)
+            got.append((image.GetFrameID(), image.GetTimeStamp()))
+            image.Release()
+    else:
+        time.sleep(0.05)
+for cam in cameras:
+    stopped.append(time.monotonic())
+    cam.AcquisitionStop.Execute()
+out = []
+for i, cam in enumerate(cameras):
+    got = handlers[i].got if HANDLERS else received[i]
+    if not HANDLERS:  # the frames still waiting
+        while count(cam, "StreamOutputBufferCount") or count(cam, "StreamInputBufferCount") < count(cam, "StreamAnnouncedBufferCount"):
+            image = cam.GetNextImage(5000)
+            got.append((image.GetFrameID(), image.GetTimeStamp()))
+            image.Release()
+    # every frame the camera made has come in: none is waiting or being filled
+    assert wait_until(lambda: count(cam, "StreamInputBufferCount") == count(cam, "StreamAnnouncedBufferCount")
+                      and len(got) == count(cam, "StreamDeliveredFrameCount"))
+    out.append(dict(got=got, wall=stopped[i] - begun[i], period=1e9 / cam.AcquisitionResultingFrameRate.GetValue(),
+                    counts={n: count(cam, n) for n in ("StreamStartedFrameCount", "StreamDeliveredFrameCount",
+                                                       "StreamLostFrameCount")}))
+    cam.EndAcquisition()
+    if not HANDLERS:
+        out[-1]["exposures"] = handlers[i].frames
+    cam.UnregisterEventHandler(handlers[i])
+    cam.DeInit()
+del cam, cameras
+cams.Clear()
+system.ReleaseInstance()
+print(json.dumps(out))
+"""
+
+
+def acquire(cameras, seconds, fmt="BayerRG8", handlers=True, work=True, cores=None, load=0):
+    """Runs ACQUIRE in a child (pinned to `cores`, beside `load` busy processes on the
+    same cores) with a deadline; returns its record of each camera."""
+    code = "CAMERAS, SECONDS, FORMAT, HANDLERS, WORK = %d, %r, %r, %r, %r\n" % (cameras, seconds, fmt, handlers, work)
+    busy = []
+    saved = os.sched_getaffinity(0)
+    try:
+        if cores:
+            os.sched_setaffinity(0, cores)  # the child and the load inherit it
+        busy = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(load)]
+        p = run_python(code + ACQUIRE, timeout=180)
+    finally:
+        os.sched_setaffinity(0, saved)
+        for b in busy:
+            b.kill()
+            b.wait()
+    assert p.returncode == 0, (p.stdout[-2000:], p.stderr[-3000:])
+    return json.loads(p.stdout.strip().split("\n")[-1])
+
+
+def check_clock(record):
+    """The camera kept its period: delivered frames lie on its grid, it started a frame
+    every period of the acquisition, and every frame started was delivered or counted lost."""
+    got, period, c = record["got"], record["period"], record["counts"]
+    ids = [f for f, _ in got]
+    assert ids == sorted(set(ids)), "frames delivered twice or out of order"
+    assert not ids or ids[-1] < c["StreamStartedFrameCount"]
+    for (f0, t0), (f1, t1) in zip(got, got[1:]):
+        # the period is a whole number of microseconds; 1 us per frame covers its rounding
+        assert abs((t1 - t0) - (f1 - f0) * period) <= (f1 - f0) * 1000, (f0, f1, t1 - t0, period)
+    assert c["StreamDeliveredFrameCount"] == len(got)
+    assert c["StreamLostFrameCount"] == c["StreamStartedFrameCount"] - len(got)
+    # every period of the acquisition started a frame (delivered or lost): the camera did not
+    # fall behind (its clock starts when its thread first runs: a few periods of margin)
+    expected = int(record["wall"] * 1e9 / period)
+    assert c["StreamStartedFrameCount"] >= expected - 3, (c, expected)
+
+
+def cores_available(n):
+    cores = sorted(os.sched_getaffinity(0))
+    if len(cores) < n:
+        pytest.skip("needs %d cores" % n)
+    return set(cores[:n])
+
+
+@pytest.mark.parametrize("ncores", [1, 2])
+def test_cameras_keep_their_clock_under_host_load(ncores):
+    # Three 5 MP cameras at 30 fps whose handlers demosaic every frame, beside two
+    # busy processes on the same cores: the host cannot take every frame, and the
+    # cameras lose frames instead of slowing down.
+    records = acquire(3, 3.0, cores=cores_available(ncores), load=2)
+    for record in records:
+        check_clock(record)
+    assert sum(len(r["got"]) for r in records) > 0
+
+
+def test_frames_slower_to_render_than_a_period_are_lost():
+    # Rendering this format at 5 MP may take longer than a period: frames the camera
+    # could not make in time are lost (their IDs skipped), the clock does not slip.
+    # The camera exposed every frame it started, lost or not: each sends its ExposureEnd event.
+    for record in acquire(1, 2.0, fmt="YUV422_8", handlers=False):
+        check_clock(record)
+        assert record["exposures"] == list(range(record["counts"]["StreamStartedFrameCount"]))
+
+
+# ---- triggers ---------------------------------------------------------------------------
+
+
+@pytest.fixture
+def system():
+    sim.ForceReleaseSystem()
+    s = m.System_GetInstance()
+    yield s
+    sim.ForceReleaseSystem()
+
+
+def latch(cam):
+    nodemap = m._SWIG_CamPtr_GetNodeMap(cam)
+    m.ICommand_Execute(sim.AsCommand(m.INodeMap_GetNode(nodemap, "TimestampLatch")))
+    return m.IInteger_GetValue(sim.AsInteger(m.INodeMap_GetNode(nodemap, "TimestampLatchValue")))
+
+
+@pytest.mark.parametrize("rate_enable, delay_us, step_ms", [
+    (True, 0, 1000 / 30),      # at the frame rate
+    (False, 0, 5.0),           # without it: back to back, one exposure each
+    (True, 20000, 1000 / 30),  # the delay once, before the burst
+    (False, 20000, 5.0),
+])
+def test_bursts_run_at_the_frame_rate_with_one_delay(system, rate_enable, delay_us, step_ms):
+    with first_camera(system, Width=64, Height=64, PixelFormat="Mono8", ExposureTime=5000,
+                      AcquisitionFrameRateEnable=int(rate_enable), AcquisitionFrameRate=30,
+                      TriggerSelector="FrameBurstStart", TriggerMode="On", TriggerSource="Software",
+                      AcquisitionBurstFrameCount=5, TriggerDelay=delay_us) as cam:
+        m._SWIG_CamPtr_BeginAcquisition(cam)
+        for burst in range(2):
+            before = latch(cam)
+            m.ICommand_Execute(sim.AsCommand(m.INodeMap_GetNode(m._SWIG_CamPtr_GetNodeMap(cam), "TriggerSoftware")))
+            got = []
+            # up to the burst's last frame (a loaded host may cost the camera one before it)
+            while not got or got[-1][0] < 5 * burst + 4:
+                img = m._SWIG_CamPtr_GetNextImage(cam, 5000)
+                got.append((m._SWIG_ImgPtr_GetFrameID(img), m._SWIG_ImgPtr_GetTimeStamp(img)))
+                m._SWIG_ImgPtr_Release(img)
+            assert got[0][0] == 5 * burst and got[-1][0] == 5 * burst + 4, got
+            # the first exposure starts the delay after the trigger (and soon after it)
+            first = got[0][1] - before
+            assert delay_us * 1000 <= first < delay_us * 1000 + 50e6, first
+            # the burst's frames one frame period apart, the delay not among them
+            for (f0, t0), (f1, t1) in zip(got, got[1:]):
+                assert abs((t1 - t0) / 1e6 - (f1 - f0) * step_ms) < 0.002, got
+        m._SWIG_CamPtr_EndAcquisition(cam)
