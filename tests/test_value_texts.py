@@ -11,7 +11,7 @@ import pytest
 from PyCorv import _PyCorv as m
 from PyCorv import _sim as sim
 
-from conftest import first_camera
+from conftest import first_camera, run_python_lines
 from test_sim_camera import start
 
 E = m.CorvantisException
@@ -62,6 +62,31 @@ XML = HEAD + "".join([
     '<Integer Name="NotInModel"><pIsImplemented>Hidden</pIsImplemented><Value>1</Value></Integer>',
     '<Integer Name="Locked"><pIsLocked>Set</pIsLocked><Value>1</Value></Integer>',
     '<Integer Name="WriteOnly"><Value>1</Value><ImposedAccessMode>WO</ImposedAccessMode></Integer>',
+    # Flags the description hides, computed from a selector a user changes: one reads the
+    # selector's hidden store, one the selector itself. Mode is 'A' (0).
+    '<Integer Name="ModeStore"><Visibility>Invisible</Visibility><Value>0</Value></Integer>',
+    '<Enumeration Name="Mode"><EnumEntry Name="A"><Value>0</Value></EnumEntry>'
+    '<EnumEntry Name="B"><Value>1</Value></EnumEntry><pValue>ModeStore</pValue></Enumeration>',
+    '<IntSwissKnife Name="StoreIsB"><Visibility>Invisible</Visibility><pVariable Name="S">ModeStore</pVariable>'
+    '<Formula>S = 1</Formula></IntSwissKnife>',
+    '<IntSwissKnife Name="ModeIsA"><Visibility>Invisible</Visibility><pVariable Name="S">Mode</pVariable>'
+    '<Formula>S = 0</Formula></IntSwissKnife>',
+    '<Integer Name="OnlyInB"><pIsAvailable>StoreIsB</pIsAvailable><Value>1</Value></Integer>',
+    '<Integer Name="LockedInA"><pIsLocked>ModeIsA</pIsLocked><Value>1</Value></Integer>',
+    # hidden flags that no feature a user changes feeds
+    '<Integer Name="HiddenSet"><Visibility>Invisible</Visibility><Value>1</Value></Integer>',
+    '<Integer Name="NoReason"><pIsAvailable>Hidden</pIsAvailable><Value>1</Value></Integer>',
+    '<Integer Name="LockedNoReason"><pIsLocked>HiddenSet</pIsLocked><Value>1</Value></Integer>',
+    # two features each available only while the other's store holds 1: neither text goes
+    # round for ever
+    '<Integer Name="PeerAStore"><Visibility>Invisible</Visibility><Value>0</Value></Integer>',
+    '<Integer Name="PeerBStore"><Visibility>Invisible</Visibility><Value>0</Value></Integer>',
+    '<Integer Name="PeerA"><pIsAvailable>PeerBIs1</pIsAvailable><pValue>PeerAStore</pValue></Integer>',
+    '<Integer Name="PeerB"><pIsAvailable>PeerAIs1</pIsAvailable><pValue>PeerBStore</pValue></Integer>',
+    '<IntSwissKnife Name="PeerAIs1"><Visibility>Invisible</Visibility><pVariable Name="V">PeerAStore</pVariable>'
+    '<Formula>V = 1</Formula></IntSwissKnife>',
+    '<IntSwissKnife Name="PeerBIs1"><Visibility>Invisible</Visibility><pVariable Name="V">PeerBStore</pVariable>'
+    '<Formula>V = 1</Formula></IntSwissKnife>',
     '<Port Name="Device"/>',
 ]) + "</RegisterDescription>"
 
@@ -272,6 +297,12 @@ def test_read_only_camera_feature_says_so(camera):
     ("NotInModel", False, "not readable (access mode 0): this camera model does not implement it"),
     ("Locked", True, "not writable (access mode 3): locked while 'Set' is set"),
     ("WriteOnly", False, "not readable (access mode 2): the feature is write-only"),
+    # a hidden flag names the feature a user changes behind it, with its value now
+    ("OnlyInB", True, "not writable (access mode 1): not available while 'Mode' is 'A'"),
+    ("OnlyInB", False, "not readable (access mode 1): not available while 'Mode' is 'A'"),
+    ("LockedInA", True, "not writable (access mode 3): locked while 'Mode' is 'A'"),
+    ("NoReason", False, "not readable (access mode 1): not available in the camera's current state"),
+    ("LockedNoReason", True, "not writable (access mode 3): locked in the camera's current state"),
 ])
 def test_refused_access_says_why(nodes, name, write, reason):
     v = value(nodes, name)
@@ -282,7 +313,43 @@ def test_refused_access_says_why(nodes, name, write, reason):
             m.IValue_ToString(v)
     assert info.value.errorcode == ACCESS
     assert reason in str(info.value)
-    assert "Hidden" not in str(info.value)
+    for hidden in ("Hidden", "ModeStore", "StoreIsB", "ModeIsA", "Store", "Is1"):
+        assert hidden not in str(info.value)
+
+
+def test_features_unavailable_through_each_other_refuse_without_recursing():
+    """PeerA's refusal looks up PeerB's value, whose own refusal would look up PeerA's: a
+    child process, so that a regression ends in a failure rather than the suite's end."""
+    lines = run_python_lines("""
+        from PyCorv import _PyCorv as m
+        from PyCorv import _sim as sim
+        nm = m.new_NodeMap()
+        m.NodeMap_LoadXMLFromString(nm, %r)
+        for name in ("PeerA", "PeerB"):
+            try:
+                m.IValue_ToString(sim.AsValue(m.NodeMap_GetNode(nm, name)))
+            except m.CorvantisException as e:
+                print(e.errorcode, str(e))
+        """ % XML, timeout=60)
+    assert len(lines) == 2
+    for name, line in zip(("PeerA", "PeerB"), lines):
+        assert line.startswith("%d " % ACCESS), line
+        # the peer cannot be read either: nothing to name
+        assert "Node '%s': not readable (access mode 1): not available in the camera's current state" % name in line
+        assert "Store" not in line and "Is1" not in line
+
+
+def test_refusal_names_what_lifts_it(nodes):
+    """Changing the feature a refusal names lifts it."""
+    mode = value(nodes, "Mode")
+    assert m.IBase_GetAccessMode(m.NodeMap_GetNode(nodes, "OnlyInB")) == m.NA
+    m.IValue_FromString(mode, "B")
+    try:
+        assert m.IValue_ToString(value(nodes, "OnlyInB")) == "1"
+        m.IValue_FromString(value(nodes, "LockedInA"), "2")
+        assert m.IValue_ToString(value(nodes, "LockedInA")) == "2"
+    finally:
+        m.IValue_FromString(mode, "A")
 
 
 def test_camera_feature_it_does_not_implement_says_so(camera):
@@ -298,3 +365,66 @@ def test_camera_feature_it_does_not_implement_says_so(camera):
         assert str(info.value).count("Node '%s': not readable (access mode 0): this camera model does not implement it"
                                      % name) == 1, str(info.value)
         assert "Sim" not in str(info.value)
+
+
+def quoted_names(text):
+    return set(re.findall(r"'([^']*)'", text))
+
+
+def refusal(node, write):
+    v = sim.AsValue(node)
+    with pytest.raises(E) as info:
+        if write:
+            m.IValue_FromString(v, "1")
+        else:
+            m.IValue_ToString(v)
+    assert info.value.errorcode == ACCESS
+    return str(info.value)
+
+
+# (feature, write, camera state, what the text says, what lifts the refusal or None)
+CAMERA_REFUSALS = [
+    ("UserSetSave", True, "idle", "not writable (access mode 1): not available while 'UserSetSelector' is 'Default'",
+     ("UserSetSelector", "UserSet1")),
+    ("UserSetSave", False, "idle", "not readable (access mode 1): not available while 'UserSetSelector' is 'Default'",
+     None),
+    ("Width", True, "acquiring", "not writable (access mode 3): locked while 'TLParamsLocked' is set, as it is while "
+     "the camera acquires; end the acquisition", "end"),
+    ("UserSetLoad", False, "acquiring", "not readable (access mode 1): the feature is write-only", None),
+    ("LogicBlockSelector", False, "idle", "not readable (access mode 0): this camera model does not implement it", None),
+    ("LogicBlockSelector", True, "acquiring", "not writable (access mode 0): this camera model does not implement it",
+     None),
+]
+
+
+@pytest.mark.parametrize("name,write,state,reason,lift", CAMERA_REFUSALS)
+def test_camera_refusal_names_what_a_user_can_act_on(camera, name, write, state, reason, lift):
+    """A simulated camera's refusals name no node the description hides (the simulation's
+    own flags and registers); what they name lifts the refusal."""
+    nm = m._SWIG_CamPtr_GetNodeMap(camera)
+    hidden = {m.INode_GetName(n) for n in m.INodeMap_GetNodes(nm) if m.INode_GetVisibility(n) == m.Invisible}
+    node = m.INodeMap_GetNode(nm, name)
+    acquiring = state == "acquiring"
+    if acquiring:
+        m._SWIG_CamPtr_BeginAcquisition(camera)
+    try:
+        text = refusal(node, write)
+        assert "Node '%s': %s" % (name, reason) in text
+        assert "Sim" not in text
+        assert not quoted_names(text) & hidden, text
+        if lift == "end":
+            m._SWIG_CamPtr_EndAcquisition(camera)
+            acquiring = False
+            assert m.IBase_GetAccessMode(node) == m.RW
+        elif lift:
+            feature, to = lift
+            selector = sim.AsValue(m.INodeMap_GetNode(nm, feature))
+            before = m.IValue_ToString(selector)
+            m.IValue_FromString(selector, to)
+            try:
+                assert m.IBase_GetAccessMode(node) == m.WO
+            finally:
+                m.IValue_FromString(selector, before)
+    finally:
+        if acquiring:
+            m._SWIG_CamPtr_EndAcquisition(camera)

@@ -414,7 +414,8 @@ namespace Engine
     namespace
     {
         /** Why a node refuses a read or a write, and what lifts the refusal. */
-        std::string AccessRefusal(bool writing, EAccessMode m, EAccessMode base, NodeBase* implemented, NodeBase* available, NodeBase* locked)
+        std::string AccessRefusal(NodeBase* self, bool writing, EAccessMode m, EAccessMode base, NodeBase* implemented, NodeBase* available,
+                                  NodeBase* locked)
         {
             // 1 set, 0 clear, -1 unreadable (as Access counts them)
             auto flag = [](NodeBase* n) {
@@ -440,6 +441,77 @@ namespace Engine
                     return true;
                 }
             };
+            // The features a user can change that a hidden flag is computed from, with their
+            // values now: "'UserSetSelector' is 'Default'". The walk goes down the flag's reading
+            // children through hidden nodes; a visible writable node ends it, and a hidden one
+            // that a visible writable feature keeps its value in stands for that feature.
+            // A feature read here may be refused in turn; its refusal names no other feature,
+            // so features that make each other unavailable do not send this round for ever.
+            static thread_local bool t_naming = false;
+            auto behind = [&](NodeBase* hiddenFlag) -> std::string {
+                if (t_naming) return std::string();
+                struct Naming
+                {
+                    Naming() { t_naming = true; }
+                    ~Naming() { t_naming = false; }
+                } naming;
+                std::vector<NodeBase*> found;
+                auto userChangeable = [&](NodeBase* n) {
+                    if (n == self || hidden(n)) return false;
+                    try
+                    {
+                        // by its nature, before locking: a feature locked now is still the one to change
+                        EAccessMode a = n->BaseAccess();
+                        return (a == RW || a == WO) && n->Access() != NI;
+                    }
+                    catch (const Corvantis::Exception&)
+                    {
+                        return false;
+                    }
+                };
+                auto add = [&](NodeBase* n) {
+                    if (std::find(found.begin(), found.end(), n) == found.end()) found.push_back(n);
+                };
+                std::vector<NodeBase*> todo{hiddenFlag};
+                std::set<NodeBase*> seen{hiddenFlag, self};
+                while (!todo.empty())
+                {
+                    NodeBase* n = todo.back();
+                    todo.pop_back();
+                    if (n != hiddenFlag)
+                        for (NodeBase* p : n->m_parents)
+                        {
+                            std::vector<NodeBase*> stores;
+                            p->WritingChildren(stores);
+                            if (std::find(stores.begin(), stores.end(), n) != stores.end() && userChangeable(p)) add(p);
+                        }
+                    std::vector<NodeBase*> kids;
+                    n->ReadingChildren(kids);
+                    for (NodeBase* k : kids)
+                    {
+                        if (!seen.insert(k).second) continue;
+                        if (userChangeable(k))
+                            add(k);
+                        else
+                            todo.push_back(k);
+                    }
+                }
+                std::string out;
+                for (NodeBase* f : found)
+                {
+                    std::string value;
+                    try
+                    {
+                        value = f->ValueText(false, false);
+                    }
+                    catch (const Corvantis::Exception&)
+                    {
+                        continue;
+                    }
+                    out += (out.empty() ? "" : " and ") + quoted(f) + " is '" + value + "'";
+                }
+                return out;
+            };
             std::string text = std::string(writing ? "not writable" : "not readable") + " (access mode " + std::to_string(static_cast<int>(m)) + "): ";
             if (implemented && flag(implemented) != 1)
             {
@@ -447,10 +519,26 @@ namespace Engine
                 return text + "not implemented, as " + quoted(implemented) + (flag(implemented) ? " cannot be read" : " is false");
             }
             if (available && flag(available) != 1)
+            {
+                if (hidden(available))
+                {
+                    std::string why = behind(available);
+                    return text + (why.empty() ? std::string("not available in the camera's current state") : "not available while " + why);
+                }
                 return text + "not available now, as " + quoted(available) + (flag(available) ? " cannot be read" : " is false");
+            }
+            // Reading a write-only feature stays refused whatever unlocks it.
+            if (!writing && base == WO) return text + "the feature is write-only";
             if (writing && (base == RW || base == WO) && locked && flag(locked) != 0)
+            {
+                if (hidden(locked))
+                {
+                    std::string why = behind(locked);
+                    return text + (why.empty() ? std::string("locked in the camera's current state") : "locked while " + why);
+                }
                 return text + "locked while " + quoted(locked) +
                        " is set, as it is while the camera acquires; end the acquisition (AcquisitionStop, EndAcquisition) to change it";
+            }
             if (m == NI) return text + "not implemented";
             if (m == NA) return text + "not available now";
             return text + (writing ? "the feature is read-only" : "the feature is write-only");
@@ -460,13 +548,13 @@ namespace Engine
     void NodeBase::CheckReadable()
     {
         EAccessMode m = Access();
-        if (m != RO && m != RW) Fail(GENICAM_ERR_ACCESS, AccessRefusal(false, m, BaseAccess(), m_pIsImplemented, m_pIsAvailable, m_pIsLocked));
+        if (m != RO && m != RW) Fail(GENICAM_ERR_ACCESS, AccessRefusal(this, false, m, BaseAccess(), m_pIsImplemented, m_pIsAvailable, m_pIsLocked));
     }
 
     void NodeBase::CheckWritable()
     {
         EAccessMode m = Access();
-        if (m != WO && m != RW) Fail(GENICAM_ERR_ACCESS, AccessRefusal(true, m, BaseAccess(), m_pIsImplemented, m_pIsAvailable, m_pIsLocked));
+        if (m != WO && m != RW) Fail(GENICAM_ERR_ACCESS, AccessRefusal(this, true, m, BaseAccess(), m_pIsImplemented, m_pIsAvailable, m_pIsLocked));
     }
 
     EAccessMode NodeBase::GetAccessMode() const
