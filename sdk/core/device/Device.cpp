@@ -1084,6 +1084,7 @@ namespace sim
         if (!m_nodeMap)
         {
             m_nodeMap = MakeNodeMap("Device", Sim::CameraDescription(), *m_regs);
+            m_nodeMap->WatchOutsideChanges(m_registersChanged);
             NameMap(m_nodeMap, Name());
         }
         return AsNodeMap(m_nodeMap);
@@ -1123,9 +1124,8 @@ namespace sim
 
     void Device::InvalidateNodeMaps()
     {
-        std::lock_guard<std::mutex> g(m_mapLock);
-        if (m_nodeMap)
-            m_nodeMap->InvalidateNodes();
+        // no lock: a node write holding its map's lock gets here through the write hook
+        m_registersChanged->fetch_add(1, std::memory_order_release);
     }
 } // namespace sim
 } // namespace Corvantis

@@ -2,7 +2,9 @@
 #ifndef CORV_GENAPI_ENGINE_H
 #define CORV_GENAPI_ENGINE_H
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -66,7 +68,16 @@ namespace Engine
         int depth = 0;                    // nesting of public calls on the locking thread
         std::vector<NodeBase*> pending;   // nodes whose callbacks are due
         NodeMapImpl* map = nullptr;
+        // Changes behind the map's back (its owner rewrote registers): a count the owner
+        // raises without any lock; the map's calls catch up with it under the map's lock
+        // (CatchUpOutsideChanges), so nothing that holds the map's lock ever waits for a
+        // lock of the owner's to drop what the map cached.
+        std::shared_ptr<const std::atomic<uint64_t>> outsideChanges;
+        uint64_t outsideSeen = 0;
     };
+
+    /** Drops what the map caches when its owner has counted changes since (map lock held). */
+    void CatchUpOutsideChanges(Core& core);
 
     /** An element (or attribute) of a node's XML description. */
     struct RawProp
@@ -519,6 +530,15 @@ namespace Engine
          */
         static void Retire(NodeMapImpl* map);
 
+        /**
+         * The owner tells the map of register changes it makes behind the map's back by
+         * raising counter (no lock taken); every call on the map catches up first. Set
+         * once, before the map is handed out; every later load of the map keeps it.
+         */
+        void WatchOutsideChanges(std::shared_ptr<const std::atomic<uint64_t>> counter);
+        /** Drops every node's cached value (map lock held). */
+        void DropCaches() const;
+
       private:
         template <typename F> auto Locked(F&& f) const -> decltype(f())
         {
@@ -534,6 +554,7 @@ namespace Engine
         std::string m_deviceName;
         std::shared_ptr<CLock> m_lock;
         std::shared_ptr<Core> m_core;
+        std::shared_ptr<const std::atomic<uint64_t>> m_outsideChanges;
         INodeMap* m_public = nullptr;
         NodeArena m_arena; // before m_nodes: outlives them
         std::vector<std::unique_ptr<NodeBase>> m_nodes;

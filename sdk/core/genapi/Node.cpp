@@ -146,6 +146,7 @@ namespace Engine
         }
         ++m_core->depth;
         m_counted = true;
+        if (m_core->outsideChanges) CatchUpOutsideChanges(*m_core);
     }
 
     CallScope::~CallScope()

@@ -249,9 +249,30 @@ namespace Engine
 
     void NodeMapImpl::InvalidateNodes() const
     {
+        Locked([&] { DropCaches(); });
+    }
+
+    void NodeMapImpl::DropCaches() const
+    {
+        for (const auto& n : m_nodes) n->DropCache();
+    }
+
+    void NodeMapImpl::WatchOutsideChanges(std::shared_ptr<const std::atomic<uint64_t>> counter)
+    {
         Locked([&] {
-            for (const auto& n : m_nodes) n->DropCache();
+            m_outsideChanges = std::move(counter);
+            m_core->outsideChanges = m_outsideChanges;
+            m_core->outsideSeen = UINT64_MAX; // the first call starts afresh
         });
+    }
+
+    void CatchUpOutsideChanges(Core& core)
+    {
+        if (!core.outsideChanges || !core.alive || !core.map) return;
+        const uint64_t now = core.outsideChanges->load(std::memory_order_acquire);
+        if (now == core.outsideSeen) return;
+        core.outsideSeen = now;
+        core.map->DropCaches();
     }
 
     bool NodeMapImpl::Connect(IPort* pPort, const gcstring& PortName) const
@@ -305,6 +326,8 @@ namespace Engine
             auto core = std::make_shared<Core>();
             core->lock = m_lock;
             core->map = this;
+            core->outsideChanges = m_outsideChanges;
+            core->outsideSeen = UINT64_MAX;
             m_core = core;
         });
     }
