@@ -90,6 +90,13 @@ namespace sim
         std::mutex& g_mapNamesLock = *new std::mutex;
         std::map<const void*, std::string>& g_mapNames = *new std::map<const void*, std::string>;
 
+        // both are leaves: a forked child finds them free
+        [[maybe_unused]] const bool g_forkTracked = [] {
+            GenApi::Engine::TrackMutexForFork(g_setsLock, GenApi::Engine::kForkLeaf);
+            GenApi::Engine::TrackMutexForFork(g_mapNamesLock, GenApi::Engine::kForkLeaf);
+            return true;
+        }();
+
         void NodeFailed(const GenApi::Engine::NodeMapImpl* map, const std::string& node, Error, const std::string& msg)
         {
             if (!LogWanted(LOG_LEVEL_WARN))
@@ -184,6 +191,11 @@ namespace sim
           m_tlStream(new RegisterSpace(StreamLayout())), m_sensor(config.model.find("-C") != std::string::npos),
           m_clockZero(), m_noise(NoiseFromEnvironment())
     {
+        namespace E = GenApi::Engine;
+        E::TrackMutexForFork(lock, E::kForkCamera);
+        E::TrackMutexForFork(m_mapLock, E::kForkCameraMaps);
+        E::TrackMutexForFork(m_stateLock, E::kForkLeaf);
+        E::TrackMutexForFork(m_lutLock, E::kForkLeaf);
         SetIdentity();
         m_regs->SetHooks([this](uint64_t a, uint64_t n) { OnRead(a, n); }, [this](uint64_t a, uint64_t n) { OnWrite(a, n); });
 
@@ -221,6 +233,11 @@ namespace sim
         if (stream)
             stream->Stop();
         RetireNodeMaps();
+        namespace E = GenApi::Engine;
+        E::UntrackForFork(&lock, E::kForkCamera);
+        E::UntrackForFork(&m_mapLock, E::kForkCameraMaps);
+        E::UntrackForFork(&m_stateLock, E::kForkLeaf);
+        E::UntrackForFork(&m_lutLock, E::kForkLeaf);
     }
 
     void Device::SetIdentity()

@@ -529,6 +529,8 @@ namespace Engine
          * can still touch it.
          */
         static void Retire(NodeMapImpl* map);
+        /** In a forked child, for a map whose lock another thread held: lock anew, caches dropped. */
+        static void ForkReset(void* map);
 
         /**
          * The owner tells the map of register changes it makes behind the map's back by
@@ -562,6 +564,57 @@ namespace Engine
         Info m_info;
         bool m_loaded = false;
     };
+
+    // ---------------------------------------------------------------- fork
+    //
+    // Locks a forked child may meet, taken around fork() so that the child finds each
+    // free and what it guards whole. They are taken in rank order, outermost first:
+    //   kForkCamera      a camera's object lock (Init/DeInit, acquisition start/stop)
+    //   kForkCameraMaps  a camera's lock over which node maps exist
+    //   kForkNodeMap     a node map's lock
+    //   kForkPort        a register space's lock (MemoryPort)
+    //   kForkLeaf        locks under which no other lock is taken
+    // A thread holding one of them only ever waits for locks of a higher rank, so it
+    // gets on while the forking thread holds those of lower ranks. They are only tried,
+    // for a bounded time: the forking thread holds the interpreter lock, and a thread
+    // holding a node map's lock may be inside a callback waiting for it. A lock not got
+    // by then is made anew in the child (where its holder does not exist), and the
+    // state it guards reset (a node map drops every cached value).
+    // The event dispatcher's fork handlers call these: the locks here are taken before
+    // the dispatcher's own (a node write takes a stream's lock, never the reverse).
+    enum ForkRank { kForkCamera, kForkCameraMaps, kForkNodeMap, kForkPort, kForkLeaf };
+    struct ForkLockOps
+    {
+        bool (*tryLock)(void*);
+        void (*unlock)(void*);
+        void (*childUnlock)(void*); // in the child, for a lock the forking thread holds
+        void (*reset)(void*);       // in the child, for a lock whose holder was another thread
+    };
+    void TrackForFork(void* obj, int rank, const ForkLockOps& ops);
+    void UntrackForFork(void* obj, int rank);
+    /**
+     * A recursive mutex held by the forking thread, given back in the child: the C library
+     * refuses an unlock there (the thread has a new id, the mutex names the old one as its
+     * owner), so the owner is set to the thread's id first; every level the thread holds stays.
+     */
+    void UnlockRecursiveInChild(std::recursive_mutex& m);
+    template <class M> void TrackMutexForFork(M& m, int rank)
+    {
+        static const ForkLockOps ops = {
+            [](void* p) { return static_cast<M*>(p)->try_lock(); },
+            [](void* p) { static_cast<M*>(p)->unlock(); },
+            [](void* p) {
+                if constexpr (std::is_same_v<M, std::recursive_mutex>)
+                    UnlockRecursiveInChild(*static_cast<M*>(p));
+                else
+                    static_cast<M*>(p)->unlock();
+            },
+            [](void* p) { new (p) M; }};
+        TrackForFork(&m, rank, ops);
+    }
+    void ForkPrepareLocks();
+    void ForkParentLocks();
+    void ForkChildLocks();
 
     /** Parses XML descriptions into nodes (Loader.cpp). */
     void LoadDescription(NodeMapImpl& map, const std::string& xml, const std::string* inject);
