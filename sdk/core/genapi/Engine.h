@@ -616,6 +616,28 @@ namespace Engine
     void ForkParentLocks();
     void ForkChildLocks();
 
+    /**
+     * One of a few leaf mutexes, tracked for fork, picked by address: for short sections on
+     * small objects that take no other lock. LoadShared/StoreShared: a shared_ptr that
+     * several threads read and replace whole. (The library's own atomic access to a
+     * shared_ptr locks mutexes of its own that no fork handler can take: a child forked
+     * while another thread was in one hangs in its next access.)
+     */
+    std::mutex& StripeLock(const void* p);
+    template <class T> std::shared_ptr<T> LoadShared(const std::shared_ptr<T>& p)
+    {
+        std::lock_guard<std::mutex> g(StripeLock(&p));
+        return p;
+    }
+    template <class T> void StoreShared(std::shared_ptr<T>& p, std::shared_ptr<T> v)
+    {
+        {
+            std::lock_guard<std::mutex> g(StripeLock(&p));
+            p.swap(v);
+        }
+        // the old value goes outside the lock
+    }
+
     /** Parses XML descriptions into nodes (Loader.cpp). */
     void LoadDescription(NodeMapImpl& map, const std::string& xml, const std::string* inject);
     /** Merges an inject description into a target one and returns the text. */

@@ -146,6 +146,16 @@ namespace Engine
         m.unlock();
     }
 
+    std::mutex& StripeLock(const void* p)
+    {
+        static std::mutex* locks = [] {
+            std::mutex* l = new std::mutex[16]; // never destroyed: used until the process ends
+            for (int i = 0; i < 16; ++i) TrackMutexForFork(l[i], kForkLeaf);
+            return l;
+        }();
+        return locks[(reinterpret_cast<uintptr_t>(p) >> 4) & 15];
+    }
+
     void TrackForFork(void* obj, int rank, const ForkLockOps& ops)
     {
         std::lock_guard<std::mutex> g(ForkMutex());
