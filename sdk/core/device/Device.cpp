@@ -194,8 +194,8 @@ namespace sim
         namespace E = GenApi::Engine;
         E::TrackMutexForFork(lock, E::kForkCamera);
         E::TrackMutexForFork(m_mapLock, E::kForkCameraMaps);
-        E::TrackMutexForFork(m_stateLock, E::kForkLeaf);
-        E::TrackMutexForFork(m_lutLock, E::kForkLeaf);
+        E::TrackMutexForFork(m_stateLock, E::kForkDeviceState);
+        E::TrackMutexForFork(m_lutLock, E::kForkDeviceState);
         SetIdentity();
         m_regs->SetHooks([this](uint64_t a, uint64_t n) { OnRead(a, n); }, [this](uint64_t a, uint64_t n) { OnWrite(a, n); });
 
@@ -236,8 +236,8 @@ namespace sim
         namespace E = GenApi::Engine;
         E::UntrackForFork(&lock, E::kForkCamera);
         E::UntrackForFork(&m_mapLock, E::kForkCameraMaps);
-        E::UntrackForFork(&m_stateLock, E::kForkLeaf);
-        E::UntrackForFork(&m_lutLock, E::kForkLeaf);
+        E::UntrackForFork(&m_stateLock, E::kForkDeviceState);
+        E::UntrackForFork(&m_lutLock, E::kForkDeviceState);
     }
 
     void Device::SetIdentity()

@@ -279,8 +279,10 @@ namespace sim
         //   2. m_mapLock       which node maps exist (made, retired)
         //   3. a node map's lock  held by a node call throughout, with the register write and the
         //                      device's write hook in it (refit, user-set load, ForceIP)
-        //   4. RegisterSpace's lock  (the hooks run outside it)
-        //   5. leaves: m_stateLock, m_lutLock, the user-set store, the stream's lock
+        //   4. m_stateLock, m_lutLock (their holders read registers)
+        //   5. RegisterSpace's lock  (the hooks run outside it)
+        //   6. leaves: the user-set store, the stream's lock
+        // The same order is the order in which they are taken around fork (genapi/Engine.h).
         // Registers changed behind the camera node map (write hooks, WritePort, LockParameters,
         // ForceIP) are counted in m_registersChanged without any lock; the map's calls catch up
         // with the count under the map's own lock. So no path holding a node map's lock takes

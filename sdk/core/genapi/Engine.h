@@ -572,6 +572,8 @@ namespace Engine
     //   kForkCamera      a camera's object lock (Init/DeInit, acquisition start/stop)
     //   kForkCameraMaps  a camera's lock over which node maps exist
     //   kForkNodeMap     a node map's lock
+    //   kForkDeviceState a device's own state (clock, counters, look-up table): its holder
+    //                    reads registers
     //   kForkPort        a register space's lock (MemoryPort)
     //   kForkLeaf        locks under which no other lock is taken
     // A thread holding one of them only ever waits for locks of a higher rank, so it
@@ -582,7 +584,7 @@ namespace Engine
     // state it guards reset (a node map drops every cached value).
     // The event dispatcher's fork handlers call these: the locks here are taken before
     // the dispatcher's own (a node write takes a stream's lock, never the reverse).
-    enum ForkRank { kForkCamera, kForkCameraMaps, kForkNodeMap, kForkPort, kForkLeaf };
+    enum ForkRank { kForkCamera, kForkCameraMaps, kForkNodeMap, kForkDeviceState, kForkPort, kForkLeaf };
     struct ForkLockOps
     {
         bool (*tryLock)(void*);
