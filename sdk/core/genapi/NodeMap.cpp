@@ -159,7 +159,14 @@ namespace Engine
     void TrackForFork(void* obj, int rank, const ForkLockOps& ops)
     {
         std::lock_guard<std::mutex> g(ForkMutex());
-        ForkLocks()[std::make_pair(rank, obj)] = ForkEntry{ops, false};
+        try
+        {
+            ForkLocks()[std::make_pair(rank, obj)] = ForkEntry{ops, false};
+        }
+        catch (const std::bad_alloc&)
+        {
+            // no room to track it: a child forked while another thread holds it may wait for it
+        }
     }
 
     void UntrackForFork(void* obj, int rank)
