@@ -193,3 +193,97 @@ print(failed)
 print("ok")
 """, timeout=300)
     assert lines[-2:] == ["[]", "ok"]
+
+
+@pytest.mark.parametrize("cores", ["0", "0,1"])
+def test_forks_while_parent_threads_use_the_camera(cores):
+    # Children forked while parent threads read and write a camera's nodes (a refit
+    # among them), convert images, stream from the camera and cycle Init/DeInit on a
+    # second one.  Each child uses the same cameras' nodes at once; a child that meets
+    # a lock some parent thread held when the fork came used to hang in its first node
+    # call.  Every child must be done well within its deadline.
+    lines = child("""
+import numpy as np
+os.sched_setaffinity(0, {%s})
+s = m.System_GetInstance()
+cam, h = streaming_camera(s, "940000")
+sim.AddCamera("CV-SIM-M13", "940001", "GEV")
+cams = m._SWIG_SysPtr_GetCameras(s)
+other = m.ICameraList_GetBySerial(cams, "940001")
+m.CameraList_Clear(cams)
+nm = m._SWIG_CamPtr_GetNodeMap(cam)
+value = lambda name, mp=None: sim.AsValue(m.INodeMap_GetNode(mp or nm, name))
+big = m.Image_Create(512, 512, 0, 0, 4, np.arange(1 << 18, dtype=np.uint32).astype(np.uint8))
+ref = m._SWIG_ImgPtr_GetData(m._SWIG_ImgPtr_Convert(big, 63, 6)).tobytes()
+stop = threading.Event()
+def forever(fn):
+    def run():
+        i = 0
+        while not stop.is_set():
+            try:
+                fn(i)
+            except E:
+                pass
+            i += 1
+    t = threading.Thread(target=run, daemon=True)
+    t.start()
+def read(i):
+    m.IValue_ToString(value(("Width", "ExposureTime", "PayloadSize", "DeviceTemperature")[i %% 4]))
+def write(i):
+    m.IValue_FromString(value("ExposureTime"), str(50 + i %% 3))
+def refit(i):
+    m.IValue_FromString(value("BinningVertical"), str(1 + i %% 2))  # refused while streaming
+    m.IValue_FromString(value("Gain"), str(i %% 5))
+def convert(i):
+    m._SWIG_ImgPtr_Convert(big, 63, 6)
+def cycle(i):
+    m._SWIG_CamPtr_Init(other)
+    m.IValue_ToString(value("Width", m._SWIG_CamPtr_GetNodeMap(other)))
+    m._SWIG_CamPtr_DeInit(other)
+for fn in (read, read, write, refit, convert, cycle):
+    forever(fn)
+failed = []
+for i in range(20):
+    time.sleep(0.003 * (i %% 5))
+    pid = os.fork()
+    if pid == 0:
+        try:
+            mine = m._SWIG_CamPtr_GetNodeMap(cam)
+            ok = all(m.IValue_ToString(value(n, mine)) for n in ("Width", "ExposureTime", "PayloadSize"))
+            m.IValue_FromString(value("ExposureTime", mine), "77")
+            ok = ok and float(m.IValue_ToString(value("ExposureTime", mine))) == 77
+            ok = ok and m._SWIG_ImgPtr_GetData(m._SWIG_ImgPtr_Convert(big, 63, 6)).tobytes() == ref
+            try:
+                m._SWIG_CamPtr_Init(other)
+                ok = ok and m.IValue_ToString(value("Width", m._SWIG_CamPtr_GetNodeMap(other))) != ""
+            except E:
+                pass  # the parent was half way through DeInit: an error, never a hang
+            m._SWIG_CamPtr_EndAcquisition(cam)  # the parent's stream thread is not here
+            m._SWIG_CamPtr_BeginAcquisition(cam)
+            img = m._SWIG_CamPtr_GetNextImage(cam, 5000)
+            ok = ok and m._SWIG_ImgPtr_GetWidth(img) == 16
+            m._SWIG_ImgPtr_Release(img)
+            m._SWIG_CamPtr_EndAcquisition(cam)
+        except E as e:
+            print("child", i, e, flush=True)
+            ok = False
+        os._exit(0 if ok else 3)
+    end = time.monotonic() + 20
+    while True:
+        done, status = os.waitpid(pid, os.WNOHANG)
+        if done:
+            if os.waitstatus_to_exitcode(status) != 0:
+                failed.append((i, os.waitstatus_to_exitcode(status)))
+            break
+        if time.monotonic() > end:
+            failed.append((i, "hangs"))
+            os.kill(pid, 9)
+            os.waitpid(pid, 0)
+            break
+        time.sleep(0.01)
+stop.set()
+time.sleep(0.2)
+print(failed)
+print("ok")
+""" % cores, timeout=600)
+    assert lines[-2:] == ["[]", "ok"]

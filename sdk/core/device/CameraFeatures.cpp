@@ -101,6 +101,8 @@ namespace Corvantis
         // process exits.
         std::mutex& g_storeLock = *new std::mutex;
         std::unordered_map<const Camera*, FeatureStore*>& g_stores = *new std::unordered_map<const Camera*, FeatureStore*>;
+        [[maybe_unused]] const bool g_storeForkTracked =
+            (GenApi::Engine::TrackMutexForFork(g_storeLock, GenApi::Engine::kForkLeaf), true);
 
         FeatureStore& StoreOf(const Camera* cam)
         {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "device/SimDevices.h"
+#include "genapi/Engine.h"
 #include "genapi/Parse.h"
 
 namespace Corvantis
@@ -14,6 +15,8 @@ namespace sim
     namespace
     {
         std::mutex& g_configLock = *new std::mutex;
+        [[maybe_unused]] const bool g_configForkTracked =
+            (GenApi::Engine::TrackMutexForFork(g_configLock, GenApi::Engine::kForkLeaf), true);
         bool g_override = false;
         std::vector<CameraConfig>& g_configs = *new std::vector<CameraConfig>;
 

@@ -91,6 +91,13 @@ namespace sim
         std::mutex& g_mapNamesLock = *new std::mutex;
         std::map<const void*, std::string>& g_mapNames = *new std::map<const void*, std::string>;
 
+        // both are leaves: a forked child finds them free
+        [[maybe_unused]] const bool g_forkTracked = [] {
+            GenApi::Engine::TrackMutexForFork(g_setsLock, GenApi::Engine::kForkLeaf);
+            GenApi::Engine::TrackMutexForFork(g_mapNamesLock, GenApi::Engine::kForkLeaf);
+            return true;
+        }();
+
         void NodeFailed(const GenApi::Engine::NodeMapImpl* map, const std::string& node, Error, const std::string& msg)
         {
             if (!LogWanted(LOG_LEVEL_WARN))
@@ -185,6 +192,11 @@ namespace sim
           m_tlStream(new RegisterSpace(StreamLayout())), m_sensor(config.model.find("-C") != std::string::npos),
           m_clockZero(), m_noise(NoiseFromEnvironment())
     {
+        namespace E = GenApi::Engine;
+        E::TrackMutexForFork(lock, E::kForkCamera);
+        E::TrackMutexForFork(m_mapLock, E::kForkCameraMaps);
+        E::TrackMutexForFork(m_stateLock, E::kForkDeviceState);
+        E::TrackMutexForFork(m_lutLock, E::kForkDeviceState);
         SetIdentity();
         m_regs->SetHooks([this](uint64_t a, uint64_t n) { OnRead(a, n); }, [this](uint64_t a, uint64_t n) { OnWrite(a, n); });
 
@@ -222,6 +234,11 @@ namespace sim
         if (stream)
             stream->Stop();
         RetireNodeMaps();
+        namespace E = GenApi::Engine;
+        E::UntrackForFork(&lock, E::kForkCamera);
+        E::UntrackForFork(&m_mapLock, E::kForkCameraMaps);
+        E::UntrackForFork(&m_stateLock, E::kForkDeviceState);
+        E::UntrackForFork(&m_lutLock, E::kForkDeviceState);
     }
 
     void Device::SetIdentity()
@@ -1083,6 +1100,7 @@ namespace sim
         if (!m_nodeMap)
         {
             m_nodeMap = MakeNodeMap("Device", Sim::CameraDescription(), *m_regs);
+            m_nodeMap->WatchOutsideChanges(m_registersChanged);
             NameMap(m_nodeMap, Name());
         }
         return AsNodeMap(m_nodeMap);
@@ -1122,9 +1140,8 @@ namespace sim
 
     void Device::InvalidateNodeMaps()
     {
-        std::lock_guard<std::mutex> g(m_mapLock);
-        if (m_nodeMap)
-            m_nodeMap->InvalidateNodes();
+        // no lock: a node write holding its map's lock gets here through the write hook
+        m_registersChanged->fetch_add(1, std::memory_order_release);
     }
 } // namespace sim
 } // namespace Corvantis

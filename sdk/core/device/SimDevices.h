@@ -237,7 +237,7 @@ namespace sim
         void ReleaseCameraNodeMap();
         /** Retires every node map of the camera (removal, system release). */
         void RetireNodeMaps();
-        /** Drops the cached values of the node maps (the registers changed behind them). */
+        /** The registers changed behind the camera node map: its next call drops what it cached (no lock taken). */
         void InvalidateNodeMaps();
 
         bool initialized = false;
@@ -274,7 +274,21 @@ namespace sim
         int64_t m_triggerCount = 0;
         int m_autoOnceFrames = 0;
         int m_balanceOnceFrames = 0;
+        // Lock order of a camera, outermost first (a thread holding one never waits for one above it):
+        //   1. lock            the camera object's calls (Init/DeInit, acquisition start/stop, removal)
+        //   2. m_mapLock       which node maps exist (made, retired)
+        //   3. a node map's lock  held by a node call throughout, with the register write and the
+        //                      device's write hook in it (refit, user-set load, ForceIP)
+        //   4. m_stateLock, m_lutLock (their holders read registers)
+        //   5. RegisterSpace's lock  (the hooks run outside it)
+        //   6. leaves: the user-set store, the stream's lock
+        // The same order is the order in which they are taken around fork (genapi/Engine.h).
+        // Registers changed behind the camera node map (write hooks, WritePort, LockParameters,
+        // ForceIP) are counted in m_registersChanged without any lock; the map's calls catch up
+        // with the count under the map's own lock. So no path holding a node map's lock takes
+        // m_mapLock or lock.
         std::mutex m_mapLock;
+        std::shared_ptr<std::atomic<uint64_t>> m_registersChanged = std::make_shared<std::atomic<uint64_t>>(0);
         GenApi::Engine::NodeMapImpl* m_nodeMap = nullptr;
         GenApi::Engine::NodeMapImpl* m_tlDeviceMap = nullptr;
         GenApi::Engine::NodeMapImpl* m_tlStreamMap = nullptr;

@@ -73,6 +73,8 @@ namespace Corvantis
         // never destroyed: the system may still run while the process exits
         std::mutex& g_systemLock = *new std::mutex;
         std::shared_ptr<System>& g_system = *new std::shared_ptr<System>;
+        [[maybe_unused]] const bool g_systemForkTracked =
+            (GenApi::Engine::TrackMutexForFork(g_systemLock, GenApi::Engine::kForkLeaf), true);
 
         // the least urgent priority a logging handler takes now (-2: nobody listens);
         // the device layer asks it before it formats a message
@@ -216,6 +218,7 @@ namespace sim
           m_tlRegs(new RegisterSpace(InterfaceLayout()))
     {
         TrackRegistry(this, &ForgetInterfaceHandler, lock);
+        GenApi::Engine::TrackMutexForFork(m_mapLock, GenApi::Engine::kForkCameraMaps);
         RegisterSpace& r = *m_tlRegs;
         r.SetString(IfReg::InterfaceID, IfReg::InterfaceID_Length, ID());
         r.SetString(IfReg::InterfaceDisplayName, IfReg::InterfaceDisplayName_Length, DisplayName());
@@ -246,6 +249,7 @@ namespace sim
 
     SimInterface::~SimInterface()
     {
+        GenApi::Engine::UntrackForFork(&m_mapLock, GenApi::Engine::kForkCameraMaps);
         UntrackRegistry(this);
         RetireNodeMap();
     }
@@ -679,6 +683,7 @@ namespace sim
     System::System(void) : m_pSystemData(new SystemData)
     {
         sim::TrackRegistry(m_pSystemData, &ForgetSystemHandler, m_pSystemData->lock);
+        GenApi::Engine::TrackMutexForFork(m_pSystemData->mapLock, GenApi::Engine::kForkCameraMaps);
         for (int t = 0; t < sim::TL_COUNT; ++t)
         {
             auto iface = MakeLent<sim::SimInterface>(
@@ -714,6 +719,7 @@ namespace sim
 
     System::~System(void)
     {
+        GenApi::Engine::UntrackForFork(&m_pSystemData->mapLock, GenApi::Engine::kForkCameraMaps);
         sim::UntrackRegistry(m_pSystemData);
         sim::RetireNodeMap(m_pSystemData->tlMap);
         delete m_pSystemData;

@@ -24,6 +24,7 @@
 #include "device/SimDevices.h"
 #include "device/Stream.h"
 #include "events/Events.h"
+#include "genapi/Engine.h"
 #include "events/Records.h"
 
 namespace Corvantis
@@ -267,6 +268,8 @@ namespace events
 
         void ForkPrepare()
         {
+            // the cameras' and node maps' locks first: a node write takes a stream's lock
+            GenApi::Engine::ForkPrepareLocks();
             std::vector<std::shared_ptr<sim::StreamState>>& streams = ForkStreams();
             {
                 std::lock_guard<std::mutex> g(StreamLock());
@@ -298,6 +301,7 @@ namespace events
             for (auto& st : streams)
                 st->ForkParent();
             sim::UnlockRegistriesAfterFork();
+            GenApi::Engine::ForkParentLocks();
             // the references go with the locks given back (a stream that ends here
             // waits for no one: its thread had ended)
         }
@@ -343,6 +347,7 @@ namespace events
             for (auto& st : streams)
                 st->ForkChild();
             sim::UnlockRegistriesAfterFork(); // taken by this thread: given back as in the parent
+            GenApi::Engine::ForkChildLocks();
         }
 
         [[maybe_unused]] const bool g_forkHandlers = pthread_atfork(&ForkPrepare, &ForkParent, &ForkChild) == 0;

@@ -2,7 +2,9 @@
 #ifndef CORV_GENAPI_ENGINE_H
 #define CORV_GENAPI_ENGINE_H
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -66,7 +68,16 @@ namespace Engine
         int depth = 0;                    // nesting of public calls on the locking thread
         std::vector<NodeBase*> pending;   // nodes whose callbacks are due
         NodeMapImpl* map = nullptr;
+        // Changes behind the map's back (its owner rewrote registers): a count the owner
+        // raises without any lock; the map's calls catch up with it under the map's lock
+        // (CatchUpOutsideChanges), so nothing that holds the map's lock ever waits for a
+        // lock of the owner's to drop what the map cached.
+        std::shared_ptr<const std::atomic<uint64_t>> outsideChanges;
+        uint64_t outsideSeen = 0;
     };
+
+    /** Drops what the map caches when its owner has counted changes since (map lock held). */
+    void CatchUpOutsideChanges(Core& core);
 
     /** An element (or attribute) of a node's XML description. */
     struct RawProp
@@ -519,6 +530,17 @@ namespace Engine
          * can still touch it.
          */
         static void Retire(NodeMapImpl* map);
+        /** In a forked child, for a map whose lock another thread held: lock anew, caches dropped. */
+        static void ForkReset(void* map);
+
+        /**
+         * The owner tells the map of register changes it makes behind the map's back by
+         * raising counter (no lock taken); every call on the map catches up first. Set
+         * once, before the map is handed out; every later load of the map keeps it.
+         */
+        void WatchOutsideChanges(std::shared_ptr<const std::atomic<uint64_t>> counter);
+        /** Drops every node's cached value (map lock held). */
+        void DropCaches() const;
 
       private:
         template <typename F> auto Locked(F&& f) const -> decltype(f())
@@ -535,6 +557,7 @@ namespace Engine
         std::string m_deviceName;
         std::shared_ptr<CLock> m_lock;
         std::shared_ptr<Core> m_core;
+        std::shared_ptr<const std::atomic<uint64_t>> m_outsideChanges;
         INodeMap* m_public = nullptr;
         NodeArena m_arena; // before m_nodes: outlives them
         std::vector<std::unique_ptr<NodeBase>> m_nodes;
@@ -542,6 +565,81 @@ namespace Engine
         Info m_info;
         bool m_loaded = false;
     };
+
+    // ---------------------------------------------------------------- fork
+    //
+    // Locks a forked child may meet, taken around fork() so that the child finds each
+    // free and what it guards whole. They are taken in rank order, outermost first:
+    //   kForkCamera      a camera's object lock (Init/DeInit, acquisition start/stop)
+    //   kForkCameraMaps  a camera's lock over which node maps exist
+    //   kForkNodeMap     a node map's lock
+    //   kForkDeviceState a device's own state (clock, counters, look-up table): its holder
+    //                    reads registers
+    //   kForkPort        a register space's lock (MemoryPort)
+    //   kForkLeaf        locks under which no other lock is taken
+    // A thread holding one of them only ever waits for locks of a higher rank, so it
+    // gets on while the forking thread holds those of lower ranks. They are only tried,
+    // for a bounded time: the forking thread holds the interpreter lock, and a thread
+    // holding a node map's lock may be inside a callback waiting for it. A lock not got
+    // by then is made anew in the child (where its holder does not exist), and the
+    // state it guards reset (a node map drops every cached value).
+    // The event dispatcher's fork handlers call these: the locks here are taken before
+    // the dispatcher's own (a node write takes a stream's lock, never the reverse).
+    enum ForkRank { kForkCamera, kForkCameraMaps, kForkNodeMap, kForkDeviceState, kForkPort, kForkLeaf };
+    struct ForkLockOps
+    {
+        bool (*tryLock)(void*);
+        void (*unlock)(void*);
+        void (*childUnlock)(void*); // in the child, for a lock the forking thread holds
+        void (*reset)(void*);       // in the child, for a lock whose holder was another thread
+    };
+    void TrackForFork(void* obj, int rank, const ForkLockOps& ops);
+    void UntrackForFork(void* obj, int rank);
+    /**
+     * A recursive mutex held by the forking thread, given back in the child: the C library
+     * refuses an unlock there (the thread has a new id, the mutex names the old one as its
+     * owner), so the owner is set to the thread's id first; every level the thread holds stays.
+     */
+    void UnlockRecursiveInChild(std::recursive_mutex& m);
+    template <class M> void TrackMutexForFork(M& m, int rank)
+    {
+        static const ForkLockOps ops = {
+            [](void* p) { return static_cast<M*>(p)->try_lock(); },
+            [](void* p) { static_cast<M*>(p)->unlock(); },
+            [](void* p) {
+                if constexpr (std::is_same_v<M, std::recursive_mutex>)
+                    UnlockRecursiveInChild(*static_cast<M*>(p));
+                else
+                    static_cast<M*>(p)->unlock();
+            },
+            [](void* p) { new (p) M; }};
+        TrackForFork(&m, rank, ops);
+    }
+    void ForkPrepareLocks();
+    void ForkParentLocks();
+    void ForkChildLocks();
+
+    /**
+     * One of a few leaf mutexes, tracked for fork, picked by address: for short sections on
+     * small objects that take no other lock. LoadShared/StoreShared: a shared_ptr that
+     * several threads read and replace whole. (The library's own atomic access to a
+     * shared_ptr locks mutexes of its own that no fork handler can take: a child forked
+     * while another thread was in one hangs in its next access.)
+     */
+    std::mutex& StripeLock(const void* p);
+    template <class T> std::shared_ptr<T> LoadShared(const std::shared_ptr<T>& p)
+    {
+        std::lock_guard<std::mutex> g(StripeLock(&p));
+        return p;
+    }
+    template <class T> void StoreShared(std::shared_ptr<T>& p, std::shared_ptr<T> v)
+    {
+        {
+            std::lock_guard<std::mutex> g(StripeLock(&p));
+            p.swap(v);
+        }
+        // the old value goes outside the lock
+    }
 
     /** Parses XML descriptions into nodes (Loader.cpp). */
     void LoadDescription(NodeMapImpl& map, const std::string& xml, const std::string* inject);

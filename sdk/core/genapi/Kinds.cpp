@@ -105,6 +105,8 @@ namespace Engine
         {
             if (!m_port) Fail(GENICAM_ERR_ACCESS, "no port is connected");
             m_port->Write(pBuffer, Address, Length);
+            // the device may have changed other registers with it
+            if (m_core->outsideChanges) CatchUpOutsideChanges(*m_core);
         }
 
         virtual void Read(void* pBuffer, int64_t Address, int64_t Length)

@@ -33,6 +33,7 @@ namespace Engine
         std::mutex g_handleMutex;
         CallbackHandleType g_nextHandle = 1;
         std::map<CallbackHandleType, std::pair<std::weak_ptr<Core>, NodeBase*>> g_handles;
+        [[maybe_unused]] const bool g_handleForkTracked = (TrackMutexForFork(g_handleMutex, kForkLeaf), true);
 
         bool ParseYesNo(const std::string& s) { return s == "Yes" || s == "yes" || s == "true" || s == "1"; }
     } // namespace
@@ -147,6 +148,7 @@ namespace Engine
         }
         ++m_core->depth;
         m_counted = true;
+        if (m_core->outsideChanges) CatchUpOutsideChanges(*m_core);
     }
 
     CallScope::~CallScope()

@@ -1,8 +1,13 @@
 // The engine's node map and the NodeMap class built on it.
 #include <unistd.h>
 
+#include <sched.h>
+#include <sys/syscall.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "Engine.h"
@@ -19,6 +24,10 @@ namespace Engine
     namespace
     {
         bool PageAligned(const void* p) { return reinterpret_cast<uintptr_t>(p) % static_cast<uintptr_t>(sysconf(_SC_PAGESIZE)) == 0; }
+
+        // A CLock is its recursive mutex and nothing else.
+        static_assert(std::is_standard_layout_v<CLock> && sizeof(CLock) == sizeof(std::recursive_mutex), "CLock layout");
+        std::recursive_mutex& AsRecursiveMutex(CLock& lock) { return *reinterpret_cast<std::recursive_mutex*>(&lock); }
     } // namespace
     const std::vector<NodeBase*>* CategoryFeatures(NodeBase* n);
 
@@ -27,10 +36,27 @@ namespace Engine
         m_core = std::make_shared<Core>();
         m_core->lock = m_lock;
         m_core->map = this;
+        static const ForkLockOps ops = {
+            [](void* p) { return static_cast<NodeMapImpl*>(p)->m_lock->TryLock(); },
+            [](void* p) { static_cast<NodeMapImpl*>(p)->m_lock->Unlock(); },
+            [](void* p) { UnlockRecursiveInChild(AsRecursiveMutex(*static_cast<NodeMapImpl*>(p)->m_lock)); },
+            &NodeMapImpl::ForkReset};
+        TrackForFork(this, kForkNodeMap, ops);
+    }
+
+    void NodeMapImpl::ForkReset(void* p)
+    {
+        NodeMapImpl* map = static_cast<NodeMapImpl*>(p);
+        new (map->m_lock.get()) CLock;
+        Core& c = *map->m_core;
+        c.depth = 0;
+        c.pending.clear();
+        if (c.alive) map->DropCaches();
     }
 
     NodeMapImpl::~NodeMapImpl()
     {
+        UntrackForFork(this, kForkNodeMap);
         m_lock->Lock();
         EndNodes();
         m_lock->Unlock();
@@ -87,6 +113,110 @@ namespace Engine
         // A map sharing its NodeMap's page goes with that page.
         if (PageAligned(map)) MarkPagesReleased(map, sizeof(NodeMapImpl));
         ReclaimLater([map] { delete map; });
+    }
+
+    // ---- fork
+
+    namespace
+    {
+        struct ForkEntry
+        {
+            ForkLockOps ops;
+            bool held;
+        };
+        // never destroyed: maps and ports end during static destruction
+        std::mutex& ForkMutex()
+        {
+            static std::mutex* m = new std::mutex;
+            return *m;
+        }
+        std::map<std::pair<int, void*>, ForkEntry>& ForkLocks()
+        {
+            static auto* locks = new std::map<std::pair<int, void*>, ForkEntry>;
+            return *locks;
+        }
+        // How long the forking thread tries the locks in all: a holder that has not let
+        // go by then waits for something the forking thread holds (the interpreter lock).
+        constexpr std::chrono::milliseconds kForkPatience(500);
+    } // namespace
+
+    void UnlockRecursiveInChild(std::recursive_mutex& m)
+    {
+        m.native_handle()->__data.__owner = static_cast<int>(syscall(SYS_gettid));
+        m.unlock();
+    }
+
+    std::mutex& StripeLock(const void* p)
+    {
+        static std::mutex* locks = [] {
+            std::mutex* l = new std::mutex[16]; // never destroyed: used until the process ends
+            for (int i = 0; i < 16; ++i) TrackMutexForFork(l[i], kForkLeaf);
+            return l;
+        }();
+        return locks[(reinterpret_cast<uintptr_t>(p) >> 4) & 15];
+    }
+
+    void TrackForFork(void* obj, int rank, const ForkLockOps& ops)
+    {
+        std::lock_guard<std::mutex> g(ForkMutex());
+        try
+        {
+            ForkLocks()[std::make_pair(rank, obj)] = ForkEntry{ops, false};
+        }
+        catch (const std::bad_alloc&)
+        {
+            // no room to track it: a child forked while another thread holds it may wait for it
+        }
+    }
+
+    void UntrackForFork(void* obj, int rank)
+    {
+        std::lock_guard<std::mutex> g(ForkMutex());
+        ForkLocks().erase(std::make_pair(rank, obj));
+    }
+
+    void ForkPrepareLocks()
+    {
+        // The registry's lock is held until the fork is over: nothing tracked ends meanwhile.
+        ForkMutex().lock();
+        const auto giveUp = std::chrono::steady_clock::now() + kForkPatience;
+        for (auto& e : ForkLocks())
+        {
+            void* obj = e.first.second;
+            ForkEntry& f = e.second;
+            f.held = f.ops.tryLock(obj);
+            while (!f.held && std::chrono::steady_clock::now() < giveUp)
+            {
+                sched_yield();
+                f.held = f.ops.tryLock(obj);
+            }
+        }
+    }
+
+    void ForkParentLocks()
+    {
+        auto& locks = ForkLocks();
+        for (auto it = locks.rbegin(); it != locks.rend(); ++it)
+            if (it->second.held)
+            {
+                it->second.held = false;
+                it->second.ops.unlock(it->first.second);
+            }
+        ForkMutex().unlock();
+    }
+
+    void ForkChildLocks()
+    {
+        auto& locks = ForkLocks();
+        for (auto it = locks.rbegin(); it != locks.rend(); ++it)
+        {
+            if (it->second.held)
+                it->second.ops.childUnlock(it->first.second);
+            else
+                it->second.ops.reset(it->first.second); // its holder is not in this process
+            it->second.held = false;
+        }
+        ForkMutex().unlock();
     }
 
     template <typename F> void NodeMapImpl::Load(F&& load)
@@ -249,9 +379,30 @@ namespace Engine
 
     void NodeMapImpl::InvalidateNodes() const
     {
+        Locked([&] { DropCaches(); });
+    }
+
+    void NodeMapImpl::DropCaches() const
+    {
+        for (const auto& n : m_nodes) n->DropCache();
+    }
+
+    void NodeMapImpl::WatchOutsideChanges(std::shared_ptr<const std::atomic<uint64_t>> counter)
+    {
         Locked([&] {
-            for (const auto& n : m_nodes) n->DropCache();
+            m_outsideChanges = std::move(counter);
+            m_core->outsideChanges = m_outsideChanges;
+            m_core->outsideSeen = UINT64_MAX; // the first call starts afresh
         });
+    }
+
+    void CatchUpOutsideChanges(Core& core)
+    {
+        if (!core.outsideChanges || !core.alive || !core.map) return;
+        const uint64_t now = core.outsideChanges->load(std::memory_order_acquire);
+        if (now == core.outsideSeen) return;
+        core.outsideSeen = now;
+        core.map->DropCaches();
     }
 
     bool NodeMapImpl::Connect(IPort* pPort, const gcstring& PortName) const
@@ -305,6 +456,8 @@ namespace Engine
             auto core = std::make_shared<Core>();
             core->lock = m_lock;
             core->map = this;
+            core->outsideChanges = m_outsideChanges;
+            core->outsideSeen = UINT64_MAX;
             m_core = core;
         });
     }
@@ -588,8 +741,12 @@ namespace Engine
 
     // ================================================================ MemoryPort
 
-    MemoryPort::MemoryPort(size_t Size, int64_t BaseAddress) : m_base(BaseAddress) { GC_TRANSLATE(m_bytes.assign(Size, 0)); }
-    MemoryPort::~MemoryPort() {}
+    MemoryPort::MemoryPort(size_t Size, int64_t BaseAddress) : m_base(BaseAddress)
+    {
+        GC_TRANSLATE(m_bytes.assign(Size, 0));
+        Engine::TrackMutexForFork(m_lock, Engine::kForkPort);
+    }
+    MemoryPort::~MemoryPort() { Engine::UntrackForFork(&m_lock, Engine::kForkPort); }
     EAccessMode MemoryPort::GetAccessMode() const { return RW; }
     int64_t MemoryPort::GetBaseAddress() const { return m_base; }
     size_t MemoryPort::GetSize() const { return m_bytes.size(); }

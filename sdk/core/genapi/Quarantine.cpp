@@ -555,6 +555,14 @@ namespace Engine
         char* g_slotOpen[kSlotClasses] = {};
         size_t g_slotTop[kSlotClasses] = {};
 
+        // Each lock of this file is a leaf: a forked child finds them free. (The one that
+        // runs reclaims is only ever tried.)
+        [[maybe_unused]] const bool g_forkTracked = [] {
+            for (std::mutex* m : {&g_mutex, &g_pendingMutex, &g_threadMutex, &g_graveMutex, &g_slotMutex})
+                TrackMutexForFork(*m, kForkLeaf);
+            return true;
+        }();
+
         SlotPage& PageOf(void* p)
         {
             const uintptr_t a = reinterpret_cast<uintptr_t>(p);

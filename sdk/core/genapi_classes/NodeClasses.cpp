@@ -17,7 +17,7 @@ namespace GenApi
 {
     struct Node::NodeImpl
     {
-        std::mutex mutex;
+        // guarded by Engine::StripeLock(this), which a forked child finds free
         INode* node = nullptr;
         std::string name; // name of the node last bound, kept for SetNodeMap
     };
@@ -45,8 +45,8 @@ namespace GenApi
 
     INode* Node::TargetOrNull() const
     {
-        std::shared_ptr<NodeImpl> impl = std::atomic_load(&m_pImpl);
-        std::lock_guard<std::mutex> guard(impl->mutex);
+        std::shared_ptr<NodeImpl> impl = Engine::LoadShared(m_pImpl);
+        std::lock_guard<std::mutex> guard(Engine::StripeLock(impl.get()));
         return impl->node;
     }
 
@@ -71,8 +71,8 @@ namespace GenApi
     {
         std::string name;
         if (pNode) GC_TRANSLATE(name = pNode->GetName().c_str());
-        std::shared_ptr<NodeImpl> impl = std::atomic_load(&m_pImpl);
-        std::lock_guard<std::mutex> guard(impl->mutex);
+        std::shared_ptr<NodeImpl> impl = Engine::LoadShared(m_pImpl);
+        std::lock_guard<std::mutex> guard(Engine::StripeLock(impl.get()));
         impl->node = pNode;
         if (pNode) impl->name.swap(name);
     }
@@ -87,8 +87,8 @@ namespace GenApi
     {
         std::string name;
         {
-            std::shared_ptr<NodeImpl> impl = std::atomic_load(&m_pImpl);
-            std::lock_guard<std::mutex> guard(impl->mutex);
+            std::shared_ptr<NodeImpl> impl = Engine::LoadShared(m_pImpl);
+            std::lock_guard<std::mutex> guard(Engine::StripeLock(impl.get()));
             name = impl->name;
         }
         INode* node = nullptr;
@@ -96,12 +96,12 @@ namespace GenApi
         SetReference(node);
     }
 
-    std::shared_ptr<Node::NodeImpl> Node::GetNodeHandle() const { return std::atomic_load(&m_pImpl); }
+    std::shared_ptr<Node::NodeImpl> Node::GetNodeHandle() const { return Engine::LoadShared(m_pImpl); }
 
     void Node::SetNodeHandle(std::shared_ptr<NodeImpl> NodeHandle)
     {
         if (!NodeHandle) GC_TRANSLATE(NodeHandle = std::make_shared<NodeImpl>());
-        std::atomic_store(&m_pImpl, NodeHandle);
+        Engine::StoreShared(m_pImpl, NodeHandle);
     }
 
     EAccessMode Node::GetAccessMode() const { return Target()->GetAccessMode(); }

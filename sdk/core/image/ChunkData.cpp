@@ -97,7 +97,7 @@ namespace Corvantis
 
     std::shared_ptr<const ChunkValues> ChunkDataAccess::Values(const ChunkData& c)
     {
-        std::shared_ptr<const ChunkValues> v = std::atomic_load(&c.m_pChunkData->values);
+        std::shared_ptr<const ChunkValues> v = GenApi::Engine::LoadShared(c.m_pChunkData->values);
         if (!v)
             CORV_CHUNK_THROW(CORVANTIS_ERR_INVALID_HANDLE,
                 "The chunk data is no longer valid: the image that owned it was destroyed.");
@@ -126,7 +126,7 @@ namespace Corvantis
         if (c.m_pChunkData->retired.load())
             CORV_CHUNK_THROW(CORVANTIS_ERR_INVALID_HANDLE,
                 "The chunk data is no longer valid: the image that owned it was destroyed.");
-        std::atomic_store(&c.m_pChunkData->values, std::move(values));
+        GenApi::Engine::StoreShared(c.m_pChunkData->values, std::move(values));
     }
 
     namespace
@@ -172,7 +172,7 @@ namespace Corvantis
     {
         c.m_pChunkData->ownedByImage = true;
         c.m_pChunkData->retired.store(true);
-        std::atomic_store(&c.m_pChunkData->values, std::shared_ptr<const ChunkValues>());
+        GenApi::Engine::StoreShared(c.m_pChunkData->values, std::shared_ptr<const ChunkValues>());
     }
 
     void ChunkDataAccess::Retire(ChunkData* c)
@@ -284,7 +284,7 @@ namespace Corvantis
             if (m_pChunkData->retired.load())
                 CORV_CHUNK_THROW(CORVANTIS_ERR_INVALID_HANDLE,
                     "The chunk data is no longer valid: the image that owned it was destroyed.");
-            std::atomic_store(&m_pChunkData->values, v);
+            GenApi::Engine::StoreShared(m_pChunkData->values, v);
         }
         return *this;
     }
