@@ -778,8 +778,13 @@ namespace Rows
                 if (so < 2 && dor < 2) // RGB <-> BGR: a byte shuffle
                 {
                     const int perm[3] = {2, 1, 0};
+                    // rows that follow each other without padding, in both images: a band is one long row
+                    const bool dense = j.ss == 3 * static_cast<size_t>(w) && j.ds == j.ss;
                     j.Rows(w, [&](uint32_t y0, uint32_t y1) {
-                        for (uint32_t y = y0; y < y1; ++y) Permute3(j.In(y), w, perm, j.Out(y));
+                        if (dense)
+                            Permute3(j.In(y0), static_cast<size_t>(w) * (y1 - y0), perm, j.Out(y0));
+                        else
+                            for (uint32_t y = y0; y < y1; ++y) Permute3(j.In(y), w, perm, j.Out(y));
                     });
                     return;
                 }
