@@ -356,6 +356,20 @@ def test_direct_kernels_match_the_generic_path(corv, simext, src, targets, algor
                     assert corv._SWIG_ImgPtr_GetColorProcessing(got) == corv._SWIG_ImgPtr_GetColorProcessing(ref)
 
 
+def test_red_blue_swap_at_every_tail(corv, simext):
+    # the vector swap works on blocks of 32 pixels: widths around the block edges,
+    # each row starting at another alignment, against the bytes reversed per pixel
+    for w in (1, 2, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 95, 96, 97, 127, 641, 2448):
+        h = 5
+        rgb = np.random.default_rng(w).integers(0, 256, (h, w, 3), dtype=np.uint8)
+        for src, dst in ((PF_RGB8, PF_BGR8), (PF_BGR8, PF_RGB8)):
+            img = make(corv, w, h, src, rgb)
+            for bands in (0, 1, 4294967295):
+                with imaging(simext, bands=bands):
+                    got = corv._SWIG_ImgPtr_Convert(img, dst, corv.DEFAULT)
+                assert np.array_equal(corv._SWIG_ImgPtr_GetNDArray(got), rgb[..., ::-1]), (w, src, bands)
+
+
 def test_large_frame_on_the_workers_matches_one_thread(corv, simext):
     assert simext.ImagingThreads() >= 1
     img = image_of(corv, 2448, 2048, PF_BAYERRG8, 11)

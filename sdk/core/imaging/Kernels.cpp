@@ -374,6 +374,46 @@ namespace Rows
             return i;
         }
 
+        /**
+         * Red and blue of three-byte pixels exchanged, 32 pixels (96 bytes) at a
+         * time; the pixels done.  The bytes of each 16-byte output vector come from
+         * their own input vector and a byte or two of its neighbours, so the swap
+         * takes seven shuffles where the generic permutation takes nine.  Every
+         * block is read whole before it is written.  A row of 32 pixels or more
+         * whose width is no multiple of 32 ends with the block of its last 32
+         * pixels, when the rows do not overlap (that block writes some pixels
+         * again; in place they would be swapped twice).
+         */
+        CORV_AVX2 size_t SwapRedBlueAvx2(const uint8_t* s, size_t w, uint8_t* d)
+        {
+            static const ShuffleMasks swap([](int b) { return 3 * (b / 3) + 2 - b % 3; });
+            const Masks k(swap);
+            const size_t n = 3 * w;
+            const uintptr_t from = reinterpret_cast<uintptr_t>(s), to = reinterpret_cast<uintptr_t>(d);
+            const bool apart = to >= from + n || from >= to + n;
+            size_t i = 0;
+            for (;; i += 32)
+            {
+                if (i + 32 > w)
+                {
+                    if (i == w || w < 32 || !apart) break;
+                    i = w - 32;
+                }
+                __m256i a, b, c;
+                Load96(s + 3 * i, a, b, c);
+                // output vector 0 needs nothing of input vector 2, output vector 2 nothing of input vector 0
+                const __m256i o0 = _mm256_or_si256(_mm256_shuffle_epi8(a, k.m[0][0]), _mm256_shuffle_epi8(b, k.m[0][1]));
+                const __m256i o1 = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(a, k.m[1][0]), _mm256_shuffle_epi8(b, k.m[1][1])),
+                                                   _mm256_shuffle_epi8(c, k.m[1][2]));
+                const __m256i o2 = _mm256_or_si256(_mm256_shuffle_epi8(b, k.m[2][1]), _mm256_shuffle_epi8(c, k.m[2][2]));
+                uint8_t* out = d + 3 * i;
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(o0, o1, 0x20));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_permute2x128_si256(o2, o0, 0x30));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 64), _mm256_permute2x128_si256(o1, o2, 0x31));
+            }
+            return i;
+        }
+
         __attribute__((target("ssse3"))) size_t Interleave3Vector(const uint8_t* p0, const uint8_t* p1,
                                                                  const uint8_t* p2, size_t w, uint8_t* out)
         {
@@ -450,74 +490,18 @@ namespace Rows
         }
     }
 
-#ifdef CORV_HAVE_AVX2_PATH
-    namespace
-    {
-        /** 32 bytes from byte o on of SwapRedBlueAvx2, `take` the masks of their phase. */
-        CORV_AVX2_INLINE void SwapRedBlue32(const uint8_t* s, size_t o, const __m256i take[3], uint8_t* d)
-        {
-            const __m256i plus = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + o + 2));
-            const __m256i same = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + o));
-            const __m256i minus = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + o - 2));
-            const __m256i v = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(plus, take[0]), _mm256_and_si256(same, take[1])),
-                                              _mm256_and_si256(minus, take[2]));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + o), v);
-        }
-
-        /**
-         * Red and blue of three-byte pixels exchanged: byte b of the output is byte
-         * b + 2, b or b - 2 of the input as b % 3 is 0, 1 or 2, so each 32 output
-         * bytes are three unaligned loads merged under the masks of their phase,
-         * stored at 32-byte boundaries of the output.  The first and the last pixel
-         * are left (the loads reach two bytes beyond the bytes they make); false
-         * for rows of fewer than 34 pixels.
-         */
-        CORV_AVX2 bool SwapRedBlueAvx2(const uint8_t* s, size_t w, uint8_t* d)
-        {
-            if (w < 34) return false;
-            __m256i take[3][3]; // [b % 3 of the first byte][source: +2, 0, -2]
-            for (int r = 0; r < 3; ++r)
-            {
-                alignas(32) uint8_t m[3][32];
-                for (int j = 0; j < 32; ++j)
-                    for (int k = 0; k < 3; ++k) m[k][j] = (r + j) % 3 == k ? 0xFF : 0;
-                for (int k = 0; k < 3; ++k) take[r][k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(m[k]));
-            }
-            const size_t last = 3 * w - 34; // the last start whose loads stay in the row
-            SwapRedBlue32(s, 2, take[2], d);
-            size_t o = 2 + (32 - (reinterpret_cast<uintptr_t>(d + 2) & 31)) % 32;
-            // 96 bytes at a time: the phases of the three vectors are the same in every group
-            const size_t r0 = o % 3, r1 = (r0 + 2) % 3, r2 = (r0 + 1) % 3;
-            const __m256i a[3] = {take[r0][0], take[r0][1], take[r0][2]}, b[3] = {take[r1][0], take[r1][1], take[r1][2]},
-                          c[3] = {take[r2][0], take[r2][1], take[r2][2]};
-            for (; o + 64 < last; o += 96)
-            {
-                SwapRedBlue32(s, o, a, d);
-                SwapRedBlue32(s, o + 32, b, d);
-                SwapRedBlue32(s, o + 64, c, d);
-            }
-            for (size_t r = o % 3; o < last; o += 32, r = r == 0 ? 2 : r - 1) SwapRedBlue32(s, o, take[r], d);
-            SwapRedBlue32(s, last, take[last % 3], d);
-            return true;
-        }
-    } // namespace
-#endif
-
     void Permute3(const uint8_t* s, size_t w, const int perm[3], uint8_t* d)
     {
         size_t i = 0;
-#ifdef CORV_HAVE_AVX2_PATH
-        if (perm[0] == 2 && perm[1] == 1 && perm[2] == 0 && g_avx2 && SwapRedBlueAvx2(s, w, d))
-        {
-            for (size_t x : {size_t(0), w - 1})
-            {
-                const uint8_t a = s[3 * x + 2], b = s[3 * x + 1], c = s[3 * x];
-                d[3 * x] = a, d[3 * x + 1] = b, d[3 * x + 2] = c;
-            }
-            return;
-        }
-#endif
 #ifdef CORV_HAVE_SSSE3_PATH
+        if (perm[0] == 2 && perm[1] == 1 && perm[2] == 0 && g_avx2)
+        {
+            // RGB <-> BGR, the order every caller asks for
+            i = SwapRedBlueAvx2(s, w, d);
+            if (i == w) return;
+            s += 3 * i, d += 3 * i, w -= i;
+            i = 0;
+        }
         if (g_ssse3) i = Permute3Vector(s, w, perm, d);
 #endif
         for (; i < w; ++i)
@@ -794,8 +778,13 @@ namespace Rows
                 if (so < 2 && dor < 2) // RGB <-> BGR: a byte shuffle
                 {
                     const int perm[3] = {2, 1, 0};
+                    // rows that follow each other without padding, in both images: a band is one long row
+                    const bool dense = j.ss == 3 * static_cast<size_t>(w) && j.ds == j.ss;
                     j.Rows(w, [&](uint32_t y0, uint32_t y1) {
-                        for (uint32_t y = y0; y < y1; ++y) Permute3(j.In(y), w, perm, j.Out(y));
+                        if (dense)
+                            Permute3(j.In(y0), static_cast<size_t>(w) * (y1 - y0), perm, j.Out(y0));
+                        else
+                            for (uint32_t y = y0; y < y1; ++y) Permute3(j.In(y), w, perm, j.Out(y));
                     });
                     return;
                 }
