@@ -12,7 +12,7 @@ import os
 
 import pytest
 
-from conftest import CHILD_OUTCOME, growth_env, run_python_lines
+from conftest import CHILD_OUTCOME, CHILD_WAIT_UNTIL, growth_env, run_python_lines
 from nodemodel_helpers import NODES_XML_PATH
 
 PRELUDE = """
@@ -524,3 +524,63 @@ print(t.is_alive())
     assert lines[0] == outcome, lines
     assert lines[2] == "False", lines
     assert float(lines[1]) < 64 * 1024, lines  # each kept map would add 5 MB
+
+
+def test_a_forked_child_keeps_no_memory_for_the_threads_it_left_behind():
+    # A parent thread waits inside the SDK (an image that never comes) when the process
+    # forks. In the child that thread does not exist: the camera maps the child ends go
+    # back all the same, instead of waiting for it to move on.
+    lines = run(CHILD_WAIT_UNTIL + """
+import os, threading
+system = m.System_GetInstance()
+sim.AddCamera("CV-SIM-M13", "950001", "GEV")
+cams = m._SWIG_SysPtr_GetCameras(system)
+waiting = m.CameraList_GetBySerial(cams, "950001")
+cam = first_camera(system)
+m.CameraList_Clear(cams)
+m._SWIG_CamPtr_Init(waiting)
+for name, value in [("TriggerSelector", "FrameStart"), ("TriggerSource", "Software"), ("TriggerMode", "On")]:
+    m.IValue_FromString(sim.AsValue(m.INodeMap_GetNode(m._SWIG_CamPtr_GetNodeMap(waiting), name)), value)
+m._SWIG_CamPtr_BeginAcquisition(waiting)
+m._SWIG_CamPtr_Init(cam)
+tid = []
+
+
+def wait_for_an_image():
+    tid.append(threading.get_native_id())
+    try:
+        m._SWIG_CamPtr_GetNextImage(waiting, 60000)
+    except E:
+        pass
+
+
+def asleep():
+    with open("/proc/self/task/%d/stat" % tid[0]) as f:
+        return f.read().rsplit(")", 1)[1].split()[0] == "S"
+
+
+t = threading.Thread(target=wait_for_an_image, daemon=True)
+t.start()
+assert wait_until(lambda: tid and asleep())
+pid = os.fork()
+if pid == 0:
+    def rss():
+        with open("/proc/self/statm") as f:
+            return int(f.read().split()[1]) * 4096
+    for _ in range(10):
+        m._SWIG_CamPtr_DeInit(cam)
+        m._SWIG_CamPtr_Init(cam)
+    start = rss()
+    for _ in range(100):
+        m._SWIG_CamPtr_DeInit(cam)
+        m._SWIG_CamPtr_Init(cam)
+    os.write(1, b"%d\\n" % ((rss() - start) // 100))
+    os._exit(0)
+_, status = os.waitpid(pid, 0)
+print(status)
+m._SWIG_CamPtr_EndAcquisition(waiting)
+t.join(60)
+print(t.is_alive())
+""", timeout=300, env=growth_env())
+    assert lines[1] == "0" and lines[2] == "False", lines
+    assert int(lines[0]) < 64 * 1024, lines  # each kept map would add 5 MB

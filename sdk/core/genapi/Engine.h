@@ -618,6 +618,8 @@ namespace Engine
     void ForkPrepareLocks();
     void ForkParentLocks();
     void ForkChildLocks();
+    /** In a forked child, after ForkChildLocks: the pins of the threads that stayed behind are let go. */
+    void ForkChildPins();
 
     /**
      * One of a few leaf mutexes, tracked for fork, picked by address: for short sections on

@@ -217,6 +217,7 @@ namespace Engine
             it->second.held = false;
         }
         ForkMutex().unlock();
+        ForkChildPins();
     }
 
     template <typename F> void NodeMapImpl::Load(F&& load)

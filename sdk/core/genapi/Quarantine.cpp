@@ -509,6 +509,21 @@ namespace Engine
 
     void ReclaimDue() { RunDue(); }
 
+    void ForkChildPins()
+    {
+        // Only the forking thread lives on in the child: the pins of the others are let go,
+        // so that nothing ended from here on waits for a thread that is not there.
+        for (PinRecord* rec : g_threads)
+        {
+            if (rec == t_thread.pin) continue;
+            const uint64_t s = rec->state.load(std::memory_order_relaxed);
+            if (s & 1) rec->state.store(s + 1, std::memory_order_relaxed); // unpinned, one more unpin
+            rec->used = false;
+        }
+        // The thread that ran reclaims in the parent is not here to run them either.
+        if (!t_thread.reclaiming) new (&g_reclaimMutex) std::mutex;
+    }
+
     void MarkPagesReleased(void* p, size_t bytes)
     {
         if (!p) return;
