@@ -412,20 +412,31 @@ namespace Imaging
         }
 
         /**
-         * Writes `rows` file rows of `rowBytes` bytes that make(i, out) fills: a few
-         * megabytes at a time, each part made in bands on the pool.
+         * Writes `rows` file rows of `rowBytes` bytes that make(i, out) fills.  When
+         * making a row only copies or reorders bytes (`light`), up to a few
+         * megabytes the rows are made on the calling thread, a chunk small
+         * enough to stay in the processor's cache at a time, each written before
+         * the next is made: waking the pool and making the whole image in memory
+         * costs more there than the pool saves.  Larger images are made a few
+         * megabytes at a time, each part in bands on the pool, as are heavier rows.
          */
-        template <typename Make> void WriteMadeRows(OutFile& file, uint32_t rows, size_t rowBytes, Make&& make)
+        template <typename Make>
+        void WriteMadeRows(OutFile& file, uint32_t rows, size_t rowBytes, bool light, Make&& make)
         {
             if (rows == 0 || rowBytes == 0) return;
-            const uint32_t part = static_cast<uint32_t>(std::max<size_t>(1, std::min<size_t>(rows, (4u << 20) / rowBytes)));
+            const bool small = light && uint64_t(rows) * rowBytes <= (uint64_t(8) << 20);
+            const size_t partBytes = small ? (256u << 10) : (4u << 20);
+            const uint32_t part = static_cast<uint32_t>(std::max<size_t>(1, std::min<size_t>(rows, partBytes / rowBytes)));
             std::unique_ptr<uint8_t[]> buf(new uint8_t[part * rowBytes]);
             for (uint32_t first = 0; first < rows; first += part)
             {
                 const uint32_t n = std::min(part, rows - first);
-                ParallelRows(n, rowBytes, [&](uint32_t a, uint32_t b) {
-                    for (uint32_t i = a; i < b; ++i) make(first + i, buf.get() + i * rowBytes);
-                });
+                if (small)
+                    for (uint32_t i = 0; i < n; ++i) make(first + i, buf.get() + i * rowBytes);
+                else
+                    ParallelRows(n, rowBytes, [&](uint32_t a, uint32_t b) {
+                        for (uint32_t i = a; i < b; ++i) make(first + i, buf.get() + i * rowBytes);
+                    });
                 file.Keep(buf.get(), n * rowBytes);
                 file.Send(); // before the buffer is made again
             }
@@ -455,7 +466,8 @@ namespace Imaging
                 else
                 {
                     const int swap[3] = {2, 1, 0};
-                    WriteMadeRows(file, im.height, n * (wide ? 2 : 1), [&](uint32_t y, uint8_t* o) {
+                    const bool light = !wide && im.bgr && im.step == 3;
+                    WriteMadeRows(file, im.height, n * (wide ? 2 : 1), light, [&](uint32_t y, uint8_t* o) {
                         if (!wide && im.bgr && im.step == 3)
                         {
                             Rows::Permute3(im.Row(y), im.width, swap, o);
@@ -562,7 +574,8 @@ namespace Imaging
             const int blue[3] = {2, 1, 0};
             const size_t used = static_cast<size_t>(im.width) * bpp / 8;
             // file rows run bottom-up
-            WriteMadeRows(file, im.height, static_cast<size_t>(rowBytes), [&](uint32_t i, uint8_t* row) {
+            const bool light = !im.wide && (im.channels == 1 ? im.Packed() : !indexed && im.step == 3);
+            WriteMadeRows(file, im.height, static_cast<size_t>(rowBytes), light, [&](uint32_t i, uint8_t* row) {
                 const uint32_t yy = im.height - 1 - i;
                 std::memset(row + used, 0, static_cast<size_t>(rowBytes) - used);
                 thread_local std::vector<uint16_t> tmp;
