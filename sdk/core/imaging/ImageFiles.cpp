@@ -418,13 +418,15 @@ namespace Imaging
          * enough to stay in the processor's cache at a time, each written before
          * the next is made: waking the pool and making the whole image in memory
          * costs more there than the pool saves.  Larger images are made a few
-         * megabytes at a time, each part in bands on the pool, as are heavier rows.
+         * megabytes at a time, each part in bands on the pool, as are heavier rows;
+         * with no pool to spread them over, every image is made in chunks.
          */
         template <typename Make>
         void WriteMadeRows(OutFile& file, uint32_t rows, size_t rowBytes, bool light, Make&& make)
         {
             if (rows == 0 || rowBytes == 0) return;
-            const bool small = light && uint64_t(rows) * rowBytes <= (uint64_t(8) << 20);
+            const bool oneThread = Testing::BandRows() == 0xFFFFFFFFu || ParallelThreads() <= 1;
+            const bool small = oneThread || (light && uint64_t(rows) * rowBytes <= (uint64_t(8) << 20));
             const size_t partBytes = small ? (256u << 10) : (4u << 20);
             const uint32_t part = static_cast<uint32_t>(std::max<size_t>(1, std::min<size_t>(rows, partBytes / rowBytes)));
             std::unique_ptr<uint8_t[]> buf(new uint8_t[part * rowBytes]);
