@@ -256,7 +256,7 @@ namespace Imaging
             alignas(32) uint8_t tmp[32 * 4];
             LinearBlock<L, Hq, GreenEven, RedRow>(mk, cols.p, 2, tmp);
             const int n = BytesPer(L);
-            for (int64_t i = n * from; i < n * to; ++i) out[i] = tmp[i - n * s];
+            std::memcpy(out + n * from, tmp + n * (from - s), static_cast<size_t>(n * (to - from)));
         }
 
         template <Layout L, bool Hq, bool GreenEven, bool RedRow>
@@ -266,16 +266,18 @@ namespace Imaging
             const int n = BytesPer(L);
             const Masks mk(PairMasks());
             const uint8_t* const p[5] = {rows[0], rows[1], rows[2], rows[3], rows[4]}; // kept in registers
-            // blocks at even columns from 2 on, the last one ending at most 2 short of the edge
-            const int64_t last = (w - 34) & ~int64_t(1);
-            for (int64_t x = 2;; x += 32)
+            // The two blocks at the edges, over mirrored columns, write every pixel they
+            // hold: [0, 32) and [right, w).  The blocks between them, at even columns,
+            // read the row as it stands; the last one ends at most 2 short of the edge
+            // and may write again pixels the right one wrote, with the same values.
+            const int64_t last = (w - 34) & ~int64_t(1), right = (w - 31) & ~int64_t(1);
+            LinearEdge<L, Hq, GreenEven, RedRow>(mk, p, width, 0, 0, 32, out);
+            for (int64_t x = 32; x < right; x += 32)
             {
                 const int64_t at = std::min(x, last);
                 LinearBlock<L, Hq, GreenEven, RedRow>(mk, p, at, out + n * at);
-                if (at == last) break;
             }
-            LinearEdge<L, Hq, GreenEven, RedRow>(mk, p, width, 0, 0, 2, out);
-            LinearEdge<L, Hq, GreenEven, RedRow>(mk, p, width, (w - 31) & ~int64_t(1), last + 32, w, out);
+            LinearEdge<L, Hq, GreenEven, RedRow>(mk, p, width, right, right, w, out);
         }
 
         template <Layout L> void LinearBand(const Job& j, uint32_t y0, uint32_t y1)

@@ -2,7 +2,7 @@
 // workers and the submitting thread claim one by one.
 //
 // A band is claimed by one compare-and-swap on a single word that holds the
-// job's generation, its number of bands and the next band to hand out; the
+// job's generation and the range of bands not yet handed out; the
 // job's description is written before that word and read only by a thread
 // that has claimed a band of it, so no lock guards it.  The job ends when its
 // own counter of ended bands reaches the number of bands.
@@ -61,13 +61,16 @@ namespace Imaging
         // A yield that took this long gave the processor to another thread.
         const std::chrono::microseconds kContended{30};
 
-        // The claim word: generation (16 bits) | bands (24 bits) | next band (24 bits).
+        // The claim word: generation (16 bits) | end (24 bits) | start (24 bits); the
+        // bands [start, end) are still to be handed out.  The submitter takes them from
+        // the start, the workers from the end: frame after frame each side gets much the
+        // same rows, still in its own cache from the frame before.
         const unsigned kFieldBits = 24;
         const uint64_t kFieldMask = (uint64_t(1) << kFieldBits) - 1;
         const uint32_t kMaxBands = static_cast<uint32_t>(kFieldMask);
 
-        inline uint32_t NextOf(uint64_t w) { return static_cast<uint32_t>(w & kFieldMask); }
-        inline uint32_t BandsOf(uint64_t w) { return static_cast<uint32_t>((w >> kFieldBits) & kFieldMask); }
+        inline uint32_t StartOf(uint64_t w) { return static_cast<uint32_t>(w & kFieldMask); }
+        inline uint32_t EndOf(uint64_t w) { return static_cast<uint32_t>((w >> kFieldBits) & kFieldMask); }
         inline uint64_t GenerationOf(uint64_t w) { return w >> (2 * kFieldBits); }
 
         thread_local bool t_inWorker = false;
@@ -169,6 +172,7 @@ namespace Imaging
                 m_job.ctx = ctx;
                 m_job.rows = rows;
                 m_job.bandRows = bandRows;
+                m_job.bands = bands;
                 m_job.failed.store(false, std::memory_order_relaxed);
                 m_job.error = nullptr;
                 m_done.ended.store(0, std::memory_order_relaxed);
@@ -180,7 +184,7 @@ namespace Imaging
                 // while the job has helpers to spare, so no thread makes many such calls.
                 m_sleep.budget.store(helpers, std::memory_order_seq_cst);
                 WakeSleepers(1);
-                while (RunOneBand())
+                while (RunOneBand(true))
                 {
                 }
                 WaitForEnd(bands);
@@ -199,7 +203,7 @@ namespace Imaging
             {
                 void (*call)(void*, uint32_t, uint32_t) = nullptr;
                 void* ctx = nullptr;
-                uint32_t rows = 0, bandRows = 0;
+                uint32_t rows = 0, bandRows = 0, bands = 0;
                 std::atomic<bool> failed{false}; // a band threw: the bands not yet started are skipped
                 std::exception_ptr error;        // the first band's exception; written by the thread that set `failed`
             };
@@ -228,19 +232,21 @@ namespace Imaging
             std::atomic<bool> m_ready{false};
             std::atomic<unsigned> m_workers{0};
 
-            /** Claims and runs one band of the current job; false when none is left. */
-            bool RunOneBand()
+            /** Claims and runs one band of the current job, the first left or the last; false when none is left. */
+            bool RunOneBand(bool first = false)
             {
                 uint64_t w = m_claim.word.load(std::memory_order_acquire);
                 for (;;)
                 {
-                    if (NextOf(w) >= BandsOf(w))
+                    if (StartOf(w) >= EndOf(w))
                         return false;
-                    if (m_claim.word.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel,
+                    const uint64_t taken = first ? w + 1 : w - (uint64_t(1) << kFieldBits);
+                    if (m_claim.word.compare_exchange_weak(w, taken, std::memory_order_acq_rel,
                                                            std::memory_order_acquire))
                         break;
                 }
-                const uint32_t band = NextOf(w), bands = BandsOf(w);
+                const uint32_t band = first ? StartOf(w) : EndOf(w) - 1;
+                const uint32_t bands = m_job.bands;
                 // The band is ours: until it is counted as ended the job stays as it is.
                 if (!m_job.failed.load(std::memory_order_relaxed))
                 {
@@ -315,7 +321,7 @@ namespace Imaging
             bool HasWork() const
             {
                 const uint64_t w = m_claim.word.load(std::memory_order_seq_cst);
-                return NextOf(w) < BandsOf(w);
+                return StartOf(w) < EndOf(w);
             }
 
             void Work()
