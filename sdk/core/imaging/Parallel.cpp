@@ -47,6 +47,11 @@ namespace Imaging
         const uint64_t kBandsPerThread = 4;
         // A band holds at least this much work, so that its start-up stays small.
         const uint64_t kMinBandWork = 16 * 1024;
+        // From this much work per thread on, the submitter wakes every sleeper the job
+        // needs itself: their shares outlast the calls into the kernel many times over,
+        // and a cascade of wakes would leave the last of them idle for a good part of
+        // the job.  Smaller jobs wake one sleeper, and each woken worker wakes two more.
+        const uint64_t kWakeAllThreadWork = 256 * 1024;
         const unsigned kMaxThreads = 64;
         // How long a worker stays awake after its last band, and how long the
         // submitter waits awake for the last band of its job.  Past kPauseSpin a
@@ -163,7 +168,7 @@ namespace Imaging
              * (nothing run) when the pool runs another job.
              */
             bool Run(void (*call)(void*, uint32_t, uint32_t), void* ctx, uint32_t rows, uint32_t bandRows,
-                     uint32_t bands, unsigned helpers, std::exception_ptr& error)
+                     uint32_t bands, unsigned helpers, bool wakeAll, std::exception_ptr& error)
             {
                 if (m_busy.flag.exchange(true, std::memory_order_acquire))
                     return false;
@@ -180,10 +185,11 @@ namespace Imaging
                 m_claim.word.store((generation << (2 * kFieldBits)) | (uint64_t(bands) << kFieldBits),
                                    std::memory_order_seq_cst);
                 // Only sleepers need a call into the kernel; the others are spinning.  The
-                // submitter wakes one and goes to work; each worker woken wakes two more
-                // while the job has helpers to spare, so no thread makes many such calls.
+                // submitter wakes one (or, for a long job, all it needs) and goes to work;
+                // each worker woken wakes two more while the job has helpers to spare, so
+                // no thread makes many such calls.
                 m_sleep.budget.store(helpers, std::memory_order_seq_cst);
-                WakeSleepers(1);
+                WakeSleepers(wakeAll ? helpers : 1);
                 while (RunOneBand(true))
                 {
                 }
@@ -403,7 +409,8 @@ namespace Imaging
         if (t_inWorker || forced == 0xFFFFFFFFu)
             return call(ctx, 0, rows);
         uint32_t bandRows;
-        unsigned helpers; // workers worth waking for this job
+        unsigned helpers;     // workers worth waking for this job
+        bool wakeAll = false; // the submitter wakes them all at once
         Pool* pool = nullptr;
         if (forced)
         {
@@ -426,12 +433,13 @@ namespace Imaging
             bands = std::max<uint64_t>(std::min<uint64_t>(bands, rows), 2);
             bandRows = static_cast<uint32_t>((rows + bands - 1) / bands);
             helpers = static_cast<unsigned>(useful - 1);
+            wakeAll = work / useful >= kWakeAllThreadWork;
         }
         if (!pool || !pool->Start())
             return Sequential(rows, bandRows, call, ctx); // no workers: the same bands, one after the other
         const uint32_t bands = static_cast<uint32_t>((static_cast<uint64_t>(rows) + bandRows - 1) / bandRows);
         std::exception_ptr error;
-        if (!pool->Run(call, ctx, rows, bandRows, bands, std::min(helpers, bands - 1), error))
+        if (!pool->Run(call, ctx, rows, bandRows, bands, std::min(helpers, bands - 1), wakeAll, error))
             return Sequential(rows, bandRows, call, ctx); // the pool is busy with another caller's job
         if (error)
             std::rethrow_exception(error);
