@@ -75,6 +75,22 @@ def streaming_camera(s, serial):
     m._SWIG_CamPtr_BeginAcquisition(cam)
     assert h.seen.wait(10)
     return cam, h
+
+# Waits for forked child i; notes in failed a child that fails or still runs at the deadline.
+def reap(i, pid, failed, deadline=20):
+    end = time.monotonic() + deadline
+    while True:
+        done, status = os.waitpid(pid, os.WNOHANG)
+        if done:
+            if os.waitstatus_to_exitcode(status) != 0:
+                failed.append((i, os.waitstatus_to_exitcode(status)))
+            return
+        if time.monotonic() > end:
+            failed.append((i, "hangs"))
+            os.kill(pid, 9)
+            os.waitpid(pid, 0)
+            return
+        time.sleep(0.01)
 """
 
 
@@ -173,19 +189,7 @@ for i in range(20):
             m._SWIG_CamPtr_UnregisterEventHandler(cam, h)
             m.delete_ImageEventHandler(h)
         sys.exit(0 if ok else 3)
-    end = time.monotonic() + 20
-    while True:
-        done, status = os.waitpid(pid, os.WNOHANG)
-        if done:
-            if os.waitstatus_to_exitcode(status) != 0:
-                failed.append((i, os.waitstatus_to_exitcode(status)))
-            break
-        if time.monotonic() > end:
-            failed.append((i, "hangs"))
-            os.kill(pid, 9)
-            os.waitpid(pid, 0)
-            break
-        time.sleep(0.01)
+    reap(i, pid, failed)
 stop.set()
 m._SWIG_CamPtr_EndAcquisition(cam)
 m._SWIG_CamPtr_UnregisterEventHandler(cam, h)
@@ -268,19 +272,7 @@ for i in range(20):
             print("child", i, e, flush=True)
             ok = False
         os._exit(0 if ok else 3)
-    end = time.monotonic() + 20
-    while True:
-        done, status = os.waitpid(pid, os.WNOHANG)
-        if done:
-            if os.waitstatus_to_exitcode(status) != 0:
-                failed.append((i, os.waitstatus_to_exitcode(status)))
-            break
-        if time.monotonic() > end:
-            failed.append((i, "hangs"))
-            os.kill(pid, 9)
-            os.waitpid(pid, 0)
-            break
-        time.sleep(0.01)
+    reap(i, pid, failed)
 stop.set()
 time.sleep(0.2)
 print(failed)
