@@ -129,3 +129,15 @@ def first_camera(system, **features):
         if m._SWIG_CamPtr_IsStreaming(cam):
             m._SWIG_CamPtr_EndAcquisition(cam)
         m._SWIG_CamPtr_DeInit(cam)
+
+
+@contextlib.contextmanager
+def imaging(simext, direct=True, bands=0):
+    """Conversions of this thread on the direct kernels or the generic path, in bands of `bands` rows."""
+    simext.SetDirectKernels(direct)
+    simext.SetImagingBandRows(bands)
+    try:
+        yield
+    finally:
+        simext.SetDirectKernels(True)
+        simext.SetImagingBandRows(0)

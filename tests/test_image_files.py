@@ -6,25 +6,15 @@ Each file must be one that every reader takes whole: the same pixels as the
 image, the same filtered rows (PNG) or decoded pixels (JPEG) as the file made
 in one piece on the generic path, and bytes that do not depend on the threads.
 """
-import contextlib
 import struct
 import zlib
 
 import numpy as np
 import pytest
 
+from conftest import imaging
+
 Image = pytest.importorskip("PIL.Image")
-
-
-@contextlib.contextmanager
-def imaging(simext, direct=True, bands=0):
-    simext.SetDirectKernels(direct)
-    simext.SetImagingBandRows(bands)
-    try:
-        yield
-    finally:
-        simext.SetDirectKernels(True)
-        simext.SetImagingBandRows(0)
 
 
 def scene(h, w, channels, dtype=np.uint8, seed=1):

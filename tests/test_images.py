@@ -1,6 +1,5 @@
 """Images: the handle, properties, pixel data as arrays, arrays as image data,
 conversions, files with their option records, and channel statistics."""
-import contextlib
 import os
 import stat
 import sys
@@ -8,7 +7,7 @@ import sys
 import numpy as np
 import pytest
 
-from conftest import run_python
+from conftest import imaging, run_python
 
 PF_MONO8, PF_MONO16, PF_RGB8PACKED = 0, 1, 2
 PF_BAYERGR8, PF_BAYERRG8, PF_BAYERGB8, PF_BAYERBG8 = 3, 4, 5, 6
@@ -299,17 +298,6 @@ def test_default_colour_processing(corv):
 # ---------------------------------------------------------------------------
 # Direct kernels and the SDK's worker threads, against the generic path
 # ---------------------------------------------------------------------------
-
-@contextlib.contextmanager
-def imaging(simext, direct=True, bands=0):
-    """Conversions of this thread on the direct kernels or the generic path, in bands of `bands` rows."""
-    simext.SetDirectKernels(direct)
-    simext.SetImagingBandRows(bands)
-    try:
-        yield
-    finally:
-        simext.SetDirectKernels(True)
-        simext.SetImagingBandRows(0)
 
 
 def image_of(corv, w, h, pf, seed, offset=(0, 0)):
