@@ -27,6 +27,7 @@ import numpy as np
 
 from PyCorv import _PyCorv as m
 from PyCorv import _sim as sim
+from simcam import one_camera
 
 try:
     import cv2
@@ -38,16 +39,7 @@ except ImportError:  # the peers are installed for the benchmarks only (bench/re
 
 def camera_scene():
     """A 1280x1024 RGB8 frame of the simulated colour camera's scene."""
-    sim.ForceReleaseSystem()
-    sim.SetStartupCameras("CV-SIM-C13,90000001")
-    try:
-        system = m.System_GetInstance()
-    finally:
-        sim.ResetStartupCameras()
-    cams = m._SWIG_SysPtr_GetCameras(system)
-    cam = m.CameraList_GetByIndex(cams, 0)
-    m.CameraList_Clear(cams)
-    m._SWIG_CamPtr_Init(cam)
+    cam = one_camera("CV-SIM-C13")
     try:
         nodemap = m._SWIG_CamPtr_GetNodeMap(cam)
         for name, value in [("PixelFormat", "RGB8"), ("TestPattern", "Off")]:

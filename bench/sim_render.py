@@ -18,6 +18,7 @@ import numpy as np
 
 from PyCorv import _PyCorv as m
 from PyCorv import _sim as sim
+from simcam import one_camera
 
 W, H = 1280, 1024
 
@@ -40,16 +41,7 @@ def numpy_lut_ms():
 
 
 def camera_fps(model, fmt, seconds=2.0):
-    sim.ForceReleaseSystem()
-    sim.SetStartupCameras(model + ",90000001")
-    try:
-        system = m.System_GetInstance()
-    finally:
-        sim.ResetStartupCameras()
-    cams = m._SWIG_SysPtr_GetCameras(system)
-    cam = m.CameraList_GetByIndex(cams, 0)
-    m.CameraList_Clear(cams)
-    m._SWIG_CamPtr_Init(cam)
+    cam = one_camera(model)
     nodemap = m._SWIG_CamPtr_GetNodeMap(cam)
     for name, value in [("PixelFormat", fmt), ("TestPattern", "Off"), ("ExposureTime", 1000),
                         ("AcquisitionFrameRate", 200)]:
