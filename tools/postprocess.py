@@ -268,6 +268,31 @@ def step11_this_chain(cxx):
     return cxx.replace(old, new)
 
 
+def step13_quiet_this_lookup(cxx):
+    """An object with no instance dictionary is asked for 'this' without raising: the
+    overload dispatchers try numbers and texts against pointer types on most calls,
+    and an AttributeError made and cleared each time costs more than the call."""
+    old = ("#else\n"
+           "  obj = PyObject_GetAttr(pyobj,SWIG_This());\n"
+           "  if (obj) {\n")
+    new = ("#else\n"
+           "  (void)corv_lookup_attr(pyobj, SWIG_This(), &obj); /* 0 when absent; on an error it stays set */\n"
+           "  if (obj) {\n")
+    helper = ("/* the attribute or 0, with no AttributeError raised (-1: another error is set) */\n"
+              "SWIGRUNTIME int corv_lookup_attr(PyObject *o, PyObject *name, PyObject **result) {\n"
+              "#if PY_VERSION_HEX >= 0x030D0000\n"
+              "  return PyObject_GetOptionalAttr(o, name, result);\n"
+              "#else\n"
+              "  return _PyObject_LookupAttr(o, name, result);\n"
+              "#endif\n"
+              "}\n\n")
+    head = "SWIGRUNTIME SwigPyObject *\nSWIG_Python_GetSwigThis(PyObject *pyobj) \n"
+    defs = len(re.findall(r"^SWIG_Python_GetSwigThis\(PyObject \*pyobj\) $", cxx, re.M))
+    check(13, cxx.count(old), defs)
+    check(13, cxx.count(head), defs)
+    return cxx.replace(old, new).replace(head, helper + head)
+
+
 def step12_call_pin(cxx):
     head_re = re.compile(r"^(SWIGINTERN PyObject \*_wrap_\w+\(.*\) \{\n)", re.M)
     defs = len(re.findall(r"^SWIGINTERN PyObject \*_wrap_\w+\(", cxx, re.M))
@@ -293,6 +318,7 @@ def process(cxx, py, module, expect=None, xml=None):
     cxx = step10_self_once(cxx)
     cxx = step11_this_chain(cxx)
     cxx = step12_call_pin(cxx)
+    cxx = step13_quiet_this_lookup(cxx)
     rows = len(re.findall(r'^\t \{ "\w+", \w+, METH_', cxx, re.M))
     if expect:
         for key, want in expect.items():
