@@ -1,13 +1,18 @@
 // The imaging thread pool: one job at a time, split in row bands that the
 // workers and the submitting thread claim one by one.
 //
-// A band is claimed by one compare-and-swap on a single word that holds the
-// job's generation and the range of bands not yet handed out; the
-// job's description is written before that word and read only by a thread
-// that has claimed a band of it, so no lock guards it.  The job ends when its
-// own counter of ended bands reaches the number of bands.
+// The bands of a job are dealt out in contiguous parts, one per thread of the
+// pool: the submitter's part first, then one per worker, each worker always the
+// same one.  A thread claims the bands of its own part first, then those left in
+// the others' parts; frame after frame each thread gets the same rows, still in
+// its own cache from the frame before, and a thread held up elsewhere is made up
+// for by the others.  A band is claimed by one compare-and-swap on its part's
+// word, which holds the job's generation and the range of the part's bands not
+// yet handed out; the job's description is written before those words and read
+// only by a thread that has claimed a band of it, so no lock guards it.  The job
+// ends when its own counter of ended bands reaches the number of bands.
 //
-// Workers spin for a short while after their last band, so that a caller
+// Workers spin for a short while after the last job they saw, so that a caller
 // converting frame after frame finds them awake, then sleep on a futex.  The
 // submitter wakes only sleeping workers, takes bands itself, then spins
 // briefly on the end of the job before it sleeps too.  While the pool runs one
@@ -66,17 +71,20 @@ namespace Imaging
         // A yield that took this long gave the processor to another thread.
         const std::chrono::microseconds kContended{30};
 
-        // The claim word: generation (16 bits) | end (24 bits) | start (24 bits); the
-        // bands [start, end) are still to be handed out.  The submitter takes them from
-        // the start, the workers from the end: frame after frame each side gets much the
-        // same rows, still in its own cache from the frame before.
+        // A part's word: generation (16 low bits of the job's) | end (24 bits) | next
+        // (24 bits); the part's bands [next, end) are still to be handed out.
         const unsigned kFieldBits = 24;
         const uint64_t kFieldMask = (uint64_t(1) << kFieldBits) - 1;
         const uint32_t kMaxBands = static_cast<uint32_t>(kFieldMask);
 
-        inline uint32_t StartOf(uint64_t w) { return static_cast<uint32_t>(w & kFieldMask); }
+        inline uint32_t NextOf(uint64_t w) { return static_cast<uint32_t>(w & kFieldMask); }
         inline uint32_t EndOf(uint64_t w) { return static_cast<uint32_t>((w >> kFieldBits) & kFieldMask); }
-        inline uint64_t GenerationOf(uint64_t w) { return w >> (2 * kFieldBits); }
+        inline uint64_t TagOf(uint64_t w) { return w >> (2 * kFieldBits); }
+        inline uint64_t Tag(uint64_t generation) { return generation & 0xFFFF; }
+
+        // The job word: the job's generation << 8 | the number of its parts.
+        inline uint64_t GenerationOfJob(uint64_t w) { return w >> 8; }
+        inline unsigned PartsOfJob(uint64_t w) { return static_cast<unsigned>(w & 0xFF); }
 
         thread_local bool t_inWorker = false;
         thread_local bool t_direct = true;
@@ -149,7 +157,7 @@ namespace Imaging
                     {
                         try
                         {
-                            std::thread(&Pool::Work, this).detach();
+                            std::thread(&Pool::Work, this, i).detach();
                             ++started;
                         }
                         catch (...)
@@ -181,18 +189,23 @@ namespace Imaging
                 m_job.failed.store(false, std::memory_order_relaxed);
                 m_job.error = nullptr;
                 m_done.ended.store(0, std::memory_order_relaxed);
-                const uint64_t generation = GenerationOf(m_claim.word.load(std::memory_order_relaxed)) + 1;
-                m_claim.word.store((generation << (2 * kFieldBits)) | (uint64_t(bands) << kFieldBits),
-                                   std::memory_order_seq_cst);
+                const uint64_t generation = GenerationOfJob(m_jobWord.word.load(std::memory_order_relaxed)) + 1;
+                // one part per thread of the pool (fewer when there are fewer bands)
+                const unsigned parts = std::min<unsigned>(threads, bands);
+                for (unsigned p = 0; p < parts; ++p)
+                {
+                    const uint64_t first = uint64_t(bands) * p / parts, end = uint64_t(bands) * (p + 1) / parts;
+                    m_parts[p].word.store((Tag(generation) << (2 * kFieldBits)) | (end << kFieldBits) | first,
+                                          std::memory_order_relaxed);
+                }
+                m_jobWord.word.store((generation << 8) | parts, std::memory_order_seq_cst);
                 // Only sleepers need a call into the kernel; the others are spinning.  The
                 // submitter wakes one (or, for a long job, all it needs) and goes to work;
                 // each worker woken wakes two more while the job has helpers to spare, so
                 // no thread makes many such calls.
                 m_sleep.budget.store(helpers, std::memory_order_seq_cst);
                 WakeSleepers(wakeAll ? helpers : 1);
-                while (RunOneBand(true))
-                {
-                }
+                RunBands(0, generation, parts);
                 WaitForEnd(bands);
                 error = std::move(m_job.error);
                 m_job.error = nullptr;
@@ -201,7 +214,11 @@ namespace Imaging
             }
 
           private:
-            struct alignas(64) ClaimLine
+            struct alignas(64) PartLine
+            {
+                std::atomic<uint64_t> word{0};
+            };
+            struct alignas(64) JobWordLine
             {
                 std::atomic<uint64_t> word{0};
             };
@@ -229,7 +246,8 @@ namespace Imaging
                 std::atomic<bool> flag{false}; // a submitter owns the job slot
             };
 
-            ClaimLine m_claim;
+            JobWordLine m_jobWord;
+            PartLine m_parts[kMaxThreads];
             JobLine m_job;
             DoneLine m_done;
             SleepLine m_sleep;
@@ -238,20 +256,44 @@ namespace Imaging
             std::atomic<bool> m_ready{false};
             std::atomic<unsigned> m_workers{0};
 
-            /** Claims and runs one band of the current job, the first left or the last; false when none is left. */
-            bool RunOneBand(bool first = false)
+            /** Claims a band of job `generation` from part p; false when the part has none left for it. */
+            bool Claim(unsigned p, uint64_t generation, uint32_t& band)
             {
-                uint64_t w = m_claim.word.load(std::memory_order_acquire);
+                uint64_t w = m_parts[p].word.load(std::memory_order_acquire);
                 for (;;)
                 {
-                    if (StartOf(w) >= EndOf(w))
+                    if (TagOf(w) != Tag(generation) || NextOf(w) >= EndOf(w))
                         return false;
-                    const uint64_t taken = first ? w + 1 : w - (uint64_t(1) << kFieldBits);
-                    if (m_claim.word.compare_exchange_weak(w, taken, std::memory_order_acq_rel,
-                                                           std::memory_order_acquire))
-                        break;
+                    if (m_parts[p].word.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel,
+                                                              std::memory_order_acquire))
+                    {
+                        band = NextOf(w);
+                        return true;
+                    }
                 }
-                const uint32_t band = first ? StartOf(w) : EndOf(w) - 1;
+            }
+
+            /**
+             * Runs the bands of job `generation` that thread `slot` can claim: its own
+             * part's, then those left in the parts after it, in turn.
+             */
+            void RunBands(unsigned slot, uint64_t generation, unsigned parts)
+            {
+                if (parts == 0)
+                    return;
+                const unsigned own = slot % parts;
+                for (unsigned k = 0; k < parts; ++k)
+                {
+                    const unsigned p = (own + k) % parts;
+                    uint32_t band;
+                    while (Claim(p, generation, band))
+                        RunBand(band);
+                }
+            }
+
+            /** Runs a band claimed from the current job and counts it as ended. */
+            void RunBand(uint32_t band)
+            {
                 const uint32_t bands = m_job.bands;
                 // The band is ours: until it is counted as ended the job stays as it is.
                 if (!m_job.failed.load(std::memory_order_relaxed))
@@ -272,7 +314,6 @@ namespace Imaging
                 if (m_done.ended.fetch_add(1, std::memory_order_seq_cst) + 1 == bands &&
                     m_done.waiting.load(std::memory_order_seq_cst))
                     FutexWake(m_done.ended, INT_MAX);
-                return true;
             }
 
             void WaitForEnd(uint32_t bands)
@@ -324,20 +365,34 @@ namespace Imaging
                 FutexWake(m_sleep.seq, static_cast<int>(take));
             }
 
+            /** True while the current job has bands not yet handed out. */
             bool HasWork() const
             {
-                const uint64_t w = m_claim.word.load(std::memory_order_seq_cst);
-                return StartOf(w) < EndOf(w);
+                const uint64_t job = m_jobWord.word.load(std::memory_order_seq_cst);
+                const uint64_t tag = Tag(GenerationOfJob(job));
+                for (unsigned p = 0, parts = PartsOfJob(job); p < parts; ++p)
+                {
+                    const uint64_t w = m_parts[p].word.load(std::memory_order_seq_cst);
+                    if (TagOf(w) == tag && NextOf(w) < EndOf(w))
+                        return true;
+                }
+                return false;
             }
 
-            void Work()
+            void Work(unsigned slot)
             {
                 t_inWorker = true;
+                uint64_t seen = GenerationOfJob(m_jobWord.word.load(std::memory_order_acquire));
                 Clock::time_point idleSince = Clock::now();
                 for (unsigned i = 1;; ++i)
                 {
-                    if (RunOneBand())
+                    const uint64_t job = m_jobWord.word.load(std::memory_order_acquire);
+                    if (GenerationOfJob(job) != seen)
                     {
+                        // a job seen counts as work, whether or not a band of it was left:
+                        // a worker stays awake while jobs keep coming
+                        seen = GenerationOfJob(job);
+                        RunBands(slot, seen, PartsOfJob(job));
                         idleSince = Clock::now();
                         continue;
                     }
