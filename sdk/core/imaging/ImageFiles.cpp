@@ -418,9 +418,8 @@ namespace Imaging
         // costs about what the overlap saves.
         const uint64_t kOverlapFrom = uint64_t(1) << 20;
         // Chunks of light rows: small enough to stay in the processor's cache
-        // between being made and being written; smaller when a worker makes
-        // them, so that the writer waits little for the first one it needs.
-        const size_t kChunkBytes = 256u << 10, kOverlapChunkBytes = 128u << 10;
+        // between being made and being written.
+        const size_t kChunkBytes = 256u << 10;
         // How long the thread making rows ahead waits for the writer to free a
         // buffer before it leaves the rest to the writer (a slow disk).
         const std::chrono::microseconds kMakerPatience{1000};
@@ -435,7 +434,7 @@ namespace Imaging
         }
 
         /**
-         * Writes `rows` rows of light rows that make(i, out) fills, in chunks of
+         * Writes `rows` light rows that make(i, out) fills, in chunks of
          * `part` rows through two buffers: the writer (band 0 of a two-band job,
          * the calling thread as a rule) writes chunk c while a worker (band 1)
          * makes chunk c + 1.  Each chunk is claimed once, by the worker ahead or
@@ -546,12 +545,10 @@ namespace Imaging
         {
             if (rows == 0 || rowBytes == 0) return;
             const bool oneThread = Testing::BandRows() == 0xFFFFFFFFu || ParallelThreads() <= 1;
-            auto rowsIn = [&](size_t bytes) {
-                return static_cast<uint32_t>(std::max<size_t>(1, std::min<size_t>(rows, bytes / rowBytes)));
-            };
-            if (light && !oneThread && uint64_t(rows) * rowBytes >= kOverlapFrom && rowsIn(kOverlapChunkBytes) < rows)
-                return WriteOverlapped(file, rows, rowBytes, rowsIn(kOverlapChunkBytes), make);
-            const uint32_t part = rowsIn(oneThread || light ? kChunkBytes : (4u << 20));
+            const size_t partBytes = oneThread || light ? kChunkBytes : (4u << 20);
+            const uint32_t part = static_cast<uint32_t>(std::max<size_t>(1, std::min<size_t>(rows, partBytes / rowBytes)));
+            if (light && !oneThread && part < rows && uint64_t(rows) * rowBytes >= kOverlapFrom)
+                return WriteOverlapped(file, rows, rowBytes, part, make);
             std::unique_ptr<uint8_t[]> buf(new uint8_t[part * rowBytes]);
             for (uint32_t first = 0; first < rows; first += part)
             {
