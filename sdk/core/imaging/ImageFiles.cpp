@@ -31,7 +31,9 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <csetjmp>
 #include <cstdarg>
 #include <cstdio>
@@ -411,29 +413,147 @@ namespace Imaging
             return buf.data();
         }
 
+        // Light rows (bytes copied or reordered) are made while the file is written
+        // once there are at least this many bytes of them; below, waking a worker
+        // costs about what the overlap saves.
+        const uint64_t kOverlapFrom = uint64_t(1) << 20;
+        // Chunks of light rows: small enough to stay in the processor's cache
+        // between being made and being written.
+        const size_t kChunkBytes = 256u << 10;
+        // How long the thread making rows ahead waits for the writer to free a
+        // buffer before it leaves the rest to the writer (a slow disk).
+        const std::chrono::microseconds kMakerPatience{1000};
+
+        inline void Relax()
+        {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#elif defined(__aarch64__)
+            asm volatile("yield" ::: "memory");
+#endif
+        }
+
+        /**
+         * Writes `rows` light rows that make(i, out) fills, in chunks of
+         * `part` rows through two buffers: the writer (band 0 of a two-band job,
+         * the calling thread as a rule) writes chunk c while a worker (band 1)
+         * makes chunk c + 1.  Each chunk is claimed once, by the worker ahead or
+         * by the writer when it finds its next chunk unclaimed, so the writer
+         * never waits for a worker that has not started (with no worker free it
+         * makes and writes every chunk itself).  The worker only waits for a
+         * buffer the writer is still writing from, and gives up after
+         * kMakerPatience.  Nothing is written after a failed write or a failed
+         * make; the first exception is rethrown once both bands have ended.
+         */
+        template <typename Make>
+        void WriteOverlapped(OutFile& file, uint32_t rows, size_t rowBytes, uint32_t part, Make& make)
+        {
+            const uint32_t chunks = (rows + part - 1) / part;
+            const size_t partBytes = static_cast<size_t>(part) * rowBytes;
+            std::unique_ptr<uint8_t[]> mem(new uint8_t[2 * partBytes]);
+            struct alignas(64) Line
+            {
+                std::atomic<uint32_t> value{0};
+            };
+            Line claimed;     // chunks handed out to be made
+            Line made[2];     // per buffer: 1 + the chunk last made into it
+            Line written;     // chunks written
+            Line over;        // 1: the writer has ended (done or failed); 2: a make failed
+            auto makeChunk = [&](uint32_t c) {
+                const uint32_t first = c * part, n = std::min(part, rows - first);
+                uint8_t* const out = mem.get() + (c & 1) * partBytes;
+                for (uint32_t i = 0; i < n; ++i) make(first + i, out + static_cast<size_t>(i) * rowBytes);
+            };
+            auto writer = [&] {
+                struct Ended
+                {
+                    Line& over;
+                    ~Ended() { over.value.fetch_or(1, std::memory_order_release); }
+                } ended{over};
+                for (uint32_t c = 0; c < chunks; ++c)
+                {
+                    if (made[c & 1].value.load(std::memory_order_acquire) != c + 1)
+                    {
+                        uint32_t expected = c;
+                        if (claimed.value.compare_exchange_strong(expected, c + 1, std::memory_order_acq_rel))
+                            makeChunk(c);
+                        else // the worker is making it
+                            while (made[c & 1].value.load(std::memory_order_acquire) != c + 1)
+                            {
+                                if (over.value.load(std::memory_order_acquire) & 2) return; // its make failed
+                                Relax();
+                            }
+                    }
+                    const uint32_t n = std::min(part, rows - c * part);
+                    file.Keep(mem.get() + (c & 1) * partBytes, static_cast<size_t>(n) * rowBytes);
+                    file.Send();
+                    written.value.store(c + 1, std::memory_order_release);
+                }
+            };
+            auto ahead = [&] {
+                for (;;)
+                {
+                    uint32_t c = claimed.value.load(std::memory_order_acquire);
+                    if (c >= chunks) return;
+                    // the buffer of chunk c is free once chunk c - 2 is written
+                    if (c >= 2 && written.value.load(std::memory_order_acquire) < c - 1)
+                    {
+                        const auto until = std::chrono::steady_clock::now() + kMakerPatience;
+                        for (unsigned i = 1; written.value.load(std::memory_order_acquire) < c - 1; ++i)
+                        {
+                            if (over.value.load(std::memory_order_acquire)) return;
+                            if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) return;
+                            Relax();
+                        }
+                    }
+                    if (!claimed.value.compare_exchange_strong(c, c + 1, std::memory_order_acq_rel)) continue;
+                    try
+                    {
+                        makeChunk(c);
+                    }
+                    catch (...)
+                    {
+                        over.value.fetch_or(2, std::memory_order_release);
+                        throw;
+                    }
+                    made[c & 1].value.store(c + 1, std::memory_order_release);
+                }
+            };
+            ParallelRows(2, uint64_t(rows) * rowBytes, [&](uint32_t a, uint32_t b) {
+                for (uint32_t band = a; band < b; ++band)
+                {
+                    if (band == 0)
+                        writer();
+                    else
+                        ahead();
+                }
+            });
+        }
+
         /**
          * Writes `rows` file rows of `rowBytes` bytes that make(i, out) fills.  When
-         * making a row only copies or reorders bytes (`light`), up to a few
-         * megabytes the rows are made on the calling thread, a chunk small
-         * enough to stay in the processor's cache at a time, each written before
-         * the next is made: waking the pool and making the whole image in memory
-         * costs more there than the pool saves.  Larger images are made a few
-         * megabytes at a time, each part in bands on the pool, as are heavier rows;
-         * with no pool to spread them over, every image is made in chunks.
+         * making a row only copies or reorders bytes (`light`), the rows are made
+         * a chunk at a time, small enough to stay in the processor's cache: from
+         * kOverlapFrom bytes on, a worker makes the next chunk while one is
+         * written (WriteOverlapped); below that, and with no pool to spread work
+         * over, the calling thread makes each chunk and writes it before the next.
+         * Heavier rows are made a few megabytes at a time, each part in bands on
+         * the pool.
          */
         template <typename Make>
         void WriteMadeRows(OutFile& file, uint32_t rows, size_t rowBytes, bool light, Make&& make)
         {
             if (rows == 0 || rowBytes == 0) return;
             const bool oneThread = Testing::BandRows() == 0xFFFFFFFFu || ParallelThreads() <= 1;
-            const bool small = oneThread || (light && uint64_t(rows) * rowBytes <= (uint64_t(8) << 20));
-            const size_t partBytes = small ? (256u << 10) : (4u << 20);
+            const size_t partBytes = oneThread || light ? kChunkBytes : (4u << 20);
             const uint32_t part = static_cast<uint32_t>(std::max<size_t>(1, std::min<size_t>(rows, partBytes / rowBytes)));
+            if (light && !oneThread && part < rows && uint64_t(rows) * rowBytes >= kOverlapFrom)
+                return WriteOverlapped(file, rows, rowBytes, part, make);
             std::unique_ptr<uint8_t[]> buf(new uint8_t[part * rowBytes]);
             for (uint32_t first = 0; first < rows; first += part)
             {
                 const uint32_t n = std::min(part, rows - first);
-                if (small)
+                if (oneThread || light)
                     for (uint32_t i = 0; i < n; ++i) make(first + i, buf.get() + i * rowBytes);
                 else
                     ParallelRows(n, rowBytes, [&](uint32_t a, uint32_t b) {
