@@ -434,6 +434,21 @@ namespace Imaging
         }
 
         /**
+         * Makes the file rows [first, first + n) into out, one after the other:
+         * in file order, or from the last to the first when the file runs
+         * bottom-up (`upward`: row i is made from source row rows - 1 - i), so
+         * that the source is read in the order it lies in memory.
+         */
+        template <typename Make>
+        void MakeRows(Make& make, uint32_t first, uint32_t n, size_t rowBytes, uint8_t* out, bool upward)
+        {
+            if (upward)
+                for (uint32_t i = n; i-- > 0;) make(first + i, out + static_cast<size_t>(i) * rowBytes);
+            else
+                for (uint32_t i = 0; i < n; ++i) make(first + i, out + static_cast<size_t>(i) * rowBytes);
+        }
+
+        /**
          * Writes `rows` light rows that make(i, out) fills, in chunks of
          * `part` rows through two buffers: the writer (band 0 of a two-band job,
          * the calling thread as a rule) writes chunk c while a worker (band 1)
@@ -446,7 +461,7 @@ namespace Imaging
          * make; the first exception is rethrown once both bands have ended.
          */
         template <typename Make>
-        void WriteOverlapped(OutFile& file, uint32_t rows, size_t rowBytes, uint32_t part, Make& make)
+        void WriteOverlapped(OutFile& file, uint32_t rows, size_t rowBytes, uint32_t part, Make& make, bool upward)
         {
             const uint32_t chunks = (rows + part - 1) / part;
             const size_t partBytes = static_cast<size_t>(part) * rowBytes;
@@ -461,8 +476,7 @@ namespace Imaging
             Line over;        // 1: the writer has ended (done or failed); 2: a make failed
             auto makeChunk = [&](uint32_t c) {
                 const uint32_t first = c * part, n = std::min(part, rows - first);
-                uint8_t* const out = mem.get() + (c & 1) * partBytes;
-                for (uint32_t i = 0; i < n; ++i) make(first + i, out + static_cast<size_t>(i) * rowBytes);
+                MakeRows(make, first, n, rowBytes, mem.get() + (c & 1) * partBytes, upward);
             };
             auto writer = [&] {
                 struct Ended
@@ -538,26 +552,27 @@ namespace Imaging
          * written (WriteOverlapped); below that, and with no pool to spread work
          * over, the calling thread makes each chunk and writes it before the next.
          * Heavier rows are made a few megabytes at a time, each part in bands on
-         * the pool.
+         * the pool.  `upward`: the file runs bottom-up, file row i made from
+         * source row rows - 1 - i (see MakeRows).
          */
         template <typename Make>
-        void WriteMadeRows(OutFile& file, uint32_t rows, size_t rowBytes, bool light, Make&& make)
+        void WriteMadeRows(OutFile& file, uint32_t rows, size_t rowBytes, bool light, bool upward, Make&& make)
         {
             if (rows == 0 || rowBytes == 0) return;
             const bool oneThread = Testing::BandRows() == 0xFFFFFFFFu || ParallelThreads() <= 1;
             const size_t partBytes = oneThread || light ? kChunkBytes : (4u << 20);
             const uint32_t part = static_cast<uint32_t>(std::max<size_t>(1, std::min<size_t>(rows, partBytes / rowBytes)));
             if (light && !oneThread && part < rows && uint64_t(rows) * rowBytes >= kOverlapFrom)
-                return WriteOverlapped(file, rows, rowBytes, part, make);
+                return WriteOverlapped(file, rows, rowBytes, part, make, upward);
             std::unique_ptr<uint8_t[]> buf(new uint8_t[part * rowBytes]);
             for (uint32_t first = 0; first < rows; first += part)
             {
                 const uint32_t n = std::min(part, rows - first);
                 if (oneThread || light)
-                    for (uint32_t i = 0; i < n; ++i) make(first + i, buf.get() + i * rowBytes);
+                    MakeRows(make, first, n, rowBytes, buf.get(), upward);
                 else
                     ParallelRows(n, rowBytes, [&](uint32_t a, uint32_t b) {
-                        for (uint32_t i = a; i < b; ++i) make(first + i, buf.get() + i * rowBytes);
+                        MakeRows(make, first + a, b - a, rowBytes, buf.get() + static_cast<size_t>(a) * rowBytes, upward);
                     });
                 file.Keep(buf.get(), n * rowBytes);
                 file.Send(); // before the buffer is made again
@@ -589,7 +604,7 @@ namespace Imaging
                 {
                     const int swap[3] = {2, 1, 0};
                     const bool light = !wide && im.bgr && im.step == 3;
-                    WriteMadeRows(file, im.height, n * (wide ? 2 : 1), light, [&](uint32_t y, uint8_t* o) {
+                    WriteMadeRows(file, im.height, n * (wide ? 2 : 1), light, false, [&](uint32_t y, uint8_t* o) {
                         if (!wide && im.bgr && im.step == 3)
                         {
                             Rows::Permute3(im.Row(y), im.width, swap, o);
@@ -697,7 +712,7 @@ namespace Imaging
             const size_t used = static_cast<size_t>(im.width) * bpp / 8;
             // file rows run bottom-up
             const bool light = !im.wide && (im.channels == 1 ? im.Packed() : !indexed && im.step == 3);
-            WriteMadeRows(file, im.height, static_cast<size_t>(rowBytes), light, [&](uint32_t i, uint8_t* row) {
+            WriteMadeRows(file, im.height, static_cast<size_t>(rowBytes), light, true, [&](uint32_t i, uint8_t* row) {
                 const uint32_t yy = im.height - 1 - i;
                 std::memset(row + used, 0, static_cast<size_t>(rowBytes) - used);
                 thread_local std::vector<uint16_t> tmp;

@@ -275,13 +275,15 @@ namespace Imaging
 
             /**
              * Runs the bands of job `generation` that thread `slot` can claim: its own
-             * part's, then those left in the parts after it, in turn.
+             * part's, then those left in the parts after it, in turn.  A worker
+             * without a part of its own (the job has fewer parts than the pool has
+             * threads) starts past the submitter's.
              */
             void RunBands(unsigned slot, uint64_t generation, unsigned parts)
             {
                 if (parts == 0)
                     return;
-                const unsigned own = slot % parts;
+                const unsigned own = slot < parts ? slot : parts > 1 ? 1 + (slot - parts) % (parts - 1) : 0;
                 for (unsigned k = 0; k < parts; ++k)
                 {
                     const unsigned p = (own + k) % parts;
