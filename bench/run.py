@@ -23,7 +23,8 @@
 6. Conversions against cv2.cvtColor at 640x480 and 2448x2048 on 1 core, 2 cores and
    all cores (a child process bound to them), both libraries at their default threads
    (ratio = their time / ours, medians of runs taken alternately)   (>= 1.0):
-   RGB8 -> BGR8, Mono8 -> RGB8, RGB8 -> Mono8, BayerRG8 -> RGB8 HQ_LINEAR
+   RGB8 -> BGR8, Mono8 -> RGB8, RGB8 -> Mono8, BayerRG8 -> RGB8 HQ_LINEAR; each time the
+   median over three such children
 
 The camera is configured through node pointers (CValuePtr, CFloatPtr); the node
 read goes through a CIntegerPtr.  The peers (opencv-python-headless, Pillow) are
@@ -341,22 +342,36 @@ def scaling_child(cores, repeat=15):
             print("row", w, h, name.replace(" ", "_"), sorted(t_ours)[repeat // 2], sorted(t_peer)[repeat // 2])
 
 
+# Children per core count: where the threads of a process land on the machine's
+# processors varies from process to process and moves both libraries' times by
+# several per cent; each row takes the median over these children.
+SCALING_CHILDREN = 3
+
+
 def conversion_scaling():
     """{cores: (our threads, cvtColor's threads, rows)} for 1, 2 and all cores."""
     all_cores = len(os.sched_getaffinity(0))
     out = {}
     for cores in sorted({1, min(2, all_cores), all_cores}):
-        r = subprocess.run([sys.executable, os.path.abspath(__file__), "--scaling-child", str(cores)],
-                           capture_output=True, text=True, timeout=600)
-        if r.returncode != 0:
-            raise RuntimeError(r.stderr.strip()[-2000:])
-        rows, threads = [], None
-        for line in r.stdout.split("\n"):
-            f = line.split()
-            if f and f[0] == "threads":
-                threads = (int(f[2]), int(f[3]))
-            elif f and f[0] == "row":
-                rows.append(("%s %sx%s" % (f[3].replace("_", " "), f[1], f[2]), float(f[4]), float(f[5])))
+        times, names, threads = {}, [], None
+        for _ in range(SCALING_CHILDREN):
+            r = subprocess.run([sys.executable, os.path.abspath(__file__), "--scaling-child", str(cores)],
+                               capture_output=True, text=True, timeout=600)
+            if r.returncode != 0:
+                raise RuntimeError(r.stderr.strip()[-2000:])
+            for line in r.stdout.split("\n"):
+                f = line.split()
+                if f and f[0] == "threads":
+                    threads = (int(f[2]), int(f[3]))
+                elif f and f[0] == "row":
+                    name = "%s %sx%s" % (f[3].replace("_", " "), f[1], f[2])
+                    if name not in times:
+                        names.append(name)
+                    times.setdefault(name, []).append((float(f[4]), float(f[5])))
+        rows = []
+        for name in names:
+            ours, peer = zip(*times[name])
+            rows.append((name, sorted(ours)[len(ours) // 2], sorted(peer)[len(peer) // 2]))
         out[cores] = (threads, rows)
     return out
 
@@ -398,7 +413,7 @@ def main():
     print("   BayerRG8 -> RGB8 of a 2448x2048 frame: %.1f fps  [>= 30]" % frame_fps)
     scaling = conversion_scaling()
     print("6. conversions against cv2.cvtColor on 1, 2 and all cores, both at their default threads; "
-          "ratio = cvtColor time / ours, medians  [>= 1.0]")
+          "ratio = cvtColor time / ours, medians of %d children  [>= 1.0]" % SCALING_CHILDREN)
     for cores, ((ours_threads, cv_threads), rows) in sorted(scaling.items()):
         print("   %d core%s (our threads %d, cvtColor's %d)" % (cores, "" if cores == 1 else "s", ours_threads,
                                                               cv_threads))
