@@ -424,15 +424,6 @@ namespace Imaging
         // buffer before it leaves the rest to the writer (a slow disk).
         const std::chrono::microseconds kMakerPatience{1000};
 
-        inline void Relax()
-        {
-#if defined(__x86_64__) || defined(__i386__)
-            __builtin_ia32_pause();
-#elif defined(__aarch64__)
-            asm volatile("yield" ::: "memory");
-#endif
-        }
-
         /**
          * Makes the file rows [first, first + n) into out, one after the other:
          * in file order, or from the last to the first when the file runs
@@ -495,7 +486,7 @@ namespace Imaging
                             while (made[c & 1].value.load(std::memory_order_acquire) != c + 1)
                             {
                                 if (over.value.load(std::memory_order_acquire) & 2) return; // its make failed
-                                Relax();
+                                SpinPause();
                             }
                     }
                     const uint32_t n = std::min(part, rows - c * part);
@@ -517,7 +508,7 @@ namespace Imaging
                         {
                             if (over.value.load(std::memory_order_acquire)) return;
                             if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) return;
-                            Relax();
+                            SpinPause();
                         }
                     }
                     if (!claimed.value.compare_exchange_strong(c, c + 1, std::memory_order_acq_rel)) continue;

@@ -93,15 +93,6 @@ namespace Imaging
 
         using Clock = std::chrono::steady_clock;
 
-        inline void Relax()
-        {
-#if defined(__x86_64__) || defined(__i386__)
-            __builtin_ia32_pause();
-#elif defined(__aarch64__)
-            asm volatile("yield" ::: "memory");
-#endif
-        }
-
         /**
          * Gives the processor to any other thread ready to run on it; false when one
          * did run for a while: the processor is in demand, and a thread that waits
@@ -338,7 +329,7 @@ namespace Imaging
                             continue;
                         }
                     }
-                    Relax();
+                    SpinPause();
                 }
                 m_done.waiting.store(1, std::memory_order_seq_cst);
                 for (;;)
@@ -400,13 +391,13 @@ namespace Imaging
                     }
                     if (i % 32 != 0)
                     {
-                        Relax();
+                        SpinPause();
                         continue;
                     }
                     const auto idle = Clock::now() - idleSince;
                     if (idle < kPauseSpin)
                     {
-                        Relax();
+                        SpinPause();
                         continue;
                     }
                     if (idle < kWorkerSpin)

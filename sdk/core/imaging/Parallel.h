@@ -15,6 +15,16 @@ namespace Corvantis
 {
 namespace Imaging
 {
+    /** One round of a thread that spins waiting for another: a hint to the processor. */
+    inline void SpinPause()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#elif defined(__aarch64__)
+        asm volatile("yield" ::: "memory");
+#endif
+    }
+
     /** Threads a large job is spread over (the calling thread included). */
     unsigned ParallelThreads();
 
