@@ -186,8 +186,9 @@ namespace Imaging
                 for (unsigned p = 0; p < parts; ++p)
                 {
                     const uint64_t first = uint64_t(bands) * p / parts, end = uint64_t(bands) * (p + 1) / parts;
+                    // released: a thread that claims from it sees the description above
                     m_parts[p].word.store((Tag(generation) << (2 * kFieldBits)) | (end << kFieldBits) | first,
-                                          std::memory_order_relaxed);
+                                          std::memory_order_release);
                 }
                 m_jobWord.word.store((generation << 8) | parts, std::memory_order_seq_cst);
                 // Only sleepers need a call into the kernel; the others are spinning.  The
