@@ -269,14 +269,15 @@ def step11_this_chain(cxx):
 
 
 def step13_quiet_this_lookup(cxx):
-    """An object with no instance dictionary is asked for 'this' without raising: the
-    overload dispatchers try numbers and texts against pointer types on most calls,
-    and an AttributeError made and cleared each time costs more than the call."""
+    """Any object is asked for 'this' without raising an AttributeError when it has
+    none: the overload dispatchers try numbers and texts against pointer types on
+    most calls, and an AttributeError made and cleared each time costs more than the
+    call.  Another error is cleared as before."""
     old = ("#else\n"
            "  obj = PyObject_GetAttr(pyobj,SWIG_This());\n"
            "  if (obj) {\n")
     new = ("#else\n"
-           "  (void)corv_lookup_attr(pyobj, SWIG_This(), &obj); /* 0 when absent; on an error it stays set */\n"
+           "  (void)corv_lookup_attr(pyobj, SWIG_This(), &obj); /* 0 when absent; another error is cleared below */\n"
            "  if (obj) {\n")
     helper = ("/* the attribute or 0, with no AttributeError raised (-1: another error is set) */\n"
               "SWIGRUNTIME int corv_lookup_attr(PyObject *o, PyObject *name, PyObject **result) {\n"
