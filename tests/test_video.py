@@ -4,6 +4,7 @@ splitting, and the errors of calls out of turn."""
 import gc
 import json
 import os
+import re
 import shutil
 import subprocess
 
@@ -13,6 +14,7 @@ import pytest
 import PyCorv
 from PyCorv import _PyCorv as m
 
+from conftest import run_python_lines
 from nodemodel_helpers import overload_text
 
 E = m.CorvantisException
@@ -367,3 +369,63 @@ def test_append_holds_the_pixels_against_a_release_on_another_thread(tmp_path):
     assert len(got) == len(written)
     for want, have in zip(written, got):
         assert (have == want.reshape(h, w, 3)).all()
+
+
+CODEC_LIBRARIES = ("libavformat", "libavcodec", "libavutil", "libswscale")
+
+
+def test_the_codec_libraries_are_loaded_by_the_first_open_only(tmp_path):
+    """A program that never writes a video never loads the codec libraries; the first Open
+    loads them, and a recorder made and dropped before that frees nothing of theirs."""
+    lines = run_python_lines(f"""
+        import os
+        from PyCorv import _PyCorv as m
+        def loaded():
+            names = set(os.path.basename(l.split()[-1]) for l in open("/proc/self/maps") if ".so" in l)
+            return sorted(n for n in names if n.startswith({CODEC_LIBRARIES!r}))
+        print(loaded())
+        v = m.new_CorvVideo(); m.CorvVideo_SetMaximumFileSize(v, 1); m.CorvVideo_Close(v); m.delete_CorvVideo(v)
+        print(loaded())
+        v = m.new_CorvVideo()
+        opt = m.new_AVIOption()
+        m.CorvVideo_Open(v, {str(tmp_path / "clip")!r}, opt)
+        m.CorvVideo_Close(v)
+        print(sorted(set(n.split(".so")[0] for n in loaded())))
+    """)
+    assert lines == ["[]", "[]", str(sorted(CODEC_LIBRARIES))]
+
+
+def test_missing_codec_libraries_are_a_clear_error_and_the_recorder_stays_usable(tmp_path):
+    """A codec library that cannot be loaded makes Open raise the SDK's NOT_AVAILABLE error
+    naming the library; the recorder is left closed and usable, nothing else breaks."""
+    found = run_python_lines(f"""
+        import os
+        from PyCorv import _PyCorv as m
+        v = m.new_CorvVideo(); m.CorvVideo_Open(v, {str(tmp_path / "probe")!r}, m.new_AVIOption()); m.CorvVideo_Close(v)
+        print(sorted(set(os.path.basename(l.split()[-1]) for l in open("/proc/self/maps")
+                         if os.path.basename(l.split()[-1]).startswith("libavformat.so"))))
+    """)
+    soname = re.match(r"\['(libavformat\.so\.\d+)", found[0]).group(1)
+    broken = tmp_path / "libs"
+    broken.mkdir()
+    (broken / soname).write_bytes(b"not a library")
+    env = dict(os.environ, LD_LIBRARY_PATH=str(broken))
+    lines = run_python_lines(f"""
+        import numpy
+        from PyCorv import _PyCorv as m
+        v = m.new_CorvVideo()
+        for attempt in range(2):
+            try:
+                m.CorvVideo_Open(v, {str(tmp_path / "clip")!r}, m.new_MJPGOption())
+            except m.CorvantisException as e:
+                print(e.errorcode == m.CORVANTIS_ERR_NOT_AVAILABLE, {soname!r} in e.message)
+        m.CorvVideo_Close(v)
+        try:
+            m.CorvVideo_Append(v, m.Image_Create(8, 8, 0, 0, m.PixelFormat_Mono8, numpy.zeros((8, 8), numpy.uint8)))
+        except m.CorvantisException as e:
+            print(e.errorcode == m.CORVANTIS_ERR_NOT_INITIALIZED)
+        m.delete_CorvVideo(v)
+        print("done")
+    """, env=env)
+    assert lines == ["True True", "True True", "True", "done"]
+    assert not (tmp_path / "clip.avi").exists()

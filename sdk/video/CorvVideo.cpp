@@ -1,6 +1,6 @@
 //=============================================================================
 // The video recorder: uncompressed AVI, Motion JPEG AVI and H.264 MP4 files
-// written through libavformat / libavcodec.
+// written through libavformat / libavcodec (loaded on the first Open: Codecs.h).
 //
 // File names: the name given to Open is a path on the local file system and
 // nothing else (it is opened through the file protocol only).  Without the
@@ -18,14 +18,7 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
-
+#include "Codecs.h"
 #include "Exception.h"
 #include "Interface/IImage.h"
 #include "image/ImageData.h"
@@ -38,6 +31,12 @@ namespace Video
 {
     namespace
     {
+        /** The codec libraries' functions; only called once a file was opened, which loaded them. */
+        inline const Codecs& Av()
+        {
+            return LoadCodecs();
+        }
+
         const uint64_t kDefaultMaxBytes = 2ull * 1024 * 1024 * 1024; // 2 GB
 
         enum Kind
@@ -51,7 +50,7 @@ namespace Video
         std::string AvError(const char* what, int err)
         {
             char text[AV_ERROR_MAX_STRING_SIZE] = {0};
-            av_strerror(err, text, sizeof text);
+            Av().av_strerror(err, text, sizeof text);
             return std::string(what) + ": " + text;
         }
 
@@ -113,17 +112,19 @@ namespace Video
         /** Frees everything of the current file without writing more. */
         void Discard()
         {
+            if (!LoadedCodecs())
+                return; // no file was ever opened: nothing to free
             if (sws)
-                sws_freeContext(sws);
+                Av().sws_freeContext(sws);
             sws = nullptr;
-            av_frame_free(&frame);
-            av_packet_free(&packet);
-            avcodec_free_context(&enc);
+            Av().av_frame_free(&frame);
+            Av().av_packet_free(&packet);
+            Av().avcodec_free_context(&enc);
             if (fmt)
             {
                 if (fmt->pb)
-                    avio_closep(&fmt->pb);
-                avformat_free_context(fmt);
+                    Av().avio_closep(&fmt->pb);
+                Av().avformat_free_context(fmt);
             }
             fmt = nullptr;
             stream = nullptr;
@@ -137,14 +138,14 @@ namespace Video
             Discard();
             path = NextPath();
             const char* container = kind == KIND_H264 ? "mp4" : "avi";
-            int err = avformat_alloc_output_context2(&fmt, nullptr, container, nullptr);
+            int err = Av().avformat_alloc_output_context2(&fmt, nullptr, container, nullptr);
             if (err < 0 || !fmt)
                 CORV_VIDEO_THROW(CORVANTIS_ERR_ERROR, AvError("Unable to create the video container", err).c_str());
             // the name is a local path: the file protocol only, never a URL
             AVDictionary* options = nullptr;
-            av_dict_set(&options, "protocol_whitelist", "file", 0);
-            err = avio_open2(&fmt->pb, ("file:" + path).c_str(), AVIO_FLAG_WRITE, nullptr, &options);
-            av_dict_free(&options);
+            Av().av_dict_set(&options, "protocol_whitelist", "file", 0);
+            err = Av().avio_open2(&fmt->pb, ("file:" + path).c_str(), AVIO_FLAG_WRITE, nullptr, &options);
+            Av().av_dict_free(&options);
             if (err < 0)
             {
                 Discard();
@@ -165,15 +166,15 @@ namespace Video
             AVPixelFormat pixFmt = AV_PIX_FMT_BGR24;
             const AVCodec* codec = nullptr;
             if (kind == KIND_AVI)
-                codec = avcodec_find_encoder(AV_CODEC_ID_RAWVIDEO);
+                codec = Av().avcodec_find_encoder(AV_CODEC_ID_RAWVIDEO);
             else if (kind == KIND_MJPG)
             {
-                codec = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
+                codec = Av().avcodec_find_encoder(AV_CODEC_ID_MJPEG);
                 pixFmt = AV_PIX_FMT_YUVJ420P;
             }
             else
             {
-                codec = avcodec_find_encoder_by_name("libx264");
+                codec = Av().avcodec_find_encoder_by_name("libx264");
                 pixFmt = AV_PIX_FMT_YUV420P;
             }
             if (!codec)
@@ -187,13 +188,13 @@ namespace Video
             if (w < 2 || h < 2 || w > 16384 || h > 16384)
                 CORV_VIDEO_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "The video frame size is not supported.");
 
-            stream = avformat_new_stream(fmt, nullptr);
-            enc = avcodec_alloc_context3(codec);
-            frame = av_frame_alloc();
-            packet = av_packet_alloc();
+            stream = Av().avformat_new_stream(fmt, nullptr);
+            enc = Av().avcodec_alloc_context3(codec);
+            frame = Av().av_frame_alloc();
+            packet = Av().av_packet_alloc();
             if (!stream || !enc || !frame || !packet)
                 CORV_VIDEO_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Unable to allocate memory for the video encoder.");
-            const AVRational rate = av_d2q(frameRate, 100000);
+            const AVRational rate = Av().av_d2q(frameRate, 100000);
             enc->width = w;
             enc->height = h;
             enc->pix_fmt = pixFmt;
@@ -213,14 +214,14 @@ namespace Video
                 if (bitrate)
                     enc->bit_rate = bitrate;
                 enc->gop_size = 12;
-                av_opt_set(enc->priv_data, "preset", "veryfast", 0);
+                Av().av_opt_set(enc->priv_data, "preset", "veryfast", 0);
             }
             if (fmt->oformat->flags & AVFMT_GLOBALHEADER)
                 enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-            int err = avcodec_open2(enc, codec, nullptr);
+            int err = Av().avcodec_open2(enc, codec, nullptr);
             if (err < 0)
                 CORV_VIDEO_THROW(CORVANTIS_ERR_ERROR, AvError("Unable to open the video encoder", err).c_str());
-            err = avcodec_parameters_from_context(stream->codecpar, enc);
+            err = Av().avcodec_parameters_from_context(stream->codecpar, enc);
             if (err < 0)
                 CORV_VIDEO_THROW(CORVANTIS_ERR_ERROR, AvError("Unable to set up the video stream", err).c_str());
             stream->time_base = enc->time_base;
@@ -228,10 +229,10 @@ namespace Video
             frame->format = pixFmt;
             frame->width = w;
             frame->height = h;
-            err = av_frame_get_buffer(frame, 0);
+            err = Av().av_frame_get_buffer(frame, 0);
             if (err < 0)
                 CORV_VIDEO_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, AvError("Unable to allocate a video frame", err).c_str());
-            err = avformat_write_header(fmt, nullptr);
+            err = Av().avformat_write_header(fmt, nullptr);
             if (err < 0)
                 CORV_VIDEO_THROW(CORVANTIS_ERR_IO, AvError("Unable to write the video header", err).c_str());
             headerWritten = true;
@@ -240,19 +241,19 @@ namespace Video
         /** Sends a frame (or null to flush) and writes the packets the encoder gives back. */
         void Encode(AVFrame* f)
         {
-            int err = avcodec_send_frame(enc, f);
+            int err = Av().avcodec_send_frame(enc, f);
             if (err < 0)
                 CORV_VIDEO_THROW(CORVANTIS_ERR_ERROR, AvError("Unable to encode the frame", err).c_str());
             for (;;)
             {
-                err = avcodec_receive_packet(enc, packet);
+                err = Av().avcodec_receive_packet(enc, packet);
                 if (err == AVERROR(EAGAIN) || err == AVERROR_EOF)
                     return;
                 if (err < 0)
                     CORV_VIDEO_THROW(CORVANTIS_ERR_ERROR, AvError("Unable to encode the frame", err).c_str());
-                av_packet_rescale_ts(packet, enc->time_base, stream->time_base);
+                Av().av_packet_rescale_ts(packet, enc->time_base, stream->time_base);
                 packet->stream_index = stream->index;
-                err = av_interleaved_write_frame(fmt, packet);
+                err = Av().av_interleaved_write_frame(fmt, packet);
                 if (err < 0)
                     CORV_VIDEO_THROW(CORVANTIS_ERR_IO, AvError("Unable to write the video file", err).c_str());
             }
@@ -299,7 +300,7 @@ namespace Video
                 if (headerWritten)
                 {
                     Encode(nullptr);
-                    const int err = av_write_trailer(fmt);
+                    const int err = Av().av_write_trailer(fmt);
                     if (err < 0)
                         CORV_VIDEO_THROW(CORVANTIS_ERR_IO, AvError("Unable to finish the video file", err).c_str());
                 }
@@ -319,9 +320,6 @@ namespace Video
 
     CorvVideo::CorvVideo() : m_pVideoData(nullptr)
     {
-        // the codec libraries report problems through our exceptions, not on stderr
-        static std::once_flag quiet;
-        std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
         try
         {
             m_pVideoData = new VideoData;
@@ -351,6 +349,7 @@ namespace Video
         if (m_pVideoData->kind != KIND_NONE)
             CORV_VIDEO_THROW(CORVANTIS_ERR_RESOURCE_IN_USE, "A video file is already open: close it first.");
         CheckFrameRate(pOption.frameRate);
+        LoadCodecs();
         m_pVideoData->frameRate = pOption.frameRate;
         m_pVideoData->OpenFile(pFileName, KIND_AVI, ".avi");
     }
@@ -361,6 +360,7 @@ namespace Video
         if (m_pVideoData->kind != KIND_NONE)
             CORV_VIDEO_THROW(CORVANTIS_ERR_RESOURCE_IN_USE, "A video file is already open: close it first.");
         CheckFrameRate(pOption.frameRate);
+        LoadCodecs();
         if (pOption.quality > 100)
             CORV_VIDEO_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "The quality must be between 0 and 100.");
         m_pVideoData->frameRate = pOption.frameRate;
@@ -374,7 +374,8 @@ namespace Video
         if (m_pVideoData->kind != KIND_NONE)
             CORV_VIDEO_THROW(CORVANTIS_ERR_RESOURCE_IN_USE, "A video file is already open: close it first.");
         CheckFrameRate(pOption.frameRate);
-        if (!avcodec_find_encoder_by_name("libx264"))
+        LoadCodecs();
+        if (!Av().avcodec_find_encoder_by_name("libx264"))
             CORV_VIDEO_THROW(CORVANTIS_ERR_NOT_AVAILABLE, "H.264 encoding is not available on this system.");
         if ((pOption.width == 0) != (pOption.height == 0))
             CORV_VIDEO_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "Give both width and height, or neither.");
@@ -415,11 +416,11 @@ namespace Video
                 d.StartFile();
             if (!d.headerWritten)
                 d.StartStream(w, h);
-            d.sws = sws_getCachedContext(d.sws, w, h, AV_PIX_FMT_BGR24, d.enc->width, d.enc->height, d.enc->pix_fmt,
+            d.sws = Av().sws_getCachedContext(d.sws, w, h, AV_PIX_FMT_BGR24, d.enc->width, d.enc->height, d.enc->pix_fmt,
                                          SWS_BILINEAR, nullptr, nullptr, nullptr);
             if (!d.sws)
                 CORV_VIDEO_THROW(CORVANTIS_ERR_ERROR, "Unable to convert the image for the video.");
-            int err = av_frame_make_writable(d.frame);
+            int err = Av().av_frame_make_writable(d.frame);
             if (err < 0)
                 CORV_VIDEO_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, AvError("Unable to prepare the video frame", err).c_str());
             const size_t bytes = (size_t)stride * (size_t)h;
@@ -428,12 +429,12 @@ namespace Video
             hold.reset();
             const uint8_t* planes[1] = {d.staging.data()};
             const int strides[1] = {stride};
-            sws_scale(d.sws, planes, strides, 0, h, d.frame->data, d.frame->linesize);
+            Av().sws_scale(d.sws, planes, strides, 0, h, d.frame->data, d.frame->linesize);
             d.frame->pts = d.nextPts++;
             if (d.kind == KIND_MJPG)
                 d.frame->quality = d.enc->global_quality;
             d.Encode(d.frame);
-            if (d.fmt && d.fmt->pb && (uint64_t)avio_tell(d.fmt->pb) >= d.maxBytes)
+            if (d.fmt && d.fmt->pb && (uint64_t)Av().avio_seek(d.fmt->pb, 0, SEEK_CUR) >= d.maxBytes)
             {
                 d.FinishFile();
                 ++d.fileIndex; // the next frame opens the next file
