@@ -20,10 +20,14 @@ build: setup
 demo: build
 	$(PY) examples/acquire_and_save.py
 
+# The native unit tests and their fixtures are built for the tests only, after
+# what the package needs.
 test: build
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target corv_unit_tests
 	$(PY) -m pytest -q tests
 
 bench: build
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target acq_loop
 	@$(PY) -m pip install -q -r bench/requirements.txt
 	$(PY) bench/run.py
 	$(PY) bench/node_reads.py
@@ -41,6 +45,7 @@ FUZZ_SECONDS ?= 60
 check-sanitize: setup
 	@cmake -S . -B $(SAN_BUILD_DIR) -DPython3_EXECUTABLE=$(abspath $(PY)) -DCMAKE_BUILD_TYPE=Sanitize -DCORV_SANITIZE=ON >/dev/null
 	@cmake --build $(SAN_BUILD_DIR) -j $(JOBS)
+	@cmake --build $(SAN_BUILD_DIR) -j $(JOBS) --target corv_unit_tests acq_loop
 	@SAN_BUILD_DIR=$(SAN_BUILD_DIR) PY=$(PY) FUZZ_SECONDS=$(FUZZ_SECONDS) bash tools/check_sanitize.sh
 
 clean:
