@@ -33,6 +33,7 @@ bench: build
 	$(PY) bench/node_reads.py
 	$(PY) bench/sim_render.py
 	$(PY) bench/file_save.py
+	$(PY) bench/import_time.py
 
 # ASan + UBSan build in its own folder, then the native unit tests, the whole
 # test suite and four bounded fuzz runs (XML loader, formulas, ZIP reader, bag
