@@ -460,7 +460,7 @@ namespace Engine
         std::vector<std::shared_ptr<Registration>> m_callbacks;
     };
 
-    /** The access rules of Part "Combine": the more restrictive of two access modes. */
+    /** The more restrictive of two access modes (an imposed mode over a node's own): NI, then NA, then RO with WO giving NA, then WO or RO. */
     EAccessMode CombineAccess(EAccessMode a, EAccessMode b);
 
     /**
