@@ -215,6 +215,7 @@ OUT_OF_RANGE_XML = HEAD + "".join([
     '<Float Name="F"><Value>1</Value><Min>-0.1</Min><Max>48.0</Max></Float>',
     '<Float Name="Big"><Value>1</Value><Min>-1e20</Min><Max>123456789.125</Max></Float>',
     '<Float Name="Small"><Value>0</Value><Min>0.0001</Min><Max>1e-3</Max></Float>',
+    '<Float Name="Gain"><Value>0</Value><Min>-1e-5</Min><Max>24</Max></Float>',
 ]) + "</RegisterDescription>"
 
 
@@ -227,6 +228,11 @@ OUT_OF_RANGE = [
     ("Big", -1.0000000000000002e20, "value -1.0000000000000002e+20 is below the minimum -1e+20"),
     ("Small", 9.999999999999999e-05, "value 0.00009999999999999999 is below the minimum 0.0001"),
     ("Small", 1e300, "value 1e+300 is above the maximum 0.001"),
+    # plain digits from 1e-5 to below 1e16, an exponent outside: the text ends where the number does
+    ("Gain", 100.0, "value 100 is above the maximum 24"),
+    ("Gain", 9999999999999998.0, "value 9999999999999998 is above the maximum 24"),
+    ("Gain", 1e16, "value 1e+16 is above the maximum 24"),
+    ("Gain", -1.5e-5, "value -0.000015 is below the minimum -0.00001"),
 ]
 
 
