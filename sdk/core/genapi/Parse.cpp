@@ -2,7 +2,6 @@
 #include "Parse.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -100,7 +99,7 @@ namespace Engine
     {
         const std::string s = TrimBlanks(text);
         // strtod would skip other white space (vertical tab, form feed) in front.
-        if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
+        if (s.empty() || Ascii::IsSpace(s[0])) return false;
         char* end = nullptr;
         errno = 0;
         double v = StrToDouble(s.c_str(), &end);
