@@ -6,12 +6,19 @@ Each check runs in a child interpreter that first sets a comma-decimal locale fo
 everything (LC_ALL), as such a program does. The set-up (tools/setup.sh) generates
 de_DE.UTF-8; where the system has none, the test builds one into its own folder.
 
+ASCII names whatever the locale: in a Turkish locale the C library folds 'I' to no 'i'
+(its lower case is the dotless one). File extensions, video names, boolean words, the
+entries of zipped descriptions and the checksums of update files still match in any case.
+The set-up generates tr_TR.UTF-8, and the test builds it where the system has none.
+
 Also here: a floating-point value out of range names both numbers in their shortest
 exact form, so two different numbers never read alike."""
 import os
 import shutil
 import sys
 import subprocess
+import zipfile
+import zlib
 
 import pytest
 
@@ -39,41 +46,61 @@ XML = HEAD + "".join([
 ]) + "</RegisterDescription>"
 
 CANDIDATES = ("de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE", "fr_FR")
+TURKISH = ("tr_TR.UTF-8", "tr_TR.utf8")
 
+# Prints the first locale that can be set and shows the trait asked for: ',' as the
+# decimal separator, or the C library's Turkish case folding of 'I'.
 PROBE = """
-import locale, sys
-for name in sys.argv[1:]:
+import ctypes, locale, sys
+libc = ctypes.CDLL(None)
+traits = {
+    "comma": lambda: locale.localeconv()["decimal_point"] == ",",
+    "turkish": lambda: libc.tolower(ord("I")) != ord("i"),
+}
+for name in sys.argv[2:]:
     try:
         locale.setlocale(locale.LC_ALL, name)
     except locale.Error:
         continue
-    if locale.localeconv()["decimal_point"] == ",":
+    if traits[sys.argv[1]]():
         print(name)
         break
 """
 
 
-def _probe(env):
-    p = subprocess.run([sys.executable, "-c", PROBE, *CANDIDATES], capture_output=True, text=True, env=env, timeout=60)
+def _probe(env, trait, candidates):
+    p = subprocess.run([sys.executable, "-c", PROBE, trait, *candidates], capture_output=True, text=True, env=env,
+                       timeout=60)
     return p.stdout.strip()
+
+
+def _locale_env(tmp_path_factory, trait, candidates, source):
+    """Environment and locale name of children that run in a locale with the trait; where
+    the system has none, one is built from source where only these children look."""
+    env = dict(os.environ)
+    name = _probe(env, trait, candidates)
+    if not name:
+        localedef = shutil.which("localedef")
+        assert localedef, f"no {trait} locale and no localedef: run tools/setup.sh"
+        folder = tmp_path_factory.mktemp("locales")
+        subprocess.run([localedef, "-i", source, "-f", "UTF-8", str(folder / f"{source}.UTF-8")], check=False,
+                       capture_output=True, timeout=300)
+        env["LOCPATH"] = str(folder)
+        name = _probe(env, trait, candidates)
+    assert name, f"no {trait} locale could be set: run tools/setup.sh"
+    return env, name
 
 
 @pytest.fixture(scope="module")
 def comma_env(tmp_path_factory):
     """Environment and locale name of children that run in a comma-decimal locale."""
-    env = dict(os.environ)
-    name = _probe(env)
-    if not name:
-        # No such locale installed: build one where only these children look.
-        localedef = shutil.which("localedef")
-        assert localedef, "no comma-decimal locale and no localedef: run tools/setup.sh"
-        folder = tmp_path_factory.mktemp("locales")
-        subprocess.run([localedef, "-i", "de_DE", "-f", "UTF-8", str(folder / "de_DE.UTF-8")], check=False,
-                       capture_output=True, timeout=300)
-        env["LOCPATH"] = str(folder)
-        name = _probe(env)
-    assert name, "no locale with ',' as decimal separator could be set: run tools/setup.sh"
-    return env, name
+    return _locale_env(tmp_path_factory, "comma", CANDIDATES, "de_DE")
+
+
+@pytest.fixture(scope="module")
+def turkish_env(tmp_path_factory):
+    """Environment and locale name of children that run in a Turkish locale."""
+    return _locale_env(tmp_path_factory, "turkish", TURKISH, "tr_TR")
 
 
 def run_comma(comma_env, body, extra_env=None):
@@ -215,6 +242,7 @@ OUT_OF_RANGE_XML = HEAD + "".join([
     '<Float Name="F"><Value>1</Value><Min>-0.1</Min><Max>48.0</Max></Float>',
     '<Float Name="Big"><Value>1</Value><Min>-1e20</Min><Max>123456789.125</Max></Float>',
     '<Float Name="Small"><Value>0</Value><Min>0.0001</Min><Max>1e-3</Max></Float>',
+    '<Float Name="Gain"><Value>0</Value><Min>-1e-5</Min><Max>24</Max></Float>',
 ]) + "</RegisterDescription>"
 
 
@@ -227,6 +255,11 @@ OUT_OF_RANGE = [
     ("Big", -1.0000000000000002e20, "value -1.0000000000000002e+20 is below the minimum -1e+20"),
     ("Small", 9.999999999999999e-05, "value 0.00009999999999999999 is below the minimum 0.0001"),
     ("Small", 1e300, "value 1e+300 is above the maximum 0.001"),
+    # plain digits from 1e-5 to below 1e16, an exponent outside: the text ends where the number does
+    ("Gain", 100.0, "value 100 is above the maximum 24"),
+    ("Gain", 9999999999999998.0, "value 9999999999999998 is above the maximum 24"),
+    ("Gain", 1e16, "value 1e+16 is above the maximum 24"),
+    ("Gain", -1.5e-5, "value -0.000015 is below the minimum -0.00001"),
 ]
 
 
@@ -244,3 +277,71 @@ def test_a_float_out_of_range_names_both_numbers_exactly(corv, simext, name, val
     # both numbers read back as exactly the values compared
     words = text.split()
     assert float(words[1]) == value
+
+
+BOOL_XML = HEAD + ('<Integer Name="Store"><Value>0</Value></Integer>'
+                   '<Boolean Name="Flag"><pValue>Store</pValue></Boolean>') + "</RegisterDescription>"
+
+
+def test_ascii_names_match_in_any_case_in_a_turkish_locale(turkish_env, tmp_path):
+    """Each line: a name or word given in capitals and what the SDK made of it."""
+    env, name = turkish_env
+    zipped = tmp_path / "CAMERA.ZIP"
+    with zipfile.ZipFile(zipped, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("DESCRIPTION.XML", BOOL_XML)
+    image = b"\x01\x02firmware"
+    firmware = tmp_path / "UPDATE.FW"
+    firmware.write_bytes(b"CORVFW1\nModel: CV-SIM-M13\nVersion: 2.5.1.0\nSize: %d\nCRC32: %08X\n\n"
+                         % (len(image), zlib.crc32(image)) + image)
+    lines = run_python_lines(f"""
+import ctypes, locale, os
+locale.setlocale(locale.LC_ALL, {name!r})
+assert ctypes.CDLL(None).tolower(ord("I")) != ord("i")  # the C library's folding is the Turkish one
+import numpy as np
+from PyCorv import _PyCorv as m, _sim as sim
+folder = {str(tmp_path)!r}
+mono = (np.arange(64 * 48) % 251).astype(np.uint8).reshape(48, 64)
+img = m.Image_Create(64, 48, 0, 0, 0, mono)
+
+def attempt(fn):
+    try:
+        return fn()
+    except m.CorvantisException as e:
+        return e.errorcode
+
+# image files: the format follows the extension
+def save(file):
+    m._SWIG_ImgPtr_Save(img, os.path.join(folder, file))
+    return open(os.path.join(folder, file), "rb").read(4).hex()
+for file in ("x.TIF", "x.TIFF", "x.Tif", "x.JFIF", "x.JPG"):
+    print(file, attempt(lambda: save(file)))
+
+# a video keeps the extension it was given
+video = os.path.join(folder, "video")
+os.mkdir(video)
+v = m.new_CorvVideo()
+m.CorvVideo_Open(v, os.path.join(video, "clip.AVI"), m.new_AVIOption())
+m.CorvVideo_Append(v, img)
+m.CorvVideo_Close(v)
+m.delete_CorvVideo(v)
+print("clip.AVI", os.listdir(video))
+
+# boolean words
+nm = m.new_NodeMap()
+m.NodeMap_LoadXMLFromZIPFile(nm, m.new_gcstring(os.path.join(folder, "CAMERA.ZIP")))
+flag = sim.AsValue(m.NodeMap_GetNode(nm, "Flag"))
+for word in ("TRUE", "FALSE", "True", "false", "YES"):
+    print(word, attempt(lambda: m.IValue_FromString(flag, word)), m.IValue_ToString(flag))
+
+# an update file whose checksum is written in capitals
+system = m.System_GetInstance()
+print("UPDATE.FW", m.UpdateFirmwareConsole(["updater", os.path.join(folder, "UPDATE.FW")]), m.GetErrorMessage())
+sim.ForceReleaseSystem()
+""", timeout=180, env=env)
+    tiff, jpeg = "49492a00", "ffd8ffe0"
+    assert lines == [
+        f"x.TIF {tiff}", f"x.TIFF {tiff}", f"x.Tif {tiff}", f"x.JFIF {jpeg}", f"x.JPG {jpeg}",
+        "clip.AVI ['clip.AVI']",
+        "TRUE None 1", "FALSE None 0", "True None 1", "false None 0", "YES -2001 0",
+        "UPDATE.FW 0 None",
+    ]

@@ -24,18 +24,21 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# A locale with ',' as the decimal separator: the tests check that numbers in
-# descriptions, value texts and files never follow the program's locale.
-if ! (locale -a 2>/dev/null || true) | grep -qix 'de_DE\.utf-\?8'; then
-  echo "setup: generating the de_DE.UTF-8 locale"
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  if ! command -v localedef >/dev/null 2>&1 || [ ! -e /usr/share/i18n/locales/de_DE ]; then
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends locales >/dev/null
+# A locale with ',' as the decimal separator and a Turkish one (where the C library
+# does not fold 'I' to 'i'): the tests check that numbers in descriptions, value texts and
+# files, and ASCII names such as file extensions, never follow the program's locale.
+for loc in de_DE tr_TR; do
+  if ! (locale -a 2>/dev/null || true) | grep -qix "${loc}\.utf-\?8"; then
+    echo "setup: generating the ${loc}.UTF-8 locale"
+    SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+    if ! command -v localedef >/dev/null 2>&1 || [ ! -e "/usr/share/i18n/locales/${loc}" ]; then
+      $SUDO apt-get update -qq
+      DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends locales >/dev/null
+    fi
+    $SUDO localedef -i "${loc}" -f UTF-8 "${loc}.UTF-8"
   fi
-  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
-fi
+done
 
 PYTHON=${PYTHON:-python3}
 if [ ! -x .venv/bin/python ]; then

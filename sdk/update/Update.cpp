@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "device/SimDevices.h"
+#include "genapi/Parse.h"
 #include "device/Stream.h"
 
 namespace CorvUpdate
@@ -121,7 +122,7 @@ namespace CorvUpdate
                 Fail("The firmware image is truncated or its size is wrong.");
             char want[16];
             snprintf(want, sizeof want, "%08x", Crc32(fw.image));
-            if (strcasecmp(crc.c_str(), want) != 0)
+            if (!Corvantis::Ascii::EqualNoCase(crc, want))
                 Fail("The firmware image is corrupt (CRC mismatch).");
             return fw;
         }

@@ -21,6 +21,7 @@
 #include "Codecs.h"
 #include "Exception.h"
 #include "Interface/IImage.h"
+#include "genapi/Parse.h"
 #include "image/ImageData.h"
 
 #define CORV_VIDEO_THROW(code, msg) throw ::Corvantis::Exception(__LINE__, __FILE__, __FUNCTION__, (msg), (code))
@@ -60,7 +61,7 @@ namespace Video
             if (s.size() < e.size())
                 return false;
             for (size_t i = 0; i < e.size(); ++i)
-                if (std::tolower((unsigned char)s[s.size() - e.size() + i]) != e[i])
+                if (Ascii::Lower(s[s.size() - e.size() + i]) != e[i])
                     return false;
             return true;
         }

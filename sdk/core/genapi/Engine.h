@@ -460,7 +460,7 @@ namespace Engine
         std::vector<std::shared_ptr<Registration>> m_callbacks;
     };
 
-    /** The access rules of Part "Combine": the more restrictive of two access modes. */
+    /** The more restrictive of two access modes (a node's own and one imposed on it): NI, then NA (RO with WO too), then WO or RO, then RW. */
     EAccessMode CombineAccess(EAccessMode a, EAccessMode b);
 
     /**

@@ -2,7 +2,6 @@
 #include "Formula.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -89,7 +88,7 @@ namespace Engine
 
             void Skip()
             {
-                while (p < s.size() && std::isspace(static_cast<unsigned char>(s[p]))) ++p;
+                while (p < s.size() && Ascii::IsSpace(s[p])) ++p;
             }
 
             bool Accept(const char* tok)
@@ -219,11 +218,11 @@ namespace Engine
                     return e;
                 }
                 char c = s[p];
-                if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') return Number();
-                if (std::isalpha(static_cast<unsigned char>(c)) || c == '_')
+                if (Ascii::IsDigit(c) || c == '.') return Number();
+                if (Ascii::IsAlpha(c) || c == '_')
                 {
                     size_t b = p;
-                    while (p < s.size() && (std::isalnum(static_cast<unsigned char>(s[p])) || s[p] == '_' || s[p] == '.')) ++p;
+                    while (p < s.size() && (Ascii::IsAlnum(s[p]) || s[p] == '_' || s[p] == '.')) ++p;
                     std::string name = s.substr(b, p - b);
                     if (IsFunction(name))
                     {

@@ -1358,8 +1358,7 @@ namespace Engine
         }
         virtual void ValueFromText(const std::string& text, bool)
         {
-            std::string t = Trim(text);
-            for (auto& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const std::string t = Ascii::Lower(Trim(text));
             if (t == "1" || t == "true") Store(true);
             else if (t == "0" || t == "false") Store(false);
             else Fail(GENICAM_ERR_INVALID_ARGUMENT, "'" + text + "' is not a boolean");
@@ -1592,8 +1591,8 @@ namespace Engine
             for (size_t i = 0; i < len; ++i)
             {
                 unsigned v;
-                if (std::sscanf(t.c_str() + 2 * i, "%2x", &v) != 1 || !std::isxdigit(static_cast<unsigned char>(t[2 * i])) ||
-                    !std::isxdigit(static_cast<unsigned char>(t[2 * i + 1])))
+                if (std::sscanf(t.c_str() + 2 * i, "%2x", &v) != 1 || !Ascii::IsXDigit(t[2 * i]) ||
+                    !Ascii::IsXDigit(t[2 * i + 1]))
                     Fail(GENICAM_ERR_INVALID_ARGUMENT, "'" + text + "' is not hexadecimal");
                 b[i] = static_cast<uint8_t>(v);
             }

@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "Engine.h"
+#include "Parse.h"
 
 namespace Corvantis
 {
@@ -305,7 +306,7 @@ namespace Engine
                 for (pugi::xml_node c : e.children())
                 {
                     if (c.type() != pugi::node_element) continue;
-                    if (c.name()[0] == 'p' && std::isupper(static_cast<unsigned char>(c.name()[1])))
+                    if (c.name()[0] == 'p' && Ascii::IsUpper(c.name()[1]))
                     {
                         std::string ref = Trim(c.child_value());
                         if (byName.count(ref) && keep.insert(ref).second) todo.push_back(ref);

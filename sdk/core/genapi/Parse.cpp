@@ -2,7 +2,6 @@
 #include "Parse.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -100,7 +99,7 @@ namespace Engine
     {
         const std::string s = TrimBlanks(text);
         // strtod would skip other white space (vertical tab, form feed) in front.
-        if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
+        if (s.empty() || Ascii::IsSpace(s[0])) return false;
         char* end = nullptr;
         errno = 0;
         double v = StrToDouble(s.c_str(), &end);
@@ -133,14 +132,18 @@ namespace Engine
     {
         char buf[64];
         std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+        bool plain = v == 0;
         if (std::isfinite(v) && v != 0)
         {
+            // The text ends at r.ptr, with no NUL behind it: its exponent is read there and no further.
             const char* e = std::find(buf, r.ptr, 'e');
-            const int exp = e == r.ptr ? 0 : std::atoi(e + 1);
-            if (exp >= -5 && exp < 16) r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+            const char* digits = e == r.ptr ? r.ptr : e + 1;
+            if (digits != r.ptr && *digits == '+') ++digits;
+            int exp = 0;
+            const std::from_chars_result x = std::from_chars(digits, r.ptr, exp);
+            plain = x.ec == std::errc() && x.ptr == r.ptr && exp >= -5 && exp < 16;
         }
-        else if (v == 0)
-            r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+        if (plain) r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
         return std::string(buf, r.ptr);
     }
 } // namespace Engine

@@ -1,4 +1,4 @@
-// Value texts of the node kinds: the strict readers behind FromString.
+// Value texts of the node kinds: the strict readers behind FromString; ASCII names without the locale.
 #ifndef CORV_GENAPI_PARSE_H
 #define CORV_GENAPI_PARSE_H
 
@@ -7,6 +7,39 @@
 
 namespace Corvantis
 {
+/*
+ * ASCII names and words (file extensions, keywords, value words, XML element names,
+ * hexadecimal digits) are classified and case-folded here, never through the C
+ * library's ctype functions or strcasecmp: those follow the program's locale, and in a
+ * Turkish one 'I' does not fold to 'i' (nor 'i' to 'I'). A byte outside ASCII is no
+ * letter, digit or blank, and folds to itself.
+ */
+namespace Ascii
+{
+    inline bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+    inline bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
+    inline bool IsAlpha(char c) { return IsUpper(c) || IsLower(c); }
+    inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+    inline bool IsAlnum(char c) { return IsAlpha(c) || IsDigit(c); }
+    inline bool IsXDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+    /** Blank, tab, line feed, vertical tab, form feed, carriage return: the "C" locale's white space. */
+    inline bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+    inline char Lower(char c) { return IsUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
+    inline std::string Lower(std::string s)
+    {
+        for (char& c : s) c = Lower(c);
+        return s;
+    }
+    /** a and b alike but for the case of ASCII letters. */
+    inline bool EqualNoCase(const std::string& a, const std::string& b)
+    {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (Lower(a[i]) != Lower(b[i])) return false;
+        return true;
+    }
+} // namespace Ascii
+
 namespace GenApi
 {
 namespace Engine

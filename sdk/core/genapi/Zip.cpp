@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include "Engine.h"
+#include "Parse.h"
 
 namespace Corvantis
 {
@@ -160,8 +161,7 @@ namespace Engine
         }
         for (const Entry& e : entries)
         {
-            std::string lower = e.name;
-            for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const std::string lower = Ascii::Lower(e.name);
             if (lower.size() < 4 || lower.compare(lower.size() - 4, 4, ".xml") != 0) continue;
             if (e.usize > kMaxXmlSize) BadZip("the XML entry is too large");
             if (e.method == 0)

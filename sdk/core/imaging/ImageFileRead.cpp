@@ -5,13 +5,13 @@
 #include <turbojpeg.h>
 #include <openjpeg.h>
 
-#include <cctype>
 #include <csetjmp>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "genapi/Parse.h"
 #include "imaging/Internal.h"
 
 namespace Corvantis
@@ -56,14 +56,14 @@ namespace Imaging
                 {
                     if (d[pos] == '#')
                         while (pos < d.size() && d[pos] != '\n') ++pos;
-                    else if (std::isspace(d[pos]))
+                    else if (Ascii::IsSpace(static_cast<char>(d[pos])))
                         ++pos;
                     else
                         break;
                 }
-                if (pos >= d.size() || !std::isdigit(d[pos])) Bad("netpbm number");
+                if (pos >= d.size() || !Ascii::IsDigit(static_cast<char>(d[pos]))) Bad("netpbm number");
                 uint64_t v = 0;
-                while (pos < d.size() && std::isdigit(d[pos]))
+                while (pos < d.size() && Ascii::IsDigit(static_cast<char>(d[pos])))
                 {
                     v = v * 10 + (d[pos++] - '0');
                     if (v > 0xFFFFFFFFull) Bad("netpbm number");

@@ -40,6 +40,7 @@
 #include <cstring>
 #include <memory>
 
+#include "genapi/Parse.h"
 #include "imaging/Internal.h"
 #include "imaging/KernelRows.h"
 #include "imaging/Parallel.h"
@@ -1665,7 +1666,7 @@ namespace Imaging
             const char* dot = std::strrchr(path, '.');
             if (!dot) return false;
             std::string ext(dot + 1);
-            for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (auto& c : ext) c = Ascii::Lower(c);
             return ext == "j2k" || ext == "j2c" || ext == "jpc";
         }
 
@@ -1763,7 +1764,7 @@ namespace Imaging
         const char* slash = std::strrchr(path, '/');
         const char* dot = std::strrchr(slash ? slash : path, '.');
         std::string ext = dot ? dot + 1 : "";
-        for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (auto& c : ext) c = Ascii::Lower(c);
         if (ext == "pgm") return PGM;
         if (ext == "ppm") return PPM;
         if (ext == "bmp") return BMP;
