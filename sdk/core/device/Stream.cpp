@@ -67,6 +67,8 @@ namespace sim
                 return h;
             m_running = false;
             m_active = false;
+            // the frames waiting reached the host's queue: they count as delivered
+            framesDelivered += m_ready.size();
             m_ready.clear();
             m_free.clear();
             m_requests.clear();
@@ -223,6 +225,14 @@ namespace sim
         m_frameId += frames;
         framesStarted += frames;
         framesDropped += frames;
+    }
+
+    void StreamState::LoseStopped(size_t index)
+    {
+        // the frame under way when acquisition ended never reaches the host: it is lost
+        // (one that had no buffer already counts)
+        if (index != SIZE_MAX)
+            ++framesDropped;
     }
 
     void StreamState::Run(uint64_t generation)
@@ -396,7 +406,7 @@ namespace sim
                 // the camera's exposure-end event goes out on the delivery thread
                 std::lock_guard<std::mutex> g(m_lock);
                 if (stopped())
-                    return;
+                    return LoseStopped(index);
                 Notify(Notice::Of(generation, true, frame, timeStamp, tm.exposureUs));
             }
             if (index == SIZE_MAX)
@@ -435,7 +445,7 @@ namespace sim
             {
                 std::lock_guard<std::mutex> g(m_lock);
                 if (stopped())
-                    return;
+                    return LoseStopped(index);
                 if (!rendered)
                 {
                     ++framesFailed;

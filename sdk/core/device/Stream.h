@@ -125,6 +125,8 @@ namespace sim
             FrameInfo info;
         };
         void Run(uint64_t generation);
+        /** Counts the frame that Run was making when the stream stopped. */
+        void LoseStopped(size_t index);
         void Deliver(uint64_t generation);
 
         using Clock = std::chrono::steady_clock;
