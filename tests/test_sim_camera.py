@@ -768,6 +768,44 @@ def test_buffer_handling_modes_with_a_backlog(mono, mode, order):
     reset(mono)
 
 
+@pytest.mark.parametrize("stop_first, take, release", [
+    (False, 0, True),   # running, nobody takes the frames: the output queue is full at the end
+    (True, 2, True),    # AcquisitionStop, two taken and given back, the rest still waiting
+    (False, 2, False),  # running, two images held by the application
+])
+def test_counters_after_end_acquisition(mono, stop_first, take, release):
+    # Frames waiting in the output queue at EndAcquisition reached the host: they count
+    # as delivered, so every frame started is delivered or lost.
+    reset(mono)
+    set_features(mono, Width=64, Height=64, PixelFormat="Mono8", ExposureTime=1000, AcquisitionFrameRate=200)
+    set_stream(mono, StreamBufferCountMode="Manual", StreamBufferCountManual=5)
+    held = []
+    m._SWIG_CamPtr_BeginAcquisition(mono)
+    try:
+        # nobody takes the frames: the buffers fill up and the camera loses the next ones
+        assert wait_until(lambda: counters(mono)["StreamLostFrameCount"] > 0)
+        if stop_first:
+            execute(mono, "AcquisitionStop")
+            assert wait_until(lambda: stream_settled(mono))
+        for _ in range(take):
+            held.append(m._SWIG_CamPtr_GetNextImage(mono, 30000))
+            if release:
+                m._SWIG_ImgPtr_Release(held.pop())
+        if not stop_first:  # the buffers given back fill up again; what waits stays until the end
+            assert wait_until(lambda: counters(mono)["StreamOutputBufferCount"] == 5 - len(held))
+        before = counters(mono)
+    finally:
+        m._SWIG_CamPtr_EndAcquisition(mono)
+        set_stream(mono, StreamBufferCountManual=10)
+    c = counters(mono)
+    assert before["StreamDeliveredFrameCount"] == take and before["StreamOutputBufferCount"] == 5 - take
+    assert c["StreamDeliveredFrameCount"] == take + before["StreamOutputBufferCount"], (before, c)
+    assert c["StreamStartedFrameCount"] == c["StreamDeliveredFrameCount"] + c["StreamLostFrameCount"], c
+    for img in held:
+        m._SWIG_ImgPtr_Release(img)
+    reset(mono)
+
+
 def test_image_time_stamps_come_from_the_device_clock(mono):
     reset(mono)
     set_features(mono, Width=64, Height=64, ExposureTime=1000, AcquisitionFrameRate=50)

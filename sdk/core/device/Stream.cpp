@@ -67,6 +67,8 @@ namespace sim
                 return h;
             m_running = false;
             m_active = false;
+            // the frames waiting reached the host's queue: they count as delivered
+            framesDelivered += m_ready.size();
             m_ready.clear();
             m_free.clear();
             m_requests.clear();
@@ -194,10 +196,15 @@ namespace sim
 
     void StreamState::Notify(const Notice& n)
     {
-        // one frame notice stands for all that follow it (the handlers take every frame
-        // waiting); exposure notices beyond a backlog no handler takes are given up
+        // frame notices one after the other are one: the handlers take every frame waiting
+        // up to the last of them; exposure notices beyond a backlog no handler takes are
+        // given up
         if (!n.exposure && !m_notices.empty() && !m_notices.back().exposure && m_notices.back().generation == n.generation)
+        {
+            m_notices.back().frame = n.frame;
+            m_notices.back().timeStamp = n.timeStamp;
             return;
+        }
         if (n.exposure && m_notices.size() >= 4096)
             return;
         m_notices.push_back(n);
@@ -218,6 +225,14 @@ namespace sim
         m_frameId += frames;
         framesStarted += frames;
         framesDropped += frames;
+    }
+
+    void StreamState::LoseStopped(size_t index)
+    {
+        // the frame under way when acquisition ended never reaches the host: it is lost
+        // (one that had no buffer already counts)
+        if (index != SIZE_MAX)
+            ++framesDropped;
     }
 
     void StreamState::Run(uint64_t generation)
@@ -391,7 +406,7 @@ namespace sim
                 // the camera's exposure-end event goes out on the delivery thread
                 std::lock_guard<std::mutex> g(m_lock);
                 if (stopped())
-                    return;
+                    return LoseStopped(index);
                 Notify(Notice::Of(generation, true, frame, timeStamp, tm.exposureUs));
             }
             if (index == SIZE_MAX)
@@ -430,7 +445,7 @@ namespace sim
             {
                 std::lock_guard<std::mutex> g(m_lock);
                 if (stopped())
-                    return;
+                    return LoseStopped(index);
                 if (!rendered)
                 {
                     ++framesFailed;
@@ -480,8 +495,9 @@ namespace sim
                 stop = stopped();
             }
             // In the order the camera sent them: its events (also those of frames made
-            // before a stop, so that no event of an exposure made goes missing), then the
-            // image handlers, which take every frame waiting.
+            // before a stop, so that no event of an exposure made goes missing) and the
+            // image handlers, which take the frames waiting up to the frame noticed (the
+            // frames after it wait for their own exposure's event to go first).
             bool frames = false;
             uint64_t lastFrame = 0, lastTime = 0;
             for (const Notice& n : batch)
@@ -555,12 +571,13 @@ namespace sim
         g_waitInterrupted = interrupted;
     }
 
-    ImagePtr StreamState::Next(uint64_t timeoutMs)
+    ImagePtr StreamState::Next(uint64_t timeoutMs, uint64_t last)
     {
         std::unique_lock<std::mutex> g(m_lock);
         if (!m_running)
             CORV_THROW(CORVANTIS_ERR_NOT_INITIALIZED, "Acquisition has not been started.");
-        auto ready = [&] { return !m_running || !m_ready.empty(); };
+        // the waiting frames are in the camera's order: those up to last lead
+        auto ready = [&] { return !m_running || (!m_ready.empty() && m_ready.front().frameId <= last); };
         const uint64_t generation = m_generation;
         if (timeoutMs >= 1000ull * 1000 * 1000 * 1000) // beyond 30 years: no time-out
         {
@@ -590,8 +607,11 @@ namespace sim
         Ready r;
         if (m_mode == kNewestFirst || m_mode == kNewestOnly)
         {
-            r = m_ready.back();
-            m_ready.pop_back();
+            auto newest = m_ready.end();
+            while ((newest - 1)->frameId > last)
+                --newest;
+            r = *--newest;
+            m_ready.erase(newest);
         }
         else
         {

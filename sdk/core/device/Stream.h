@@ -69,8 +69,9 @@ namespace sim
         void DeviceStop();
         /** True while the camera produces frames (started and not stopped or done). */
         bool DeviceActive() const;
-        /** Waits for the next frame; throws the timeout error when none comes. */
-        ImagePtr Next(uint64_t timeoutMs);
+        /** Waits for the next frame (of those whose ID is at most last); throws the
+            timeout error when none comes. */
+        ImagePtr Next(uint64_t timeoutMs, uint64_t last = UINT64_MAX);
         /** A frame trigger for this many frames (software or action): one trigger, one
             delay, then the frames one frame period apart. */
         void Trigger(unsigned frames = 1);
@@ -124,6 +125,8 @@ namespace sim
             FrameInfo info;
         };
         void Run(uint64_t generation);
+        /** Counts the frame that Run was making when the stream stopped. */
+        void LoseStopped(size_t index);
         void Deliver(uint64_t generation);
 
         using Clock = std::chrono::steady_clock;

@@ -517,7 +517,9 @@ namespace events
             return;
         // (the camera sends its device events, EventExposureEnd among them, as it subscribes them)
         // image handlers take the images: every frame waiting in the stream is theirs,
-        // not GetNextImage's
+        // not GetNextImage's.  They take those up to the frame noticed and return: the
+        // camera's later events go out before its later frames, so a slow handler holds
+        // them back by no more than the frames that were waiting.
         for (;;)
         {
             std::vector<Call> calls;
@@ -532,7 +534,7 @@ namespace events
             ImagePtr image;
             try
             {
-                image = stream.Next(0);
+                image = stream.Next(0, frameId);
             }
             catch (const std::exception&)
             {

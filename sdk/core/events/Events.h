@@ -125,7 +125,8 @@ namespace events
     void SetDeviceEvent(EventHandler& handler, uint64_t id, const std::string& name);
 
     // ---- firing ---------------------------------------------------------------
-    /** A new frame is ready in a camera's stream (called by the stream thread). */
+    /** A new frame is ready in a camera's stream (called by its delivery thread): the
+        image handlers take the frames waiting whose IDs are at most frameId. */
     void FrameReady(sim::StreamState& stream, uint64_t frameId, uint64_t timeStamp);
     /** A camera sends a device event to its device event handlers. */
     void DeviceEvent(sim::StreamState& stream, const std::string& name, uint64_t id, const std::vector<uint8_t>& payload);
