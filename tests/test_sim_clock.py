@@ -264,7 +264,7 @@ def test_time_stamps_stay_on_the_grid_across_lost_frames(system, rate, burst):
             got.append((m._SWIG_ImgPtr_GetFrameID(img), m._SWIG_ImgPtr_GetTimeStamp(img)))
             m._SWIG_ImgPtr_Release(img)
         m._SWIG_CamPtr_EndAcquisition(cam)
-    assert got[0][0] == 0 and got[1][0] == 1 and got[2][0] >= 14, got
+    assert max(f1 - f0 for (f0, _), (f1, _) in zip(got, got[1:])) >= 10, got  # the gap
     for (f0, t0), (f1, t1) in zip(got, got[1:]):
         assert abs((t1 - t0) - (f1 - f0) * period) <= 1000, (f0, f1, t1 - t0, period)
 

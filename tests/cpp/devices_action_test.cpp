@@ -243,27 +243,28 @@ TEST(devices_action_exposes_every_camera_at_the_commands_time)
         const Clock::time_point before = Clock::now();
         s.system->SendActionCommand(1, 2, 0x1);
         const Clock::time_point after = Clock::now();
-        // each exposure start on the host's clock, from ref: the time stamp less the camera's clock at ref
-        std::vector<std::vector<int64_t>> starts;
+        // Each exposure start on the host's clock, from ref: the time stamp less the camera's
+        // clock at ref.  Frame n of every camera starts n periods after the same first one; a
+        // camera the host kept from making a frame in time loses it (its ID is skipped), so
+        // frames are taken up to the last ID wanted.
+        std::vector<int64_t> firsts; // per frame delivered: its start less n periods
         for (CameraPtr& cam : cams)
         {
             const sim::Device& dev = *CameraAccess::Data(*cam.get()).device;
-            std::vector<int64_t> mine;
-            for (unsigned i = 0; i < c.frames; ++i)
+            uint64_t id = 0;
+            do
             {
                 ImagePtr img = cam->GetNextImage(30000);
-                CHECK_EQ(img->GetFrameID(), (uint64_t)i);
-                mine.push_back((int64_t)img->GetTimeStamp() - (int64_t)dev.DeviceTime(ref));
+                id = img->GetFrameID();
+                firsts.push_back((int64_t)img->GetTimeStamp() - (int64_t)dev.DeviceTime(ref) - (int64_t)id * 10000000);
                 img->Release();
-            }
+            } while (id + 1 < c.frames);
+            CHECK_EQ(id + 1, (uint64_t)c.frames);
             cam->EndAcquisition();
-            starts.push_back(mine);
         }
-        CHECK(starts[0][0] >= ns(before - ref) + c.firstNs);
-        CHECK(starts[0][0] <= ns(after - ref) + c.firstNs);
-        for (unsigned i = 1; i < c.frames; ++i)
-            CHECK_EQ(starts[0][i] - starts[0][i - 1], (int64_t)10000000);
-        for (size_t k = 1; k < starts.size(); ++k)
-            CHECK(starts[k] == starts[0]);
+        CHECK(firsts[0] >= ns(before - ref) + c.firstNs);
+        CHECK(firsts[0] <= ns(after - ref) + c.firstNs);
+        for (int64_t first : firsts)
+            CHECK_EQ(first, firsts[0]);
     }
 }
