@@ -12,7 +12,7 @@ import pytest
 from PyCorv import _PyCorv as m
 from PyCorv import _sim as sim
 
-from conftest import CHILD_WAIT_UNTIL, first_camera, run_python, set_features
+from conftest import CHILD_WAIT_UNTIL, first_camera, run_python, set_features, wait_until
 
 E = m.CorvantisException
 
@@ -113,16 +113,21 @@ print(json.dumps(out))
 
 
 def acquire(cameras, seconds, fmt="BayerRG8", handlers=True, work=True, cores=None, load=0):
-    """Runs ACQUIRE in a child (pinned to `cores`, beside `load` busy processes on the
-    same cores) with a deadline; returns its record of each camera."""
+    """Runs ACQUIRE in a child; returns its record of each camera."""
     code = "CAMERAS, SECONDS, FORMAT, HANDLERS, WORK = %d, %r, %r, %r, %r\n" % (cameras, seconds, fmt, handlers, work)
+    return run_loaded(code + ACQUIRE, cores, load)
+
+
+def run_loaded(code, cores=None, load=0):
+    """Runs code in a child (pinned to `cores`, beside `load` busy processes on the same
+    cores) with a deadline; returns what it printed last, read as JSON."""
     busy = []
     saved = os.sched_getaffinity(0)
     try:
         if cores:
             os.sched_setaffinity(0, cores)  # the child and the load inherit it
         busy = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(load)]
-        p = run_python(code + ACQUIRE, timeout=180)
+        p = run_python(code, timeout=180)
     finally:
         os.sched_setaffinity(0, saved)
         for b in busy:
@@ -140,8 +145,8 @@ def check_clock(record):
     assert ids == sorted(set(ids)), "frames delivered twice or out of order"
     assert not ids or ids[-1] < c["StreamStartedFrameCount"]
     for (f0, t0), (f1, t1) in zip(got, got[1:]):
-        # the period is a whole number of microseconds; 1 us per frame covers its rounding
-        assert abs((t1 - t0) - (f1 - f0) * period) <= (f1 - f0) * 1000, (f0, f1, t1 - t0, period)
+        # frame k starts k periods after the first, however many frames between were lost
+        assert abs((t1 - t0) - (f1 - f0) * period) <= 1000, (f0, f1, t1 - t0, period)
     assert c["StreamDeliveredFrameCount"] == len(got)
     assert c["StreamLostFrameCount"] == c["StreamStartedFrameCount"] - len(got)
     # every period of the acquisition started a frame (delivered or lost): the camera did not
@@ -223,3 +228,128 @@ def test_bursts_run_at_the_frame_rate_with_one_delay(system, rate_enable, delay_
             for (f0, t0), (f1, t1) in zip(got, got[1:]):
                 assert abs((t1 - t0) / 1e6 - (f1 - f0) * step_ms) < 0.002, got
         m._SWIG_CamPtr_EndAcquisition(cam)
+
+
+def stream_count(cam, name):
+    nodemap = m._SWIG_CamPtr_GetTLStreamNodeMap(cam)
+    return m.IInteger_GetValue(sim.AsInteger(m.INodeMap_GetNode(nodemap, name)))
+
+
+@pytest.mark.parametrize("rate, burst", [
+    (30, 0),   # free running; a period of 33,333.33 us
+    (24, 0),   # 41,666.67 us
+    (30, 40),  # the frames of one burst
+])
+def test_time_stamps_stay_on_the_grid_across_lost_frames(system, rate, burst):
+    # Two buffers the application does not empty: the camera loses the frames after them
+    # and goes on with its clock.  The frames after the gap lie whole periods after those
+    # before it, to within a microsecond, however many were lost.
+    trigger = dict(TriggerSelector="FrameBurstStart", TriggerMode="On", TriggerSource="Software",
+                   AcquisitionBurstFrameCount=burst) if burst else {}
+    with first_camera(system, Width=64, Height=64, PixelFormat="Mono8", ExposureTime=5000,
+                      AcquisitionFrameRateEnable=1, AcquisitionFrameRate=rate, **trigger) as cam:
+        stream = m._SWIG_CamPtr_GetTLStreamNodeMap(cam)
+        for name, value in (("StreamBufferCountMode", "Manual"), ("StreamBufferCountManual", "2"),
+                            ("StreamBufferHandlingMode", "OldestFirst")):
+            m.IValue_FromString(sim.AsValue(m.INodeMap_GetNode(stream, name)), value)
+        period = 1e9 / m.IFloat_GetValue(sim.AsFloat(m.INodeMap_GetNode(m._SWIG_CamPtr_GetNodeMap(cam),
+                                                                          "AcquisitionResultingFrameRate")))
+        m._SWIG_CamPtr_BeginAcquisition(cam)
+        if burst:
+            m.ICommand_Execute(sim.AsCommand(m.INodeMap_GetNode(m._SWIG_CamPtr_GetNodeMap(cam), "TriggerSoftware")))
+        assert wait_until(lambda: stream_count(cam, "StreamLostFrameCount") >= 12)
+        got = []
+        while len(got) < 6:
+            img = m._SWIG_CamPtr_GetNextImage(cam, 5000)
+            got.append((m._SWIG_ImgPtr_GetFrameID(img), m._SWIG_ImgPtr_GetTimeStamp(img)))
+            m._SWIG_ImgPtr_Release(img)
+        m._SWIG_CamPtr_EndAcquisition(cam)
+    assert max(f1 - f0 for (f0, _), (f1, _) in zip(got, got[1:])) >= 10, got  # the gap
+    for (f0, t0), (f1, t1) in zip(got, got[1:]):
+        assert abs((t1 - t0) - (f1 - f0) * period) <= 1000, (f0, f1, t1 - t0, period)
+
+
+# ---- action commands ----------------------------------------------------------------------
+
+# A child sets up cameras for the frame trigger Action0, each with its clock reset at
+# another time, sends an action command every 50 ms and prints, per camera, the exposure
+# start of each frame it received (by frame ID) on the host's clock: the time stamp plus
+# the camera's clock offset.
+ACTIONS = CHILD_WAIT_UNTIL + """
+import json, os, time
+os.environ["CORV_SIM_CAMERAS"] = ";".join(["CV-SIM-C50"] * CAMERAS)
+import PyCorv
+from PyCorv import _sim as sim
+
+class Frames(PyCorv.ImageEventHandler):
+    def __init__(self):
+        super().__init__()
+        self.got = {}
+
+    def OnImageEvent(self, image):
+        self.got[image.GetFrameID()] = image.GetTimeStamp()
+        rgb = image.Convert(PyCorv.PixelFormat_BGR8, PyCorv.HQ_LINEAR)  # the application's work
+        int(rgb.GetNDArray()[::16, ::16].sum())
+        rgb.Release()
+        image.Release()
+
+def count(cam, name):
+    return PyCorv.CIntegerPtr(cam.GetTLStreamNodeMap().GetNode(name)).GetValue()
+
+system = PyCorv.System.GetInstance()
+cams = system.GetCameras()
+cameras = [cams.GetByIndex(i) for i in range(cams.GetSize())]
+handlers = []
+for cam in cameras:
+    cam.Init()
+    cam.PixelFormat.FromString("BayerRG8")
+    cam.ExposureTime.SetValue(5000)
+    cam.TriggerSelector.FromString("FrameStart")
+    cam.TriggerMode.FromString("On")
+    cam.TriggerSource.FromString("Action0")
+    cam.ActionDeviceKey.SetValue(1)
+    cam.ActionSelector.SetValue(0)
+    cam.ActionGroupKey.SetValue(2)
+    cam.ActionGroupMask.SetValue(1)
+    cam.TimestampReset.Execute()
+    time.sleep(0.01)
+    handlers.append(Frames())
+    cam.RegisterEventHandler(handlers[-1])
+serials = [cam.DeviceSerialNumber.GetValue() for cam in cameras]
+for cam in cameras:
+    cam.BeginAcquisition()
+for _ in range(COMMANDS):
+    system.SendActionCommand(1, 2, 1)
+    time.sleep(0.05)
+# each action started a frame in every camera, delivered or lost (no free buffer)
+for cam, h in zip(cameras, handlers):
+    assert wait_until(lambda: count(cam, "StreamStartedFrameCount") == COMMANDS and
+                      len(h.got) + count(cam, "StreamLostFrameCount") == COMMANDS)
+offsets = [sim.ClockOffsetNs(s) for s in serials]
+for cam, h in zip(cameras, handlers):
+    cam.EndAcquisition()
+    cam.UnregisterEventHandler(h)
+    cam.DeInit()
+del cam, cameras
+cams.Clear()
+system.ReleaseInstance()
+print(json.dumps(dict(offsets=offsets, starts=[{f: t + off for f, t in h.got.items()}
+                                               for h, off in zip(handlers, offsets)])))
+"""
+
+
+@pytest.mark.parametrize("ncores", [1, 2])
+def test_one_action_command_exposes_every_camera_at_one_time(ncores):
+    # Three cameras on one action, their handlers demosaicing every frame, beside two busy
+    # processes on the same cores: the host reaches the cameras one after another, late,
+    # but all of them expose at the time the command went out.
+    record = run_loaded("CAMERAS, COMMANDS = 3, 40\n" + ACTIONS, cores_available(ncores), load=2)
+    offsets, starts = record["offsets"], record["starts"]
+    assert len(set(offsets)) == 3  # each camera counts from its own zero
+    common = sorted(set(starts[0]).intersection(*starts[1:]), key=int)
+    assert len(common) >= 10, [len(s) for s in starts]
+    spreads = {f: max(s[f] for s in starts) - min(s[f] for s in starts) for f in common}
+    assert max(spreads.values()) <= 100_000, spreads  # 0.1 ms
+    # each action's exposures at its own time: the commands went out at least 50 ms apart
+    times = [starts[0][f] for f in common]
+    assert all(t1 - t0 >= 49_000_000 for t0, t1 in zip(times, times[1:])), times

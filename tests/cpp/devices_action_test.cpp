@@ -1,7 +1,9 @@
 // Action commands on the simulated transport layer: which cameras answer, what
 // the answers hold, and that the answers never pass the caller's count.
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CorvGenApi/GenApi.h"
@@ -45,6 +47,14 @@ namespace
             if (!node)
                 throw std::runtime_error(std::string("no value node ") + name);
             node->FromString(value);
+        }
+
+        static void Execute(CameraPtr& cam, const char* name)
+        {
+            auto* node = dynamic_cast<GenApi::ICommand*>(cam->GetNodeMap().GetNode(name));
+            if (!node)
+                throw std::runtime_error(std::string("no command node ") + name);
+            node->Execute();
         }
 
         static unsigned Address(CameraPtr& cam)
@@ -183,4 +193,78 @@ TEST(devices_action_zero_triggers_frames)
     s.system->SendActionCommand(1, 3, 0x1);
     CHECK_THROWS_CODE(cam->GetNextImage(150), CORVANTIS_ERR_TIMEOUT);
     cam->EndAcquisition();
+}
+
+TEST(devices_action_exposes_every_camera_at_the_commands_time)
+{
+    // Three cameras, each clock started at another time, on one action: their exposures
+    // start at one instant of the host's clock, the trigger delay (or free running's first
+    // period) from the time the command went out, and a frame period apart after that.
+    using Clock = std::chrono::steady_clock;
+    auto ns = [](Clock::duration d) { return (int64_t)std::chrono::duration_cast<std::chrono::nanoseconds>(d).count(); };
+    struct Case
+    {
+        const char* selector;
+        const char* delayUs;
+        int64_t burst;
+        unsigned frames;
+        int64_t firstNs; // the first exposure's start after the command
+    };
+    const Case cases[] = {
+        {"FrameStart", "0", 1, 1, 0},
+        {"FrameStart", "20000", 1, 1, 20000000},
+        {"FrameBurstStart", "0", 3, 3, 0},
+        {"AcquisitionStart", "0", 1, 3, 10000000 - 1000000}, // the end of its period less the exposure
+    };
+    for (const Case& c : cases)
+    {
+        SimSystem s("CV-SIM-M13,51;CV-SIM-M13,52;CV-SIM-M13,53");
+        std::vector<CameraPtr> cams;
+        for (const char* serial : {"51", "52", "53"})
+        {
+            CameraPtr cam = s.Camera(serial, 1, 2, 0x1);
+            SimSystem::Set(cam, "Width", 16);
+            SimSystem::Set(cam, "Height", 16);
+            SimSystem::SetText(cam, "ExposureTime", "1000");
+            SimSystem::SetText(cam, "AcquisitionFrameRateEnable", "true");
+            SimSystem::SetText(cam, "AcquisitionFrameRate", "100");
+            SimSystem::Set(cam, "AcquisitionBurstFrameCount", c.burst);
+            SimSystem::SetText(cam, "TriggerSelector", c.selector);
+            SimSystem::SetText(cam, "TriggerMode", "On");
+            SimSystem::SetText(cam, "TriggerSource", "Action0");
+            SimSystem::SetText(cam, "TriggerDelay", c.delayUs);
+            SimSystem::Execute(cam, "TimestampReset");
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            cams.push_back(cam);
+        }
+        const Clock::time_point ref = Clock::now();
+        for (CameraPtr& cam : cams)
+            cam->BeginAcquisition();
+        const Clock::time_point before = Clock::now();
+        s.system->SendActionCommand(1, 2, 0x1);
+        const Clock::time_point after = Clock::now();
+        // Each exposure start on the host's clock, from ref: the time stamp less the camera's
+        // clock at ref.  Frame n of every camera starts n periods after the same first one; a
+        // camera the host kept from making a frame in time loses it (its ID is skipped), so
+        // frames are taken up to the last ID wanted.
+        std::vector<int64_t> firsts; // per frame delivered: its start less n periods
+        for (CameraPtr& cam : cams)
+        {
+            const sim::Device& dev = *CameraAccess::Data(*cam.get()).device;
+            uint64_t id = 0;
+            do
+            {
+                ImagePtr img = cam->GetNextImage(30000);
+                id = img->GetFrameID();
+                firsts.push_back((int64_t)img->GetTimeStamp() - (int64_t)dev.DeviceTime(ref) - (int64_t)id * 10000000);
+                img->Release();
+            } while (id + 1 < c.frames);
+            CHECK_EQ(id + 1, (uint64_t)c.frames);
+            cam->EndAcquisition();
+        }
+        CHECK(firsts[0] >= ns(before - ref) + c.firstNs);
+        CHECK(firsts[0] <= ns(after - ref) + c.firstNs);
+        for (int64_t first : firsts)
+            CHECK_EQ(first, firsts[0]);
+    }
 }

@@ -77,6 +77,18 @@ namespace CorvSim
         return cam ? Corvantis::CameraAccess::Data(*cam).device->stream->framesDropped.load() : 0;
     }
 
+    int64_t ClockOffsetNs(const std::string& serial)
+    {
+        auto cam = Corvantis::sim::SystemControl::FindCamera(serial);
+        if (!cam)
+            throw Corvantis::Exception(__LINE__, __FILE__, __FUNCTION__, "No camera has that serial number.",
+                Corvantis::CORVANTIS_ERR_INVALID_PARAMETER);
+        // one instant read on both clocks
+        const auto now = std::chrono::steady_clock::now();
+        const int64_t host = (int64_t)std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
+        return host - (int64_t)Corvantis::CameraAccess::Data(*cam).device->DeviceTime(now);
+    }
+
     void SetSensorNoise(const std::string& serial, bool on, double shot, double read, uint64_t seed)
     {
         auto cam = Corvantis::sim::SystemControl::FindCamera(serial);

@@ -33,6 +33,9 @@ namespace CorvSim
     unsigned HandlerCount(const std::string& where);
     /** Frames a camera of the running system has produced and dropped. */
     uint64_t FramesDropped(const std::string& serial);
+    /** How far a camera's clock lags the host's steady clock, in ns: a time stamp of the
+        camera plus this is the host's steady-clock time of the same instant. */
+    int64_t ClockOffsetNs(const std::string& serial);
 
     /**
      * Sensor noise of a camera of the running system: shot noise (variance per DN

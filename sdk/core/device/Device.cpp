@@ -380,7 +380,7 @@ namespace sim
             if (r.GetInt(Cam::TriggerMode) == 1 && r.GetInt(Cam::TriggerSource) == kTriggerSourceSoftware)
             {
                 LogIf(LOG_LEVEL_DEBUG, [&] { return Name() + ": software trigger"; });
-                Trigger(r.GetInt(Cam::TriggerSelector));
+                Trigger(r.GetInt(Cam::TriggerSelector), std::chrono::steady_clock::now());
             }
         }
 
@@ -777,6 +777,7 @@ namespace sim
         if (rate < 0.001)
             rate = 0.001;
         t.periodUs = (uint64_t)std::llround(1e6 / rate);
+        t.periodNs = 1e9 / rate;
         t.exposureUs = (uint64_t)std::llround(exposure);
         auto on = [&](int64_t selector) { return r.SelectedInt(Cam::TriggerSelector, selector, Cam::TriggerMode) == 1; };
         t.frameTriggered = on(kTriggerSelectorFrameStart) || on(kTriggerSelectorFrameBurstStart);
@@ -790,12 +791,12 @@ namespace sim
         return t;
     }
 
-    void Device::Trigger(int64_t selector)
+    void Device::Trigger(int64_t selector, std::chrono::steady_clock::time_point at)
     {
         const RegisterSpace& r = *m_regs;
         if (selector == kTriggerSelectorAcquisitionStart)
         {
-            stream->AcquisitionTrigger();
+            stream->AcquisitionTrigger(at);
             return;
         }
         if (selector != kTriggerSelectorFrameStart && selector != kTriggerSelectorFrameBurstStart)
@@ -812,17 +813,17 @@ namespace sim
                               : 1);
         }
         if (frames)
-            stream->Trigger((unsigned)frames);
+            stream->Trigger((unsigned)frames, at);
     }
 
-    void Device::TriggerFrom(int64_t source)
+    void Device::TriggerFrom(int64_t source, std::chrono::steady_clock::time_point at)
     {
-        // every trigger whose source this is (an action command reaches all of them)
+        // every trigger whose source this is (an action command reaches all of them), all at its time
         const RegisterSpace& r = *m_regs;
         for (int64_t selector : {kTriggerSelectorAcquisitionStart, kTriggerSelectorFrameBurstStart, kTriggerSelectorFrameStart})
             if (r.SelectedInt(Cam::TriggerSelector, selector, Cam::TriggerMode) == 1 &&
                 r.SelectedInt(Cam::TriggerSelector, selector, Cam::TriggerSource) == source)
-                Trigger(selector);
+                Trigger(selector, at);
     }
 
     std::shared_ptr<const std::vector<uint16_t>> Device::Lut()

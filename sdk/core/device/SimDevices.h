@@ -137,6 +137,7 @@ namespace sim
     struct FrameTiming
     {
         uint64_t periodUs = 0;       // free-running frame period
+        double periodNs = 0;         // the same, unrounded (0: periodUs)
         uint64_t exposureUs = 0;     // exposure time
         uint64_t triggerDelayUs = 0; // from a trigger to the start of its exposure
         bool frameTriggered = false; // frames wait for frame (or burst) triggers
@@ -199,8 +200,8 @@ namespace sim
         uint64_t ComputePayloadSize() const;
         /** The acquisition parameters; throws when they do not fit the sensor. */
         StreamSettings CurrentSettings() const;
-        /** A trigger from a source (the TriggerSource entry) reached the camera. */
-        void TriggerFrom(int64_t source);
+        /** A trigger from a source (the TriggerSource entry) reached the camera at this time. */
+        void TriggerFrom(int64_t source, std::chrono::steady_clock::time_point at);
         /** The group key and mask of action n (ActionSelector n). */
         int64_t ActionGroupKey(int64_t n) const;
         int64_t ActionGroupMask(int64_t n) const;
@@ -258,7 +259,7 @@ namespace sim
         void LoadUserSet(int64_t set);
         void Reset(bool factory);
         void SendTestEvent();
-        void Trigger(int64_t selector);
+        void Trigger(int64_t selector, std::chrono::steady_clock::time_point at);
         void RunAutoFunctions(const SensorStatistics& stats);
         std::shared_ptr<const std::vector<uint16_t>> Lut();
         std::string ValueText(uint64_t address) const;

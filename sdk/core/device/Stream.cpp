@@ -43,6 +43,8 @@ namespace sim
         m_requests.clear();
         m_queuedFrames = 0;
         m_burstLeft = 0;
+        m_readyAt = Clock::time_point();
+        m_clockFromTrigger = false;
         m_frameId = 0;
         m_mode = kOldestFirst;
         framesStarted = framesDelivered = framesProduced = framesDropped = framesFailed = 0;
@@ -117,6 +119,7 @@ namespace sim
             {
                 m_restart = true;
                 m_acquisitionTriggered = false; // an acquisition-start trigger arms again
+                m_clockFromTrigger = false;
             }
             m_active = true;
             m_framesLeft = m_settings.frameCount;
@@ -137,7 +140,7 @@ namespace sim
                 if (m_framesLeft >= 0)
                     late = std::min<uint64_t>(late, (uint64_t)m_framesLeft);
                 const Clock::duration exposure = std::min<Clock::duration>(std::chrono::microseconds(m_exposureUs), m_period);
-                Skip(late, m_lastEnd + m_period - exposure, m_period, m_exposureUs);
+                Skip(late, m_lastEnd + m_period - exposure, m_periodNs, m_exposureUs);
             }
             m_clockRunning = false;
             m_active = false;
@@ -145,6 +148,7 @@ namespace sim
             m_queuedFrames = 0;
             m_burstLeft = 0;
             m_acquisitionTriggered = false;
+            m_clockFromTrigger = false;
         }
         m_cv.notify_all();
     }
@@ -155,7 +159,7 @@ namespace sim
         return m_running && m_active;
     }
 
-    void StreamState::Trigger(unsigned frames)
+    void StreamState::Trigger(unsigned frames, Clock::time_point at)
     {
         {
             std::lock_guard<std::mutex> g(m_lock);
@@ -166,18 +170,26 @@ namespace sim
             frames = (unsigned)std::min<uint64_t>(frames, room);
             if (frames == 0)
                 return;
-            m_requests.push_back(Request{Clock::now(), frames});
+            m_requests.push_back(Request{at, frames});
             m_queuedFrames += frames;
         }
         m_cv.notify_all();
     }
 
-    void StreamState::AcquisitionTrigger()
+    void StreamState::AcquisitionTrigger(Clock::time_point at)
     {
         {
             std::lock_guard<std::mutex> g(m_lock);
             if (!m_running || !m_active)
                 return;
+            if (!m_acquisitionTriggered)
+            {
+                // the acquisition begins at the trigger's time: free running counts its
+                // periods from there, and no frame trigger is acted on before it
+                m_acquisitionAt = at;
+                m_clockFromTrigger = true;
+                m_readyAt = std::max(m_readyAt, at);
+            }
             m_acquisitionTriggered = true;
         }
         m_cv.notify_all();
@@ -211,14 +223,14 @@ namespace sim
         m_noticed.notify_all();
     }
 
-    void StreamState::Skip(uint64_t frames, Clock::time_point firstStart, Clock::duration period, uint64_t exposureUs)
+    void StreamState::Skip(uint64_t frames, Clock::time_point firstStart, double periodNs, uint64_t exposureUs)
     {
         // the camera made the exposures: their events go out as those of the frames made
         if (m_source)
             for (uint64_t i = 0; i < std::min<uint64_t>(frames, 4096); ++i)
             {
                 Notice n = Notice::Of(m_generation, true, m_frameId + i, 0, exposureUs);
-                n.start = firstStart + period * (int64_t)i;
+                n.start = firstStart + std::chrono::nanoseconds(std::llround((double)i * periodNs));
                 n.stamped = false;
                 Notify(n);
             }
@@ -242,7 +254,8 @@ namespace sim
             std::lock_guard<std::mutex> g(m_lock);
             source = m_source;
         }
-        auto next = Clock::now();
+        // free running: frame n's period ends at point n + 1 of the clock
+        Grid clock;
         // stopped, or restarted on new threads (from a handler)
         auto stopped = [&] { return !m_running.load() || generation != m_generation; };
         // a trigger, or a change of the camera's settings, is looked at this often while waiting
@@ -259,7 +272,8 @@ namespace sim
                 tm.exposureUs = m_settings.exposureUs;
                 tm.frameTriggered = m_settings.triggered;
             }
-            const Clock::duration period = std::chrono::microseconds(std::max<uint64_t>(1, tm.periodUs));
+            const double periodNs = tm.periodNs > 0 ? tm.periodNs : 1000.0 * (double)std::max<uint64_t>(1, tm.periodUs);
+            const Clock::duration period = std::chrono::nanoseconds(std::max<long long>(1, std::llround(periodNs)));
             const Clock::duration exposure = std::chrono::microseconds(tm.exposureUs);
             // How far the camera may fall behind its clock (its own memory holds the frames
             // meanwhile) before a frame is lost: a frame late by less still comes, late,
@@ -288,6 +302,7 @@ namespace sim
                 }
                 if (tm.frameTriggered)
                 {
+                    m_clockFromTrigger = false; // frames wait for frame triggers instead
                     if (m_burstLeft == 0)
                     {
                         if (m_requests.empty())
@@ -298,34 +313,36 @@ namespace sim
                             continue;
                         }
                         // The trigger delay lies between a trigger and its first exposure, once
-                        // per trigger; a trigger that came while the camera was busy waits for it.
+                        // per trigger, counted from when the trigger reached the camera (not from
+                        // when this thread got to it); a trigger that came while the camera was
+                        // busy waits for it.
                         const Request r = m_requests.front();
                         m_requests.pop_front();
                         m_queuedFrames -= r.frames;
                         m_burstLeft = r.frames;
-                        m_burstNext = std::max(r.at + std::chrono::microseconds(tm.triggerDelayUs), Clock::now());
+                        m_burst.Start(std::max(r.at + std::chrono::microseconds(tm.triggerDelayUs), m_readyAt), periodNs);
                     }
                     else
+                        m_burst.Follow(periodNs);
+                    // the frames of a trigger come one frame period apart; those whose time
+                    // passed before the camera got to them are lost (never the trigger's last)
+                    const auto now = Clock::now();
+                    if (m_burstLeft > 1 && now >= m_burst.Now() + exposure + budget)
                     {
-                        // the frames of a trigger come one frame period apart; those whose
-                        // time passed before the camera got to them are lost
-                        const auto now = Clock::now();
-                        if (now >= m_burstNext + exposure + budget)
-                        {
-                            lostStart = m_burstNext;
-                            skipped = std::min<uint64_t>((uint64_t)((now - m_burstNext - exposure - budget) / period) + 1,
-                                                         m_burstLeft - 1);
-                            if (m_framesLeft > 0)
-                                skipped = std::min<uint64_t>(skipped, (uint64_t)m_framesLeft - 1);
-                            m_burstLeft -= (unsigned)skipped;
-                            m_burstNext += period * (int64_t)skipped;
-                        }
+                        lostStart = m_burst.Now();
+                        skipped = std::min<uint64_t>((uint64_t)((now - lostStart - exposure - budget) / period) + 1,
+                                                     m_burstLeft - 1);
+                        if (m_framesLeft > 0)
+                            skipped = std::min<uint64_t>(skipped, (uint64_t)m_framesLeft - 1);
+                        m_burstLeft -= (unsigned)skipped;
+                        m_burst.index += skipped;
                     }
-                    exposureStart = m_burstNext;
+                    exposureStart = m_burst.Now();
                     if (m_cv.wait_until(g, exposureStart + exposure, stopped))
                         return;
                     --m_burstLeft;
-                    m_burstNext = exposureStart + period;
+                    ++m_burst.index;
+                    m_readyAt = m_burst.Now(); // the next exposure a period after this one
                     m_restart = true;
                     m_clockRunning = false;
                 }
@@ -335,22 +352,27 @@ namespace sim
                     // frame n's exposure ends at the end of its period
                     if (m_restart)
                     {
-                        next = Clock::now();
+                        // the clock starts now, or when the acquisition-start trigger came
+                        clock.Start(m_clockFromTrigger ? m_acquisitionAt : Clock::now(), periodNs);
+                        m_clockFromTrigger = false;
                         m_restart = false;
                     }
+                    else
+                        clock.Follow(periodNs);
                     // what AcquisitionStop counts from: the end of the last frame counted
-                    m_lastEnd = next;
+                    m_lastEnd = clock.Now();
                     m_period = period;
+                    m_periodNs = periodNs;
                     m_exposureUs = tm.exposureUs;
                     m_clockRunning = true;
-                    next += period;
+                    Clock::time_point next = clock.At(clock.index + 1);
                     if (m_cv.wait_until(g, next, [&] { return stopped() || !m_active; }))
                     {
                         if (stopped())
                             return;
-                        next -= period; // not made: stopped by AcquisitionStop
-                        continue;
+                        continue; // not made: stopped by AcquisitionStop
                     }
+                    ++clock.index;
                     // The camera keeps its clock: when the host kept it from getting here in
                     // time, the frames too far behind are lost and the next one is made.
                     const auto now = Clock::now();
@@ -360,14 +382,16 @@ namespace sim
                         skipped = (uint64_t)((now - next - budget) / period) + 1;
                         if (m_framesLeft > 0)
                             skipped = std::min<uint64_t>(skipped, (uint64_t)m_framesLeft - 1);
-                        next += period * (int64_t)skipped;
+                        clock.index += skipped;
+                        next = clock.Now();
                     }
                     m_lastEnd = next;
+                    m_readyAt = next;
                     exposureStart = next - std::min(exposure, period);
                 }
                 if (skipped)
                 {
-                    Skip(skipped, lostStart, period, tm.exposureUs);
+                    Skip(skipped, lostStart, periodNs, tm.exposureUs);
                     if (m_framesLeft > 0)
                         m_framesLeft -= (int64_t)skipped;
                 }

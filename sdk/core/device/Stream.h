@@ -15,6 +15,8 @@
 #ifndef CORV_SIM_STREAM_H
 #define CORV_SIM_STREAM_H
 
+#include <cmath>
+
 #include "device/SimDevices.h"
 
 namespace Corvantis
@@ -72,11 +74,13 @@ namespace sim
         /** Waits for the next frame (of those whose ID is at most last); throws the
             timeout error when none comes. */
         ImagePtr Next(uint64_t timeoutMs, uint64_t last = UINT64_MAX);
-        /** A frame trigger for this many frames (software or action): one trigger, one
-            delay, then the frames one frame period apart. */
-        void Trigger(unsigned frames = 1);
-        /** The acquisition-start trigger: an armed acquisition begins. */
-        void AcquisitionTrigger();
+        /** A frame trigger for this many frames (software or action) that reached the camera
+            at `at`: one trigger, one delay from that time, then the frames one frame period
+            apart. */
+        void Trigger(unsigned frames, std::chrono::steady_clock::time_point at);
+        /** The acquisition-start trigger, reached the camera at `at`: an armed acquisition
+            begins, its clock from that time. */
+        void AcquisitionTrigger(std::chrono::steady_clock::time_point at);
 
         /** What the acquisition is doing now. */
         struct Status
@@ -161,7 +165,34 @@ namespace sim
         void Notify(const Notice& n);
         /** Frames whose time passed before the camera got to them: lost, their IDs skipped, their
             exposures (one period apart from firstStart) sent as events (m_lock held). */
-        void Skip(uint64_t frames, Clock::time_point firstStart, Clock::duration period, uint64_t exposureUs);
+        void Skip(uint64_t frames, Clock::time_point firstStart, double periodNs, uint64_t exposureUs);
+
+        /** Points one frame period apart from an origin: point k lies k periods after it,
+            rounded once, so that no rounding adds up however many frames go by. */
+        struct Grid
+        {
+            Clock::time_point origin;
+            double periodNs = 1;
+            uint64_t index = 0; // the point the camera is at
+
+            Clock::time_point At(uint64_t k) const
+            {
+                return origin + std::chrono::nanoseconds(std::llround((double)k * periodNs));
+            }
+            Clock::time_point Now() const { return At(index); }
+            void Start(Clock::time_point from, double period)
+            {
+                origin = from;
+                periodNs = period;
+                index = 0;
+            }
+            /** The period changed: the points go on from the current one at the new period. */
+            void Follow(double period)
+            {
+                if (period != periodNs)
+                    Start(Now(), period);
+            }
+        };
 
         mutable std::mutex m_lock;
         std::condition_variable m_cv;
@@ -178,12 +209,15 @@ namespace sim
         std::deque<Request> m_requests; // triggers not yet begun
         uint64_t m_queuedFrames = 0;     // the frames they ask for
         unsigned m_burstLeft = 0;        // frames of the trigger under way
-        Clock::time_point m_burstNext;   // the start of its next exposure
+        Grid m_burst;                    // their exposure starts; the next one is m_burst.Now()
+        Clock::time_point m_readyAt;     // a trigger's first exposure starts no earlier
         uint64_t m_frameId = 0;
         uint64_t m_imageId = 0;
         Settings m_settings; // fixed while the stream runs
         FrameSource* m_source = nullptr;
         bool m_acquisitionTriggered = false;  // the acquisition-start trigger came
+        bool m_clockFromTrigger = false;      // the free-running clock starts at its time:
+        Clock::time_point m_acquisitionAt;
         bool m_waitingForAcquisition = false; // armed, waiting for it
         bool m_waitingForFrame = false;       // waiting for a frame trigger
         int m_mode = kOldestFirst;            // the buffer handling mode of the frame under way
@@ -194,6 +228,7 @@ namespace sim
         bool m_clockRunning = false;
         Clock::time_point m_lastEnd;
         Clock::duration m_period{1};
+        double m_periodNs = 1;
         uint64_t m_exposureUs = 0;
     };
 } // namespace sim

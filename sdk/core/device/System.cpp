@@ -498,6 +498,10 @@ namespace sim
     void ActionCommand(const std::vector<std::shared_ptr<Camera>>& cams, unsigned deviceKey, unsigned groupKey,
         unsigned groupMask, unsigned long long actionTime, unsigned int* pResultSize, ActionCommandResult* results)
     {
+        // One packet that every camera acts on at once: the command's time is taken once
+        // and goes with the trigger to each camera addressed, however long the host takes
+        // to reach the last of them.
+        const auto at = std::chrono::steady_clock::now();
         // answers are stored from the first record on, never beyond the given count
         const unsigned capacity = (pResultSize && results) ? *pResultSize : 0;
         unsigned stored = 0;
@@ -522,7 +526,7 @@ namespace sim
             // the simulated cameras have no synchronised clock: a scheduled action cannot be honoured
             ActionCommandStatus status = actionTime ? ACTION_COMMAND_STATUS_NO_REF_TIME : ACTION_COMMAND_STATUS_OK;
             if (status == ACTION_COMMAND_STATUS_OK && action0)
-                dev.TriggerFrom(kTriggerSourceAction0);
+                dev.TriggerFrom(kTriggerSourceAction0, at);
             if (stored < capacity)
             {
                 results[stored].DeviceAddress = dev.IPAddress();
