@@ -1,13 +1,12 @@
 // Direct kernels for the conversions without demosaicing: sample copies with
 // depth and packing changes (Mono and Bayer, packed 10/12-bit formats), grey
-// into colour, colour orders and alpha, colour into grey (luma), and the 8-bit
-// YUV/YCbCr formats into colour.  Every kernel reproduces the generic path:
+// into colour, colour orders and alpha, colour into grey (luma); the YUV/YCbCr
+// sources are KernelsYuv.cpp's.  Every kernel reproduces the generic path:
 // samples deeper than their format's bits are clamped on reading, depths change
 // by shifting, alpha is the source's own or the largest value of its depth.
 #include "imaging/Kernels.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "imaging/KernelRows.h"
 #include "imaging/KernelsAvx2.h"
@@ -839,123 +838,6 @@ namespace Rows
                 }
             });
         }
-
-        // ---- YUV / YCbCr (8-bit components) ---------------------------------------
-
-        // std::lround for the values a component takes: halves away from zero.
-        CORV_INLINE double RoundHalfAway(double v)
-        {
-            const double t = std::trunc(v);
-            const double d = v - t; // exact
-            return d >= 0.5 ? t + 1.0 : (d <= -0.5 ? t - 1.0 : t);
-        }
-
-        // Codec.cpp's Clamp
-        CORV_INLINE uint16_t ClampComponent(double v, double maxv)
-        {
-            if (!(v > 0.0)) return 0;
-            if (v >= maxv) return static_cast<uint16_t>(maxv);
-            return static_cast<uint16_t>(RoundHalfAway(v));
-        }
-
-        struct YuvTables
-        {
-            double yl[256], rOff[256], bOff[256];
-            double kr, kb, kg;
-        };
-
-        YuvTables MakeYuvTables(const PixelFormatInfo& f)
-        {
-            // the terms of Codec.cpp's YuvToRgb, evaluated once per 8-bit value
-            YuvTables t;
-            t.kr = f.yuvStandard == YuvStandard::BT709 ? 0.2126 : 0.299;
-            t.kb = f.yuvStandard == YuvStandard::BT709 ? 0.0722 : 0.114;
-            t.kg = 1.0 - t.kr - t.kb;
-            const bool studio = f.yuvStandard == YuvStandard::BT601 || f.yuvStandard == YuvStandard::BT709;
-            const double maxv = 255.0, half = 128.0, scale = 1.0;
-            for (int i = 0; i < 256; ++i)
-            {
-                const double v = i;
-                double yl, c;
-                if (studio)
-                {
-                    yl = (v - 16.0 * scale) * maxv / (219.0 * scale);
-                    c = (v - 128.0 * scale) * maxv / (224.0 * scale);
-                }
-                else
-                {
-                    yl = v;
-                    c = v - half;
-                }
-                t.yl[i] = yl;
-                t.rOff[i] = 2.0 * (1.0 - t.kr) * c;
-                t.bOff[i] = 2.0 * (1.0 - t.kb) * c;
-            }
-            return t;
-        }
-
-        CORV_KERNEL void YuvRow(const YuvTables& t, const uint8_t* Y, const uint8_t* U, const uint8_t* V, size_t w,
-                                uint16_t* r, uint16_t* g, uint16_t* b)
-        {
-            const double kr = t.kr, kb = t.kb, kg = t.kg;
-            for (size_t i = 0; i < w; ++i)
-            {
-                const double yl = t.yl[Y[i]];
-                const double rr = yl + t.rOff[V[i]];
-                const double bb = yl + t.bOff[U[i]];
-                const double gg = (yl - kr * rr - kb * bb) / kg;
-                r[i] = ClampComponent(rr, 255.0);
-                g[i] = ClampComponent(gg, 255.0);
-                b[i] = ClampComponent(bb, 255.0);
-            }
-        }
-
-        void YuvToColor(const Job& j)
-        {
-            const uint32_t w = j.src.width, db = j.df.bitsPerComponent;
-            const PixelFormatInfo& f = j.sf;
-            const size_t groupLen = std::strlen(f.order);
-            const uint32_t ppg = f.pixelsPerGroup;
-            int yPos[4] = {0, 0, 0, 0}, uPos = -1, vPos = -1, ny = 0;
-            for (size_t k = 0; k < groupLen; ++k)
-            {
-                if (f.order[k] == 'Y' && ny < 4) yPos[ny++] = static_cast<int>(k);
-                else if (f.order[k] == 'U') uPos = static_cast<int>(k);
-                else if (f.order[k] == 'V') vPos = static_cast<int>(k);
-            }
-            const YuvTables t = MakeYuvTables(f);
-            const size_t groups = (static_cast<size_t>(w) + ppg - 1) / ppg;
-            j.Rows(w * 8, [&](uint32_t y0, uint32_t y1) {
-                Planes p;
-                p.Size(w);
-                Buffer<uint8_t> yuv;
-                uint8_t* Y = yuv.Get(3 * static_cast<size_t>(w) + 16);
-                uint8_t* U = Y + w;
-                uint8_t* V = U + w;
-                for (uint32_t y = y0; y < y1; ++y)
-                {
-                    const uint8_t* s = j.In(y);
-                    // samples per pixel; a group's chroma serves each of its pixels
-                    for (size_t g = 0; g < groups; ++g)
-                    {
-                        const uint8_t* q = s + g * groupLen;
-                        const uint8_t u = uPos >= 0 ? q[uPos] : 0, v = vPos >= 0 ? q[vPos] : 0;
-                        for (int k = 0; k < ny; ++k)
-                        {
-                            const size_t x = g * ppg + static_cast<size_t>(k);
-                            if (x >= w) break;
-                            Y[x] = q[yPos[k]];
-                            U[x] = u;
-                            V[x] = v;
-                        }
-                    }
-                    YuvRow(t, Y, U, V, w, p.r, p.g, p.b);
-                    Fill16(p.a, w, 255);
-                    ShiftRow(p.r, 4 * static_cast<size_t>(w), 8, db);
-                    WriteColor(j.Out(y), j.rowBytes, j.df, w, p);
-                }
-            });
-        }
     } // namespace
 
     bool ConvertDirect(const ConstView& src, const MutableView& dst, int algorithm)
@@ -1006,11 +888,7 @@ namespace Rows
             }
             return false;
         }
-        if (sf.family == Family::YUV && sf.packing == Packing::Unpacked && sf.bitsPerComponent == 8 && IsColor(df.family))
-        {
-            YuvToColor(j);
-            return true;
-        }
+        if (sf.family == Family::YUV) return YuvDirect(src, dst);
         return false;
     }
 } // namespace Imaging
