@@ -422,3 +422,50 @@ TEST(imaging_kernels_yuv_layouts_widths_and_destinations)
         }
     CHECK_EQ(failures, 0);
 }
+
+// Deeper samples into 8 bits in one pass: every unpacked depth (stray bits above
+// it clamped), the 10p/12p and GigE packings, grey, mosaics and colour with and
+// without an order or alpha change; widths around the 32-sample blocks, odd
+// widths that end inside a packed group and rows longer than the colour
+// kernels' 1024-pixel blocks; the vector and portable forms byte for byte
+// against the generic path.
+TEST(imaging_kernels_depth_reductions_to_8_bits)
+{
+    Switches restore;
+    struct Case
+    {
+        PixelFormatEnums from;
+        std::vector<PixelFormatEnums> to;
+    };
+    const std::vector<PixelFormatEnums> grey = {PixelFormat_Mono8}, colour = {PixelFormat_RGB8, PixelFormat_BGR8,
+                                                                             PixelFormat_RGBa8, PixelFormat_BGRa8};
+    const Case cases[] = {
+        {PixelFormat_Mono10, grey},        {PixelFormat_Mono12, grey},       {PixelFormat_Mono14, grey},
+        {PixelFormat_Mono16, grey},        {PixelFormat_Mono10p, grey},      {PixelFormat_Mono12p, grey},
+        {PixelFormat_Mono10Packed, grey},  {PixelFormat_Mono12Packed, grey}, {PixelFormat_BayerRG16, {PixelFormat_BayerRG8}},
+        {PixelFormat_BayerGB12p, {PixelFormat_BayerGB8}}, {PixelFormat_BayerBG10Packed, {PixelFormat_BayerBG8}},
+        {PixelFormat_RGB16, colour},       {PixelFormat_BGR12, colour},      {PixelFormat_RGBa16, colour},
+        {PixelFormat_BGRa10, colour},      {PixelFormat_RGB14, colour},      {PixelFormat_RGB10p, colour},
+        {PixelFormat_RGB12p, colour},      {PixelFormat_BGR12p, colour},     {PixelFormat_RGBa12p, colour},
+        {PixelFormat_BGRa10p, colour},
+    };
+    const Size sizes[] = {{1, 1, 0, 0},  {3, 2, 1, 0},  {31, 2, 0, 1}, {32, 2, 0, 0}, {33, 3, 3, 0},
+                          {63, 2, 1, 2}, {64, 2, 0, 0}, {65, 2, 5, 0}, {97, 2, 0, 3}, {1030, 2, 1, 0}, {2051, 1, 0, 0}};
+    uint32_t seed = 123;
+    int failures = 0;
+    for (const Case& c : cases)
+        for (const Size& s : sizes)
+        {
+            Buf src = RandomBytes(c.from, s.w, s.h, s.srcPad, seed++);
+            for (PixelFormatEnums to : c.to)
+                for (bool vector : {true, false})
+                    for (uint32_t band : {0u, 1u})
+                    {
+                        std::string why;
+                        Testing::SetVectorKernels(vector);
+                        if (!Same(src, to, DEFAULT, s.dstPad, band, why) && failures++ < 20)
+                            unit::Fail(__FILE__, __LINE__, (vector ? "vector: " : "portable: ") + why);
+                    }
+        }
+    CHECK_EQ(failures, 0);
+}

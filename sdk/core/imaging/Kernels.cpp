@@ -674,6 +674,242 @@ namespace Rows
                 Grey8<3>(s, d, w);
         }
 
+        // ---- 9- to 16-bit samples into bytes, in one pass --------------------------
+
+        /** Sample i of a row (clamped to the format's depth), as ReadSamples gives it. */
+        uint16_t SampleAt(const uint8_t* row, const PixelFormatInfo& f, size_t i)
+        {
+            const uint32_t bits = f.bitsPerComponent, maxv = MaxOf(bits);
+            if (f.packing == Packing::Unpacked)
+            {
+                const uint32_t v = row[2 * i] | (static_cast<uint32_t>(row[2 * i + 1]) << 8);
+                return static_cast<uint16_t>(v > maxv ? maxv : v);
+            }
+            if (f.packing == Packing::BitPacked)
+            {
+                const uint64_t bitPos = static_cast<uint64_t>(i) * bits;
+                const size_t byte = static_cast<size_t>(bitPos >> 3);
+                const uint32_t shift = static_cast<uint32_t>(bitPos & 7), need = (shift + bits + 7) / 8;
+                uint32_t v = 0;
+                for (uint32_t k = 0; k < need; ++k) v |= static_cast<uint32_t>(row[byte + k]) << (8 * k);
+                return static_cast<uint16_t>((v >> shift) & maxv);
+            }
+            const uint8_t* p = row + (i / 2) * 3; // GigE packing, 10 or 12 bits
+            const uint32_t lowBits = bits - 8, low = i % 2 ? p[1] >> 4 : p[1];
+            return static_cast<uint16_t>((p[i % 2 ? 2 : 0] << lowBits) | (low & ((1u << lowBits) - 1)));
+        }
+
+        CORV_KERNEL void Narrow16(const uint8_t* row, size_t n, uint16_t maxv, uint32_t s, uint8_t* out)
+        {
+            for (size_t i = 0; i < n; ++i)
+            {
+                const uint16_t v = static_cast<uint16_t>(row[2 * i] | (row[2 * i + 1] << 8));
+                out[i] = static_cast<uint8_t>((v > maxv ? maxv : v) >> s);
+            }
+        }
+
+        // The bytes of packed samples: the top 8 bits of each sample only.
+        CORV_KERNEL void Narrow12p(const uint8_t* row, size_t pairs, uint8_t* out)
+        {
+            for (size_t i = 0; i < pairs; ++i)
+            {
+                out[2 * i] = static_cast<uint8_t>((row[3 * i] >> 4) | (row[3 * i + 1] << 4));
+                out[2 * i + 1] = row[3 * i + 2];
+            }
+        }
+
+        CORV_KERNEL void Narrow10p(const uint8_t* row, size_t quads, uint8_t* out)
+        {
+            for (size_t i = 0; i < quads; ++i)
+            {
+                const uint8_t* q = row + 5 * i;
+                out[4 * i] = static_cast<uint8_t>((q[0] >> 2) | (q[1] << 6));
+                out[4 * i + 1] = static_cast<uint8_t>((q[1] >> 4) | (q[2] << 4));
+                out[4 * i + 2] = static_cast<uint8_t>((q[2] >> 6) | (q[3] << 2));
+                out[4 * i + 3] = q[4];
+            }
+        }
+
+        CORV_KERNEL void NarrowGigE(const uint8_t* row, size_t pairs, uint8_t* out)
+        {
+            for (size_t i = 0; i < pairs; ++i)
+            {
+                out[2 * i] = row[3 * i];
+                out[2 * i + 1] = row[3 * i + 2];
+            }
+        }
+
+#ifdef CORV_HAVE_AVX2_PATH
+        /** 16-bit samples into bytes, 32 at a time; the samples done. */
+        CORV_AVX2 size_t Narrow16Avx2(const uint8_t* row, size_t n, uint16_t maxv, uint32_t s, uint8_t* out)
+        {
+            const __m256i m = _mm256_set1_epi16(static_cast<short>(maxv));
+            const __m128i c = _mm_cvtsi32_si128(static_cast<int>(s));
+            size_t i = 0;
+            for (; i + 32 <= n; i += 32)
+            {
+                const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 2 * i));
+                const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 2 * i + 32));
+                const __m256i p = _mm256_packus_epi16(_mm256_srl_epi16(_mm256_min_epu16(a, m), c),
+                                                      _mm256_srl_epi16(_mm256_min_epu16(b, m), c));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permute4x64_epi64(p, 0xD8));
+            }
+            return i;
+        }
+
+        /**
+         * The top bytes of packed samples (10p, 12p, GigE), 32 at a time.  A lane holds
+         * the `laneBytes` bytes of 8 samples; the second lane of each vector is read
+         * from 16 - laneBytes bytes before its first sample, so no load passes the
+         * block.  Each sample is gathered as a 16-bit word (its low byte, its high
+         * byte), multiplied so that its top 8 bits make the word's high byte.
+         */
+        struct PackedNarrow
+        {
+            alignas(32) uint8_t gather[32];
+            alignas(32) uint16_t mul[16];
+            size_t laneBytes;
+
+            // byte `lo` (-1: none) and `hi` of sample j of a lane, and the shift that lifts its top bits
+            template <typename Of> PackedNarrow(size_t bytes, Of of)
+            {
+                laneBytes = bytes;
+                for (int lane = 0; lane < 2; ++lane)
+                    for (int j = 0; j < 8; ++j)
+                    {
+                        int lo, hi, up;
+                        of(j, lo, hi, up);
+                        const int skew = lane ? static_cast<int>(16 - bytes) : 0;
+                        gather[16 * lane + 2 * j] = lo < 0 ? 0x80 : static_cast<uint8_t>(lo + skew);
+                        gather[16 * lane + 2 * j + 1] = static_cast<uint8_t>(hi + skew);
+                        mul[8 * lane + j] = static_cast<uint16_t>(1u << up);
+                    }
+            }
+        };
+
+        /** The top bytes of the samples of two lanes (the second read `skew` bytes early), as words. */
+        CORV_AVX2_INLINE __m256i NarrowLanes(const uint8_t* q0, const uint8_t* q1, __m256i g, __m256i mul)
+        {
+            const __m256i v = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q0))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(q1)), 1);
+            return _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_shuffle_epi8(v, g), mul), 8);
+        }
+
+        CORV_AVX2 size_t NarrowPackedAvx2(const PackedNarrow& k, const uint8_t* row, size_t n, uint8_t* out)
+        {
+            const __m256i g = _mm256_load_si256(reinterpret_cast<const __m256i*>(k.gather));
+            const __m256i mul = _mm256_load_si256(reinterpret_cast<const __m256i*>(k.mul));
+            const size_t lb = k.laneBytes, skew = 16 - lb;
+            size_t i = 0;
+            for (const uint8_t* q = row; i + 32 <= n; i += 32, q += 4 * lb)
+            {
+                // lanes (0-7 | 16-23) and (8-15 | 24-31): the pack gives the samples in order
+                const __m256i a = NarrowLanes(q, q + 2 * lb - skew, g, mul);
+                const __m256i b = NarrowLanes(q + lb, q + 3 * lb - skew, g, mul);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(a, b));
+            }
+            return i;
+        }
+
+        const PackedNarrow& Narrow12pMasks()
+        {
+            static const PackedNarrow k(12, [](int j, int& lo, int& hi, int& up) {
+                const int t = 3 * (j / 2);
+                lo = j % 2 ? -1 : t;
+                hi = j % 2 ? t + 2 : t + 1;
+                up = j % 2 ? 0 : 4;
+            });
+            return k;
+        }
+
+        const PackedNarrow& Narrow10pMasks()
+        {
+            static const PackedNarrow k(10, [](int j, int& lo, int& hi, int& up) {
+                const int t = 5 * (j / 4), m = j % 4;
+                lo = m == 3 ? -1 : t + m;
+                hi = t + m + 1;
+                up = m == 3 ? 0 : 6 - 2 * m;
+            });
+            return k;
+        }
+
+        const PackedNarrow& NarrowGigEMasks()
+        {
+            static const PackedNarrow k(12, [](int j, int& lo, int& hi, int& up) {
+                lo = -1;
+                hi = 3 * (j / 2) + (j % 2 ? 2 : 0);
+                up = 0;
+            });
+            return k;
+        }
+#endif
+
+        /** Whether NarrowRow takes samples of this layout. */
+        bool Narrows(const PixelFormatInfo& f)
+        {
+            const uint32_t b = f.bitsPerComponent;
+            return b > 8 && b <= 16 &&
+                   (f.packing == Packing::Unpacked ||
+                    ((f.packing == Packing::BitPacked || f.packing == Packing::GigEPacked) && (b == 10 || b == 12)));
+        }
+
+        /** Bytes of the first `samples` samples of a row (Narrows(f)), for counts that end at a whole byte. */
+        size_t SampleBytes(const PixelFormatInfo& f, size_t samples)
+        {
+            if (f.packing == Packing::Unpacked) return 2 * samples;
+            if (f.packing == Packing::BitPacked) return samples * f.bitsPerComponent / 8;
+            return samples / 2 * 3;
+        }
+
+        /** `n` samples of a row (Narrows(f)) into their top 8 bits, as ReadSamples and a shift give them. */
+        void NarrowRow(const uint8_t* row, const PixelFormatInfo& f, size_t n, uint8_t* out)
+        {
+            const uint32_t bits = f.bitsPerComponent;
+            size_t i = 0;
+#ifdef CORV_HAVE_AVX2_PATH
+            const bool vec = HaveAvx2() && Testing::VectorKernels();
+#endif
+            switch (f.packing)
+            {
+            case Packing::Unpacked:
+            {
+                const uint16_t maxv = static_cast<uint16_t>(MaxOf(bits));
+#ifdef CORV_HAVE_AVX2_PATH
+                if (vec) i = Narrow16Avx2(row, n, maxv, bits - 8, out);
+#endif
+                Narrow16(row + 2 * i, n - i, maxv, bits - 8, out + i);
+                return;
+            }
+            case Packing::BitPacked:
+                if (bits == 12)
+                {
+#ifdef CORV_HAVE_AVX2_PATH
+                    if (vec) i = NarrowPackedAvx2(Narrow12pMasks(), row, n, out);
+#endif
+                    Narrow12p(row + i / 2 * 3, (n - i) / 2, out + i);
+                    i = n & ~static_cast<size_t>(1);
+                }
+                else
+                {
+#ifdef CORV_HAVE_AVX2_PATH
+                    if (vec) i = NarrowPackedAvx2(Narrow10pMasks(), row, n, out);
+#endif
+                    Narrow10p(row + i / 4 * 5, (n - i) / 4, out + i);
+                    i = n & ~static_cast<size_t>(3);
+                }
+                break;
+            default: // GigE
+#ifdef CORV_HAVE_AVX2_PATH
+                if (vec) i = NarrowPackedAvx2(NarrowGigEMasks(), row, n, out);
+#endif
+                NarrowGigE(row + i / 2 * 3, (n - i) / 2, out + i);
+                i = n & ~static_cast<size_t>(1);
+                break;
+            }
+            for (; i < n; ++i) out[i] = static_cast<uint8_t>(SampleAt(row, f, i) >> (bits - 8));
+        }
+
         // ---- the jobs -----------------------------------------------------------
 
         struct Job
@@ -707,6 +943,13 @@ namespace Rows
             {
                 j.Rows(w / 8 + 1, [&](uint32_t y0, uint32_t y1) {
                     for (uint32_t y = y0; y < y1; ++y) std::memcpy(j.Out(y), j.In(y), w);
+                });
+                return;
+            }
+            if (db == 8 && j.Plain8(j.df) && Narrows(j.sf))
+            {
+                j.Rows(w / 2 + 1, [&](uint32_t y0, uint32_t y1) {
+                    for (uint32_t y = y0; y < y1; ++y) NarrowRow(j.In(y), j.sf, w, j.Out(y));
                 });
                 return;
             }
@@ -789,6 +1032,34 @@ namespace Rows
                 }
                 j.Rows(w, [&](uint32_t y0, uint32_t y1) {
                     for (uint32_t y = y0; y < y1; ++y) ColorRow8(so, dor, j.In(y), j.Out(y), w);
+                });
+                return;
+            }
+            if (db == 8 && j.Plain8(j.df) && Narrows(j.sf))
+            {
+                // the samples' top bytes, then the order and alpha in blocks that stay in the cache
+                const int so = OrderOf(j.sf), dor = OrderOf(j.df);
+                const size_t sn = j.sf.numChannels, dn = j.df.numChannels;
+                j.Rows(w, [&](uint32_t y0, uint32_t y1) {
+                    if (so == dor)
+                    {
+                        for (uint32_t y = y0; y < y1; ++y) NarrowRow(j.In(y), j.sf, sn * w, j.Out(y));
+                        return;
+                    }
+                    const int perm[3] = {2, 1, 0};
+                    const size_t block = 1024; // pixels: the samples before a block fill whole bytes in every packing
+                    Buffer<uint8_t> buf;
+                    uint8_t* t = buf.Get(sn * block);
+                    for (uint32_t y = y0; y < y1; ++y)
+                        for (size_t x = 0; x < w; x += block)
+                        {
+                            const size_t n = std::min<size_t>(block, w - x);
+                            NarrowRow(j.In(y) + SampleBytes(j.sf, sn * x), j.sf, sn * n, t);
+                            if (so < 2 && dor < 2)
+                                Permute3(t, n, perm, j.Out(y) + dn * x);
+                            else
+                                ColorRow8(so, dor, t, j.Out(y) + dn * x, n);
+                        }
                 });
                 return;
             }
