@@ -329,8 +329,9 @@ TEST(imaging_kernels_red_blue_swap_every_length_and_alignment)
 }
 
 // Every 8-bit (Y, U, V) of the three codings (full range, 601 and 709 studio
-// ranges) into RGB8: within one level of the generic path's double-precision
-// values, and the vector form the same bytes as the portable one.
+// ranges) into RGB8 and Mono8: within one level of the generic path's
+// double-precision values, the colour a level apart only for a small share, and
+// the vector form the same bytes as the portable one.
 TEST(imaging_kernels_yuv_every_8bit_value_within_one_level)
 {
     Switches restore;
@@ -338,47 +339,49 @@ TEST(imaging_kernels_yuv_every_8bit_value_within_one_level)
     const PixelFormatEnums codings[] = {PixelFormat_YCbCr8, PixelFormat_YCbCr601_8_CbYCr, PixelFormat_YCbCr709_8_CbYCr};
     int failures = 0;
     for (PixelFormatEnums f : codings)
-    {
-        const char* order = GetPixelFormatInfo(f).order;
-        const int iy = static_cast<int>(std::strchr(order, 'Y') - order), iu = static_cast<int>(std::strchr(order, 'U') - order),
-                  iv = static_cast<int>(std::strchr(order, 'V') - order);
-        long apart = 0, total = 0;
-        for (int y = 0; y < 256; ++y)
+        for (PixelFormatEnums to : {PixelFormat_RGB8, PixelFormat_Mono8})
         {
-            Buf src(f, 256, 256); // U along a row, V down the rows
-            for (int v = 0; v < 256; ++v)
-                for (int u = 0; u < 256; ++u)
-                {
-                    uint8_t* p = src.bytes.data() + 3 * (256 * v + u);
-                    p[iy] = static_cast<uint8_t>(y);
-                    p[iu] = static_cast<uint8_t>(u);
-                    p[iv] = static_cast<uint8_t>(v);
-                }
-            const std::vector<uint8_t> ref = Run(src, PixelFormat_RGB8, DEFAULT, 0, false, 0, 0);
-            Testing::SetVectorKernels(true);
-            const std::vector<uint8_t> vec = Run(src, PixelFormat_RGB8, DEFAULT, 0, true, 0, 0);
-            Testing::SetVectorKernels(false);
-            const std::vector<uint8_t> port = Run(src, PixelFormat_RGB8, DEFAULT, 0, true, 0, 0);
-            if (vec != port && failures++ < 10)
-                unit::Fail(__FILE__, __LINE__, std::string(GetPixelFormatInfo(f).name) + " Y " + std::to_string(y) +
-                                                   ": the vector and portable forms differ");
-            for (size_t i = 0; i < ref.size(); ++i)
+            const std::string name = std::string(GetPixelFormatInfo(f).name) + " -> " + GetPixelFormatInfo(to).name;
+            const char* order = GetPixelFormatInfo(f).order;
+            const int iy = static_cast<int>(std::strchr(order, 'Y') - order),
+                      iu = static_cast<int>(std::strchr(order, 'U') - order),
+                      iv = static_cast<int>(std::strchr(order, 'V') - order);
+            const size_t nc = to == PixelFormat_RGB8 ? 3 : 1;
+            long apart = 0, total = 0;
+            for (int y = 0; y < 256; ++y)
             {
-                const int d = std::abs(ref[i] - vec[i]);
-                apart += d != 0;
-                if (d > 1 && failures++ < 10)
-                    unit::Fail(__FILE__, __LINE__, std::string(GetPixelFormatInfo(f).name) + " Y " + std::to_string(y) +
-                                                       " U " + std::to_string(i / 3 % 256) + " V " +
-                                                       std::to_string(i / 3 / 256) + ": " + std::to_string(vec[i]) +
-                                                       ", expected " + std::to_string(ref[i]));
+                Buf src(f, 256, 256); // U along a row, V down the rows
+                for (int v = 0; v < 256; ++v)
+                    for (int u = 0; u < 256; ++u)
+                    {
+                        uint8_t* p = src.bytes.data() + 3 * (256 * v + u);
+                        p[iy] = static_cast<uint8_t>(y);
+                        p[iu] = static_cast<uint8_t>(u);
+                        p[iv] = static_cast<uint8_t>(v);
+                    }
+                const std::vector<uint8_t> ref = Run(src, to, DEFAULT, 0, false, 0, 0);
+                Testing::SetVectorKernels(true);
+                const std::vector<uint8_t> vec = Run(src, to, DEFAULT, 0, true, 0, 0);
+                Testing::SetVectorKernels(false);
+                const std::vector<uint8_t> port = Run(src, to, DEFAULT, 0, true, 0, 0);
+                if (vec != port && failures++ < 10)
+                    unit::Fail(__FILE__, __LINE__, name + " Y " + std::to_string(y) + ": the vector and portable forms differ");
+                for (size_t i = 0; i < ref.size(); ++i)
+                {
+                    const int d = std::abs(ref[i] - vec[i]);
+                    apart += d != 0;
+                    if (d > 1 && failures++ < 10)
+                        unit::Fail(__FILE__, __LINE__, name + " Y " + std::to_string(y) + " U " +
+                                                           std::to_string(i / nc % 256) + " V " + std::to_string(i / nc / 256) +
+                                                           ": " + std::to_string(vec[i]) + ", expected " + std::to_string(ref[i]));
+                }
+                total += static_cast<long>(ref.size());
             }
-            total += static_cast<long>(ref.size());
+            // colour: a level apart only next to a half level
+            if (nc == 3 && apart * 100 > total)
+                unit::Fail(__FILE__, __LINE__, name + ": " + std::to_string(apart) + " of " + std::to_string(total) +
+                                                   " values a level apart");
         }
-        // a level apart only next to a half level: a small share of the values
-        if (apart * 100 > total)
-            unit::Fail(__FILE__, __LINE__, std::string(GetPixelFormatInfo(f).name) + ": " + std::to_string(apart) + " of " +
-                                               std::to_string(total) + " values a level apart");
-    }
     CHECK_EQ(failures, 0);
 }
 

@@ -82,6 +82,59 @@ namespace Imaging
             b = Fit((yy + k.bu * u + k.cb) >> k.shift, k.maxv);
         }
 
+        /**
+         * Grey from 8-bit samples, in the 16-bit lanes that make it as cheap as a
+         * copy of the luma: each term in 1/64 of a level (the products rounded as
+         * the vector unit's rounding high multiply does, the sums saturated as its
+         * adds), the components clamped, then BT.601 luma of them.  The value
+         * before rounding stays within about a tenth of a level of the exact luma of
+         * the exact components, so the grey level is within one of the generic
+         * path's luma of its rounded components.  The portable form computes the
+         * same integers.
+         */
+        struct Grey16
+        {
+            int16_t ky, yOff, rv, gu, gv, bu; // ky, yOff: studio range only
+            bool studio;
+        };
+
+        // BT.601 weights in 1/16384 (their sum)
+        constexpr int16_t kWr = 4899, kWg = 9617, kWb = 1868;
+        constexpr int16_t kTop = 255 * 64;
+
+        Grey16 MakeGrey16(const PixelFormatInfo& f)
+        {
+            const double kr = f.yuvStandard == YuvStandard::BT709 ? 0.2126 : 0.299;
+            const double kb = f.yuvStandard == YuvStandard::BT709 ? 0.0722 : 0.114;
+            const double kg = 1.0 - kr - kb;
+            Grey16 g;
+            g.studio = f.yuvStandard == YuvStandard::BT601 || f.yuvStandard == YuvStandard::BT709;
+            const double ys = g.studio ? 255.0 / 219.0 : 1.0, cs = g.studio ? 255.0 / 224.0 : 1.0;
+            auto fix = [](double v, double one) { return static_cast<int16_t>(std::lround(v * one)); };
+            g.ky = fix(ys, 16384.0);          // of Y << 7: Y * ys in 1/64
+            g.yOff = fix(16.0 * ys, 64.0);
+            // of (C - 128) << 8: the term in 1/64
+            g.rv = fix(2.0 * (1.0 - kr) * cs, 8192.0);
+            g.bu = fix(2.0 * (1.0 - kb) * cs, 8192.0);
+            g.gu = fix(kb * 2.0 * (1.0 - kb) / kg * cs, 8192.0);
+            g.gv = fix(kr * 2.0 * (1.0 - kr) / kg * cs, 8192.0);
+            return g;
+        }
+
+        CORV_INLINE int32_t Sat16(int32_t v) { return v < -32768 ? -32768 : (v > 32767 ? 32767 : v); }
+        CORV_INLINE int32_t MulHrs(int32_t a, int32_t b) { return (a * b + 0x4000) >> 15; }
+
+        CORV_INLINE uint8_t GreyPixel(const Grey16& k, int32_t y, int32_t u, int32_t v)
+        {
+            const int32_t yq = k.studio ? Sat16(MulHrs(y << 7, k.ky) - k.yOff) : y << 6;
+            const int32_t uq = (u - 128) * 256, vq = (v - 128) * 256;
+            const int32_t r = std::min<int32_t>(std::max(Sat16(yq + MulHrs(vq, k.rv)), 0), kTop);
+            const int32_t g = std::min<int32_t>(std::max(Sat16(Sat16(yq - MulHrs(uq, k.gu)) - MulHrs(vq, k.gv)), 0), kTop);
+            const int32_t b = std::min<int32_t>(std::max(Sat16(yq + MulHrs(uq, k.bu)), 0), kTop);
+            const int32_t l = MulHrs(r << 1, kWr) + MulHrs(g << 1, kWg) + MulHrs(b << 1, kWb);
+            return static_cast<uint8_t>((l + 32) >> 6);
+        }
+
         /** Where a group's samples lie: groupLen samples for ppg pixels (1, 2 or 4), one U and one V. */
         struct Layout
         {
@@ -108,17 +161,18 @@ namespace Imaging
 
         /** Pixels [x0, x1) of one row of 8-bit samples (x0 at a group's start) into 8-bit pixels. */
         template <int Kind>
-        CORV_INLINE void Pixels8(const YuvFixed& k, const Layout& l, const uint8_t* s, size_t x0, size_t x1, uint8_t* d)
+        CORV_INLINE void Pixels8(const YuvFixed& k, const Grey16& gk, const Layout& l, const uint8_t* s, size_t x0,
+                                 size_t x1, uint8_t* d)
         {
             for (size_t x = x0; x < x1; ++x)
             {
                 const uint8_t* q = s + (x >> l.ppgShift) * l.groupLen;
-                int32_t r, g, b;
-                Pixel(k, q[l.yPos[x & (l.ppg - 1)]], q[l.uPos], q[l.vPos], r, g, b);
                 if (Kind == kMono)
-                    d[x] = static_cast<uint8_t>(Luma(static_cast<uint32_t>(r), static_cast<uint32_t>(g), static_cast<uint32_t>(b)));
+                    d[x] = GreyPixel(gk, q[l.yPos[x & (l.ppg - 1)]], q[l.uPos], q[l.vPos]);
                 else
                 {
+                    int32_t r, g, b;
+                    Pixel(k, q[l.yPos[x & (l.ppg - 1)]], q[l.uPos], q[l.vPos], r, g, b);
                     constexpr int n = Kind >= 2 ? 4 : 3, ir = Kind & 1 ? 2 : 0;
                     d[n * x + ir] = static_cast<uint8_t>(r);
                     d[n * x + 1] = static_cast<uint8_t>(g);
@@ -128,16 +182,16 @@ namespace Imaging
             }
         }
 
-        CORV_KERNEL void Row8(int kind, const YuvFixed& k, const Layout& l, const uint8_t* s, size_t x0, size_t x1,
-                              uint8_t* d)
+        CORV_KERNEL void Row8(int kind, const YuvFixed& k, const Grey16& gk, const Layout& l, const uint8_t* s,
+                              size_t x0, size_t x1, uint8_t* d)
         {
             switch (kind)
             {
-            case 0: Pixels8<0>(k, l, s, x0, x1, d); break;
-            case 1: Pixels8<1>(k, l, s, x0, x1, d); break;
-            case 2: Pixels8<2>(k, l, s, x0, x1, d); break;
-            case 3: Pixels8<3>(k, l, s, x0, x1, d); break;
-            default: Pixels8<kMono>(k, l, s, x0, x1, d); break;
+            case 0: Pixels8<0>(k, gk, l, s, x0, x1, d); break;
+            case 1: Pixels8<1>(k, gk, l, s, x0, x1, d); break;
+            case 2: Pixels8<2>(k, gk, l, s, x0, x1, d); break;
+            case 3: Pixels8<3>(k, gk, l, s, x0, x1, d); break;
+            default: Pixels8<kMono>(k, gk, l, s, x0, x1, d); break;
             }
         }
 
@@ -165,6 +219,8 @@ namespace Imaging
             __m256i m1, m2;      // 4:2:2 and 4:1:1: the gathers of Y | U and of V, per 128-bit lane
             size_t laneBytes;    // bytes of the 8 pixels of a lane (4:2:2 16, 4:1:1 12)
             Masks split, interleave; // 4:4:4 samples into planes; planes into three-byte pixels
+            __m256i gy, gyOff, grv, ggu, ggv, gbu; // Grey16
+            bool studio;
 
             static int32_t Pair(int32_t lo, int32_t hi)
             {
@@ -172,8 +228,16 @@ namespace Imaging
                                             static_cast<uint16_t>(lo));
             }
 
-            CORV_AVX2 Vec(const YuvFixed& k, const Layout& l) : split(SplitMasks()), interleave(InterleaveMasks())
+            CORV_AVX2 Vec(const YuvFixed& k, const Grey16& g, const Layout& l)
+                : split(SplitMasks()), interleave(InterleaveMasks())
             {
+                gy = _mm256_set1_epi16(g.ky);
+                gyOff = _mm256_set1_epi16(g.yOff);
+                grv = _mm256_set1_epi16(g.rv);
+                ggu = _mm256_set1_epi16(g.gu);
+                ggv = _mm256_set1_epi16(g.gv);
+                gbu = _mm256_set1_epi16(g.bu);
+                studio = g.studio;
                 kr = _mm256_set1_epi32(Pair(k.ky, k.rv));
                 kgu = _mm256_set1_epi32(Pair(k.ky, -k.gu));
                 kgv = _mm256_set1_epi32(Pair(0, -k.gv));
@@ -228,12 +292,42 @@ namespace Imaging
             b = _mm256_packus_epi16(b16[0], b16[1]);
         }
 
+        CORV_AVX2_INLINE __m256i Fit16(__m256i c)
+        {
+            return _mm256_min_epi16(_mm256_max_epi16(c, _mm256_setzero_si256()), _mm256_set1_epi16(kTop));
+        }
+
+        /** Grey16 of 16 pixels whose samples stand in the high bytes of 16-bit lanes. */
+        CORV_AVX2_INLINE __m256i GreyHalf(const Vec& k, __m256i y8, __m256i u8, __m256i v8)
+        {
+            const __m256i flip = _mm256_set1_epi16(static_cast<short>(0x8000));
+            const __m256i yq = k.studio ? _mm256_subs_epi16(_mm256_mulhrs_epi16(_mm256_srli_epi16(y8, 1), k.gy), k.gyOff)
+                                        : _mm256_srli_epi16(y8, 2);
+            const __m256i uq = _mm256_xor_si256(u8, flip), vq = _mm256_xor_si256(v8, flip);
+            const __m256i r = Fit16(_mm256_adds_epi16(yq, _mm256_mulhrs_epi16(vq, k.grv)));
+            const __m256i g = Fit16(_mm256_subs_epi16(_mm256_subs_epi16(yq, _mm256_mulhrs_epi16(uq, k.ggu)),
+                                                    _mm256_mulhrs_epi16(vq, k.ggv)));
+            const __m256i b = Fit16(_mm256_adds_epi16(yq, _mm256_mulhrs_epi16(uq, k.gbu)));
+            const __m256i l = _mm256_add_epi16(
+                _mm256_add_epi16(_mm256_mulhrs_epi16(_mm256_slli_epi16(r, 1), _mm256_set1_epi16(kWr)),
+                                 _mm256_mulhrs_epi16(_mm256_slli_epi16(g, 1), _mm256_set1_epi16(kWg))),
+                _mm256_mulhrs_epi16(_mm256_slli_epi16(b, 1), _mm256_set1_epi16(kWb)));
+            return _mm256_srli_epi16(_mm256_add_epi16(l, _mm256_set1_epi16(32)), 6);
+        }
+
+        /** Grey bytes of 32 pixels from their Y, U and V bytes. */
+        CORV_AVX2_INLINE __m256i GreyCore(const Vec& k, __m256i y, __m256i u, __m256i v)
+        {
+            const __m256i z = _mm256_setzero_si256();
+            const __m256i lo = GreyHalf(k, _mm256_unpacklo_epi8(z, y), _mm256_unpacklo_epi8(z, u), _mm256_unpacklo_epi8(z, v));
+            const __m256i hi = GreyHalf(k, _mm256_unpackhi_epi8(z, y), _mm256_unpackhi_epi8(z, u), _mm256_unpackhi_epi8(z, v));
+            return _mm256_packus_epi16(lo, hi);
+        }
+
         template <int Kind>
         CORV_AVX2_INLINE void Store(const Vec& k, __m256i r, __m256i g, __m256i b, uint8_t* d, size_t x)
         {
-            if (Kind == kMono)
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), Luma32(r, g, b));
-            else if (Kind >= 2)
+            if (Kind >= 2)
             {
                 const __m256i a = _mm256_set1_epi8(static_cast<char>(0xFF));
                 if (Kind == 2)
@@ -247,6 +341,19 @@ namespace Imaging
                     Shuffle96(k.interleave, r, g, b, d + 3 * x);
                 else
                     Shuffle96(k.interleave, b, g, r, d + 3 * x);
+            }
+        }
+
+        /** 32 pixels from their Y, U and V bytes into the destination at pixel x. */
+        template <int Kind> CORV_AVX2_INLINE void Convert(const Vec& k, __m256i y, __m256i u, __m256i v, uint8_t* d, size_t x)
+        {
+            if (Kind == kMono)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), GreyCore(k, y, u, v));
+            else
+            {
+                __m256i r, g, b;
+                Core(k, y, u, v, r, g, b);
+                Store<Kind>(k, r, g, b, d, x);
             }
         }
 
@@ -275,9 +382,7 @@ namespace Imaging
                 const __m256i ta = _mm256_shuffle_epi8(a, k.m1), tb = _mm256_shuffle_epi8(b, k.m1);
                 const __m256i y = _mm256_unpacklo_epi64(ta, tb), u = _mm256_unpackhi_epi64(ta, tb);
                 const __m256i v = _mm256_unpacklo_epi64(_mm256_shuffle_epi8(a, k.m2), _mm256_shuffle_epi8(b, k.m2));
-                __m256i r, g, bl;
-                Core(k, y, u, v, r, g, bl);
-                Store<Kind>(k, r, g, bl, d, at);
+                Convert<Kind>(k, y, u, v, d, at);
                 if (at == last) return at + 32;
             }
         }
@@ -292,9 +397,7 @@ namespace Imaging
                 __m256i a, b, c, p[3];
                 Load96(s + 3 * at, a, b, c);
                 Shuffle3(k.split, a, b, c, p);
-                __m256i r, g, bl;
-                Core(k, p[l.yPos[0]], p[l.uPos], p[l.vPos], r, g, bl);
-                Store<Kind>(k, r, g, bl, d, at);
+                Convert<Kind>(k, p[l.yPos[0]], p[l.uPos], p[l.vPos], d, at);
                 if (at == w - 32) return w;
             }
         }
@@ -336,22 +439,23 @@ namespace Imaging
         if (sb == 8 && sf.packing == Packing::Unpacked && db == 8 && df.packing == Packing::Unpacked)
         {
             const int kind = mono ? kMono : OrderOf(df);
+            const Grey16 gk = MakeGrey16(sf);
 #ifdef CORV_HAVE_AVX2_PATH
             if (HaveAvx2() && Testing::VectorKernels())
             {
-                const Vec vec(k, l);
+                const Vec vec(k, gk, l);
                 ParallelRows(src.height, 2 * static_cast<uint64_t>(w), [&](uint32_t y0, uint32_t y1) {
                     for (uint32_t y = y0; y < y1; ++y)
                     {
                         const size_t done = RowVector(kind, vec, l, in(y), w, out(y));
-                        if (done < w) Row8(kind, k, l, in(y), done, w, out(y));
+                        if (done < w) Row8(kind, k, gk, l, in(y), done, w, out(y));
                     }
                 });
                 return true;
             }
 #endif
             ParallelRows(src.height, 4 * static_cast<uint64_t>(w), [&](uint32_t y0, uint32_t y1) {
-                for (uint32_t y = y0; y < y1; ++y) Row8(kind, k, l, in(y), 0, w, out(y));
+                for (uint32_t y = y0; y < y1; ++y) Row8(kind, k, gk, l, in(y), 0, w, out(y));
             });
             return true;
         }
