@@ -9,8 +9,9 @@
 // and 16 at deeper ones; the offsets of the studio ranges and the rounding half
 // are folded into one constant per component.  The value before rounding stays
 // within a tenth of a level of the exact one, so a result differs from the
-// generic path's by one level at most, and only next to a half level.  The
-// vector and the portable forms give the same bytes.
+// generic path's by one level at most, and only next to a half level.  Grey
+// from 8-bit samples is made in 16-bit lanes (Grey16), also within one level.
+// The vector and the portable forms give the same bytes.
 #include <algorithm>
 #include <cmath>
 
@@ -192,6 +193,43 @@ namespace Imaging
             case 2: Pixels8<2>(k, gk, l, s, x0, x1, d); break;
             case 3: Pixels8<3>(k, gk, l, s, x0, x1, d); break;
             default: Pixels8<kMono>(k, gk, l, s, x0, x1, d); break;
+            }
+        }
+
+        /** Pixels of one row of deeper samples (already read, clamped) into 8-bit pixels, `down` bits dropped. */
+        template <int Kind>
+        CORV_INLINE void PixelsDeep(const YuvFixed& k, const Layout& l, const uint16_t* s, size_t w, uint32_t down,
+                                    uint8_t* d)
+        {
+            for (size_t x = 0; x < w; ++x)
+            {
+                const uint16_t* q = s + (x >> l.ppgShift) * l.groupLen;
+                int32_t r, g, b;
+                Pixel(k, q[l.yPos[x & (l.ppg - 1)]], q[l.uPos], q[l.vPos], r, g, b);
+                if (Kind == kMono)
+                    d[x] = static_cast<uint8_t>(
+                        Luma(static_cast<uint32_t>(r), static_cast<uint32_t>(g), static_cast<uint32_t>(b)) >> down);
+                else
+                {
+                    constexpr int n = Kind >= 2 ? 4 : 3, ir = Kind & 1 ? 2 : 0;
+                    d[n * x + ir] = static_cast<uint8_t>(r >> down);
+                    d[n * x + 1] = static_cast<uint8_t>(g >> down);
+                    d[n * x + 2 - ir] = static_cast<uint8_t>(b >> down);
+                    if (n == 4) d[n * x + 3] = 255;
+                }
+            }
+        }
+
+        CORV_KERNEL void RowDeep8(int kind, const YuvFixed& k, const Layout& l, const uint16_t* s, size_t w,
+                                  uint32_t down, uint8_t* d)
+        {
+            switch (kind)
+            {
+            case 0: PixelsDeep<0>(k, l, s, w, down, d); break;
+            case 1: PixelsDeep<1>(k, l, s, w, down, d); break;
+            case 2: PixelsDeep<2>(k, l, s, w, down, d); break;
+            case 3: PixelsDeep<3>(k, l, s, w, down, d); break;
+            default: PixelsDeep<kMono>(k, l, s, w, down, d); break;
             }
         }
 
@@ -456,6 +494,21 @@ namespace Imaging
 #endif
             ParallelRows(src.height, 4 * static_cast<uint64_t>(w), [&](uint32_t y0, uint32_t y1) {
                 for (uint32_t y = y0; y < y1; ++y) Row8(kind, k, gk, l, in(y), 0, w, out(y));
+            });
+            return true;
+        }
+
+        if (sb > 8 && db == 8 && df.packing == Packing::Unpacked)
+        {
+            const int kind = mono ? kMono : OrderOf(df);
+            ParallelRows(src.height, 4 * static_cast<uint64_t>(w), [&](uint32_t y0, uint32_t y1) {
+                Buffer<uint16_t> buf;
+                uint16_t* s = buf.Get(samples + 8);
+                for (uint32_t y = y0; y < y1; ++y)
+                {
+                    ReadSamples(in(y), sf, samples, s);
+                    RowDeep8(kind, k, l, s, w, sb - 8, out(y));
+                }
             });
             return true;
         }
