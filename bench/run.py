@@ -27,7 +27,7 @@
    median over three such children
 7. YUV/YCbCr sources and 10/12/16-bit samples into 8 bits against their OpenCV peers
    at 640x480 and 2448x2048 on 1 and 2 cores (a child bound to them, both at their
-   default threads; ratio = peer time / ours, medians of runs taken alternately and of
+   default threads; ratio = peer time / ours, best of runs taken alternately, median of
    three children): 4:2:2 in both orders into RGB8, BGR8, RGBa8 and Mono8 against
    cv2.cvtColor of the same layout (COLOR_YUV2RGB_YUYV, _UYVY, ...), 4:4:4 against
    COLOR_YUV2RGB (>= 1.0); 4:1:1 (no OpenCV layout) against COLOR_YUV2RGB_YUYV of as
@@ -512,13 +512,13 @@ def depth_child(cores, repeat=15):
             for _ in range(repeat):
                 t_ours.append(timeit.timeit(ours, number=number) / number)
                 t_peer.append(timeit.timeit(peer, number=number) / number)
-            print("row|%d|%d|%s|%s|%s|%r|%r" % (w, h, name, peer_name, aim, sorted(t_ours)[repeat // 2],
-                                                sorted(t_peer)[repeat // 2]))
+            # the best of runs taken alternately: the least disturbed by other work on the machine
+            print("row|%d|%d|%s|%s|%s|%r|%r" % (w, h, name, peer_name, aim, min(t_ours), min(t_peer)))
 
 
 def depth_section():
     print("7. YUV/YCbCr sources and 10/12/16-bit samples into 8 bits against their OpenCV peers on 1 and 2 cores; "
-          "ratio = peer time / ours, medians of %d children" % DEPTH_CHILDREN)
+          "ratio = peer time / ours, best of alternate runs, median of %d children" % DEPTH_CHILDREN)
     for cores in sorted({1, min(2, len(os.sched_getaffinity(0)))}):
         times, order, threads = {}, [], None
         for _ in range(DEPTH_CHILDREN):

@@ -157,8 +157,9 @@ namespace Imaging
             }
         };
 
-        // Destinations of the 8-bit kernels: OrderOf's 0 RGB, 1 BGR, 2 RGBa, 3 BGRa, and grey.
-        constexpr int kMono = 4;
+        // Destinations of the 8-bit kernels: OrderOf's 0 RGB, 1 BGR, 2 RGBa, 3 BGRa, and grey
+        // (the vector form has one for each range of luma).
+        constexpr int kMono = 4, kMonoStudio = 5;
 
         /** Pixels [x0, x1) of one row of 8-bit samples (x0 at a group's start) into 8-bit pixels. */
         template <int Kind>
@@ -255,10 +256,10 @@ namespace Imaging
         {
             __m256i kr, kgu, kgv, kb, cr, cg, cb;
             __m256i m1, m2;      // 4:2:2 and 4:1:1: the gathers of Y | U and of V, per 128-bit lane
+            __m256i pairs[4];    // and of the (Y, V) and (Y, U) pairs of 16-bit samples, pixels 0-3 and 4-7 of a lane
             size_t laneBytes;    // bytes of the 8 pixels of a lane (4:2:2 16, 4:1:1 12)
             Masks split, interleave; // 4:4:4 samples into planes; planes into three-byte pixels
             __m256i gy, gyOff, grv, ggu, ggv, gbu; // Grey16
-            bool studio;
 
             static int32_t Pair(int32_t lo, int32_t hi)
             {
@@ -275,7 +276,6 @@ namespace Imaging
                 ggu = _mm256_set1_epi16(g.gu);
                 ggv = _mm256_set1_epi16(g.gv);
                 gbu = _mm256_set1_epi16(g.bu);
-                studio = g.studio;
                 kr = _mm256_set1_epi32(Pair(k.ky, k.rv));
                 kgu = _mm256_set1_epi32(Pair(k.ky, -k.gu));
                 kgv = _mm256_set1_epi32(Pair(0, -k.gv));
@@ -297,6 +297,19 @@ namespace Imaging
                     }
                 m1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(a));
                 m2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(b));
+                for (int m = 0; m < 4; ++m) // YV 0-3, YV 4-7, YU 0-3, YU 4-7
+                {
+                    alignas(32) uint8_t c[32];
+                    for (int lane = 0; lane < 2; ++lane)
+                        for (int j = 0; j < 16; ++j)
+                        {
+                            const int p = 4 * (m % 2) + j / 4;
+                            const int at = static_cast<int>((p / l.ppg) * l.groupLen + (lane ? skew : 0));
+                            const int pos = j % 4 == 0 ? l.yPos[p % l.ppg] : (m < 2 ? l.vPos : l.uPos);
+                            c[16 * lane + j] = j % 2 ? 0x80 : static_cast<uint8_t>(at + pos);
+                        }
+                    pairs[m] = _mm256_load_si256(reinterpret_cast<const __m256i*>(c));
+                }
             }
         };
 
@@ -304,6 +317,20 @@ namespace Imaging
         CORV_AVX2_INLINE __m256i Fixed(__m256i sum, __m256i c)
         {
             return _mm256_srai_epi32(_mm256_add_epi32(sum, c), kShift8);
+        }
+
+        /**
+         * R, G and B of 16 pixels as 16-bit words, from their (Y, V) and (Y, U) pairs
+         * of 16-bit samples: pairs 0 the first 4 pixels of each lane, pairs 1 the next.
+         */
+        CORV_AVX2_INLINE void CoreWords(const Vec& k, __m256i yv0, __m256i yv1, __m256i yu0, __m256i yu1, __m256i& r,
+                                        __m256i& g, __m256i& b)
+        {
+            r = _mm256_packs_epi32(Fixed(_mm256_madd_epi16(yv0, k.kr), k.cr), Fixed(_mm256_madd_epi16(yv1, k.kr), k.cr));
+            b = _mm256_packs_epi32(Fixed(_mm256_madd_epi16(yu0, k.kb), k.cb), Fixed(_mm256_madd_epi16(yu1, k.kb), k.cb));
+            const __m256i g0 = _mm256_add_epi32(_mm256_madd_epi16(yu0, k.kgu), _mm256_madd_epi16(yv0, k.kgv));
+            const __m256i g1 = _mm256_add_epi32(_mm256_madd_epi16(yu1, k.kgu), _mm256_madd_epi16(yv1, k.kgv));
+            g = _mm256_packs_epi32(Fixed(g0, k.cg), Fixed(g1, k.cg));
         }
 
         /** R, G and B bytes of 32 pixels from their Y, U and V bytes (every lane on its own). */
@@ -315,15 +342,8 @@ namespace Imaging
             const __m256i vw[2] = {_mm256_unpacklo_epi8(v, z), _mm256_unpackhi_epi8(v, z)};
             __m256i r16[2], g16[2], b16[2];
             for (int h = 0; h < 2; ++h)
-            {
-                const __m256i yv0 = _mm256_unpacklo_epi16(yw[h], vw[h]), yv1 = _mm256_unpackhi_epi16(yw[h], vw[h]);
-                const __m256i yu0 = _mm256_unpacklo_epi16(yw[h], uw[h]), yu1 = _mm256_unpackhi_epi16(yw[h], uw[h]);
-                r16[h] = _mm256_packs_epi32(Fixed(_mm256_madd_epi16(yv0, k.kr), k.cr), Fixed(_mm256_madd_epi16(yv1, k.kr), k.cr));
-                b16[h] = _mm256_packs_epi32(Fixed(_mm256_madd_epi16(yu0, k.kb), k.cb), Fixed(_mm256_madd_epi16(yu1, k.kb), k.cb));
-                const __m256i g0 = _mm256_add_epi32(_mm256_madd_epi16(yu0, k.kgu), _mm256_madd_epi16(yv0, k.kgv));
-                const __m256i g1 = _mm256_add_epi32(_mm256_madd_epi16(yu1, k.kgu), _mm256_madd_epi16(yv1, k.kgv));
-                g16[h] = _mm256_packs_epi32(Fixed(g0, k.cg), Fixed(g1, k.cg));
-            }
+                CoreWords(k, _mm256_unpacklo_epi16(yw[h], vw[h]), _mm256_unpackhi_epi16(yw[h], vw[h]),
+                          _mm256_unpacklo_epi16(yw[h], uw[h]), _mm256_unpackhi_epi16(yw[h], uw[h]), r16[h], g16[h], b16[h]);
             // the unpacks undone lane by lane: the bytes come back in pixel order, clamped to 0..255
             r = _mm256_packus_epi16(r16[0], r16[1]);
             g = _mm256_packus_epi16(g16[0], g16[1]);
@@ -336,29 +356,32 @@ namespace Imaging
         }
 
         /** Grey16 of 16 pixels whose samples stand in the high bytes of 16-bit lanes. */
-        CORV_AVX2_INLINE __m256i GreyHalf(const Vec& k, __m256i y8, __m256i u8, __m256i v8)
+        template <bool Studio> CORV_AVX2_INLINE __m256i GreyHalf(const Vec& k, __m256i y8, __m256i u8, __m256i v8)
         {
             const __m256i flip = _mm256_set1_epi16(static_cast<short>(0x8000));
-            const __m256i yq = k.studio ? _mm256_subs_epi16(_mm256_mulhrs_epi16(_mm256_srli_epi16(y8, 1), k.gy), k.gyOff)
-                                        : _mm256_srli_epi16(y8, 2);
+            const __m256i yq = Studio ? _mm256_subs_epi16(_mm256_mulhrs_epi16(_mm256_srli_epi16(y8, 1), k.gy), k.gyOff)
+                                      : _mm256_srli_epi16(y8, 2);
             const __m256i uq = _mm256_xor_si256(u8, flip), vq = _mm256_xor_si256(v8, flip);
             const __m256i r = Fit16(_mm256_adds_epi16(yq, _mm256_mulhrs_epi16(vq, k.grv)));
             const __m256i g = Fit16(_mm256_subs_epi16(_mm256_subs_epi16(yq, _mm256_mulhrs_epi16(uq, k.ggu)),
-                                                    _mm256_mulhrs_epi16(vq, k.ggv)));
+                                                      _mm256_mulhrs_epi16(vq, k.ggv)));
             const __m256i b = Fit16(_mm256_adds_epi16(yq, _mm256_mulhrs_epi16(uq, k.gbu)));
+            // (c << 1) * w as c * 2w; (l + 32) >> 6 as l * 2^9, rounded and shifted by 15
             const __m256i l = _mm256_add_epi16(
-                _mm256_add_epi16(_mm256_mulhrs_epi16(_mm256_slli_epi16(r, 1), _mm256_set1_epi16(kWr)),
-                                 _mm256_mulhrs_epi16(_mm256_slli_epi16(g, 1), _mm256_set1_epi16(kWg))),
-                _mm256_mulhrs_epi16(_mm256_slli_epi16(b, 1), _mm256_set1_epi16(kWb)));
-            return _mm256_srli_epi16(_mm256_add_epi16(l, _mm256_set1_epi16(32)), 6);
+                _mm256_add_epi16(_mm256_mulhrs_epi16(r, _mm256_set1_epi16(2 * kWr)),
+                                 _mm256_mulhrs_epi16(g, _mm256_set1_epi16(2 * kWg))),
+                _mm256_mulhrs_epi16(b, _mm256_set1_epi16(2 * kWb)));
+            return _mm256_mulhrs_epi16(l, _mm256_set1_epi16(1 << 9));
         }
 
         /** Grey bytes of 32 pixels from their Y, U and V bytes. */
-        CORV_AVX2_INLINE __m256i GreyCore(const Vec& k, __m256i y, __m256i u, __m256i v)
+        template <bool Studio> CORV_AVX2_INLINE __m256i GreyCore(const Vec& k, __m256i y, __m256i u, __m256i v)
         {
             const __m256i z = _mm256_setzero_si256();
-            const __m256i lo = GreyHalf(k, _mm256_unpacklo_epi8(z, y), _mm256_unpacklo_epi8(z, u), _mm256_unpacklo_epi8(z, v));
-            const __m256i hi = GreyHalf(k, _mm256_unpackhi_epi8(z, y), _mm256_unpackhi_epi8(z, u), _mm256_unpackhi_epi8(z, v));
+            const __m256i lo =
+                GreyHalf<Studio>(k, _mm256_unpacklo_epi8(z, y), _mm256_unpacklo_epi8(z, u), _mm256_unpacklo_epi8(z, v));
+            const __m256i hi =
+                GreyHalf<Studio>(k, _mm256_unpackhi_epi8(z, y), _mm256_unpackhi_epi8(z, u), _mm256_unpackhi_epi8(z, v));
             return _mm256_packus_epi16(lo, hi);
         }
 
@@ -385,8 +408,8 @@ namespace Imaging
         /** 32 pixels from their Y, U and V bytes into the destination at pixel x. */
         template <int Kind> CORV_AVX2_INLINE void Convert(const Vec& k, __m256i y, __m256i u, __m256i v, uint8_t* d, size_t x)
         {
-            if (Kind == kMono)
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), GreyCore(k, y, u, v));
+            if (Kind >= kMono)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), GreyCore<Kind == kMonoStudio>(k, y, u, v));
             else
             {
                 __m256i r, g, b;
@@ -417,10 +440,27 @@ namespace Imaging
                 const __m256i b = _mm256_inserti128_si256(
                     _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + lb))),
                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 3 * lb - skew)), 1);
-                const __m256i ta = _mm256_shuffle_epi8(a, k.m1), tb = _mm256_shuffle_epi8(b, k.m1);
-                const __m256i y = _mm256_unpacklo_epi64(ta, tb), u = _mm256_unpackhi_epi64(ta, tb);
-                const __m256i v = _mm256_unpacklo_epi64(_mm256_shuffle_epi8(a, k.m2), _mm256_shuffle_epi8(b, k.m2));
-                Convert<Kind>(k, y, u, v, d, at);
+                if (Kind >= kMono)
+                {
+                    const __m256i ta = _mm256_shuffle_epi8(a, k.m1), tb = _mm256_shuffle_epi8(b, k.m1);
+                    const __m256i y = _mm256_unpacklo_epi64(ta, tb), u = _mm256_unpackhi_epi64(ta, tb);
+                    const __m256i v = _mm256_unpacklo_epi64(_mm256_shuffle_epi8(a, k.m2), _mm256_shuffle_epi8(b, k.m2));
+                    Convert<Kind>(k, y, u, v, d, at);
+                }
+                else
+                {
+                    // the sample pairs straight from the bytes of each lane; the packs put the
+                    // pixels of a (0-7 | 16-23) and b (8-15 | 24-31) in order
+                    __m256i r[2], g[2], bl[2];
+                    for (int h = 0; h < 2; ++h)
+                    {
+                        const __m256i x = h ? b : a;
+                        CoreWords(k, _mm256_shuffle_epi8(x, k.pairs[0]), _mm256_shuffle_epi8(x, k.pairs[1]),
+                                  _mm256_shuffle_epi8(x, k.pairs[2]), _mm256_shuffle_epi8(x, k.pairs[3]), r[h], g[h], bl[h]);
+                    }
+                    Store<Kind>(k, _mm256_packus_epi16(r[0], r[1]), _mm256_packus_epi16(g[0], g[1]),
+                                _mm256_packus_epi16(bl[0], bl[1]), d, at);
+                }
                 if (at == last) return at + 32;
             }
         }
@@ -453,7 +493,8 @@ namespace Imaging
             case 1: return RowAvx2<1>(k, l, s, w, d);
             case 2: return RowAvx2<2>(k, l, s, w, d);
             case 3: return RowAvx2<3>(k, l, s, w, d);
-            default: return RowAvx2<kMono>(k, l, s, w, d);
+            case kMono: return RowAvx2<kMono>(k, l, s, w, d);
+            default: return RowAvx2<kMonoStudio>(k, l, s, w, d);
             }
         }
 #endif
@@ -482,10 +523,11 @@ namespace Imaging
             if (HaveAvx2() && Testing::VectorKernels())
             {
                 const Vec vec(k, gk, l);
+                const int vkind = kind == kMono && gk.studio ? kMonoStudio : kind;
                 ParallelRows(src.height, 2 * static_cast<uint64_t>(w), [&](uint32_t y0, uint32_t y1) {
                     for (uint32_t y = y0; y < y1; ++y)
                     {
-                        const size_t done = RowVector(kind, vec, l, in(y), w, out(y));
+                        const size_t done = RowVector(vkind, vec, l, in(y), w, out(y));
                         if (done < w) Row8(kind, k, gk, l, in(y), done, w, out(y));
                     }
                 });
