@@ -25,6 +25,15 @@
    (ratio = their time / ours, medians of runs taken alternately)   (>= 1.0):
    RGB8 -> BGR8, Mono8 -> RGB8, RGB8 -> Mono8, BayerRG8 -> RGB8 HQ_LINEAR; each time the
    median over three such children
+7. YUV/YCbCr sources and 10/12/16-bit samples into 8 bits against their OpenCV peers
+   at 640x480 and 2448x2048 on 1 and 2 cores (a child bound to them, both at their
+   default threads; ratio = peer time / ours, best of runs taken alternately, median of
+   three children): 4:2:2 in both orders into RGB8, BGR8, RGBa8 and Mono8 against
+   cv2.cvtColor of the same layout (COLOR_YUV2RGB_YUYV, _UYVY, ...), 4:4:4 against
+   COLOR_YUV2RGB (>= 1.0); 4:1:1 (no OpenCV layout) against COLOR_YUV2RGB_YUYV of as
+   many pixels, and 10-bit 4:2:2 for its time per pixel; Mono16, Mono12, Mono12p and
+   RGB16 into 8 bits against cv2.convertScaleAbs(a, alpha=1/256) (1/16 for 12 bits) of
+   the same samples unpacked (>= 1.0).  `run.py --section 7` runs this one alone.
 
 The camera is configured through node pointers (CValuePtr, CFloatPtr); the node
 read goes through a CIntegerPtr.  The peers (opencv-python-headless, Pillow) are
@@ -419,9 +428,129 @@ def main():
                                                               cv_threads))
         for name, ours, peer in rows:
             print("     %-38s %9.1f us %9.1f us %7.2f %6s" % (name, ours * 1e6, peer * 1e6, peer / ours, "[1.0]"))
+    depth_section()
+
+
+# ---------------------------------------------------------------------------
+# 7. YUV/YCbCr sources and deeper samples into 8 bits against their peers
+# ---------------------------------------------------------------------------
+
+DEPTH_SIZES = [(640, 480), (2448, 2048)]
+DEPTH_CHILDREN = 3
+
+
+def depth_rows(cv2, w, h):
+    """(name, image, destination, peer call, aim) for one size: the sources made from the scene."""
+    rgb_full, _ = frame_data()
+    rgb = np.ascontiguousarray(rgb_full[:h, :w])
+    img_rgb = m.Image_Create(w, h, 0, 0, PF_RGB8, rgb)
+
+    def source(pf):
+        # the scene coded as a camera would send it (the generic path's coding)
+        img = m._SWIG_ImgPtr_Convert(img_rgb, pf, m.DEFAULT)
+        return img, m._SWIG_ImgPtr_GetData(img).copy()
+
+    rows = []
+    yuyv_img, yuyv = source(m.PixelFormat_YUV422_8)
+    uyvy_img, uyvy = source(m.PixelFormat_YUV422_8_UYVY)
+    yuyv2, uyvy2 = yuyv.reshape(h, w, 2), uyvy.reshape(h, w, 2)
+    for name, img, pf, src, code in [
+            ("YUV422_8 -> RGB8", yuyv_img, PF_RGB8, yuyv2, cv2.COLOR_YUV2RGB_YUYV),
+            ("YUV422_8 -> BGR8", yuyv_img, PF_BGR8, yuyv2, cv2.COLOR_YUV2BGR_YUYV),
+            ("YUV422_8 -> RGBa8", yuyv_img, m.PixelFormat_RGBa8, yuyv2, cv2.COLOR_YUV2RGBA_YUYV),
+            ("YUV422_8 -> Mono8", yuyv_img, PF_MONO8, yuyv2, cv2.COLOR_YUV2GRAY_YUYV),
+            ("YUV422_8_UYVY -> RGB8", uyvy_img, PF_RGB8, uyvy2, cv2.COLOR_YUV2RGB_UYVY),
+            ("YUV422_8_UYVY -> BGR8", uyvy_img, PF_BGR8, uyvy2, cv2.COLOR_YUV2BGR_UYVY)]:
+        rows.append((name, img, pf, (lambda s=src, c=code: cv2.cvtColor(s, c)), "cvtColor", "1.0"))
+    for fmt, peer_src, code in [("YCbCr601_422_8", yuyv2, cv2.COLOR_YUV2RGB_YUYV),
+                                ("YCbCr709_422_8_CbYCrY", uyvy2, cv2.COLOR_YUV2RGB_UYVY)]:
+        img, _ = source(getattr(m, "PixelFormat_" + fmt))
+        rows.append((fmt + " -> RGB8", img, PF_RGB8, (lambda s=peer_src, c=code: cv2.cvtColor(s, c)), "cvtColor",
+                     "1.0"))
+    yuv444_img, yuv444 = source(m.PixelFormat_YCbCr8)
+    rows.append(("YCbCr8 -> RGB8", yuv444_img, PF_RGB8,
+                 (lambda s=yuv444.reshape(h, w, 3): cv2.cvtColor(s, cv2.COLOR_YUV2RGB)), "cvtColor", "1.0"))
+    img411, _ = source(m.PixelFormat_YUV411_8_UYYVYY)
+    rows.append(("YUV411_8_UYYVYY -> RGB8", img411, PF_RGB8,
+                 (lambda s=yuyv2: cv2.cvtColor(s, cv2.COLOR_YUV2RGB_YUYV)), "cvtColor YUYV", "1.0"))
+    img10, _ = source(m.PixelFormat_YCbCr422_10)
+    rows.append(("YCbCr422_10 -> RGB8", img10, PF_RGB8,
+                 (lambda s=yuyv2: cv2.cvtColor(s, cv2.COLOR_YUV2RGB_YUYV)), "cvtColor YUYV 8-bit", "-"))
+
+    # deeper samples: the scene's green (grey) and colour lifted to 16 bits with noise below
+    rng = np.random.default_rng(9)
+    mono16 = (rgb[..., 1].astype(np.uint16) << 8) | rng.integers(0, 256, (h, w), dtype=np.uint16)
+    rgb16 = (rgb.astype(np.uint16) << 8) | rng.integers(0, 256, rgb.shape, dtype=np.uint16)
+    mono12 = mono16 >> 4
+    img16 = m.Image_Create(w, h, 0, 0, m.PixelFormat_Mono16, mono16)
+    img12 = m.Image_Create(w, h, 0, 0, m.PixelFormat_Mono12, mono12)
+    img12p = m._SWIG_ImgPtr_Convert(img12, m.PixelFormat_Mono12p, m.DEFAULT)
+    imgrgb16 = m.Image_Create(w, h, 0, 0, m.PixelFormat_RGB16, rgb16)
+    for name, img, pf, src, alpha in [("Mono16 -> Mono8", img16, PF_MONO8, mono16, 1 / 256),
+                                      ("Mono12 -> Mono8", img12, PF_MONO8, mono12, 1 / 16),
+                                      ("Mono12p -> Mono8", img12p, PF_MONO8, mono12, 1 / 16),
+                                      ("RGB16 -> RGB8", imgrgb16, PF_RGB8, rgb16, 1 / 256),
+                                      ("RGB16 -> BGR8", imgrgb16, PF_BGR8, rgb16, 1 / 256)]:
+        rows.append((name, img, pf, (lambda s=src, a=alpha: cv2.convertScaleAbs(s, alpha=a)), "convertScaleAbs",
+                     "1.0"))
+    return rows
+
+
+def depth_child(cores, repeat=15):
+    """Run in a child bound to its first `cores` processors: one line per row and size."""
+    os.sched_setaffinity(0, sorted(os.sched_getaffinity(0))[:cores])
+    import cv2
+    from PyCorv import _sim as sim
+
+    print("threads", len(os.sched_getaffinity(0)), sim.ImagingThreads(), cv2.getNumThreads())
+    for w, h in DEPTH_SIZES:
+        for name, img, pf, peer, peer_name, aim in depth_rows(cv2, w, h):
+            ours = lambda: m._SWIG_ImgPtr_Convert(img, pf, m.DEFAULT)
+            number = max(1, int(0.005 / max(timeit.timeit(ours, number=3) / 3, 1e-7)))
+            timeit.timeit(peer, number=number)
+            t_ours, t_peer = [], []
+            for _ in range(repeat):
+                t_ours.append(timeit.timeit(ours, number=number) / number)
+                t_peer.append(timeit.timeit(peer, number=number) / number)
+            # the best of runs taken alternately: the least disturbed by other work on the machine
+            print("row|%d|%d|%s|%s|%s|%r|%r" % (w, h, name, peer_name, aim, min(t_ours), min(t_peer)))
+
+
+def depth_section():
+    print("7. YUV/YCbCr sources and 10/12/16-bit samples into 8 bits against their OpenCV peers on 1 and 2 cores; "
+          "ratio = peer time / ours, best of alternate runs, median of %d children" % DEPTH_CHILDREN)
+    for cores in sorted({1, min(2, len(os.sched_getaffinity(0)))}):
+        times, order, threads = {}, [], None
+        for _ in range(DEPTH_CHILDREN):
+            r = subprocess.run([sys.executable, os.path.abspath(__file__), "--depth-child", str(cores)],
+                               capture_output=True, text=True, timeout=900)
+            if r.returncode != 0:
+                raise RuntimeError(r.stderr.strip()[-2000:])
+            for line in r.stdout.split("\n"):
+                if line.startswith("threads"):
+                    threads = line.split()[2:]
+                elif line.startswith("row|"):
+                    _, w, h, name, peer_name, aim, ours, peer = line.split("|")
+                    key = (name, w, h, peer_name, aim)
+                    if key not in times:
+                        order.append(key)
+                    times.setdefault(key, []).append((float(ours), float(peer)))
+        print("   %d core%s (our threads %s, OpenCV's %s)" % (cores, "" if cores == 1 else "s", threads[0], threads[1]))
+        print("     %-36s %-10s %9s %9s  %-20s %7s %6s" % ("", "", "ours", "peer", "peer", "ratio", "[aim]"))
+        for key in order:
+            name, w, h, peer_name, aim = key
+            ours, peer = zip(*times[key])
+            ours, peer = sorted(ours)[len(ours) // 2], sorted(peer)[len(peer) // 2]
+            print("     %-36s %-10s %6.2f ms %6.2f ms  %-20s %7.2f %6s  (%.2f ns per pixel)"
+                  % (name, "%sx%s" % (w, h), ours * 1e3, peer * 1e3, peer_name, peer / ours, "[" + aim + "]",
+                     ours * 1e9 / (int(w) * int(h))))
 
 
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "--scaling-child":
         sys.exit(scaling_child(int(sys.argv[2])))
+    if len(sys.argv) == 3 and sys.argv[1] == "--depth-child":
+        sys.exit(depth_child(int(sys.argv[2])))
+    if len(sys.argv) == 3 and sys.argv[1] == "--section" and sys.argv[2] == "7":
+        sys.exit(depth_section())
     sys.exit(main())

@@ -339,7 +339,12 @@ def test_direct_kernels_match_the_generic_path(corv, simext, src, targets, algor
                 for bands in (0, 1, 3, 4294967295):
                     with imaging(simext, bands=bands):
                         got = corv._SWIG_ImgPtr_Convert(img, dst, alg)
-                    assert pixels(corv, got) == pixels(corv, ref), (src, dst, alg, w, h, bands)
+                    if src == PF_YUV422_8:
+                        # fixed-point weights against the generic path's double precision: a level apart at most
+                        a, b = (np.frombuffer(pixels(corv, i), np.uint8).astype(int) for i in (got, ref))
+                        assert a.shape == b.shape and np.abs(a - b).max() <= 1, (src, dst, alg, w, h, bands)
+                    else:
+                        assert pixels(corv, got) == pixels(corv, ref), (src, dst, alg, w, h, bands)
                     assert corv._SWIG_ImgPtr_GetXOffset(got) == offset[0]
                     assert corv._SWIG_ImgPtr_GetColorProcessing(got) == corv._SWIG_ImgPtr_GetColorProcessing(ref)
 

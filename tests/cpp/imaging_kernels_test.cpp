@@ -1,9 +1,10 @@
-// The direct conversion kernels against the generic path: byte for byte, for
-// every pair of formats with a codec, every demosaic algorithm, odd and tiny
+// The direct conversion kernels against the generic path: byte for byte (the
+// YUV sources within one level of each value), for every pair of formats with a codec, every demosaic algorithm, odd and tiny
 // sizes, padded rows, and bands of any size on the pool.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "imaging/Internal.h"
 #include "imaging/KernelRows.h"
@@ -64,6 +65,34 @@ namespace
         size_t srcPad, dstPad;
     };
 
+    bool IsYuv(PixelFormatEnums f) { return GetPixelFormatInfo(f).family == Family::YUV; }
+
+    // Two images shaped as `shape`: the padding the same byte for byte, every value
+    // within `tol`; the first difference, or -1.
+    long FirstApart(const Buf& shape, const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int tol)
+    {
+        Buf x = shape, y = shape;
+        x.bytes = a;
+        y.bytes = b;
+        const size_t stride = x.cv().Stride(), row = MinRowBytes(x.g.format, x.g.width);
+        for (size_t i = 0; i < a.size(); ++i)
+            if (i % stride >= row && a[i] != b[i]) return static_cast<long>(i);
+        Plane pa, pb;
+        Decode(x.cv(), pa);
+        Decode(y.cv(), pb);
+        for (size_t i = 0; i < pa.px.size(); ++i)
+            if (std::abs(pa.px[i] - pb.px[i]) > tol) return static_cast<long>(i);
+        return -1;
+    }
+
+    // A YUV source's values within one level of the generic path's at the source's
+    // depth (the kernels' fixed-point weights against its double precision).
+    int YuvTolerance(PixelFormatEnums from, PixelFormatEnums to)
+    {
+        const uint32_t sb = GetPixelFormatInfo(from).bitsPerComponent, db = GetPixelFormatInfo(to).bitsPerComponent;
+        return IsYuv(from) && !IsYuv(to) ? 1 << (db > sb ? db - sb : 0) : 0;
+    }
+
     // Compares one conversion both ways; false (and a message) on a difference.
     bool Same(const Buf& src, PixelFormatEnums to, int alg, size_t dstPad, uint32_t bandRows, std::string& why)
     {
@@ -71,6 +100,17 @@ namespace
         {
             const std::vector<uint8_t> ref = Run(src, to, alg, dstPad, false, 0, fill);
             const std::vector<uint8_t> got = Run(src, to, alg, dstPad, true, bandRows, fill);
+            const int tol = YuvTolerance(src.g.format, to);
+            if (tol && ref != got)
+            {
+                const Buf shape(to, src.g.width, src.g.height, dstPad);
+                const long at = FirstApart(shape, ref, got, tol);
+                if (at < 0) continue;
+                why = std::string(GetPixelFormatInfo(src.g.format).name) + " -> " + GetPixelFormatInfo(to).name + " " +
+                      std::to_string(src.g.width) + "x" + std::to_string(src.g.height) + " bands " +
+                      std::to_string(bandRows) + ": apart at " + std::to_string(at);
+                return false;
+            }
             if (ref != got)
             {
                 size_t i = 0;
@@ -285,5 +325,150 @@ TEST(imaging_kernels_red_blue_swap_every_length_and_alignment)
                     unit::Fail(__FILE__, __LINE__, "w " + std::to_string(w) + " src +" + std::to_string(so) + " dst +" +
                                                        std::to_string(dof));
             }
+    CHECK_EQ(failures, 0);
+}
+
+// Every 8-bit (Y, U, V) of the three codings (full range, 601 and 709 studio
+// ranges) into RGB8 and Mono8: within one level of the generic path's
+// double-precision values, the colour a level apart only for a small share, and
+// the vector form the same bytes as the portable one.
+TEST(imaging_kernels_yuv_every_8bit_value_within_one_level)
+{
+    Switches restore;
+    // 4:4:4 in both sample orders: YUV (full range) and UYV (the studio ranges)
+    const PixelFormatEnums codings[] = {PixelFormat_YCbCr8, PixelFormat_YCbCr601_8_CbYCr, PixelFormat_YCbCr709_8_CbYCr};
+    int failures = 0;
+    for (PixelFormatEnums f : codings)
+        for (PixelFormatEnums to : {PixelFormat_RGB8, PixelFormat_Mono8})
+        {
+            const std::string name = std::string(GetPixelFormatInfo(f).name) + " -> " + GetPixelFormatInfo(to).name;
+            const char* order = GetPixelFormatInfo(f).order;
+            const int iy = static_cast<int>(std::strchr(order, 'Y') - order),
+                      iu = static_cast<int>(std::strchr(order, 'U') - order),
+                      iv = static_cast<int>(std::strchr(order, 'V') - order);
+            const size_t nc = to == PixelFormat_RGB8 ? 3 : 1;
+            long apart = 0, total = 0;
+            for (int y = 0; y < 256; ++y)
+            {
+                Buf src(f, 256, 256); // U along a row, V down the rows
+                for (int v = 0; v < 256; ++v)
+                    for (int u = 0; u < 256; ++u)
+                    {
+                        uint8_t* p = src.bytes.data() + 3 * (256 * v + u);
+                        p[iy] = static_cast<uint8_t>(y);
+                        p[iu] = static_cast<uint8_t>(u);
+                        p[iv] = static_cast<uint8_t>(v);
+                    }
+                const std::vector<uint8_t> ref = Run(src, to, DEFAULT, 0, false, 0, 0);
+                Testing::SetVectorKernels(true);
+                const std::vector<uint8_t> vec = Run(src, to, DEFAULT, 0, true, 0, 0);
+                Testing::SetVectorKernels(false);
+                const std::vector<uint8_t> port = Run(src, to, DEFAULT, 0, true, 0, 0);
+                if (vec != port && failures++ < 10)
+                    unit::Fail(__FILE__, __LINE__, name + " Y " + std::to_string(y) + ": the vector and portable forms differ");
+                for (size_t i = 0; i < ref.size(); ++i)
+                {
+                    const int d = std::abs(ref[i] - vec[i]);
+                    apart += d != 0;
+                    if (d > 1 && failures++ < 10)
+                        unit::Fail(__FILE__, __LINE__, name + " Y " + std::to_string(y) + " U " +
+                                                           std::to_string(i / nc % 256) + " V " + std::to_string(i / nc / 256) +
+                                                           ": " + std::to_string(vec[i]) + ", expected " + std::to_string(ref[i]));
+                }
+                total += static_cast<long>(ref.size());
+            }
+            // colour: a level apart only next to a half level
+            if (nc == 3 && apart * 100 > total)
+                unit::Fail(__FILE__, __LINE__, name + ": " + std::to_string(apart) + " of " + std::to_string(total) +
+                                                   " values a level apart");
+        }
+    CHECK_EQ(failures, 0);
+}
+
+// Every YUV source layout (4:4:4, 4:2:2 and 4:1:1 in each sample order; 8, 10
+// and 12 bits, unpacked and packed) into the destinations users take: widths
+// around the 32-pixel blocks, partial last groups, rows at every alignment
+// (source padding) and bands; within one level of the generic path, and the
+// vector form the same bytes as the portable one.
+TEST(imaging_kernels_yuv_layouts_widths_and_destinations)
+{
+    Switches restore;
+    std::vector<PixelFormatEnums> sources;
+    for (PixelFormatEnums f : CodecFormats())
+        if (IsYuv(f)) sources.push_back(f);
+    CHECK(sources.size() >= 40u);
+    const PixelFormatEnums targets[] = {PixelFormat_RGB8,  PixelFormat_BGR8,  PixelFormat_RGBa8,   PixelFormat_BGRa8,
+                                        PixelFormat_Mono8, PixelFormat_RGB16, PixelFormat_Mono12p, PixelFormat_BGR10p};
+    const Size sizes[] = {{1, 1, 0, 0},  {3, 2, 1, 0},  {31, 2, 0, 1}, {32, 2, 3, 0}, {33, 3, 1, 0},
+                          {34, 2, 2, 2}, {35, 2, 0, 0}, {36, 3, 5, 0}, {63, 2, 7, 1}, {64, 2, 0, 0},
+                          {66, 2, 1, 0}, {97, 3, 0, 3}, {130, 2, 6, 0}};
+    uint32_t seed = 77;
+    int failures = 0;
+    for (PixelFormatEnums from : sources)
+        for (const Size& s : sizes)
+        {
+            Buf src = RandomBytes(from, s.w, s.h, s.srcPad, seed++);
+            for (PixelFormatEnums to : targets)
+                for (uint32_t band : {0u, 1u})
+                {
+                    std::string why;
+                    Testing::SetVectorKernels(true);
+                    if (!Same(src, to, DEFAULT, s.dstPad, band, why) && failures++ < 20)
+                        unit::Fail(__FILE__, __LINE__, "vector: " + why);
+                    const std::vector<uint8_t> vec = Run(src, to, DEFAULT, s.dstPad, true, band, 0x33);
+                    Testing::SetVectorKernels(false);
+                    if (Run(src, to, DEFAULT, s.dstPad, true, band, 0x33) != vec && failures++ < 20)
+                        unit::Fail(__FILE__, __LINE__, std::string(GetPixelFormatInfo(from).name) + " -> " +
+                                                           GetPixelFormatInfo(to).name + " " + std::to_string(s.w) +
+                                                           ": the vector and portable forms differ");
+                }
+        }
+    CHECK_EQ(failures, 0);
+}
+
+// Deeper samples into 8 bits in one pass: every unpacked depth (stray bits above
+// it clamped), the 10p/12p and GigE packings, grey, mosaics and colour with and
+// without an order or alpha change; widths around the 32-sample blocks, odd
+// widths that end inside a packed group and rows longer than the colour
+// kernels' 1024-pixel blocks; the vector and portable forms byte for byte
+// against the generic path.
+TEST(imaging_kernels_depth_reductions_to_8_bits)
+{
+    Switches restore;
+    struct Case
+    {
+        PixelFormatEnums from;
+        std::vector<PixelFormatEnums> to;
+    };
+    const std::vector<PixelFormatEnums> grey = {PixelFormat_Mono8}, colour = {PixelFormat_RGB8, PixelFormat_BGR8,
+                                                                             PixelFormat_RGBa8, PixelFormat_BGRa8};
+    const Case cases[] = {
+        {PixelFormat_Mono10, grey},        {PixelFormat_Mono12, grey},       {PixelFormat_Mono14, grey},
+        {PixelFormat_Mono16, grey},        {PixelFormat_Mono10p, grey},      {PixelFormat_Mono12p, grey},
+        {PixelFormat_Mono10Packed, grey},  {PixelFormat_Mono12Packed, grey}, {PixelFormat_BayerRG16, {PixelFormat_BayerRG8}},
+        {PixelFormat_BayerGB12p, {PixelFormat_BayerGB8}}, {PixelFormat_BayerBG10Packed, {PixelFormat_BayerBG8}},
+        {PixelFormat_RGB16, colour},       {PixelFormat_BGR12, colour},      {PixelFormat_RGBa16, colour},
+        {PixelFormat_BGRa10, colour},      {PixelFormat_RGB14, colour},      {PixelFormat_RGB10p, colour},
+        {PixelFormat_RGB12p, colour},      {PixelFormat_BGR12p, colour},     {PixelFormat_RGBa12p, colour},
+        {PixelFormat_BGRa10p, colour},
+    };
+    const Size sizes[] = {{1, 1, 0, 0},  {3, 2, 1, 0},  {31, 2, 0, 1}, {32, 2, 0, 0}, {33, 3, 3, 0},
+                          {63, 2, 1, 2}, {64, 2, 0, 0}, {65, 2, 5, 0}, {97, 2, 0, 3}, {1030, 2, 1, 0}, {2051, 1, 0, 0}};
+    uint32_t seed = 123;
+    int failures = 0;
+    for (const Case& c : cases)
+        for (const Size& s : sizes)
+        {
+            Buf src = RandomBytes(c.from, s.w, s.h, s.srcPad, seed++);
+            for (PixelFormatEnums to : c.to)
+                for (bool vector : {true, false})
+                    for (uint32_t band : {0u, 1u})
+                    {
+                        std::string why;
+                        Testing::SetVectorKernels(vector);
+                        if (!Same(src, to, DEFAULT, s.dstPad, band, why) && failures++ < 20)
+                            unit::Fail(__FILE__, __LINE__, (vector ? "vector: " : "portable: ") + why);
+                    }
+        }
     CHECK_EQ(failures, 0);
 }

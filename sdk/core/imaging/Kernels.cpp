@@ -1,13 +1,12 @@
 // Direct kernels for the conversions without demosaicing: sample copies with
 // depth and packing changes (Mono and Bayer, packed 10/12-bit formats), grey
-// into colour, colour orders and alpha, colour into grey (luma), and the 8-bit
-// YUV/YCbCr formats into colour.  Every kernel reproduces the generic path:
+// into colour, colour orders and alpha, colour into grey (luma); the YUV/YCbCr
+// sources are KernelsYuv.cpp's.  Every kernel reproduces the generic path:
 // samples deeper than their format's bits are clamped on reading, depths change
 // by shifting, alpha is the source's own or the largest value of its depth.
 #include "imaging/Kernels.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "imaging/KernelRows.h"
 #include "imaging/KernelsAvx2.h"
@@ -675,6 +674,242 @@ namespace Rows
                 Grey8<3>(s, d, w);
         }
 
+        // ---- 9- to 16-bit samples into bytes, in one pass --------------------------
+
+        /** Sample i of a row (clamped to the format's depth), as ReadSamples gives it. */
+        uint16_t SampleAt(const uint8_t* row, const PixelFormatInfo& f, size_t i)
+        {
+            const uint32_t bits = f.bitsPerComponent, maxv = MaxOf(bits);
+            if (f.packing == Packing::Unpacked)
+            {
+                const uint32_t v = row[2 * i] | (static_cast<uint32_t>(row[2 * i + 1]) << 8);
+                return static_cast<uint16_t>(v > maxv ? maxv : v);
+            }
+            if (f.packing == Packing::BitPacked)
+            {
+                const uint64_t bitPos = static_cast<uint64_t>(i) * bits;
+                const size_t byte = static_cast<size_t>(bitPos >> 3);
+                const uint32_t shift = static_cast<uint32_t>(bitPos & 7), need = (shift + bits + 7) / 8;
+                uint32_t v = 0;
+                for (uint32_t k = 0; k < need; ++k) v |= static_cast<uint32_t>(row[byte + k]) << (8 * k);
+                return static_cast<uint16_t>((v >> shift) & maxv);
+            }
+            const uint8_t* p = row + (i / 2) * 3; // GigE packing, 10 or 12 bits
+            const uint32_t lowBits = bits - 8, low = i % 2 ? p[1] >> 4 : p[1];
+            return static_cast<uint16_t>((p[i % 2 ? 2 : 0] << lowBits) | (low & ((1u << lowBits) - 1)));
+        }
+
+        CORV_KERNEL void Narrow16(const uint8_t* row, size_t n, uint16_t maxv, uint32_t s, uint8_t* out)
+        {
+            for (size_t i = 0; i < n; ++i)
+            {
+                const uint16_t v = static_cast<uint16_t>(row[2 * i] | (row[2 * i + 1] << 8));
+                out[i] = static_cast<uint8_t>((v > maxv ? maxv : v) >> s);
+            }
+        }
+
+        // The bytes of packed samples: the top 8 bits of each sample only.
+        CORV_KERNEL void Narrow12p(const uint8_t* row, size_t pairs, uint8_t* out)
+        {
+            for (size_t i = 0; i < pairs; ++i)
+            {
+                out[2 * i] = static_cast<uint8_t>((row[3 * i] >> 4) | (row[3 * i + 1] << 4));
+                out[2 * i + 1] = row[3 * i + 2];
+            }
+        }
+
+        CORV_KERNEL void Narrow10p(const uint8_t* row, size_t quads, uint8_t* out)
+        {
+            for (size_t i = 0; i < quads; ++i)
+            {
+                const uint8_t* q = row + 5 * i;
+                out[4 * i] = static_cast<uint8_t>((q[0] >> 2) | (q[1] << 6));
+                out[4 * i + 1] = static_cast<uint8_t>((q[1] >> 4) | (q[2] << 4));
+                out[4 * i + 2] = static_cast<uint8_t>((q[2] >> 6) | (q[3] << 2));
+                out[4 * i + 3] = q[4];
+            }
+        }
+
+        CORV_KERNEL void NarrowGigE(const uint8_t* row, size_t pairs, uint8_t* out)
+        {
+            for (size_t i = 0; i < pairs; ++i)
+            {
+                out[2 * i] = row[3 * i];
+                out[2 * i + 1] = row[3 * i + 2];
+            }
+        }
+
+#ifdef CORV_HAVE_AVX2_PATH
+        /** 16-bit samples into bytes, 32 at a time; the samples done. */
+        CORV_AVX2 size_t Narrow16Avx2(const uint8_t* row, size_t n, uint16_t maxv, uint32_t s, uint8_t* out)
+        {
+            const __m256i m = _mm256_set1_epi16(static_cast<short>(maxv));
+            const __m128i c = _mm_cvtsi32_si128(static_cast<int>(s));
+            size_t i = 0;
+            for (; i + 32 <= n; i += 32)
+            {
+                const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 2 * i));
+                const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 2 * i + 32));
+                const __m256i p = _mm256_packus_epi16(_mm256_srl_epi16(_mm256_min_epu16(a, m), c),
+                                                      _mm256_srl_epi16(_mm256_min_epu16(b, m), c));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permute4x64_epi64(p, 0xD8));
+            }
+            return i;
+        }
+
+        /**
+         * The top bytes of packed samples (10p, 12p, GigE), 32 at a time.  A lane holds
+         * the `laneBytes` bytes of 8 samples; the second lane of each vector is read
+         * from 16 - laneBytes bytes before its first sample, so no load passes the
+         * block.  Each sample is gathered as a 16-bit word (its low byte, its high
+         * byte), multiplied so that its top 8 bits make the word's high byte.
+         */
+        struct PackedNarrow
+        {
+            alignas(32) uint8_t gather[32];
+            alignas(32) uint16_t mul[16];
+            size_t laneBytes;
+
+            // byte `lo` (-1: none) and `hi` of sample j of a lane, and the shift that lifts its top bits
+            template <typename Of> PackedNarrow(size_t bytes, Of of)
+            {
+                laneBytes = bytes;
+                for (int lane = 0; lane < 2; ++lane)
+                    for (int j = 0; j < 8; ++j)
+                    {
+                        int lo, hi, up;
+                        of(j, lo, hi, up);
+                        const int skew = lane ? static_cast<int>(16 - bytes) : 0;
+                        gather[16 * lane + 2 * j] = lo < 0 ? 0x80 : static_cast<uint8_t>(lo + skew);
+                        gather[16 * lane + 2 * j + 1] = static_cast<uint8_t>(hi + skew);
+                        mul[8 * lane + j] = static_cast<uint16_t>(1u << up);
+                    }
+            }
+        };
+
+        /** The top bytes of the samples of two lanes (the second read `skew` bytes early), as words. */
+        CORV_AVX2_INLINE __m256i NarrowLanes(const uint8_t* q0, const uint8_t* q1, __m256i g, __m256i mul)
+        {
+            const __m256i v = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q0))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(q1)), 1);
+            return _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_shuffle_epi8(v, g), mul), 8);
+        }
+
+        CORV_AVX2 size_t NarrowPackedAvx2(const PackedNarrow& k, const uint8_t* row, size_t n, uint8_t* out)
+        {
+            const __m256i g = _mm256_load_si256(reinterpret_cast<const __m256i*>(k.gather));
+            const __m256i mul = _mm256_load_si256(reinterpret_cast<const __m256i*>(k.mul));
+            const size_t lb = k.laneBytes, skew = 16 - lb;
+            size_t i = 0;
+            for (const uint8_t* q = row; i + 32 <= n; i += 32, q += 4 * lb)
+            {
+                // lanes (0-7 | 16-23) and (8-15 | 24-31): the pack gives the samples in order
+                const __m256i a = NarrowLanes(q, q + 2 * lb - skew, g, mul);
+                const __m256i b = NarrowLanes(q + lb, q + 3 * lb - skew, g, mul);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(a, b));
+            }
+            return i;
+        }
+
+        const PackedNarrow& Narrow12pMasks()
+        {
+            static const PackedNarrow k(12, [](int j, int& lo, int& hi, int& up) {
+                const int t = 3 * (j / 2);
+                lo = j % 2 ? -1 : t;
+                hi = j % 2 ? t + 2 : t + 1;
+                up = j % 2 ? 0 : 4;
+            });
+            return k;
+        }
+
+        const PackedNarrow& Narrow10pMasks()
+        {
+            static const PackedNarrow k(10, [](int j, int& lo, int& hi, int& up) {
+                const int t = 5 * (j / 4), m = j % 4;
+                lo = m == 3 ? -1 : t + m;
+                hi = t + m + 1;
+                up = m == 3 ? 0 : 6 - 2 * m;
+            });
+            return k;
+        }
+
+        const PackedNarrow& NarrowGigEMasks()
+        {
+            static const PackedNarrow k(12, [](int j, int& lo, int& hi, int& up) {
+                lo = -1;
+                hi = 3 * (j / 2) + (j % 2 ? 2 : 0);
+                up = 0;
+            });
+            return k;
+        }
+#endif
+
+        /** Whether NarrowRow takes samples of this layout. */
+        bool Narrows(const PixelFormatInfo& f)
+        {
+            const uint32_t b = f.bitsPerComponent;
+            return b > 8 && b <= 16 &&
+                   (f.packing == Packing::Unpacked ||
+                    ((f.packing == Packing::BitPacked || f.packing == Packing::GigEPacked) && (b == 10 || b == 12)));
+        }
+
+        /** Bytes of the first `samples` samples of a row (Narrows(f)), for counts that end at a whole byte. */
+        size_t SampleBytes(const PixelFormatInfo& f, size_t samples)
+        {
+            if (f.packing == Packing::Unpacked) return 2 * samples;
+            if (f.packing == Packing::BitPacked) return samples * f.bitsPerComponent / 8;
+            return samples / 2 * 3;
+        }
+
+        /** `n` samples of a row (Narrows(f)) into their top 8 bits, as ReadSamples and a shift give them. */
+        void NarrowRow(const uint8_t* row, const PixelFormatInfo& f, size_t n, uint8_t* out)
+        {
+            const uint32_t bits = f.bitsPerComponent;
+            size_t i = 0;
+#ifdef CORV_HAVE_AVX2_PATH
+            const bool vec = HaveAvx2() && Testing::VectorKernels();
+#endif
+            switch (f.packing)
+            {
+            case Packing::Unpacked:
+            {
+                const uint16_t maxv = static_cast<uint16_t>(MaxOf(bits));
+#ifdef CORV_HAVE_AVX2_PATH
+                if (vec) i = Narrow16Avx2(row, n, maxv, bits - 8, out);
+#endif
+                Narrow16(row + 2 * i, n - i, maxv, bits - 8, out + i);
+                return;
+            }
+            case Packing::BitPacked:
+                if (bits == 12)
+                {
+#ifdef CORV_HAVE_AVX2_PATH
+                    if (vec) i = NarrowPackedAvx2(Narrow12pMasks(), row, n, out);
+#endif
+                    Narrow12p(row + i / 2 * 3, (n - i) / 2, out + i);
+                    i = n & ~static_cast<size_t>(1);
+                }
+                else
+                {
+#ifdef CORV_HAVE_AVX2_PATH
+                    if (vec) i = NarrowPackedAvx2(Narrow10pMasks(), row, n, out);
+#endif
+                    Narrow10p(row + i / 4 * 5, (n - i) / 4, out + i);
+                    i = n & ~static_cast<size_t>(3);
+                }
+                break;
+            default: // GigE
+#ifdef CORV_HAVE_AVX2_PATH
+                if (vec) i = NarrowPackedAvx2(NarrowGigEMasks(), row, n, out);
+#endif
+                NarrowGigE(row + i / 2 * 3, (n - i) / 2, out + i);
+                i = n & ~static_cast<size_t>(1);
+                break;
+            }
+            for (; i < n; ++i) out[i] = static_cast<uint8_t>(SampleAt(row, f, i) >> (bits - 8));
+        }
+
         // ---- the jobs -----------------------------------------------------------
 
         struct Job
@@ -708,6 +943,13 @@ namespace Rows
             {
                 j.Rows(w / 8 + 1, [&](uint32_t y0, uint32_t y1) {
                     for (uint32_t y = y0; y < y1; ++y) std::memcpy(j.Out(y), j.In(y), w);
+                });
+                return;
+            }
+            if (db == 8 && j.Plain8(j.df) && Narrows(j.sf))
+            {
+                j.Rows(w / 2 + 1, [&](uint32_t y0, uint32_t y1) {
+                    for (uint32_t y = y0; y < y1; ++y) NarrowRow(j.In(y), j.sf, w, j.Out(y));
                 });
                 return;
             }
@@ -793,6 +1035,34 @@ namespace Rows
                 });
                 return;
             }
+            if (db == 8 && j.Plain8(j.df) && Narrows(j.sf))
+            {
+                // the samples' top bytes, then the order and alpha in blocks that stay in the cache
+                const int so = OrderOf(j.sf), dor = OrderOf(j.df);
+                const size_t sn = j.sf.numChannels, dn = j.df.numChannels;
+                j.Rows(w, [&](uint32_t y0, uint32_t y1) {
+                    if (so == dor)
+                    {
+                        for (uint32_t y = y0; y < y1; ++y) NarrowRow(j.In(y), j.sf, sn * w, j.Out(y));
+                        return;
+                    }
+                    const int perm[3] = {2, 1, 0};
+                    const size_t block = 1024; // pixels: the samples before a block fill whole bytes in every packing
+                    Buffer<uint8_t> buf;
+                    uint8_t* t = buf.Get(sn * block);
+                    for (uint32_t y = y0; y < y1; ++y)
+                        for (size_t x = 0; x < w; x += block)
+                        {
+                            const size_t n = std::min<size_t>(block, w - x);
+                            NarrowRow(j.In(y) + SampleBytes(j.sf, sn * x), j.sf, sn * n, t);
+                            if (so < 2 && dor < 2)
+                                Permute3(t, n, perm, j.Out(y) + dn * x);
+                            else
+                                ColorRow8(so, dor, t, j.Out(y) + dn * x, n);
+                        }
+                });
+                return;
+            }
             j.Rows(w * 3, [&](uint32_t y0, uint32_t y1) {
                 Planes p;
                 p.Size(w);
@@ -836,123 +1106,6 @@ namespace Rows
                     LumaRow16(p.r, p.g, p.b, w, p.tmp);
                     ShiftRow(p.tmp, w, sb, db);
                     WriteSamples(j.Out(y), j.rowBytes, j.df, w, p.tmp);
-                }
-            });
-        }
-
-        // ---- YUV / YCbCr (8-bit components) ---------------------------------------
-
-        // std::lround for the values a component takes: halves away from zero.
-        CORV_INLINE double RoundHalfAway(double v)
-        {
-            const double t = std::trunc(v);
-            const double d = v - t; // exact
-            return d >= 0.5 ? t + 1.0 : (d <= -0.5 ? t - 1.0 : t);
-        }
-
-        // Codec.cpp's Clamp
-        CORV_INLINE uint16_t ClampComponent(double v, double maxv)
-        {
-            if (!(v > 0.0)) return 0;
-            if (v >= maxv) return static_cast<uint16_t>(maxv);
-            return static_cast<uint16_t>(RoundHalfAway(v));
-        }
-
-        struct YuvTables
-        {
-            double yl[256], rOff[256], bOff[256];
-            double kr, kb, kg;
-        };
-
-        YuvTables MakeYuvTables(const PixelFormatInfo& f)
-        {
-            // the terms of Codec.cpp's YuvToRgb, evaluated once per 8-bit value
-            YuvTables t;
-            t.kr = f.yuvStandard == YuvStandard::BT709 ? 0.2126 : 0.299;
-            t.kb = f.yuvStandard == YuvStandard::BT709 ? 0.0722 : 0.114;
-            t.kg = 1.0 - t.kr - t.kb;
-            const bool studio = f.yuvStandard == YuvStandard::BT601 || f.yuvStandard == YuvStandard::BT709;
-            const double maxv = 255.0, half = 128.0, scale = 1.0;
-            for (int i = 0; i < 256; ++i)
-            {
-                const double v = i;
-                double yl, c;
-                if (studio)
-                {
-                    yl = (v - 16.0 * scale) * maxv / (219.0 * scale);
-                    c = (v - 128.0 * scale) * maxv / (224.0 * scale);
-                }
-                else
-                {
-                    yl = v;
-                    c = v - half;
-                }
-                t.yl[i] = yl;
-                t.rOff[i] = 2.0 * (1.0 - t.kr) * c;
-                t.bOff[i] = 2.0 * (1.0 - t.kb) * c;
-            }
-            return t;
-        }
-
-        CORV_KERNEL void YuvRow(const YuvTables& t, const uint8_t* Y, const uint8_t* U, const uint8_t* V, size_t w,
-                                uint16_t* r, uint16_t* g, uint16_t* b)
-        {
-            const double kr = t.kr, kb = t.kb, kg = t.kg;
-            for (size_t i = 0; i < w; ++i)
-            {
-                const double yl = t.yl[Y[i]];
-                const double rr = yl + t.rOff[V[i]];
-                const double bb = yl + t.bOff[U[i]];
-                const double gg = (yl - kr * rr - kb * bb) / kg;
-                r[i] = ClampComponent(rr, 255.0);
-                g[i] = ClampComponent(gg, 255.0);
-                b[i] = ClampComponent(bb, 255.0);
-            }
-        }
-
-        void YuvToColor(const Job& j)
-        {
-            const uint32_t w = j.src.width, db = j.df.bitsPerComponent;
-            const PixelFormatInfo& f = j.sf;
-            const size_t groupLen = std::strlen(f.order);
-            const uint32_t ppg = f.pixelsPerGroup;
-            int yPos[4] = {0, 0, 0, 0}, uPos = -1, vPos = -1, ny = 0;
-            for (size_t k = 0; k < groupLen; ++k)
-            {
-                if (f.order[k] == 'Y' && ny < 4) yPos[ny++] = static_cast<int>(k);
-                else if (f.order[k] == 'U') uPos = static_cast<int>(k);
-                else if (f.order[k] == 'V') vPos = static_cast<int>(k);
-            }
-            const YuvTables t = MakeYuvTables(f);
-            const size_t groups = (static_cast<size_t>(w) + ppg - 1) / ppg;
-            j.Rows(w * 8, [&](uint32_t y0, uint32_t y1) {
-                Planes p;
-                p.Size(w);
-                Buffer<uint8_t> yuv;
-                uint8_t* Y = yuv.Get(3 * static_cast<size_t>(w) + 16);
-                uint8_t* U = Y + w;
-                uint8_t* V = U + w;
-                for (uint32_t y = y0; y < y1; ++y)
-                {
-                    const uint8_t* s = j.In(y);
-                    // samples per pixel; a group's chroma serves each of its pixels
-                    for (size_t g = 0; g < groups; ++g)
-                    {
-                        const uint8_t* q = s + g * groupLen;
-                        const uint8_t u = uPos >= 0 ? q[uPos] : 0, v = vPos >= 0 ? q[vPos] : 0;
-                        for (int k = 0; k < ny; ++k)
-                        {
-                            const size_t x = g * ppg + static_cast<size_t>(k);
-                            if (x >= w) break;
-                            Y[x] = q[yPos[k]];
-                            U[x] = u;
-                            V[x] = v;
-                        }
-                    }
-                    YuvRow(t, Y, U, V, w, p.r, p.g, p.b);
-                    Fill16(p.a, w, 255);
-                    ShiftRow(p.r, 4 * static_cast<size_t>(w), 8, db);
-                    WriteColor(j.Out(y), j.rowBytes, j.df, w, p);
                 }
             });
         }
@@ -1006,11 +1159,7 @@ namespace Rows
             }
             return false;
         }
-        if (sf.family == Family::YUV && sf.packing == Packing::Unpacked && sf.bitsPerComponent == 8 && IsColor(df.family))
-        {
-            YuvToColor(j);
-            return true;
-        }
+        if (sf.family == Family::YUV) return YuvDirect(src, dst);
         return false;
     }
 } // namespace Imaging

@@ -32,6 +32,14 @@ namespace Imaging
      * the algorithm have none.
      */
     bool Demosaic8Vector(const ConstView& src, const MutableView& dst, int algorithm);
+
+    /**
+     * The YUV/YCbCr kernels (KernelsYuv.cpp): every YUV source with a codec into
+     * a colour or Mono destination, within one level of the generic path's
+     * values (fixed-point weights where it computes in double precision); false
+     * for other pairs.
+     */
+    bool YuvDirect(const ConstView& src, const MutableView& dst);
 } // namespace Imaging
 } // namespace Corvantis
 
