@@ -19,6 +19,12 @@
 // job, another thread that submits runs its own bands alone (a band that
 // submits runs its rows at once, as on a worker).
 //
+// Every thread that runs a job of its own holds a processor while it does, on the
+// pool or alone; the pool counts them.  A job takes only the workers that the
+// processors left over can run: when the callers already fill every processor
+// (several cameras converting at once), a worker woken would only take turns
+// with a caller, and the job runs whole on its caller instead.
+//
 // Each word that threads write is on a cache line of its own.
 #include "imaging/Parallel.h"
 
@@ -135,6 +141,9 @@ namespace Imaging
             const pid_t pid = getpid();
             const unsigned threads = CountProcessors();
 
+            /** Threads running a job of their own now, the calling one included once it is counted. */
+            std::atomic<uint32_t>& Callers() { return m_callers.count; }
+
             /** Starts the workers; false when none could be started (the caller then works alone). */
             bool Start()
             {
@@ -237,6 +246,10 @@ namespace Imaging
             {
                 std::atomic<bool> flag{false}; // a submitter owns the job slot
             };
+            struct alignas(64) CallersLine
+            {
+                std::atomic<uint32_t> count{0};
+            };
 
             JobWordLine m_jobWord;
             PartLine m_parts[kMaxThreads];
@@ -244,6 +257,7 @@ namespace Imaging
             DoneLine m_done;
             SleepLine m_sleep;
             BusyLine m_busy;
+            CallersLine m_callers;
             std::mutex m_startLock;
             std::atomic<bool> m_ready{false};
             std::atomic<unsigned> m_workers{0};
@@ -442,6 +456,47 @@ namespace Imaging
             for (uint32_t first = 0; first < rows; first += std::min(bandRows, rows - first))
                 call(ctx, first, first + std::min(bandRows, rows - first));
         }
+
+        // The pool this thread is counted in as a caller, while it runs a job of its own.
+        thread_local Pool* t_callerOf = nullptr;
+
+        /**
+         * Counts the calling thread among the pool's callers for as long as it lives;
+         * a job started inside a job of the same thread counts it once.  It undoes its
+         * count on the pool it was made in: a fork child's fresh pool never sees the
+         * counts of its parent's callers.
+         */
+        class CallerCount
+        {
+          public:
+            explicit CallerCount(Pool* pool) : m_pool(t_callerOf == pool ? nullptr : pool)
+            {
+                if (m_pool)
+                {
+                    m_callers = m_pool->Callers().fetch_add(1, std::memory_order_seq_cst) + 1;
+                    m_outer = t_callerOf;
+                    t_callerOf = m_pool;
+                }
+                else
+                    m_callers = pool->Callers().load(std::memory_order_seq_cst);
+            }
+            ~CallerCount()
+            {
+                if (!m_pool) return;
+                t_callerOf = m_outer;
+                m_pool->Callers().fetch_sub(1, std::memory_order_seq_cst);
+            }
+            CallerCount(const CallerCount&) = delete;
+            CallerCount& operator=(const CallerCount&) = delete;
+
+            /** Callers when this one was counted, itself included. */
+            uint32_t Callers() const { return std::max<uint32_t>(m_callers, 1); }
+
+          private:
+            Pool* m_pool;
+            Pool* m_outer = nullptr;
+            uint32_t m_callers = 0;
+        };
     } // namespace
 
     unsigned ParallelThreads()
@@ -486,6 +541,12 @@ namespace Imaging
         }
         if (!pool || !pool->Start())
             return Sequential(rows, bandRows, call, ctx); // no workers: the same bands, one after the other
+        const CallerCount caller(pool);
+        // the processors that the callers leave over are those the job's helpers can have
+        const uint32_t idle = pool->threads > caller.Callers() ? pool->threads - caller.Callers() : 0;
+        if (idle == 0)
+            return Sequential(rows, bandRows, call, ctx); // no idle worker: the job runs on its caller
+        helpers = std::min<unsigned>(helpers, idle);
         const uint32_t bands = static_cast<uint32_t>((static_cast<uint64_t>(rows) + bandRows - 1) / bandRows);
         std::exception_ptr error;
         if (!pool->Run(call, ctx, rows, bandRows, bands, std::min(helpers, bands - 1), wakeAll, error))
