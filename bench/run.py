@@ -25,6 +25,9 @@
    (ratio = their time / ours, medians of runs taken alternately)   (>= 1.0):
    RGB8 -> BGR8, Mono8 -> RGB8, RGB8 -> Mono8, BayerRG8 -> RGB8 HQ_LINEAR; each time the
    median over three such children
+7. Four 5 MP BayerRG8 cameras at their maximum rate, each converting its frames to RGB8
+   on its own thread, on 2 and 4 cores: frames per second in all at our default threads
+   against every conversion kept on its caller                   (>= 1.0)
 
 The camera is configured through node pointers (CValuePtr, CFloatPtr); the node
 read goes through a CIntegerPtr.  The peers (opencv-python-headless, Pillow) are
@@ -376,6 +379,80 @@ def conversion_scaling():
     return out
 
 
+# ---------------------------------------------------------------------------
+# 7. Four cameras converting at once, all processors busy
+# ---------------------------------------------------------------------------
+
+CAMERAS_CHILD = """
+import os, sys, threading, timeit
+os.sched_setaffinity(0, sorted(os.sched_getaffinity(0))[:int(sys.argv[1])])
+from PyCorv import _PyCorv as m, _sim as sim
+rounds, seconds = int(sys.argv[2]), float(sys.argv[3])
+system = m.System_GetInstance()
+cams = m._SWIG_SysPtr_GetCameras(system)
+cameras = [m.CameraList_GetByIndex(cams, i) for i in range(m.CameraList_GetSize(cams))]
+rate = 0.0
+for cam in cameras:
+    m._SWIG_CamPtr_Init(cam)
+    nm = m._SWIG_CamPtr_GetNodeMap(cam)
+    for name, value in (("PixelFormat", "BayerRG8"), ("TestPattern", "Increment"), ("ExposureTime", "100")):
+        m.IValue_FromString(sim.AsValue(m.INodeMap_GetNode(nm, name)), value)
+    fps = m.new_CFloatPtr(m.INodeMap_GetNode(nm, "AcquisitionFrameRate"))
+    m._SWIG_CFltPtr_SetValue(fps, m._SWIG_CFltPtr_GetMax(fps))
+    rate = m._SWIG_CFltPtr_GetValue(fps)
+    m._SWIG_CamPtr_BeginAcquisition(cam)
+get_next, convert, release = m._SWIG_CamPtr_GetNextImage, m._SWIG_ImgPtr_Convert, m._SWIG_ImgPtr_Release
+
+def loop(cam, own, stop, counts, i):
+    if own:
+        sim.SetImagingBandRows(4294967295)  # this thread's conversions on itself
+    while not stop.is_set():
+        img = get_next(cam, 2000)
+        release(convert(img, 63))
+        release(img)
+        counts[i] += 1
+    sim.SetImagingBandRows(0)
+
+def run(own):
+    stop, counts = threading.Event(), [0] * len(cameras)
+    threads = [threading.Thread(target=loop, args=(c, own, stop, counts, i)) for i, c in enumerate(cameras)]
+    for t in threads: t.start()
+    timeit.time.sleep(0.3)  # every loop going
+    c0, t0 = sum(counts), timeit.default_timer()
+    timeit.time.sleep(seconds)
+    done = sum(counts) - c0
+    elapsed = timeit.default_timer() - t0
+    stop.set()
+    for t in threads: t.join()
+    return done / elapsed
+
+pool, own = [], []
+for _ in range(rounds):  # taken alternately
+    pool.append(run(False))
+    own.append(run(True))
+for cam in cameras:
+    m._SWIG_CamPtr_EndAcquisition(cam)
+    m._SWIG_CamPtr_DeInit(cam)
+del cam, cameras, fps
+m.CameraList_Clear(cams)
+m._SWIG_SysPtr_ReleaseInstance(system)
+print(len(os.sched_getaffinity(0)), sim.ImagingThreads(), rate, sorted(pool)[rounds // 2], sorted(own)[rounds // 2])
+"""
+
+
+def four_cameras(cores, rounds=5, seconds=1.5):
+    """Frames per second delivered by four 2448x2048 BayerRG8 cameras at their maximum rate, each
+    converted to RGB8 on its camera's thread, in a child bound to `cores` processors: through the
+    pool (our default) and with every conversion kept on its caller.  Medians of runs taken in turn."""
+    env = dict(os.environ, CORV_SIM_CAMERAS=";".join(["CV-SIM-C50"] * 4))
+    r = subprocess.run([sys.executable, "-c", CAMERAS_CHILD, str(cores), str(rounds), str(seconds)],
+                       capture_output=True, text=True, timeout=600, env=env)
+    if r.returncode != 0:
+        raise RuntimeError(r.stderr.strip()[-2000:])
+    got, threads, rate, pool, own = r.stdout.split()
+    return int(got), int(threads), float(rate), float(pool), float(own)
+
+
 def main():
     print("PyCorv benchmarks (ratios; aims in brackets)")
     print("1. GetNDArray against ndarray.copy() of the same bytes  [>= 0.8]")
@@ -419,6 +496,13 @@ def main():
                                                               cv_threads))
         for name, ours, peer in rows:
             print("     %-38s %9.1f us %9.1f us %7.2f %6s" % (name, ours * 1e6, peer * 1e6, peer / ours, "[1.0]"))
+    print("7. four 2448x2048 BayerRG8 cameras at their maximum rate, each converted to RGB8 (HQ_LINEAR) on its "
+          "camera's thread: frames per second in all, our default threads against every conversion on its caller  "
+          "[>= 1.0]")
+    for cores in sorted({min(2, len(os.sched_getaffinity(0))), min(4, len(os.sched_getaffinity(0)))}):
+        got, threads, rate, pool, own = four_cameras(cores)
+        print("   %d cores (%d imaging threads, cameras at %.1f fps)   default %6.1f fps   on the callers %6.1f fps %7.2f %6s"
+              % (got, threads, rate, pool, own, pool / own, "[1.0]"))
 
 
 if __name__ == "__main__":
