@@ -13,9 +13,10 @@
 //   DIRECTIONAL_FILTER   green) of each source row, made once per band and kept
 //                        for the three output rows that read them; red and blue
 //                        from the differences of the rows around
-// The blocks at the left and right edges, whose neighbours are mirrored, read
-// copies of the few columns they need; blocks may overlap near the right edge
-// (a pixel written twice gets the same value).
+// BILINEAR and HQ_LINEAR read each source row from a copy with its mirrored
+// columns beside it, made once per band; the difference rows' blocks at the left
+// and right edges read copies of the few columns they need.  Blocks may overlap
+// near the right edge (a pixel written twice gets the same value).
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -244,55 +245,83 @@ namespace Imaging
                 PutPairs<L, RedRow>(mk, out, e.C, xg, go, o.C, yo, yg);
         }
 
+        // Columns a padded copy of a source row holds before its first and after its last
+        // (mirrored), and the bytes it runs on past them, which blocks load but never use.
+        const int64_t kPadLeft = 2, kPadRight = 3, kPadSlack = 32;
+
         /**
-         * A block at even column s over mirrored copies of the columns it reads, of
-         * which the pixels [from, to) are written to the row.
+         * Row `row` of w >= kMinWidth bytes into `to`, its first column at to[0]: the
+         * columns beyond either edge mirrored without repeating the edge.
          */
-        template <Layout L, bool Hq, bool GreenEven, bool RedRow>
-        CORV_AVX2 void LinearEdge(const Masks& mk, const uint8_t* const p[5], uint32_t w, int64_t s, int64_t from,
-                                  int64_t to, uint8_t* out)
+        inline void PadRow(const uint8_t* row, int64_t w, uint8_t* to)
         {
-            const EdgeColumns<36> cols(p, Hq ? 0 : 1, Hq ? 4 : 3, w, s);
-            alignas(32) uint8_t tmp[32 * 4];
-            LinearBlock<L, Hq, GreenEven, RedRow>(mk, cols.p, 2, tmp);
-            const int n = BytesPer(L);
-            std::memcpy(out + n * from, tmp + n * (from - s), static_cast<size_t>(n * (to - from)));
+            std::memcpy(to, row, static_cast<size_t>(w));
+            for (int64_t c = 1; c <= kPadLeft; ++c) to[-c] = row[c];
+            for (int64_t c = w; c < w + kPadRight; ++c) to[c] = row[2 * (w - 1) - c];
         }
 
+        /**
+         * A row over the padded copies of the five source rows around it: blocks at
+         * even columns 32 apart, the last one moved left to end at the row's end (it
+         * writes again some pixels of the one before, with the same values).  In a row
+         * of odd width that block would end one pixel past the row: it is made aside
+         * one column further right and its pixels in the row copied.
+         */
         template <Layout L, bool Hq, bool GreenEven, bool RedRow>
         CORV_AVX2 void LinearRowT(const uint8_t* const rows[5], uint32_t width, uint8_t* out)
         {
             const int64_t w = width;
-            const int n = BytesPer(L);
+            constexpr int n = L == OUT_MONO ? 1 : (L == OUT_RGB || L == OUT_BGR ? 3 : 4);
             const Masks mk(PairMasks());
             const uint8_t* const p[5] = {rows[0], rows[1], rows[2], rows[3], rows[4]}; // kept in registers
-            // The two blocks at the edges, over mirrored columns, write every pixel they
-            // hold: [0, 32) and [right, w).  The blocks between them, at even columns,
-            // read the row as it stands; the last one ends at most 2 short of the edge
-            // and may write again pixels the right one wrote, with the same values.
-            const int64_t last = (w - 34) & ~int64_t(1), right = (w - 31) & ~int64_t(1);
-            LinearEdge<L, Hq, GreenEven, RedRow>(mk, p, width, 0, 0, 32, out);
-            for (int64_t x = 32; x < right; x += 32)
+            const int64_t whole = (w & 1) ? w - 1 : w; // pixels the blocks write in place
+            for (int64_t x = 0; x + 32 <= whole; x += 32)
+                LinearBlock<L, Hq, GreenEven, RedRow>(mk, p, x, out + n * x);
+            if (whole % 32) LinearBlock<L, Hq, GreenEven, RedRow>(mk, p, whole - 32, out + n * (whole - 32));
+            if (w & 1)
             {
-                const int64_t at = std::min(x, last);
-                LinearBlock<L, Hq, GreenEven, RedRow>(mk, p, at, out + n * at);
+                alignas(32) uint8_t tmp[32 * 4];
+                LinearBlock<L, Hq, GreenEven, RedRow>(mk, p, w - 31, tmp);
+                std::memcpy(out + n * (w - 31), tmp, n * 31);
             }
-            LinearEdge<L, Hq, GreenEven, RedRow>(mk, p, width, right, right, w, out);
         }
 
         template <Layout L> void LinearBand(const Job& j, uint32_t y0, uint32_t y1)
         {
+            // padded copies of the source rows, kept by row index: each is made once a band
+            const size_t len = (static_cast<size_t>(j.w) + kPadLeft + kPadRight + kPadSlack + 31) & ~size_t(31);
+            alignas(32) uint8_t local[5 * 1024];
+            std::vector<uint8_t> heap;
+            uint8_t* base = local;
+            if (5 * len > sizeof local)
+            {
+                heap.resize(5 * len);
+                base = heap.data();
+            }
+            int64_t have[5] = {-1, -1, -1, -1, -1};
+            auto padded = [&](int64_t y) -> const uint8_t* {
+                const uint32_t r = Mirror(y, j.h);
+                uint8_t* at = base + (r % 5) * len + kPadLeft;
+                if (have[r % 5] != r)
+                {
+                    PadRow(j.Row(r), j.w, at);
+                    have[r % 5] = r;
+                }
+                return at;
+            };
+            using RowFn = void (*)(const uint8_t* const*, uint32_t, uint8_t*);
+            static const RowFn fns[2][2][2] = {
+                {{LinearRowT<L, false, false, false>, LinearRowT<L, false, false, true>},
+                 {LinearRowT<L, false, true, false>, LinearRowT<L, false, true, true>}},
+                {{LinearRowT<L, true, false, false>, LinearRowT<L, true, false, true>},
+                 {LinearRowT<L, true, true, false>, LinearRowT<L, true, true, true>}}};
             for (uint32_t y = y0; y < y1; ++y)
             {
+                // the rows around y are mirrored rows of the image: five distinct rows at most,
+                // of consecutive indices, so each keeps its own slot
                 const uint8_t* p[5];
-                for (int k = 0; k < 5; ++k) p[k] = j.Row(static_cast<int64_t>(y) - 2 + k);
+                for (int k = 0; k < 5; ++k) p[k] = padded(static_cast<int64_t>(y) - 2 + k);
                 // the filter and the row's colours chosen once per row
-                using RowFn = void (*)(const uint8_t* const*, uint32_t, uint8_t*);
-                static const RowFn fns[2][2][2] = {
-                    {{LinearRowT<L, false, false, false>, LinearRowT<L, false, false, true>},
-                     {LinearRowT<L, false, true, false>, LinearRowT<L, false, true, true>}},
-                    {{LinearRowT<L, true, false, false>, LinearRowT<L, true, false, true>},
-                     {LinearRowT<L, true, true, false>, LinearRowT<L, true, true, true>}}};
                 fns[j.alg != BILINEAR][j.GreenEven(y)][j.RedRow(y)](p, j.w, j.Out(y));
             }
         }
