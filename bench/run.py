@@ -28,6 +28,8 @@
 7. Four 5 MP BayerRG8 cameras at their maximum rate, each converting its frames to RGB8
    on its own thread, on 2 and 4 cores: frames per second in all at our default threads
    against every conversion kept on its caller                   (>= 1.0)
+8. Small BayerRG8 frames (64x48 up to 640x480) to RGB8, BILINEAR and HQ_LINEAR, against
+   cv2.cvtColor's Bayer2RGB, both on one thread                  (>= 1.0)
 
 The camera is configured through node pointers (CValuePtr, CFloatPtr); the node
 read goes through a CIntegerPtr.  The peers (opencv-python-headless, Pillow) are
@@ -453,6 +455,44 @@ def four_cameras(cores, rounds=5, seconds=1.5):
     return int(got), int(threads), float(rate), float(pool), float(own)
 
 
+# ---------------------------------------------------------------------------
+# 8. Small Bayer frames at one thread against cv2.cvtColor
+# ---------------------------------------------------------------------------
+
+SMALL_BAYER_SIZES = [(64, 48), (65, 49), (128, 96), (320, 240), (640, 480)]
+
+
+def small_bayer_rows(repeat=15):
+    """(size, algorithm, ours, cvtColor's) for BayerRG8 -> RGB8 at the sizes of region-of-interest
+    and preview streams, both libraries on one thread; medians of runs taken alternately."""
+    import cv2
+    from PyCorv import _sim as sim
+
+    cv2.setNumThreads(1)
+    _, bayer_full = frame_data()
+    convert = m._SWIG_ImgPtr_Convert
+    rows = []
+    sim.SetImagingBandRows(4294967295)
+    try:
+        for w, h in SMALL_BAYER_SIZES:
+            bayer = np.ascontiguousarray(bayer_full[:h, :w])
+            img = m.Image_Create(w, h, 0, 0, PF_BAYERRG8, bayer)
+            for name, alg in (("BILINEAR", m.BILINEAR), ("HQ_LINEAR", m.HQ_LINEAR)):
+                ours = lambda: convert(img, PF_RGB8, alg)
+                peer = lambda: cv2.cvtColor(bayer, cv2.COLOR_BayerRG2RGB)
+                number = max(1, int(0.002 / max(timeit.timeit(ours, number=20) / 20, 1e-7)))
+                timeit.timeit(peer, number=number)
+                t_ours, t_peer = [], []
+                for _ in range(repeat):
+                    t_ours.append(timeit.timeit(ours, number=number) / number)
+                    t_peer.append(timeit.timeit(peer, number=number) / number)
+                rows.append(("%dx%d" % (w, h), name, sorted(t_ours)[repeat // 2], sorted(t_peer)[repeat // 2]))
+            m._SWIG_ImgPtr_Release(img)
+    finally:
+        sim.SetImagingBandRows(0)
+    return rows
+
+
 def main():
     print("PyCorv benchmarks (ratios; aims in brackets)")
     print("1. GetNDArray against ndarray.copy() of the same bytes  [>= 0.8]")
@@ -503,6 +543,10 @@ def main():
         got, threads, rate, pool, own = four_cameras(cores)
         print("   %d cores (%d imaging threads, cameras at %.1f fps)   default %6.1f fps   on the callers %6.1f fps %7.2f %6s"
               % (got, threads, rate, pool, own, pool / own, "[1.0]"))
+    print("8. small BayerRG8 frames -> RGB8, both libraries on one thread; ratio = cvtColor Bayer2RGB time / ours, "
+          "medians of runs taken alternately  [>= 1.0]")
+    for size, name, ours, peer in small_bayer_rows():
+        print("   %-9s %-10s %9.2f us %9.2f us %7.2f %6s" % (size, name, ours * 1e6, peer * 1e6, peer / ours, "[1.0]"))
 
 
 if __name__ == "__main__":

@@ -268,12 +268,9 @@ namespace Imaging
          * one column further right and its pixels in the row copied.
          */
         template <Layout L, bool Hq, bool GreenEven, bool RedRow>
-        CORV_AVX2 void LinearRowT(const uint8_t* const rows[5], uint32_t width, uint8_t* out)
+        CORV_AVX2_INLINE void LinearRow(const Masks& mk, const uint8_t* const p[5], int64_t w, uint8_t* out)
         {
-            const int64_t w = width;
             constexpr int n = L == OUT_MONO ? 1 : (L == OUT_RGB || L == OUT_BGR ? 3 : 4);
-            const Masks mk(PairMasks());
-            const uint8_t* const p[5] = {rows[0], rows[1], rows[2], rows[3], rows[4]}; // kept in registers
             const int64_t whole = (w & 1) ? w - 1 : w; // pixels the blocks write in place
             for (int64_t x = 0; x + 32 <= whole; x += 32)
                 LinearBlock<L, Hq, GreenEven, RedRow>(mk, p, x, out + n * x);
@@ -286,9 +283,48 @@ namespace Imaging
             }
         }
 
+        /**
+         * Rows [y0, y1) of a BILINEAR or HQ_LINEAR job.  `base` holds five padded rows
+         * of `len` bytes: copies of the source rows, kept by row index, each made once.
+         * The rows around y are mirrored rows of the image: at most five distinct rows,
+         * of consecutive indices, so each keeps its own slot.
+         */
+        template <Layout L, bool Hq>
+        CORV_AVX2 void LinearRows(const Job& j, uint32_t y0, uint32_t y1, uint8_t* base, size_t len)
+        {
+            const Masks mk(PairMasks());
+            const int64_t w = j.w;
+            int64_t have[5] = {-1, -1, -1, -1, -1};
+            // the row's colours: the pattern's two kinds of rows alternate
+            const int kinds[2] = {2 * j.GreenEven(0) + j.RedRow(0), 2 * j.GreenEven(1) + j.RedRow(1)};
+            for (uint32_t y = y0; y < y1; ++y)
+            {
+                const uint8_t* p[5];
+                for (int k = 0; k < 5; ++k)
+                {
+                    const uint32_t r = Mirror(static_cast<int64_t>(y) - 2 + k, j.h);
+                    const uint32_t slot = r % 5;
+                    uint8_t* at = base + slot * len + kPadLeft;
+                    if (have[slot] != r)
+                    {
+                        PadRow(j.Row(r), w, at);
+                        have[slot] = r;
+                    }
+                    p[k] = at;
+                }
+                uint8_t* out = j.Out(y);
+                switch (kinds[y & 1])
+                {
+                case 0: LinearRow<L, Hq, false, false>(mk, p, w, out); break;
+                case 1: LinearRow<L, Hq, false, true>(mk, p, w, out); break;
+                case 2: LinearRow<L, Hq, true, false>(mk, p, w, out); break;
+                default: LinearRow<L, Hq, true, true>(mk, p, w, out); break;
+                }
+            }
+        }
+
         template <Layout L> void LinearBand(const Job& j, uint32_t y0, uint32_t y1)
         {
-            // padded copies of the source rows, kept by row index: each is made once a band
             const size_t len = (static_cast<size_t>(j.w) + kPadLeft + kPadRight + kPadSlack + 31) & ~size_t(31);
             alignas(32) uint8_t local[5 * 1024];
             std::vector<uint8_t> heap;
@@ -298,32 +334,10 @@ namespace Imaging
                 heap.resize(5 * len);
                 base = heap.data();
             }
-            int64_t have[5] = {-1, -1, -1, -1, -1};
-            auto padded = [&](int64_t y) -> const uint8_t* {
-                const uint32_t r = Mirror(y, j.h);
-                uint8_t* at = base + (r % 5) * len + kPadLeft;
-                if (have[r % 5] != r)
-                {
-                    PadRow(j.Row(r), j.w, at);
-                    have[r % 5] = r;
-                }
-                return at;
-            };
-            using RowFn = void (*)(const uint8_t* const*, uint32_t, uint8_t*);
-            static const RowFn fns[2][2][2] = {
-                {{LinearRowT<L, false, false, false>, LinearRowT<L, false, false, true>},
-                 {LinearRowT<L, false, true, false>, LinearRowT<L, false, true, true>}},
-                {{LinearRowT<L, true, false, false>, LinearRowT<L, true, false, true>},
-                 {LinearRowT<L, true, true, false>, LinearRowT<L, true, true, true>}}};
-            for (uint32_t y = y0; y < y1; ++y)
-            {
-                // the rows around y are mirrored rows of the image: five distinct rows at most,
-                // of consecutive indices, so each keeps its own slot
-                const uint8_t* p[5];
-                for (int k = 0; k < 5; ++k) p[k] = padded(static_cast<int64_t>(y) - 2 + k);
-                // the filter and the row's colours chosen once per row
-                fns[j.alg != BILINEAR][j.GreenEven(y)][j.RedRow(y)](p, j.w, j.Out(y));
-            }
+            if (j.alg == BILINEAR)
+                LinearRows<L, false>(j, y0, y1, base, len);
+            else
+                LinearRows<L, true>(j, y0, y1, base, len);
         }
 
         // ---- EDGE_SENSING and DIRECTIONAL_FILTER ----------------------------------
