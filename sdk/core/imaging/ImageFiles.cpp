@@ -1712,7 +1712,8 @@ namespace Imaging
                 std::vector<std::pair<Band*, uint32_t>> at(strips); // the band holding each strip, and its index there
                 auto code = [&](uint32_t first, uint32_t last) {
                     std::unique_ptr<Band> band(new Band);
-                    const uint32_t y0 = first * poolStripRows, y1 = std::min(im.height, last * poolStripRows);
+                    const uint32_t y0 = first * poolStripRows;
+                    const uint32_t y1 = static_cast<uint32_t>(std::min<uint64_t>(im.height, uint64_t(last) * poolStripRows));
                     band->file.bytes.reserve(static_cast<size_t>(y1 - y0) * rowBytes / 2 + 4096);
                     // a copy of the rows: the codec changes the buffer it is given
                     std::unique_ptr<uint8_t[]> strip(new uint8_t[static_cast<size_t>(poolStripRows) * rowBytes]);
