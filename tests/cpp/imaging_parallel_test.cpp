@@ -175,15 +175,13 @@ TEST(parallel_rows_with_no_idle_worker_runs_on_the_caller)
     CHECK_EQ(rows.load(), 16u);
     CHECK_EQ(elsewhere.load(), 0u);
 
-    // with the callers gone the workers take part again
+    // with the callers gone, once the pool's memory of them has passed, the workers take part again
     if (threads > 1)
-    {
-        std::atomic<unsigned> others{0};
-        std::atomic<unsigned> begun{0};
-        ParallelRows(16, 1, [&](uint32_t, uint32_t) {
-            if (std::this_thread::get_id() != me) others.fetch_add(1);
-            if (begun.fetch_add(1) == 0) WaitFor([&] { return begun.load() > 1; });
-        });
-        CHECK(others.load() > 0);
-    }
+        CHECK(WaitFor([&] {
+            std::atomic<unsigned> others{0};
+            ParallelRows(16, 1, [&](uint32_t, uint32_t) {
+                if (std::this_thread::get_id() != me) others.fetch_add(1);
+            });
+            return others.load() > 0;
+        }));
 }

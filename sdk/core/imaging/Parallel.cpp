@@ -20,10 +20,12 @@
 // submits runs its rows at once, as on a worker).
 //
 // Every thread that runs a job of its own holds a processor while it does, on the
-// pool or alone; the pool counts them.  A job takes only the workers that the
-// processors left over can run: when the callers already fill every processor
-// (several cameras converting at once), a worker woken would only take turns
-// with a caller, and the job runs whole on its caller instead.
+// pool or alone, and between its jobs too when they come one after the other; the
+// pool counts them, and remembers the most seen at once for a few frame times.  A
+// job takes only the workers that the processors left over can run: when the
+// callers already fill every processor (several cameras converting at once), a
+// worker woken would only take turns with a caller, and the job runs whole on its
+// caller instead.
 //
 // Each word that threads write is on a cache line of its own.
 #include "imaging/Parallel.h"
@@ -76,6 +78,9 @@ namespace Imaging
         const std::chrono::microseconds kPauseSpin{20};
         // A yield that took this long gave the processor to another thread.
         const std::chrono::microseconds kContended{30};
+        // How long the most callers seen at once count as holding processors (several
+        // frame times of a camera at its maximum rate).
+        const std::chrono::microseconds kCallersMemory{20000};
 
         // A part's word: generation (16 low bits of the job's) | end (24 bits) | next
         // (24 bits); the part's bands [next, end) are still to be handed out.
@@ -143,6 +148,26 @@ namespace Imaging
 
             /** Threads running a job of their own now, the calling one included once it is counted. */
             std::atomic<uint32_t>& Callers() { return m_callers.count; }
+
+            /**
+             * The callers that hold processors, given `now` of them running a job: the
+             * most seen at once lately.  A caller between two jobs (a camera's thread
+             * taking its next frame) still holds its processor; the count of the
+             * moment would hand its processor to a job's helpers just before it needs
+             * it again.
+             */
+            uint32_t RecentCallers(uint32_t now)
+            {
+                const int64_t t = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+                const uint32_t peak = m_callers.peak.load(std::memory_order_relaxed);
+                if (now >= peak || t - m_callers.peakAt.load(std::memory_order_relaxed) > kCallersMemory.count())
+                {
+                    m_callers.peak.store(now, std::memory_order_relaxed);
+                    m_callers.peakAt.store(t, std::memory_order_relaxed);
+                    return now;
+                }
+                return peak;
+            }
 
             /** Starts the workers; false when none could be started (the caller then works alone). */
             bool Start()
@@ -249,6 +274,8 @@ namespace Imaging
             struct alignas(64) CallersLine
             {
                 std::atomic<uint32_t> count{0};
+                std::atomic<uint32_t> peak{0};   // the most callers at once since peakAt
+                std::atomic<int64_t> peakAt{0}; // steady clock, microseconds
             };
 
             JobWordLine m_jobWord;
@@ -543,9 +570,10 @@ namespace Imaging
             return Sequential(rows, bandRows, call, ctx); // no workers: the same bands, one after the other
         const CallerCount caller(pool);
         // the processors that the callers leave over are those the job's helpers can have
-        const uint32_t idle = pool->threads > caller.Callers() ? pool->threads - caller.Callers() : 0;
-        if (idle == 0)
-            return Sequential(rows, bandRows, call, ctx); // no idle worker: the job runs on its caller
+        const uint32_t busy = pool->RecentCallers(caller.Callers());
+        const uint32_t idle = pool->threads > busy ? pool->threads - busy : 0;
+        if (idle == 0) // no idle worker: the job runs on its caller, in one band unless bands are set
+            return forced ? Sequential(rows, bandRows, call, ctx) : call(ctx, 0, rows);
         helpers = std::min<unsigned>(helpers, idle);
         const uint32_t bands = static_cast<uint32_t>((static_cast<uint64_t>(rows) + bandRows - 1) / bandRows);
         std::exception_ptr error;
