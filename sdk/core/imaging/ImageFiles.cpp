@@ -1516,11 +1516,28 @@ namespace Imaging
         };
 
         // A TIFF file in memory: the strips of one band, coded by libtiff there and
-        // then copied raw into the file being saved.
+        // then copied raw into the file being saved.  Its memory is a block of the
+        // image pool, of the same size for the same band of the next frame.
         struct TiffMemory
         {
-            std::vector<uint8_t> bytes;
+            uint8_t* data = nullptr;
+            size_t capacity = 0, size = 0;
             uint64_t pos = 0;
+
+            explicit TiffMemory(size_t bytes) { Grow(bytes); }
+            ~TiffMemory() { GiveBlock(data, capacity); }
+            TiffMemory(const TiffMemory&) = delete;
+            TiffMemory& operator=(const TiffMemory&) = delete;
+
+            void Grow(size_t bytes)
+            {
+                uint8_t* more = static_cast<uint8_t*>(TakeBlock(bytes));
+                if (!more) throw std::bad_alloc();
+                if (size) std::memcpy(more, data, size);
+                GiveBlock(data, capacity);
+                data = more;
+                capacity = bytes;
+            }
 
             static TiffMemory& Of(thandle_t h) { return *static_cast<TiffMemory*>(h); }
             static tmsize_t Read(thandle_t, void*, tmsize_t) { return -1; }
@@ -1528,24 +1545,37 @@ namespace Imaging
             {
                 TiffMemory& m = Of(h);
                 if (n <= 0) return 0;
-                const size_t size = static_cast<size_t>(n);
-                if (m.bytes.size() < m.pos + size) m.bytes.resize(static_cast<size_t>(m.pos) + size);
-                std::memcpy(m.bytes.data() + m.pos, p, size);
-                m.pos += size;
+                const size_t bytes = static_cast<size_t>(n);
+                const size_t end = static_cast<size_t>(m.pos) + bytes;
+                if (end > m.capacity)
+                {
+                    try
+                    {
+                        m.Grow(std::max(end, 2 * m.capacity));
+                    }
+                    catch (const std::bad_alloc&)
+                    {
+                        return -1; // libtiff reports the failed write
+                    }
+                }
+                if (m.pos > m.size) std::memset(m.data + m.size, 0, static_cast<size_t>(m.pos) - m.size);
+                std::memcpy(m.data + m.pos, p, bytes);
+                m.pos = end;
+                m.size = std::max(m.size, end);
                 return n;
             }
             static toff_t Seek(thandle_t h, toff_t off, int whence)
             {
                 TiffMemory& m = Of(h);
                 if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return static_cast<toff_t>(-1);
-                const uint64_t base = whence == SEEK_SET ? 0 : (whence == SEEK_CUR ? m.pos : m.bytes.size());
+                const uint64_t base = whence == SEEK_SET ? 0 : (whence == SEEK_CUR ? m.pos : m.size);
                 const uint64_t to = base + off;
                 if (to > (uint64_t(1) << 40)) return static_cast<toff_t>(-1);
                 m.pos = to;
                 return static_cast<toff_t>(to);
             }
             static int Close(thandle_t) { return 0; }
-            static toff_t Size(thandle_t h) { return static_cast<toff_t>(Of(h).bytes.size()); }
+            static toff_t Size(thandle_t h) { return static_cast<toff_t>(Of(h).size); }
             static int Map(thandle_t, void**, toff_t*) { return 0; }
             static void Unmap(thandle_t, void*, toff_t) {}
         };
@@ -1704,6 +1734,8 @@ namespace Imaging
                 const uint32_t strips = (im.height + poolStripRows - 1) / poolStripRows;
                 struct Band
                 {
+                    // coded strips are at most half as large again as their samples (twelve bits a byte)
+                    explicit Band(size_t samples) : file(samples + samples / 2 + 16384) {}
                     TiffMemory file;
                     std::vector<std::pair<uint64_t, uint64_t>> coded; // offset and size of each strip in `file`
                     std::string err;
@@ -1711,10 +1743,9 @@ namespace Imaging
                 std::vector<std::unique_ptr<Band>> bands(strips);
                 std::vector<std::pair<Band*, uint32_t>> at(strips); // the band holding each strip, and its index there
                 auto code = [&](uint32_t first, uint32_t last) {
-                    std::unique_ptr<Band> band(new Band);
                     const uint32_t y0 = first * poolStripRows;
                     const uint32_t y1 = static_cast<uint32_t>(std::min<uint64_t>(im.height, uint64_t(last) * poolStripRows));
-                    band->file.bytes.reserve(static_cast<size_t>(y1 - y0) * rowBytes / 2 + 4096);
+                    std::unique_ptr<Band> band(new Band(static_cast<size_t>(y1 - y0) * rowBytes));
                     // a copy of the rows: the codec changes the buffer it is given
                     std::unique_ptr<uint8_t[]> strip(new uint8_t[static_cast<size_t>(poolStripRows) * rowBytes]);
                     std::vector<uint16_t> tmp;
@@ -1737,7 +1768,7 @@ namespace Imaging
                         if (!good) break;
                         const uint64_t offset = TIFFGetStrileOffset(part, s - first);
                         const uint64_t count = TIFFGetStrileByteCount(part, s - first);
-                        good = offset <= band->file.bytes.size() && count <= band->file.bytes.size() - offset;
+                        good = offset <= band->file.size && count <= band->file.size - offset;
                         band->coded.emplace_back(offset, count);
                     }
                     if (part) TIFFCleanup(part); // its directory is never written
@@ -1768,7 +1799,7 @@ namespace Imaging
                         break;
                     }
                     const auto& c = band.coded[at[s].second];
-                    ok = TIFFWriteRawStrip(tif, s, band.file.bytes.data() + c.first, static_cast<tmsize_t>(c.second)) ==
+                    ok = TIFFWriteRawStrip(tif, s, band.file.data + c.first, static_cast<tmsize_t>(c.second)) ==
                          static_cast<tmsize_t>(c.second);
                 }
                 stream.keepAll = false; // the directory comes from libtiff's own passing buffers
