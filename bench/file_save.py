@@ -145,9 +145,9 @@ def main():
         rng = np.random.default_rng(3)
         noisy = np.clip(frame.astype(np.int16) + rng.normal(0, 4, frame.shape), 0, 255).astype(np.uint8)
         mono = np.ascontiguousarray(frame[:, :, 1])
-        for name, a, pf in [("the scene, RGB8", frame, m.PixelFormat_RGB8),
-                            ("the scene with noise, RGB8", noisy, m.PixelFormat_RGB8),
-                            ("the scene's green, Mono8", mono, m.PixelFormat_Mono8)]:
+        for name, a, pf in [("scene RGB8", frame, m.PixelFormat_RGB8),
+                            ("noisy scene RGB8", noisy, m.PixelFormat_RGB8),
+                            ("green of the scene, Mono8", mono, m.PixelFormat_Mono8)]:
             img = m.Image_Create(w, h, 0, 0, pf, np.ascontiguousarray(a))
             peer = np.ascontiguousarray(a[:, :, ::-1]) if a.ndim == 3 else a
 
