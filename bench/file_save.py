@@ -10,6 +10,10 @@ otherwise pick (ratio = their time / ours; aims in brackets):
 3. BMP and JPEG of the scene at 640x480, 1280x1024 and 2448x2048, against
    cv2.imwrite's default save                                     (>= 1.0)
    (Pillow's default save printed for information)
+4. TIFF with the default options (LZW) of the scene, of the scene with sensor
+   noise and of its green plane as Mono8, against cv2.imwrite's default TIFF:
+   time at one thread of ours and at our default threads          (>= 1.0)
+   and file size, ours / cv2's                                    (<= 1.02)
 
 Each time is the median of several runs, ours and the peers' measured in turn in
 one process, ours at the SDK's default threads.  The files go to a temporary
@@ -133,6 +137,34 @@ def main():
                 t = medians(fns, runs_for(sw * sh * 8e-9))
                 row("%s %dx%d" % ("BMP" if ext == "bmp" else "JPEG", sw, sh), t[0], t[1], 1.0,
                     "   (Pillow ratio %.2f)" % (t[2] / t[0]))
+            m._SWIG_ImgPtr_Release(img)
+
+        # 4. TIFF, default options
+        print("4. TIFF (LZW), default options, against cv2.imwrite's default TIFF; ours at one thread and at %d"
+              % sim.ImagingThreads())
+        rng = np.random.default_rng(3)
+        noisy = np.clip(frame.astype(np.int16) + rng.normal(0, 4, frame.shape), 0, 255).astype(np.uint8)
+        mono = np.ascontiguousarray(frame[:, :, 1])
+        for name, a, pf in [("scene RGB8", frame, m.PixelFormat_RGB8),
+                            ("noisy scene RGB8", noisy, m.PixelFormat_RGB8),
+                            ("green of the scene, Mono8", mono, m.PixelFormat_Mono8)]:
+            img = m.Image_Create(w, h, 0, 0, pf, np.ascontiguousarray(a))
+            peer = np.ascontiguousarray(a[:, :, ::-1]) if a.ndim == 3 else a
+
+            def one_thread():
+                sim.SetImagingBandRows(4294967295)
+                try:
+                    m._SWIG_ImgPtr_Save(img, path("o1.tif"))
+                finally:
+                    sim.SetImagingBandRows(0)
+
+            fns = [one_thread, ours_save(img, "o.tif"), lambda: cv2.imwrite(path("c.tif"), peer)]
+            t = medians(fns, runs_for(0.04))
+            size, csize = os.path.getsize(path("o.tif")), os.path.getsize(path("c.tif"))
+            row(name + ", 1 thread", t[0], t[2], 1.0)
+            row(name + ", %d threads" % sim.ImagingThreads(), t[1], t[2], 1.0)
+            print("   %-34s ours %8d B    cv2 %8d B     ratio %5.3f  (aim <= 1.02) %s"
+                  % ("file size", size, csize, size / csize, "ok" if size <= 1.02 * csize else "ABOVE AIM"))
             m._SWIG_ImgPtr_Release(img)
 
 

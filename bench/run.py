@@ -34,6 +34,11 @@
    many pixels, and 10-bit 4:2:2 for its time per pixel; Mono16, Mono12, Mono12p and
    RGB16 into 8 bits against cv2.convertScaleAbs(a, alpha=1/256) (1/16 for 12 bits) of
    the same samples unpacked (>= 1.0).  `run.py --section 7` runs this one alone.
+8. Four 5 MP BayerRG8 cameras at their maximum rate, each converting its frames to RGB8
+   on its own thread, on 2 and 4 cores: frames per second in all at our default threads
+   against every conversion kept on its caller                   (>= 1.0)
+9. Small BayerRG8 frames (64x48 up to 640x480) to RGB8, BILINEAR and HQ_LINEAR, against
+   cv2.cvtColor's Bayer2RGB, both on one thread                  (>= 1.0)
 
 The camera is configured through node pointers (CValuePtr, CFloatPtr); the node
 read goes through a CIntegerPtr.  The peers (opencv-python-headless, Pillow) are
@@ -385,6 +390,118 @@ def conversion_scaling():
     return out
 
 
+# ---------------------------------------------------------------------------
+# 7. Four cameras converting at once, all processors busy
+# ---------------------------------------------------------------------------
+
+CAMERAS_CHILD = """
+import os, sys, threading, timeit
+os.sched_setaffinity(0, sorted(os.sched_getaffinity(0))[:int(sys.argv[1])])
+from PyCorv import _PyCorv as m, _sim as sim
+rounds, seconds = int(sys.argv[2]), float(sys.argv[3])
+system = m.System_GetInstance()
+cams = m._SWIG_SysPtr_GetCameras(system)
+cameras = [m.CameraList_GetByIndex(cams, i) for i in range(m.CameraList_GetSize(cams))]
+rate = 0.0
+for cam in cameras:
+    m._SWIG_CamPtr_Init(cam)
+    nm = m._SWIG_CamPtr_GetNodeMap(cam)
+    for name, value in (("PixelFormat", "BayerRG8"), ("TestPattern", "Increment"), ("ExposureTime", "100")):
+        m.IValue_FromString(sim.AsValue(m.INodeMap_GetNode(nm, name)), value)
+    fps = m.new_CFloatPtr(m.INodeMap_GetNode(nm, "AcquisitionFrameRate"))
+    m._SWIG_CFltPtr_SetValue(fps, m._SWIG_CFltPtr_GetMax(fps))
+    rate = m._SWIG_CFltPtr_GetValue(fps)
+    m._SWIG_CamPtr_BeginAcquisition(cam)
+get_next, convert, release = m._SWIG_CamPtr_GetNextImage, m._SWIG_ImgPtr_Convert, m._SWIG_ImgPtr_Release
+
+def loop(cam, own, stop, counts, i):
+    if own:
+        sim.SetImagingBandRows(4294967295)  # this thread's conversions on itself
+    while not stop.is_set():
+        img = get_next(cam, 2000)
+        release(convert(img, 63))
+        release(img)
+        counts[i] += 1
+    sim.SetImagingBandRows(0)
+
+def run(own):
+    stop, counts = threading.Event(), [0] * len(cameras)
+    threads = [threading.Thread(target=loop, args=(c, own, stop, counts, i)) for i, c in enumerate(cameras)]
+    for t in threads: t.start()
+    timeit.time.sleep(0.3)  # every loop going
+    c0, t0 = sum(counts), timeit.default_timer()
+    timeit.time.sleep(seconds)
+    done = sum(counts) - c0
+    elapsed = timeit.default_timer() - t0
+    stop.set()
+    for t in threads: t.join()
+    return done / elapsed
+
+pool, own = [], []
+for _ in range(rounds):  # taken alternately
+    pool.append(run(False))
+    own.append(run(True))
+for cam in cameras:
+    m._SWIG_CamPtr_EndAcquisition(cam)
+    m._SWIG_CamPtr_DeInit(cam)
+del cam, cameras, fps
+m.CameraList_Clear(cams)
+m._SWIG_SysPtr_ReleaseInstance(system)
+print(len(os.sched_getaffinity(0)), sim.ImagingThreads(), rate, sorted(pool)[rounds // 2], sorted(own)[rounds // 2])
+"""
+
+
+def four_cameras(cores, rounds=5, seconds=1.5):
+    """Frames per second delivered by four 2448x2048 BayerRG8 cameras at their maximum rate, each
+    converted to RGB8 on its camera's thread, in a child bound to `cores` processors: through the
+    pool (our default) and with every conversion kept on its caller.  Medians of runs taken in turn."""
+    env = dict(os.environ, CORV_SIM_CAMERAS=";".join(["CV-SIM-C50"] * 4))
+    r = subprocess.run([sys.executable, "-c", CAMERAS_CHILD, str(cores), str(rounds), str(seconds)],
+                       capture_output=True, text=True, timeout=600, env=env)
+    if r.returncode != 0:
+        raise RuntimeError(r.stderr.strip()[-2000:])
+    got, threads, rate, pool, own = r.stdout.split()
+    return int(got), int(threads), float(rate), float(pool), float(own)
+
+
+# ---------------------------------------------------------------------------
+# 8. Small Bayer frames at one thread against cv2.cvtColor
+# ---------------------------------------------------------------------------
+
+SMALL_BAYER_SIZES = [(64, 48), (65, 49), (128, 96), (320, 240), (640, 480)]
+
+
+def small_bayer_rows(repeat=15):
+    """(size, algorithm, ours, cvtColor's) for BayerRG8 -> RGB8 at the sizes of region-of-interest
+    and preview streams, both libraries on one thread; medians of runs taken alternately."""
+    import cv2
+    from PyCorv import _sim as sim
+
+    cv2.setNumThreads(1)
+    _, bayer_full = frame_data()
+    convert = m._SWIG_ImgPtr_Convert
+    rows = []
+    sim.SetImagingBandRows(4294967295)
+    try:
+        for w, h in SMALL_BAYER_SIZES:
+            bayer = np.ascontiguousarray(bayer_full[:h, :w])
+            img = m.Image_Create(w, h, 0, 0, PF_BAYERRG8, bayer)
+            for name, alg in (("BILINEAR", m.BILINEAR), ("HQ_LINEAR", m.HQ_LINEAR)):
+                ours = lambda: convert(img, PF_RGB8, alg)
+                peer = lambda: cv2.cvtColor(bayer, cv2.COLOR_BayerRG2RGB)
+                number = max(1, int(0.002 / max(timeit.timeit(ours, number=20) / 20, 1e-7)))
+                timeit.timeit(peer, number=number)
+                t_ours, t_peer = [], []
+                for _ in range(repeat):
+                    t_ours.append(timeit.timeit(ours, number=number) / number)
+                    t_peer.append(timeit.timeit(peer, number=number) / number)
+                rows.append(("%dx%d" % (w, h), name, sorted(t_ours)[repeat // 2], sorted(t_peer)[repeat // 2]))
+            m._SWIG_ImgPtr_Release(img)
+    finally:
+        sim.SetImagingBandRows(0)
+    return rows
+
+
 def main():
     print("PyCorv benchmarks (ratios; aims in brackets)")
     print("1. GetNDArray against ndarray.copy() of the same bytes  [>= 0.8]")
@@ -429,6 +546,17 @@ def main():
         for name, ours, peer in rows:
             print("     %-38s %9.1f us %9.1f us %7.2f %6s" % (name, ours * 1e6, peer * 1e6, peer / ours, "[1.0]"))
     depth_section()
+    print("8. four 2448x2048 BayerRG8 cameras at their maximum rate, each converted to RGB8 (HQ_LINEAR) on its "
+          "camera's thread: frames per second in all, our default threads against every conversion on its caller  "
+          "[>= 1.0]")
+    for cores in sorted({min(2, len(os.sched_getaffinity(0))), min(4, len(os.sched_getaffinity(0)))}):
+        got, threads, rate, pool, own = four_cameras(cores)
+        print("   %d cores (%d imaging threads, cameras at %.1f fps)   default %6.1f fps   on the callers %6.1f fps %7.2f %6s"
+              % (got, threads, rate, pool, own, pool / own, "[1.0]"))
+    print("9. small BayerRG8 frames -> RGB8, both libraries on one thread; ratio = cvtColor Bayer2RGB time / ours, "
+          "medians of runs taken alternately  [>= 1.0]")
+    for size, name, ours, peer in small_bayer_rows():
+        print("   %-9s %-10s %9.2f us %9.2f us %7.2f %6s" % (size, name, ours * 1e6, peer * 1e6, peer / ours, "[1.0]"))
 
 
 # ---------------------------------------------------------------------------

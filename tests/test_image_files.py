@@ -1,12 +1,15 @@
-"""PNG and JPEG files made in pieces on the SDK's worker threads.
+"""PNG, JPEG and TIFF files made in pieces on the SDK's worker threads.
 
 PNG image data is deflated in pieces joined into one zlib stream; JPEG files
-that are not progressive are compressed in strips joined with restart markers.
+that are not progressive are compressed in strips joined with restart markers;
+compressed TIFF strips are coded apart and written raw in order.
 Each file must be one that every reader takes whole: the same pixels as the
 image, the same filtered rows (PNG) or decoded pixels (JPEG) as the file made
 in one piece on the generic path, and bytes that do not depend on the threads.
 """
+import shutil
 import struct
+import subprocess
 import zlib
 
 import numpy as np
@@ -185,3 +188,80 @@ def test_jpeg_strips_decode_as_the_whole(corv, simext, tmp_path, fmt, w, h, qual
     with Image.open(str(tmp_path / "a.jpg")) as f, Image.open(str(tmp_path / "c.jpg")) as g:
         assert f.size == (w, h)
         assert np.array_equal(np.asarray(f), np.asarray(g))
+
+
+def tiff_tags(data):
+    """{tag: values} of the first directory of a classic TIFF file."""
+    order = {b"II": "<", b"MM": ">"}[data[:2]]
+    assert struct.unpack(order + "H", data[2:4])[0] == 42
+    at = struct.unpack(order + "I", data[4:8])[0]
+    sizes = {1: "B", 3: "H", 4: "I", 16: "Q"}
+    tags = {}
+    for k in range(struct.unpack(order + "H", data[at:at + 2])[0]):
+        tag, kind, count, value = struct.unpack(order + "HHI4s", data[at + 2 + 12 * k:at + 14 + 12 * k])
+        if kind not in sizes:
+            continue
+        fmt = order + str(count) + sizes[kind]
+        where = value if struct.calcsize(fmt) <= 4 else data[struct.unpack(order + "I", value)[0]:]
+        tags[tag] = struct.unpack(fmt, where[:struct.calcsize(fmt)])
+    return tags
+
+
+TIFF_PREDICTOR, TIFF_STRIP_OFFSETS, TIFF_STRIP_BYTES = 317, 273, 279
+
+# (format, width, height, compression): one strip and many (more strip offsets than
+# fit in a small write), an odd width, components in B, G, R order, alpha, 16-bit
+# samples, each compression whose strips are coded on the pool
+TIFF_CASES = [
+    ("RGB8", 1280, 1024, "LZW"),
+    ("Mono8", 33, 5, "LZW"),
+    ("BGR8", 301, 263, "ADOBE_DEFLATE"),
+    ("RGBa8", 640, 480, "DEFLATE"),
+    ("RGB16", 1030, 700, "LZW"),
+    ("Mono16", 1001, 333, "DEFLATE"),
+    ("Mono8", 2100, 700, "PACKBITS"),
+]
+
+
+@pytest.mark.parametrize("fmt,w,h,method", TIFF_CASES)
+def test_tiff_strips_decode_to_the_image(corv, simext, tmp_path, fmt, w, h, method):
+    channels = {"Mono": 1, "RGBa": 4}.get(fmt.rstrip("0123456789"), 3)
+    deep = fmt.endswith("16")
+    a = scene(h, w, channels, np.uint16 if deep else np.uint8)
+    pf = getattr(corv, PF.get(fmt, "PixelFormat_" + fmt))
+    option = corv.new_TIFFOption()
+    corv.TIFFOption_compression_set(option, getattr(corv, "TIFFOption_" + method))
+    ours = save(corv, a, pf, tmp_path / "a.tif", option)
+    with imaging(simext, bands=1):
+        assert save(corv, a, pf, tmp_path / "b.tif", option) == ours
+    with imaging(simext, direct=False):
+        assert save(corv, a, pf, tmp_path / "c.tif", option) == ours
+    tags = tiff_tags(ours)
+    # horizontal differencing before the dictionary codes, none before PackBits
+    assert tags.get(TIFF_PREDICTOR, (1,)) == ((1,) if method == "PACKBITS" else (2,))
+    for offset, size in zip(tags[TIFF_STRIP_OFFSETS], tags[TIFF_STRIP_BYTES]):
+        assert 8 <= offset and offset + size <= len(ours)
+    expected = a[:, :, [2, 1, 0]] if fmt == "BGR8" else a
+    with Image.open(str(tmp_path / "a.tif")) as f:
+        # Pillow has no 16-bit colour mode: it keeps the high bytes
+        assert np.array_equal(np.asarray(f), expected >> 8 if deep and channels > 1 else expected)
+    try:
+        import cv2
+    except ImportError:
+        cv2 = None
+    if cv2 is not None and channels != 4:  # OpenCV's reader multiplies colour by an unassociated alpha
+        got = cv2.imread(str(tmp_path / "a.tif"), cv2.IMREAD_UNCHANGED)
+        assert np.array_equal(got[:, :, ::-1] if channels == 3 else got, expected)
+    tiffinfo = shutil.which("tiffinfo")
+    if tiffinfo:
+        r = subprocess.run([tiffinfo, "-D", "-d", str(tmp_path / "a.tif")], capture_output=True, text=True)
+        assert r.returncode == 0 and r.stderr == "", r.stderr
+
+
+def test_tiff_default_size_against_uncompressed_and_opencv(corv, tmp_path, camera_frame):
+    a = camera_frame
+    ours = len(save(corv, a, corv.PixelFormat_RGB8, tmp_path / "a.tif"))
+    assert ours < a.nbytes // 2, ours  # without differencing the codes gain nothing on this scene
+    cv2 = pytest.importorskip("cv2")
+    cv2.imwrite(str(tmp_path / "c.tif"), np.ascontiguousarray(a[:, :, ::-1]))
+    assert ours <= 1.02 * (tmp_path / "c.tif").stat().st_size

@@ -1,6 +1,8 @@
 // Row bands on the worker threads: every row handed out once, exceptions, callers
 // on several threads at once, bands that split their own rows again.
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -115,4 +117,71 @@ TEST(parallel_rows_from_several_threads_and_from_inside_a_band)
     for (uint32_t t = 0; t < 4; ++t) threads.emplace_back(caller, t == 0 ? 0 : t, 400);
     for (auto& t : threads) t.join();
     CHECK_EQ(failures.load(), 0);
+}
+
+namespace
+{
+    // Waits, up to a deadline, for cond(); its last answer.
+    template <typename Cond> bool WaitFor(Cond cond, std::chrono::milliseconds most = std::chrono::seconds(20))
+    {
+        const auto until = std::chrono::steady_clock::now() + most;
+        while (!cond())
+        {
+            if (std::chrono::steady_clock::now() >= until) return cond();
+            std::this_thread::yield();
+        }
+        return true;
+    }
+} // namespace
+
+// Callers on every processor: one held the pool, the others ran alone while it did.
+// Once the pool is free again, the next job finds every processor taken by a caller,
+// so no worker is idle: the job runs whole on its caller.  Its first band waits a
+// while for any other thread to start a band, which a worker would.
+TEST(parallel_rows_with_no_idle_worker_runs_on_the_caller)
+{
+    const unsigned threads = ParallelThreads();
+    std::atomic<bool> releaseFirst{false}, releaseOthers{false};
+    std::atomic<unsigned> inside{0};
+    auto blockingJob = [&](std::atomic<bool>& release) {
+        BandRowsOf forced(1);
+        std::atomic<bool> once{false};
+        ParallelRows(4, 1, [&](uint32_t, uint32_t) {
+            if (once.exchange(true)) return;
+            inside.fetch_add(1);
+            WaitFor([&] { return release.load(); });
+        });
+    };
+    // the pool's job, then a caller on each other processor but one, kept for this thread
+    std::vector<std::thread> callers;
+    callers.emplace_back(blockingJob, std::ref(releaseFirst));
+    CHECK(WaitFor([&] { return inside.load() == 1; }));
+    for (unsigned i = 1; i < threads; ++i) callers.emplace_back(blockingJob, std::ref(releaseOthers));
+    CHECK(WaitFor([&] { return inside.load() == threads; }));
+    releaseFirst.store(true);
+    callers[0].join();
+
+    BandRowsOf forced(1);
+    const std::thread::id me = std::this_thread::get_id();
+    std::atomic<unsigned> elsewhere{0}, started{0}, rows{0};
+    ParallelRows(16, 1, [&](uint32_t first, uint32_t last) {
+        if (std::this_thread::get_id() != me) elsewhere.fetch_add(1);
+        if (started.fetch_add(1) == 0)
+            WaitFor([&] { return started.load() > 1; }, std::chrono::milliseconds(500));
+        rows.fetch_add(last - first);
+    });
+    releaseOthers.store(true);
+    for (size_t i = 1; i < callers.size(); ++i) callers[i].join();
+    CHECK_EQ(rows.load(), 16u);
+    CHECK_EQ(elsewhere.load(), 0u);
+
+    // with the callers gone, once the pool's memory of them has passed, the workers take part again
+    if (threads > 1)
+        CHECK(WaitFor([&] {
+            std::atomic<unsigned> others{0};
+            ParallelRows(16, 1, [&](uint32_t, uint32_t) {
+                if (std::this_thread::get_id() != me) others.fetch_add(1);
+            });
+            return others.load() > 0;
+        }));
 }

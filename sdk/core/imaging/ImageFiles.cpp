@@ -1436,6 +1436,7 @@ namespace Imaging
             bool failed = false;
             const uint8_t* keepLo = nullptr; // memory that stays valid until Finish
             const uint8_t* keepHi = nullptr;
+            bool keepAll = false; // while set, every piece written stays valid until Finish
             uint64_t pos = 0, end = 0; // the position libtiff writes at, the file's size
             uint64_t pendingAt = 0;     // where the gathered bytes go: they end at `end`
             Gather pending;
@@ -1461,7 +1462,7 @@ namespace Imaging
             void Append(const uint8_t* p, size_t n)
             {
                 if (pending.Empty()) pendingAt = end;
-                if (p >= keepLo && p + n <= keepHi && n >= 256)
+                if (n >= 256 && (keepAll || (p >= keepLo && p + n <= keepHi)))
                     pending.Ref(p, n);
                 else
                     pending.Copy(p, n);
@@ -1515,6 +1516,98 @@ namespace Imaging
             static void Unmap(thandle_t, void*, toff_t) {}
         };
 
+        // A TIFF file in memory: the strips of one band, coded by libtiff there and
+        // then copied raw into the file being saved.  Its memory is a block of the
+        // image pool, of the same size for the same band of the next frame.
+        struct TiffMemory
+        {
+            uint8_t* data = nullptr;
+            size_t capacity = 0, size = 0;
+            uint64_t pos = 0;
+
+            explicit TiffMemory(size_t bytes) { Grow(bytes); }
+            ~TiffMemory() { GiveBlock(data, capacity); }
+            TiffMemory(const TiffMemory&) = delete;
+            TiffMemory& operator=(const TiffMemory&) = delete;
+
+            void Grow(size_t bytes)
+            {
+                uint8_t* more = static_cast<uint8_t*>(TakeBlock(bytes));
+                if (!more) throw std::bad_alloc();
+                if (size) std::memcpy(more, data, size);
+                GiveBlock(data, capacity);
+                data = more;
+                capacity = bytes;
+            }
+
+            static TiffMemory& Of(thandle_t h) { return *static_cast<TiffMemory*>(h); }
+            static tmsize_t Read(thandle_t, void*, tmsize_t) { return -1; }
+            static tmsize_t Write(thandle_t h, void* p, tmsize_t n)
+            {
+                TiffMemory& m = Of(h);
+                if (n <= 0) return 0;
+                const size_t bytes = static_cast<size_t>(n);
+                const size_t end = static_cast<size_t>(m.pos) + bytes;
+                if (end > m.capacity)
+                {
+                    try
+                    {
+                        m.Grow(std::max(end, 2 * m.capacity));
+                    }
+                    catch (const std::bad_alloc&)
+                    {
+                        return -1; // libtiff reports the failed write
+                    }
+                }
+                if (m.pos > m.size) std::memset(m.data + m.size, 0, static_cast<size_t>(m.pos) - m.size);
+                std::memcpy(m.data + m.pos, p, bytes);
+                m.pos = end;
+                m.size = std::max(m.size, end);
+                return n;
+            }
+            static toff_t Seek(thandle_t h, toff_t off, int whence)
+            {
+                TiffMemory& m = Of(h);
+                if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return static_cast<toff_t>(-1);
+                const uint64_t base = whence == SEEK_SET ? 0 : (whence == SEEK_CUR ? m.pos : m.size);
+                const uint64_t to = base + off;
+                if (to > (uint64_t(1) << 40)) return static_cast<toff_t>(-1);
+                m.pos = to;
+                return static_cast<toff_t>(to);
+            }
+            static int Close(thandle_t) { return 0; }
+            static toff_t Size(thandle_t h) { return static_cast<toff_t>(Of(h).size); }
+            static int Map(thandle_t, void**, toff_t*) { return 0; }
+            static void Unmap(thandle_t, void*, toff_t) {}
+        };
+
+        /** The fields that describe the samples of a TIFF file, its strips and how they are coded. */
+        bool SetTiffLayout(::TIFF* tif, uint32_t width, uint32_t height, uint32_t channels, uint32_t bits,
+                           uint16_t compression, uint16_t predictor, uint32_t stripRows)
+        {
+            bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width) && TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height) &&
+                      TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(channels)) &&
+                      TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(bits)) &&
+                      TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
+                      TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, channels == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB) &&
+                      TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
+            if (ok && predictor != PREDICTOR_NONE) ok = TIFFSetField(tif, TIFFTAG_PREDICTOR, predictor);
+            if (ok)
+                ok = TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP,
+                                  stripRows ? stripRows : TIFFDefaultStripSize(tif, compression == COMPRESSION_JPEG ? 16 : 0));
+            if (ok && channels == 4)
+            {
+                uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+                ok = TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
+            }
+            return ok;
+        }
+
+        // Rows of the strips that the pool codes: some 64 KiB of samples each, few
+        // enough that the per-strip cost stays small, many enough to spread a frame
+        // over the threads.
+        const size_t kTiffStripBytes = 64 * 1024;
+
         void WriteTiff(const FileRows& im, const char* path, const TiffOptions& opt)
         {
             uint16_t compression;
@@ -1542,6 +1635,16 @@ namespace Imaging
             const uint32_t channels = bilevel ? 1 : im.channels;
             const uint32_t bits = bilevel ? 1 : (im.bits <= 8 || compression == COMPRESSION_JPEG ? 8 : 16);
             const size_t rowBytes = bits == 1 ? (im.width + 7) / 8 : static_cast<size_t>(im.width) * channels * (bits / 8);
+            // Horizontal differencing before the dictionary and deflate codes: neighbouring
+            // samples of a camera image differ by little, which these codes then pack tightly.
+            const bool dictionary = compression == COMPRESSION_LZW || compression == COMPRESSION_DEFLATE ||
+                                    compression == COMPRESSION_ADOBE_DEFLATE;
+            const uint16_t predictor = dictionary && bits >= 8 ? PREDICTOR_HORIZONTAL : PREDICTOR_NONE;
+            // Strips that code on their own (not JPEG's shared tables, not the bilevel
+            // codes) are coded in bands on the pool and written raw in order.
+            const bool pooled = (dictionary || compression == COMPRESSION_PACKBITS) && Testing::DirectKernels();
+            const uint32_t poolStripRows =
+                static_cast<uint32_t>(std::min<size_t>(im.height, std::max<size_t>(1, kTiffStripBytes / rowBytes)));
 
             std::string err;
             RemoveOnFailure guard{path};
@@ -1573,18 +1676,8 @@ namespace Imaging
             if (!tif) stream.Finish();
             if (!tif)
                 IMG_THROW(CORVANTIS_ERR_IO, std::string("Unable to open the file '") + path + "' for writing: " + err);
-            bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, im.width) && TIFFSetField(tif, TIFFTAG_IMAGELENGTH, im.height) &&
-                      TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(channels)) &&
-                      TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(bits)) &&
-                      TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
-                      TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, channels == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB) &&
-                      TIFFSetField(tif, TIFFTAG_COMPRESSION, compression) &&
-                      TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, compression == COMPRESSION_JPEG ? 16 : 0));
-            if (ok && channels == 4)
-            {
-                uint16_t extra = EXTRASAMPLE_UNASSALPHA;
-                ok = TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
-            }
+            bool ok = SetTiffLayout(tif, im.width, im.height, channels, bits, compression, predictor,
+                                    dictionary || compression == COMPRESSION_PACKBITS ? poolStripRows : 0);
             const size_t n = im.Samples();
             const uint32_t half = 1u << (im.bits - 1);
             auto make = [&](uint32_t y, uint8_t* row, std::vector<uint16_t>& tmp) {
@@ -1632,6 +1725,103 @@ namespace Imaging
                         for (uint32_t i = 0; i < rows; ++i) make(first + i, strip.get() + i * rowBytes, tmp);
                     ok = TIFFWriteRawStrip(tif, s, const_cast<uint8_t*>(data), static_cast<tmsize_t>(rows * rowBytes)) ==
                          static_cast<tmsize_t>(rows * rowBytes);
+                }
+            }
+            else if (ok && pooled)
+            {
+                // Each band of strips is coded by libtiff in a file of its own in memory;
+                // a strip's code depends on its rows alone, so the file is the same
+                // whatever the bands.
+                const uint32_t strips = (im.height + poolStripRows - 1) / poolStripRows;
+                struct Band
+                {
+                    // coded strips are at most half as large again as their samples (twelve bits a byte)
+                    explicit Band(size_t samples) : file(samples + samples / 2 + 16384) {}
+                    TiffMemory file;
+                    std::vector<std::pair<uint64_t, uint64_t>> coded; // offset and size of each strip in `file`
+                    std::string err;
+                };
+                std::vector<std::unique_ptr<Band>> bands(strips);
+                std::vector<std::pair<Band*, uint32_t>> at(strips); // the band holding each strip, and its index there
+                auto code = [&](uint32_t first, uint32_t last) {
+                    const uint32_t y0 = first * poolStripRows;
+                    const uint32_t y1 = static_cast<uint32_t>(std::min<uint64_t>(im.height, uint64_t(last) * poolStripRows));
+                    std::unique_ptr<Band> band(new Band(static_cast<size_t>(y1 - y0) * rowBytes));
+                    // a copy of the rows: the codec changes the buffer it is given
+                    std::unique_ptr<uint8_t[]> strip(new uint8_t[static_cast<size_t>(poolStripRows) * rowBytes]);
+                    std::vector<uint16_t> tmp;
+                    TIFFOpenOptions* bo = TIFFOpenOptionsAlloc();
+                    if (!bo) throw std::bad_alloc();
+                    TIFFOpenOptionsSetErrorHandlerExtR(bo, TiffError, &band->err);
+                    TIFFOpenOptionsSetWarningHandlerExtR(bo, TiffWarning, nullptr);
+                    ::TIFF* part = TIFFClientOpenExt("strips", "w", &band->file, TiffMemory::Read, TiffMemory::Write,
+                                                     TiffMemory::Seek, TiffMemory::Close, TiffMemory::Size,
+                                                     TiffMemory::Map, TiffMemory::Unmap, bo);
+                    TIFFOpenOptionsFree(bo);
+                    bool good = part && SetTiffLayout(part, im.width, y1 - y0, channels, bits, compression, predictor,
+                                                      poolStripRows);
+                    for (uint32_t s = first; good && s < last; ++s)
+                    {
+                        const uint32_t y = s * poolStripRows, rows = std::min(poolStripRows, im.height - y);
+                        for (uint32_t i = 0; i < rows; ++i) make(y + i, strip.get() + i * rowBytes, tmp);
+                        const tmsize_t size = static_cast<tmsize_t>(rows * rowBytes);
+                        good = TIFFWriteEncodedStrip(part, s - first, strip.get(), size) == size;
+                        if (!good) break;
+                        const uint64_t offset = TIFFGetStrileOffset(part, s - first);
+                        const uint64_t count = TIFFGetStrileByteCount(part, s - first);
+                        good = offset <= band->file.size && count <= band->file.size - offset;
+                        band->coded.emplace_back(offset, count);
+                    }
+                    if (part) TIFFCleanup(part); // its directory is never written
+                    if (!good && band->err.empty()) band->err = "a strip could not be coded";
+                    for (uint32_t s = first; s < last; ++s) at[s] = {band.get(), s - first};
+                    bands[first] = std::move(band);
+                };
+                try
+                {
+                    // the coding costs some ten steps a byte
+                    ParallelRows(strips, static_cast<uint64_t>(poolStripRows) * rowBytes * 10, code);
+                }
+                catch (...)
+                {
+                    TIFFClose(tif);
+                    throw;
+                }
+                // the coded strips stay until the file is finished: libtiff writes each
+                // from the buffer it is given, which is referenced, not copied
+                stream.keepAll = true;
+                for (uint32_t s = 0; ok && s < strips; ++s)
+                {
+                    Band& band = *at[s].first;
+                    if (!band.err.empty())
+                    {
+                        err = band.err;
+                        ok = false;
+                        break;
+                    }
+                    const auto& c = band.coded[at[s].second];
+                    ok = TIFFWriteRawStrip(tif, s, band.file.data + c.first, static_cast<tmsize_t>(c.second)) ==
+                         static_cast<tmsize_t>(c.second);
+                }
+                stream.keepAll = false; // the directory comes from libtiff's own passing buffers
+                if (ok) ok = TIFFWriteDirectory(tif) == 1;
+                TIFFClose(tif);
+                if (!stream.Finish()) ok = false;
+                if (!ok) IMG_THROW(CORVANTIS_ERR_IO, std::string("Unable to write the TIFF file '") + path + "': " + err);
+                guard.committed = true;
+                return;
+            }
+            else if (ok && (dictionary || compression == COMPRESSION_PACKBITS))
+            {
+                // the same strips, coded one after the other by libtiff's own file
+                std::unique_ptr<uint8_t[]> strip(new uint8_t[static_cast<size_t>(poolStripRows) * rowBytes]);
+                std::vector<uint16_t> tmp;
+                for (uint32_t y = 0, s = 0; ok && y < im.height; y += poolStripRows, ++s)
+                {
+                    const uint32_t rows = std::min(poolStripRows, im.height - y);
+                    for (uint32_t i = 0; i < rows; ++i) make(y + i, strip.get() + i * rowBytes, tmp);
+                    const tmsize_t size = static_cast<tmsize_t>(rows * rowBytes);
+                    ok = TIFFWriteEncodedStrip(tif, s, strip.get(), size) == size;
                 }
             }
             else

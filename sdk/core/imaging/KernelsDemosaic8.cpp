@@ -13,9 +13,10 @@
 //   DIRECTIONAL_FILTER   green) of each source row, made once per band and kept
 //                        for the three output rows that read them; red and blue
 //                        from the differences of the rows around
-// The blocks at the left and right edges, whose neighbours are mirrored, read
-// copies of the few columns they need; blocks may overlap near the right edge
-// (a pixel written twice gets the same value).
+// BILINEAR and HQ_LINEAR read each source row from a copy with its mirrored
+// columns beside it, made once per band; the difference rows' blocks at the left
+// and right edges read copies of the few columns they need.  Blocks may overlap
+// near the right edge (a pixel written twice gets the same value).
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -244,57 +245,99 @@ namespace Imaging
                 PutPairs<L, RedRow>(mk, out, e.C, xg, go, o.C, yo, yg);
         }
 
+        // Columns a padded copy of a source row holds before its first and after its last
+        // (mirrored), and the bytes it runs on past them, which blocks load but never use.
+        const int64_t kPadLeft = 2, kPadRight = 3, kPadSlack = 32;
+
         /**
-         * A block at even column s over mirrored copies of the columns it reads, of
-         * which the pixels [from, to) are written to the row.
+         * Row `row` of w >= kMinWidth bytes into `to`, its first column at to[0]: the
+         * columns beyond either edge mirrored without repeating the edge.
          */
-        template <Layout L, bool Hq, bool GreenEven, bool RedRow>
-        CORV_AVX2 void LinearEdge(const Masks& mk, const uint8_t* const p[5], uint32_t w, int64_t s, int64_t from,
-                                  int64_t to, uint8_t* out)
+        inline void PadRow(const uint8_t* row, int64_t w, uint8_t* to)
         {
-            const EdgeColumns<36> cols(p, Hq ? 0 : 1, Hq ? 4 : 3, w, s);
-            alignas(32) uint8_t tmp[32 * 4];
-            LinearBlock<L, Hq, GreenEven, RedRow>(mk, cols.p, 2, tmp);
-            const int n = BytesPer(L);
-            std::memcpy(out + n * from, tmp + n * (from - s), static_cast<size_t>(n * (to - from)));
+            std::memcpy(to, row, static_cast<size_t>(w));
+            for (int64_t c = 1; c <= kPadLeft; ++c) to[-c] = row[c];
+            for (int64_t c = w; c < w + kPadRight; ++c) to[c] = row[2 * (w - 1) - c];
         }
 
+        /**
+         * A row over the padded copies of the five source rows around it: blocks at
+         * even columns 32 apart, the last one moved left to end at the row's end (it
+         * writes again some pixels of the one before, with the same values).  In a row
+         * of odd width that block would end one pixel past the row: it is made aside
+         * one column further right and its pixels in the row copied.
+         */
         template <Layout L, bool Hq, bool GreenEven, bool RedRow>
-        CORV_AVX2 void LinearRowT(const uint8_t* const rows[5], uint32_t width, uint8_t* out)
+        CORV_AVX2_INLINE void LinearRow(const Masks& mk, const uint8_t* const p[5], int64_t w, uint8_t* out)
         {
-            const int64_t w = width;
-            const int n = BytesPer(L);
-            const Masks mk(PairMasks());
-            const uint8_t* const p[5] = {rows[0], rows[1], rows[2], rows[3], rows[4]}; // kept in registers
-            // The two blocks at the edges, over mirrored columns, write every pixel they
-            // hold: [0, 32) and [right, w).  The blocks between them, at even columns,
-            // read the row as it stands; the last one ends at most 2 short of the edge
-            // and may write again pixels the right one wrote, with the same values.
-            const int64_t last = (w - 34) & ~int64_t(1), right = (w - 31) & ~int64_t(1);
-            LinearEdge<L, Hq, GreenEven, RedRow>(mk, p, width, 0, 0, 32, out);
-            for (int64_t x = 32; x < right; x += 32)
+            constexpr int n = L == OUT_MONO ? 1 : (L == OUT_RGB || L == OUT_BGR ? 3 : 4);
+            const int64_t whole = (w & 1) ? w - 1 : w; // pixels the blocks write in place
+            for (int64_t x = 0; x + 32 <= whole; x += 32)
+                LinearBlock<L, Hq, GreenEven, RedRow>(mk, p, x, out + n * x);
+            if (whole % 32) LinearBlock<L, Hq, GreenEven, RedRow>(mk, p, whole - 32, out + n * (whole - 32));
+            if (w & 1)
             {
-                const int64_t at = std::min(x, last);
-                LinearBlock<L, Hq, GreenEven, RedRow>(mk, p, at, out + n * at);
+                alignas(32) uint8_t tmp[32 * 4];
+                LinearBlock<L, Hq, GreenEven, RedRow>(mk, p, w - 31, tmp);
+                std::memcpy(out + n * (w - 31), tmp, n * 31);
             }
-            LinearEdge<L, Hq, GreenEven, RedRow>(mk, p, width, right, right, w, out);
+        }
+
+        /**
+         * Rows [y0, y1) of a BILINEAR or HQ_LINEAR job.  `base` holds five padded rows
+         * of `len` bytes: copies of the source rows, kept by row index, each made once.
+         * The rows around y are mirrored rows of the image: at most five distinct rows,
+         * of consecutive indices, so each keeps its own slot.
+         */
+        template <Layout L, bool Hq>
+        CORV_AVX2 void LinearRows(const Job& j, uint32_t y0, uint32_t y1, uint8_t* base, size_t len)
+        {
+            const Masks mk(PairMasks());
+            const int64_t w = j.w;
+            int64_t have[5] = {-1, -1, -1, -1, -1};
+            // the row's colours: the pattern's two kinds of rows alternate
+            const int kinds[2] = {2 * j.GreenEven(0) + j.RedRow(0), 2 * j.GreenEven(1) + j.RedRow(1)};
+            for (uint32_t y = y0; y < y1; ++y)
+            {
+                const uint8_t* p[5];
+                for (int k = 0; k < 5; ++k)
+                {
+                    const uint32_t r = Mirror(static_cast<int64_t>(y) - 2 + k, j.h);
+                    const uint32_t slot = r % 5;
+                    uint8_t* at = base + slot * len + kPadLeft;
+                    if (have[slot] != r)
+                    {
+                        PadRow(j.Row(r), w, at);
+                        have[slot] = r;
+                    }
+                    p[k] = at;
+                }
+                uint8_t* out = j.Out(y);
+                switch (kinds[y & 1])
+                {
+                case 0: LinearRow<L, Hq, false, false>(mk, p, w, out); break;
+                case 1: LinearRow<L, Hq, false, true>(mk, p, w, out); break;
+                case 2: LinearRow<L, Hq, true, false>(mk, p, w, out); break;
+                default: LinearRow<L, Hq, true, true>(mk, p, w, out); break;
+                }
+            }
         }
 
         template <Layout L> void LinearBand(const Job& j, uint32_t y0, uint32_t y1)
         {
-            for (uint32_t y = y0; y < y1; ++y)
+            const size_t len = (static_cast<size_t>(j.w) + kPadLeft + kPadRight + kPadSlack + 31) & ~size_t(31);
+            alignas(32) uint8_t local[5 * 1024];
+            std::vector<uint8_t> heap;
+            uint8_t* base = local;
+            if (5 * len > sizeof local)
             {
-                const uint8_t* p[5];
-                for (int k = 0; k < 5; ++k) p[k] = j.Row(static_cast<int64_t>(y) - 2 + k);
-                // the filter and the row's colours chosen once per row
-                using RowFn = void (*)(const uint8_t* const*, uint32_t, uint8_t*);
-                static const RowFn fns[2][2][2] = {
-                    {{LinearRowT<L, false, false, false>, LinearRowT<L, false, false, true>},
-                     {LinearRowT<L, false, true, false>, LinearRowT<L, false, true, true>}},
-                    {{LinearRowT<L, true, false, false>, LinearRowT<L, true, false, true>},
-                     {LinearRowT<L, true, true, false>, LinearRowT<L, true, true, true>}}};
-                fns[j.alg != BILINEAR][j.GreenEven(y)][j.RedRow(y)](p, j.w, j.Out(y));
+                heap.resize(5 * len);
+                base = heap.data();
             }
+            if (j.alg == BILINEAR)
+                LinearRows<L, false>(j, y0, y1, base, len);
+            else
+                LinearRows<L, true>(j, y0, y1, base, len);
         }
 
         // ---- EDGE_SENSING and DIRECTIONAL_FILTER ----------------------------------

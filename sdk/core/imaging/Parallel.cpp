@@ -19,6 +19,14 @@
 // job, another thread that submits runs its own bands alone (a band that
 // submits runs its rows at once, as on a worker).
 //
+// Every thread that runs a job of its own holds a processor while it does, on the
+// pool or alone, and between its jobs too when they come one after the other; the
+// pool counts them, and remembers the most seen at once for a few frame times.  A
+// job takes only the workers that the processors left over can run: when the
+// callers already fill every processor (several cameras converting at once), a
+// worker woken would only take turns with a caller, and the job runs whole on its
+// caller instead.
+//
 // Each word that threads write is on a cache line of its own.
 #include "imaging/Parallel.h"
 
@@ -70,6 +78,9 @@ namespace Imaging
         const std::chrono::microseconds kPauseSpin{20};
         // A yield that took this long gave the processor to another thread.
         const std::chrono::microseconds kContended{30};
+        // How long the most callers seen at once count as holding processors (several
+        // frame times of a camera at its maximum rate).
+        const std::chrono::microseconds kCallersMemory{20000};
 
         // A part's word: generation (16 low bits of the job's) | end (24 bits) | next
         // (24 bits); the part's bands [next, end) are still to be handed out.
@@ -134,6 +145,29 @@ namespace Imaging
           public:
             const pid_t pid = getpid();
             const unsigned threads = CountProcessors();
+
+            /** Threads running a job of their own now, the calling one included once it is counted. */
+            std::atomic<uint32_t>& Callers() { return m_callers.count; }
+
+            /**
+             * The callers that hold processors, given `now` of them running a job: the
+             * most seen at once lately.  A caller between two jobs (a camera's thread
+             * taking its next frame) still holds its processor; the count of the
+             * moment would hand its processor to a job's helpers just before it needs
+             * it again.
+             */
+            uint32_t RecentCallers(uint32_t now)
+            {
+                const int64_t t = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+                const uint32_t peak = m_callers.peak.load(std::memory_order_relaxed);
+                if (now >= peak || t - m_callers.peakAt.load(std::memory_order_relaxed) > kCallersMemory.count())
+                {
+                    m_callers.peak.store(now, std::memory_order_relaxed);
+                    m_callers.peakAt.store(t, std::memory_order_relaxed);
+                    return now;
+                }
+                return peak;
+            }
 
             /** Starts the workers; false when none could be started (the caller then works alone). */
             bool Start()
@@ -237,6 +271,12 @@ namespace Imaging
             {
                 std::atomic<bool> flag{false}; // a submitter owns the job slot
             };
+            struct alignas(64) CallersLine
+            {
+                std::atomic<uint32_t> count{0};
+                std::atomic<uint32_t> peak{0};   // the most callers at once since peakAt
+                std::atomic<int64_t> peakAt{0}; // steady clock, microseconds
+            };
 
             JobWordLine m_jobWord;
             PartLine m_parts[kMaxThreads];
@@ -244,6 +284,7 @@ namespace Imaging
             DoneLine m_done;
             SleepLine m_sleep;
             BusyLine m_busy;
+            CallersLine m_callers;
             std::mutex m_startLock;
             std::atomic<bool> m_ready{false};
             std::atomic<unsigned> m_workers{0};
@@ -442,6 +483,47 @@ namespace Imaging
             for (uint32_t first = 0; first < rows; first += std::min(bandRows, rows - first))
                 call(ctx, first, first + std::min(bandRows, rows - first));
         }
+
+        // The pool this thread is counted in as a caller, while it runs a job of its own.
+        thread_local Pool* t_callerOf = nullptr;
+
+        /**
+         * Counts the calling thread among the pool's callers for as long as it lives;
+         * a job started inside a job of the same thread counts it once.  It undoes its
+         * count on the pool it was made in: a fork child's fresh pool never sees the
+         * counts of its parent's callers.
+         */
+        class CallerCount
+        {
+          public:
+            explicit CallerCount(Pool* pool) : m_pool(t_callerOf == pool ? nullptr : pool)
+            {
+                if (m_pool)
+                {
+                    m_callers = m_pool->Callers().fetch_add(1, std::memory_order_seq_cst) + 1;
+                    m_outer = t_callerOf;
+                    t_callerOf = m_pool;
+                }
+                else
+                    m_callers = pool->Callers().load(std::memory_order_seq_cst);
+            }
+            ~CallerCount()
+            {
+                if (!m_pool) return;
+                t_callerOf = m_outer;
+                m_pool->Callers().fetch_sub(1, std::memory_order_seq_cst);
+            }
+            CallerCount(const CallerCount&) = delete;
+            CallerCount& operator=(const CallerCount&) = delete;
+
+            /** Callers when this one was counted, itself included. */
+            uint32_t Callers() const { return std::max<uint32_t>(m_callers, 1); }
+
+          private:
+            Pool* m_pool;
+            Pool* m_outer = nullptr;
+            uint32_t m_callers = 0;
+        };
     } // namespace
 
     unsigned ParallelThreads()
@@ -486,6 +568,13 @@ namespace Imaging
         }
         if (!pool || !pool->Start())
             return Sequential(rows, bandRows, call, ctx); // no workers: the same bands, one after the other
+        const CallerCount caller(pool);
+        // the processors that the callers leave over are those the job's helpers can have
+        const uint32_t busy = pool->RecentCallers(caller.Callers());
+        const uint32_t idle = pool->threads > busy ? pool->threads - busy : 0;
+        if (idle == 0) // no idle worker: the job runs on its caller, in one band unless bands are set
+            return forced ? Sequential(rows, bandRows, call, ctx) : call(ctx, 0, rows);
+        helpers = std::min<unsigned>(helpers, idle);
         const uint32_t bands = static_cast<uint32_t>((static_cast<uint64_t>(rows) + bandRows - 1) / bandRows);
         std::exception_ptr error;
         if (!pool->Run(call, ctx, rows, bandRows, bands, std::min(helpers, bands - 1), wakeAll, error))

@@ -32,8 +32,10 @@ namespace Imaging
      * Runs fn(first, last) over the rows [0, rows) in bands.  `workPerRow` is
      * the cost of one row in pixel-sized steps: small jobs run on the calling
      * thread as one band, large ones in bands spread over as many threads of
-     * the pool as their work pays for.  While the pool runs another caller's
-     * job, the bands run one after the other on the calling thread.  Every row
+     * the pool as their work pays for, and as the processors left over by the
+     * threads running jobs of their own allow.  While the pool runs another
+     * caller's job, or when those threads hold every processor (no worker is
+     * idle), the bands run one after the other on the calling thread.  Every row
      * is handed to exactly one call; fn must give the same result for a row
      * whatever band holds it.  The first exception thrown by a band is rethrown
      * here once every band has ended.
