@@ -391,7 +391,7 @@ def conversion_scaling():
 
 
 # ---------------------------------------------------------------------------
-# 7. Four cameras converting at once, all processors busy
+# 8. Four cameras converting at once, all processors busy
 # ---------------------------------------------------------------------------
 
 CAMERAS_CHILD = """
@@ -465,7 +465,7 @@ def four_cameras(cores, rounds=5, seconds=1.5):
 
 
 # ---------------------------------------------------------------------------
-# 8. Small Bayer frames at one thread against cv2.cvtColor
+# 9. Small Bayer frames at one thread against cv2.cvtColor
 # ---------------------------------------------------------------------------
 
 SMALL_BAYER_SIZES = [(64, 48), (65, 49), (128, 96), (320, 240), (640, 480)]
