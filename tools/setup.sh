@@ -8,7 +8,7 @@ DEB_PACKAGES=(
   swig ccache pkg-config cmake
   libpugixml-dev zlib1g-dev libminizip-dev
   libpng-dev libturbojpeg0-dev libtiff-dev libopenjp2-7-dev libdeflate-dev
-  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg libtiff-tools
 )
 
 missing=()
