@@ -373,8 +373,10 @@ SWIGINTERN void corv_clear_proxy(PyObject *obj) {
    converted on to the variant it chose.  The variant converts again as the single-
    variant frame does, but cheaply: a proxy object needs no second look-up, and an
    object whose attribute "this" leads to the very proxy object the test found takes
-   the test's result; anything else (another object, or none) is converted as it is
-   now, and fails with the variant's own argument-1 error. */
+   the test's result, as long as that proxy object still holds the pointer and the
+   ownership it held then; anything else (another object, none, or a proxy object whose
+   object was destroyed meanwhile) is converted as it is now, and fails with the
+   variant's own argument-1 error. */
 %header %{
 /* The module's pointer conversion (Released.i, which every module includes). */
 SWIGINTERN int corv_convert_ptr(PyObject *obj, void **ptr, swig_type_info *ty, int flags);
@@ -397,9 +399,13 @@ SWIGINTERN PyObject *corv_lookup_this(PyObject *obj) {
 
 /* The first conversion, in the dispatcher's test: keeps the proxy object it found
    until the chosen variant returned, so the variant's look-up compares with a live
-   object. */
+   object, and what that proxy object held when it was converted: Python code run in
+   between (a look-up of "this", another argument's conversion) may have destroyed the
+   object (its proxy then holds no pointer) or taken its ownership. */
 struct CorvFirstSelf {
   PyObject *found = 0;
+  void *held_ptr = 0; /* found's pointer and ownership as converted */
+  int held_own = 0;
   bool held = false; /* a reference of our own; a proxy object given itself is the tuple's */
   CorvFirstSelf() = default;
   CorvFirstSelf(const CorvFirstSelf &) = delete;
@@ -417,21 +423,30 @@ struct CorvFirstSelf {
       if (!found) return SWIG_ERROR;
       held = true;
     }
+    const SwigPyObject *sobj = (const SwigPyObject *)found;
+    held_ptr = sobj->ptr;
+    held_own = sobj->own;
     return corv_convert_ptr(found, ptr, ty, 0);
+  }
+  /* True when obj is the proxy object found and still holds what it held then. */
+  bool same(PyObject *obj) const {
+    if (obj != found) return false;
+    const SwigPyObject *sobj = (const SwigPyObject *)found;
+    return sobj->ptr == held_ptr && sobj->own == held_own;
   }
 };
 
 /* The second conversion, in the chosen variant, of the same argument obj. */
-SWIGINTERN int corv_convert_self_again(PyObject *obj, PyObject *first, void *converted, void **ptr,
+SWIGINTERN int corv_convert_self_again(PyObject *obj, const CorvFirstSelf &first, void *converted, void **ptr,
                                        swig_type_info *ty) {
-  if (obj == first || (obj == Py_None && !first)) {
+  if (first.same(obj) || (obj == Py_None && !first.found)) {
     *ptr = converted;
     return SWIG_OK;
   }
   PyObject *again = corv_lookup_this(obj);
   if (!again) return SWIG_ERROR;
   int res = SWIG_OK;
-  if (again == first)
+  if (first.same(again))
     *ptr = converted;
   else
     res = corv_convert_ptr(again, ptr, ty, 0);
