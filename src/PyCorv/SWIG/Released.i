@@ -231,10 +231,22 @@ SWIGINTERN int corv_convert_ptr(PyObject *obj, void **ptr, swig_type_info *ty, i
     if (flags & SWIG_POINTER_DISOWN) sobj->own = 0;
     return SWIG_OK;
   }
-  if (sobj->ty == ty && !flags) {
-    /* the runtime's answer for a proxy object of the very type, found without a second look-up */
-    if (ptr) *ptr = sobj->ptr;
-    return SWIG_OK;
+  if (!flags) {
+    /* The runtime's answer for a proxy object of the very type or of one that converts to
+       it, found without a second look-up, and the conversion found by the type record
+       (the module's types are those of the shared registry) before any comparison of
+       type names; anything else is left to the runtime. */
+    if (sobj->ty == ty) {
+      if (ptr) *ptr = sobj->ptr;
+      return SWIG_OK;
+    }
+    if (swig_cast_info *tc = SWIG_TypeCheckStruct(sobj->ty, ty)) {
+      if (ptr) {
+        int newmemory = 0;
+        *ptr = SWIG_TypeCast(tc, sobj->ptr, &newmemory);
+      }
+      return SWIG_OK;
+    }
   }
   return SWIG_Python_ConvertPtrAndOwn((PyObject *)sobj, ptr, ty, flags, 0);
 }
