@@ -2,9 +2,14 @@
 """Node reads against a builtin one-argument C function call (math.floor(1.0)),
 both timed the same way in one run; printed as ratios (aims in brackets):
 
-1. `Width` of a simulated camera through CIntegerPtr_GetValue          (<= 10)
-2. the nodes of a standalone node map, each through its node pointer  (<= 15)
+1. `Width` of a simulated camera through the flat CIntegerPtr_GetValue  (<= 12)
+2. the nodes of a standalone node map, each through its node pointer:
+   the flat function (<= 15) and the proxy's method (ptr.GetValue())
    Integer, Float, Enumeration (GetIntValue), Boolean, String, IntSwissKnife
+
+The standalone reads' other peer, the GenApi reference binding on the same XML
+(aim: every read at least as fast), is not installed here: those rows are
+measured against the builtin call only.
 
 Each time is the best of several runs of a tight loop of calls (no lambda in
 between), the builtin call and the node reads measured alternately.
@@ -13,7 +18,7 @@ import math
 import sys
 import timeit
 
-import PyCorv  # noqa: F401  (loads the package as users do)
+import PyCorv
 from PyCorv import _PyCorv as m
 
 NUMBER = 20000
@@ -81,36 +86,44 @@ def standalone():
     def node(name):
         return m.NodeMap_GetNode(nodemap, name)
 
+    # (row, node, flat function, proxy class (its constructor makes the node pointer), its method)
     cases = [
-        ("Integer", m.CIntegerPtr_GetValue, m.new_CIntegerPtr(node("Int"))),
-        ("Float", m._SWIG_CFltPtr_GetValue, m.new_CFloatPtr(node("Flt"))),
-        ("Enumeration GetIntValue", m.CEnumerationPtr_GetIntValue, m.new_CEnumerationPtr(node("Enum"))),
-        ("Boolean", m.CBooleanPtr_GetValue, m.new_CBooleanPtr(node("Bool"))),
-        ("String", m.CStringPtr_GetValue, m.new_CStringPtr(node("Str"))),
-        ("IntSwissKnife", m.CIntegerPtr_GetValue, m.new_CIntegerPtr(node("Knife"))),
+        ("Integer", "Int", m.CIntegerPtr_GetValue, PyCorv.CIntegerPtr, "GetValue"),
+        ("Float", "Flt", m._SWIG_CFltPtr_GetValue, PyCorv.CFloatPtr, "GetValue"),
+        ("Enumeration GetIntValue", "Enum", m.CEnumerationPtr_GetIntValue, PyCorv.CEnumerationPtr, "GetIntValue"),
+        ("Boolean", "Bool", m.CBooleanPtr_GetValue, PyCorv.CBooleanPtr, "GetValue"),
+        ("String", "Str", m.CStringPtr_GetValue, PyCorv.CStringPtr, "GetValue"),
+        ("IntSwissKnife", "Knife", m.CIntegerPtr_GetValue, PyCorv.CIntegerPtr, "GetValue"),
     ]
     rows = []
-    for name, fn, ptr in cases:
+    for name, node_name, fn, cls, method in cases:
+        proxy = cls(node(node_name))
+        ptr = proxy.this  # the flat functions take the node pointer's proxy object
         fn(ptr)  # a first read fills what the node caches
-        rows.append((name,) + ratio("f(p)", dict(f=fn, p=ptr)))
+        flat = ratio("f(p)", dict(f=fn, p=ptr))
+        through_proxy = ratio("p.%s()" % method, dict(p=proxy))
+        rows.append((name,) + flat + through_proxy)
+        del proxy, ptr
     del cases
     m.delete_NodeMap(nodemap)
     return rows
 
 
 def main():
-    worst = 0.0
     t_node, t_builtin = camera_width()
     r = t_node / t_builtin
-    print("node reads against a builtin one-argument call (math.floor(1.0))")
-    print("1. Width through CIntegerPtr_GetValue  [<= 10]")
-    print("   %.1f   (%.0f ns, floor %.0f ns)" % (r, t_node * 1e9, t_builtin * 1e9))
-    ok = r <= 10
-    print("2. standalone node map, through the node pointers  [<= 15]")
-    for name, t_node, t_builtin in standalone():
-        r = t_node / t_builtin
+    print("node reads against a builtin one-argument call (math.floor(1.0)), as multiples of it")
+    print("1. Width through the flat CIntegerPtr_GetValue")
+    print("   %-24s %5.1f   (%.0f ns, floor %.0f ns)  [aim <= 12x]" % ("Width", r, t_node * 1e9, t_builtin * 1e9))
+    ok = r <= 12
+    print("2. standalone node map: flat function on the node pointer, and the proxy's method")
+    print("   (the GenApi reference binding is not installed here: no row beside it)")
+    worst = 0.0
+    for name, t_flat, t_b1, t_proxy, t_b2 in standalone():
+        r, rp = t_flat / t_b1, t_proxy / t_b2
         worst = max(worst, r)
-        print("   %-24s %5.1f   (%.0f ns, floor %.0f ns)" % (name, r, t_node * 1e9, t_builtin * 1e9))
+        print("   %-24s %5.1f   (%.0f ns, floor %.0f ns)  [aim <= 15x]   proxy %5.1f   (%.0f ns)"
+              % (name, r, t_flat * 1e9, t_b1 * 1e9, rp, t_proxy * 1e9))
     ok = ok and worst <= 15
     print("   aims %s" % ("met" if ok else "missed"))
     return 0

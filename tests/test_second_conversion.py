@@ -11,6 +11,13 @@ from PyCorv import _sim as sim
 from conftest import first_camera, run_python_lines
 from test_sim_camera import start
 
+HEAD = ('<RegisterDescription ModelName="M" VendorName="V" SchemaMajorVersion="1" SchemaMinorVersion="1" '
+        'SchemaSubMinorVersion="0" xmlns="http://www.genicam.org/GenApi/Version_1_1">')
+NODES = ('<Integer Name="Int"><Value>640</Value><Min>0</Min><Max>4096</Max></Integer>'
+         '<Float Name="Flt"><Value>1.5</Value><Min>0</Min><Max>100</Max></Float>'
+         '<Enumeration Name="Enum"><EnumEntry Name="EnumEntry_A"><Value>0</Value></EnumEntry><Value>0</Value>'
+         '</Enumeration><String Name="Str"><Value>abc</Value></String>')
+
 
 class Turns:
     """Its attribute "this" yields the given objects in turn (the last one from then on)
@@ -194,3 +201,82 @@ s = m.new_gcstring("abc")
 print(m.gcstring_c_str(Holder(Holder(Holder(s)))), m.gcstring_size(Holder(Holder(s))))
 """, timeout=60)
     assert lines == ["TypeError NotImplementedError TypeError"] * 2 + ["abc 3"]
+
+
+# Objects destroyed between the two conversions.  Each case: the object's class (its
+# destroy function is delete_<class>), how it is made, the function called, the further
+# arguments ("victim": an object whose attribute "this" destroys the object and then
+# leads to `other`), and how the object is given: through an object whose "this" yields
+# it and destroys it on the second look-up, or itself.
+DESTROYED_CASES = [
+    ("CIntegerPtr", "m.new_CIntegerPtr(node('Int'))", "CIntegerPtr_GetValue", "()", "this"),
+    ("CIntegerPtr", "m.new_CIntegerPtr(node('Int'))", "CIntegerPtr_GetValue", "(True, False)", "this"),
+    ("CIntegerPtr", "m.new_CIntegerPtr(node('Int'))", "CIntegerPtr_ToString", "()", "this"),
+    ("_SWIG_CFltPtr", "m.new_CFloatPtr(node('Flt'))", "_SWIG_CFltPtr_GetValue", "()", "this"),
+    ("CStringPtr", "m.new_CStringPtr(node('Str'))", "CStringPtr_GetValue", "()", "this"),
+    ("CEnumerationPtr", "m.new_CEnumerationPtr(node('Enum'))", "CEnumerationPtr_GetIntValue", "()", "this"),
+    ("CNodePtr", "m.new_CNodePtr(node('Int'))", "CNodePtr_GetName", "(False,)", "this"),
+    ("CValuePtr", "m.new_CValuePtr(node('Int'))", "CValuePtr_ToString", "()", "this"),
+    ("node_vector", "nodes()", "node_vector_at", "(0,)", "this"),
+    ("node_vector", "nodes()", "node_vector_front", "()", "this"),
+    ("value_vector", "values()", "value_vector_at", "(0,)", "this"),
+    ("value_vector", "values()", "value_vector_back", "()", "this"),
+    # the object itself, destroyed by the conversion of a later argument
+    ("node_vector", "nodes()", "node_vector_insert", "(0, victim)", "itself"),
+    ("value_vector", "values()", "value_vector_insert", "(0, victim)", "itself"),
+    ("CIntegerPtr", "m.new_CIntegerPtr(node('Int'))", "CIntegerPtr___ne__", "(victim,)", "itself"),
+]
+
+DESTROYED_CHILD = """
+from PyCorv import _PyCorv as m
+from PyCorv import _sim as sim
+nm = m.new_NodeMap()
+m.NodeMap_LoadXMLFromString(nm, XML)
+def node(name):
+    return m.NodeMap_GetNode(nm, name)
+def nodes():
+    g = m.new_node_vector(); m.node_vector_push_back(g, node('Int')); return g
+def values():
+    g = m.new_value_vector(); m.value_vector_push_back(g, sim.AsValue(node('Int'))); return g
+others = dict(node_vector=lambda: node('Flt'), value_vector=lambda: sim.AsValue(node('Flt')),
+              CIntegerPtr=lambda: m.new_CIntegerPtr(node('Flt')))
+def outcome(fn, *args):
+    try:
+        return "returned %r" % (fn(*args),)
+    except Exception as e:
+        return "%s: %s" % (type(e).__name__, e)
+for cls, make, fn, rest, given in CASES:
+    destroy, f = getattr(m, "delete_" + cls), getattr(m, fn)
+    obj = eval(make)
+    class Destroying:
+        lookups = 0
+        @property
+        def this(self):
+            Destroying.lookups += 1
+            if Destroying.lookups == 2:
+                destroy(obj)
+            return obj
+    class Victim:
+        @property
+        def this(self):
+            destroy(obj)
+            return other
+    other = others[cls]() if given == "itself" else None
+    victim = Victim()
+    got = outcome(f, Destroying() if given == "this" else obj, *eval(rest))
+    victim = other  # the destroyed object given directly, the other arguments as they were
+    print(got == outcome(f, obj, *eval(rest)), got, flush=True)
+"""
+
+
+@pytest.mark.parametrize("case", DESTROYED_CASES, ids=["%s%s-%s" % (c[2], c[3], c[4]) for c in DESTROYED_CASES])
+def test_an_object_destroyed_between_the_conversions_is_refused(case):
+    """A "this" that destroys its object on the variant's look-up, or the conversion of a
+    later argument that destroys the object given itself: the variant converts what the
+    proxy holds now and refuses it with the argument-1 TypeError, as it refuses the
+    destroyed object given directly, instead of calling on freed memory."""
+    code = "XML = %r\nCASES = [%r]\n" % (HEAD + NODES + "</RegisterDescription>", case) + DESTROYED_CHILD
+    [line] = run_python_lines(code, timeout=60)
+    same, got = line.split(" ", 1)
+    assert got.startswith("TypeError: in method '%s', argument 1 of type '" % case[2]), line
+    assert same == "True", line

@@ -27,11 +27,13 @@ count is off stops the build.
      twice: where the dispatcher's variant test converts argv[0] to the very type
      (and with the same flags) that the chosen variant then converts its first
      argument to, the test keeps the proxy object it found (CorvFirstSelf, Compat.i)
-     and hands it on with its result; the variant's own conversion
-     (corv_convert_self_again) takes that result when the argument is that proxy
-     object or its attribute "this" leads to it again, and converts whatever it
-     leads to now otherwise (so a "this" that yields another object on its second
-     look-up fails with the variant's argument-1 error).  A variant gets it only
+     with what it held, and hands it on with its result; the variant's own
+     conversion (corv_convert_self_again) takes that result when the argument is
+     that proxy object or its attribute "this" leads to it again, and the proxy
+     object still holds the pointer and ownership it held then; it converts
+     whatever the argument leads to now otherwise (so a "this" that yields another
+     object on its second look-up, or a proxy object whose object was destroyed in
+     between, fails with the variant's argument-1 error).  A variant gets it only
      when every call of it passes it; one called only with the count it unpacks
      exactly reads the tuple's items directly (its unpacking could not fail there),
      and the dispatchers count a tuple's items without the generic length call;
@@ -216,7 +218,7 @@ def step10_self_once(cxx):
                 .replace("    void *vptr = 0;\n    int res = SWIG_ConvertPtr(argv[0], &vptr, %s, 0);\n" % m.group(2),
                          "    void *corv_self = 0;\n    CorvFirstSelf corv_first;\n"
                          "    int res = corv_first.convert(argv[0], &corv_self, %s);\n" % m.group(2), 1)
-                .replace("(self, args);\n", "(self, args, corv_self, corv_first.found);\n"))
+                .replace("(self, args);\n", "(self, args, corv_self, corv_first);\n"))
 
     direct = []
 
@@ -231,19 +233,19 @@ def step10_self_once(cxx):
         if counts[variant] == {n} and int(m.group(5)) == n and objs == ["&obj%d" % i for i in range(n)]:
             unpack = "".join("  obj%d = PyTuple_GET_ITEM(args, %d);\n" % (i, i) for i in range(n))
             direct.append(variant)
-        return ("SWIGINTERN PyObject *%s(PyObject *self, PyObject *args, void *corv_self, PyObject *corv_first) {\n"
+        return ("SWIGINTERN PyObject *%s(PyObject *self, PyObject *args, void *corv_self, const CorvFirstSelf &corv_first) {\n"
                 "%s%s"
                 "  res1 = corv_convert_self_again(obj0, corv_first, corv_self, &argp1, %s); /* after the dispatcher's test */\n"
                 % (variant, m.group(2), unpack, m.group(7)))
 
     cxx = _SELF_TEST_RE.sub(call, cxx)
-    check(10, cxx.count("(self, args, corv_self, corv_first.found);\n"), want_calls)
+    check(10, cxx.count("(self, args, corv_self, corv_first);\n"), want_calls)
     check(10, cxx.count("    int res = corv_first.convert(argv[0], &corv_self, "), want_calls)
     cxx = _VARIANT_SELF_RE.sub(definition, cxx)
     check(10, len(re.findall(r"^  res1 = corv_convert_self_again\(obj0, corv_first, corv_self, &argp1, \w+\);", cxx, re.M)),
           len(eligible))
     check(10, len(re.findall(r"^SWIGINTERN PyObject \*\w+\(PyObject \*self, PyObject \*args, void \*corv_self, "
-                             r"PyObject \*corv_first\) \{$", cxx, re.M)), len(eligible))
+                             r"const CorvFirstSelf &corv_first\) \{$", cxx, re.M)), len(eligible))
     check(10, len(re.findall(r"^  obj\d+ = PyTuple_GET_ITEM\(args, \d+\);\n  res1 = corv_convert_self_again\(", cxx, re.M)),
           len(direct))
     return cxx

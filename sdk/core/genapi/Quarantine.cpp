@@ -74,6 +74,13 @@ namespace Engine
             return page;
         }
 
+        /** log2 of the page size (a power of two): the page of an address without a division. */
+        unsigned PageShift()
+        {
+            static const unsigned shift = static_cast<unsigned>(__builtin_ctzl(Page()));
+            return shift;
+        }
+
         size_t RoundToPages(size_t bytes) { return (bytes + Page() - 1) / Page() * Page(); }
 
         /**
@@ -541,7 +548,7 @@ namespace Engine
     {
         const Region* r = Find(p);
         if (!r) return false;
-        const size_t page = static_cast<size_t>(static_cast<const char*>(p) - r->base) / Page();
+        const size_t page = static_cast<size_t>(static_cast<const char*>(p) - r->base) >> PageShift();
         ThreadPin& t = t_thread;
         // Only node-map memory (and the objects made as such) is reclaimed after the threads
         // on their way in (ReclaimLater).

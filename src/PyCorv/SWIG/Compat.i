@@ -108,7 +108,12 @@ static constexpr bool corv_null_self_ok(const char *symname) {
    The post-processor bounds the runtime's own look-up with it. */
 %begin %{
 #define CORV_THIS_CHAIN_LIMIT 1000
-static thread_local int corv_this_depth = 0;
+/* The module's thread-locals are read on every call: initial-exec puts them at a fixed
+   offset from the thread pointer instead of behind a look-up function. */
+#define CORV_TLS __attribute__((tls_model("initial-exec")))
+/* The module's own classes: called directly, not through the symbol table. */
+#define CORV_LOCAL __attribute__((visibility("hidden")))
+static thread_local int corv_this_depth CORV_TLS = 0;
 %}
 
 /* ---- releasing the interpreter lock --------------------------------------------- */
@@ -131,7 +136,7 @@ static thread_local int corv_this_depth = 0;
 #include <cxxabi.h>
 #include <exception>
 #include <stdexcept>
-class CorvPythonThreadAllow;
+class CORV_LOCAL CorvPythonThreadAllow;
 /* What this thread does with the interpreter lock. */
 struct CorvThreadLock {
   bool asking;            /* inside a request for the lock */
@@ -139,7 +144,7 @@ struct CorvThreadLock {
   PyThreadState *retake;  /* state whose lock the catch site takes back */
   CorvPythonThreadAllow *releasing; /* the innermost wrapper action running without the lock */
 };
-static thread_local CorvThreadLock corv_thread_lock = { false, 0, 0, 0 };
+static thread_local CorvThreadLock corv_thread_lock CORV_TLS = { false, 0, 0, 0 };
 static void corv_ask_for_lock(PyThreadState *save) {
   CorvThreadLock &t = corv_thread_lock;
   t.asking = true;
@@ -173,7 +178,7 @@ static void corv_release_lock(PyGILState_STATE state) {
   }
   PyGILState_Release(state);
 }
-class CorvPythonThreadAllow {
+class CORV_LOCAL CorvPythonThreadAllow {
   bool status;
   PyThreadState *save;
   CorvPythonThreadAllow *outer;
@@ -189,7 +194,7 @@ public:
      handler dropping its event) a call made while the interpreter shuts down keeps
      the lock: given up there, it could not be taken back. */
   CorvPythonThreadAllow()
-      : status(!(_Py_IsFinalizing() && corv_thread_lock.blocks > 0)), save(status ? PyEval_SaveThread() : 0),
+      : status(!(corv_thread_lock.blocks > 0 && _Py_IsFinalizing())), save(status ? PyEval_SaveThread() : 0),
         outer(corv_thread_lock.releasing) {
     if (status)
       corv_thread_lock.releasing = this;
@@ -207,7 +212,7 @@ public:
       corv_ask_for_lock(save);
   }
 };
-class CorvPythonThreadBlock {
+class CORV_LOCAL CorvPythonThreadBlock {
   bool status;
   PyGILState_STATE state;
 public:
@@ -318,8 +323,8 @@ namespace Corvantis { namespace GenApi { namespace Engine {
 /* Wrappers of this module the thread is inside: an overloaded function's dispatcher and
    the variant it calls, or a wrapper called from Python code that a conversion ran, pin
    only at the outermost one. */
-static thread_local int corv_wrapper_depth __attribute__((tls_model("initial-exec"))) = 0;
-struct CorvCallPin {
+static thread_local int corv_wrapper_depth CORV_TLS = 0;
+struct CORV_LOCAL CorvCallPin {
   CorvCallPin() {
     if (corv_wrapper_depth++ == 0) Corvantis::GenApi::Engine::EnterCall();
   }
@@ -373,17 +378,26 @@ SWIGINTERN void corv_clear_proxy(PyObject *obj) {
    converted on to the variant it chose.  The variant converts again as the single-
    variant frame does, but cheaply: a proxy object needs no second look-up, and an
    object whose attribute "this" leads to the very proxy object the test found takes
-   the test's result; anything else (another object, or none) is converted as it is
-   now, and fails with the variant's own argument-1 error. */
+   the test's result, as long as that proxy object still holds the pointer and the
+   ownership it held then; anything else (another object, none, or a proxy object whose
+   object was destroyed meanwhile) is converted as it is now, and fails with the
+   variant's own argument-1 error. */
 %header %{
 /* The module's pointer conversion (Released.i, which every module includes). */
 SWIGINTERN int corv_convert_ptr(PyObject *obj, void **ptr, swig_type_info *ty, int flags);
+
+/* SwigPyObject_Check, without a call for the module's own proxy objects and for types
+   whose name cannot be "SwigPyObject". */
+SWIGINTERNINLINE bool corv_is_proxy_object(PyObject *obj) {
+  PyTypeObject *t = Py_TYPE(obj);
+  return t == SwigPyObject_type() || (t->tp_name[0] == 'S' && std::strcmp(t->tp_name, "SwigPyObject") == 0);
+}
 
 /* The proxy object that obj leads to, as a new reference, or null (no error set):
    obj itself if it is one, else its attribute "this", followed while that is none. */
 SWIGINTERN PyObject *corv_lookup_this(PyObject *obj) {
   Py_INCREF(obj);
-  for (int hops = 0; !SwigPyObject_Check(obj); ++hops) {
+  for (int hops = 0; !corv_is_proxy_object(obj); ++hops) {
     PyObject *next = hops < CORV_THIS_CHAIN_LIMIT ? PyObject_GetAttr(obj, SWIG_This()) : 0;
     Py_DECREF(obj);
     if (!next) {
@@ -397,9 +411,13 @@ SWIGINTERN PyObject *corv_lookup_this(PyObject *obj) {
 
 /* The first conversion, in the dispatcher's test: keeps the proxy object it found
    until the chosen variant returned, so the variant's look-up compares with a live
-   object. */
-struct CorvFirstSelf {
+   object, and what that proxy object held when it was converted: Python code run in
+   between (a look-up of "this", another argument's conversion) may have destroyed the
+   object (its proxy then holds no pointer) or taken its ownership. */
+struct CORV_LOCAL CorvFirstSelf {
   PyObject *found = 0;
+  void *held_ptr = 0; /* found's pointer and ownership as converted */
+  int held_own = 0;
   bool held = false; /* a reference of our own; a proxy object given itself is the tuple's */
   CorvFirstSelf() = default;
   CorvFirstSelf(const CorvFirstSelf &) = delete;
@@ -410,28 +428,37 @@ struct CorvFirstSelf {
   }
   int convert(PyObject *obj, void **ptr, swig_type_info *ty) {
     if (obj == Py_None) return corv_convert_ptr(obj, ptr, ty, 0);
-    if (SwigPyObject_Check(obj)) {
+    if (corv_is_proxy_object(obj)) {
       found = obj;
     } else {
       found = corv_lookup_this(obj);
       if (!found) return SWIG_ERROR;
       held = true;
     }
+    const SwigPyObject *sobj = (const SwigPyObject *)found;
+    held_ptr = sobj->ptr;
+    held_own = sobj->own;
     return corv_convert_ptr(found, ptr, ty, 0);
+  }
+  /* True when obj is the proxy object found and still holds what it held then. */
+  bool same(PyObject *obj) const {
+    if (obj != found) return false;
+    const SwigPyObject *sobj = (const SwigPyObject *)found;
+    return sobj->ptr == held_ptr && sobj->own == held_own;
   }
 };
 
 /* The second conversion, in the chosen variant, of the same argument obj. */
-SWIGINTERN int corv_convert_self_again(PyObject *obj, PyObject *first, void *converted, void **ptr,
+SWIGINTERN int corv_convert_self_again(PyObject *obj, const CorvFirstSelf &first, void *converted, void **ptr,
                                        swig_type_info *ty) {
-  if (obj == first || (obj == Py_None && !first)) {
+  if (first.same(obj) || (obj == Py_None && !first.found)) {
     *ptr = converted;
     return SWIG_OK;
   }
   PyObject *again = corv_lookup_this(obj);
   if (!again) return SWIG_ERROR;
   int res = SWIG_OK;
-  if (again == first)
+  if (first.same(again))
     *ptr = converted;
   else
     res = corv_convert_ptr(again, ptr, ty, 0);

@@ -17,6 +17,8 @@
  */
 
 %header %{
+#include <atomic>
+#include <cstdint>
 #include "CorvGenApi/GenApi.h"
 #include "Camera.h"
 #include "ChunkData.h"
@@ -192,22 +194,59 @@ SWIGINTERN bool corv_page_type(const swig_type_info *ty) {
   return false;
 }
 
+/* corv_page_type, remembered: the answer for a type never changes, and conversions ask
+   it on every call.  A slot holds a type's address with the answer in its lowest bit
+   (type records are aligned); a slot another type took is asked again. */
+SWIGINTERN bool corv_page_type_remembered(const swig_type_info *ty) {
+  enum { kSlots = 256 };
+  static std::atomic<uintptr_t> slots[kSlots];
+  const uintptr_t key = reinterpret_cast<uintptr_t>(ty);
+  std::atomic<uintptr_t> &slot = slots[(key >> 4) % kSlots];
+  const uintptr_t seen = slot.load(std::memory_order_relaxed);
+  if ((seen & ~uintptr_t(1)) == key)
+    return seen & 1;
+  const bool page = corv_page_type(ty);
+  slot.store(key | (page ? 1 : 0), std::memory_order_relaxed);
+  return page;
+}
+
 /* Every pointer conversion of the module: as the runtime's own, except that a proxy whose
    object was released converts to its stand-in (or, with no stand-in of the wanted type,
-   fails as a proxy of another type would) without the released memory being read. */
+   fails as a proxy of another type would) without the released memory being read.  Inside
+   a wrapper (its thread pinned from the wrapper's first line) only the kinds the SDK makes
+   in its pages are asked whether they were released: for another kind the question would
+   only pin the thread, as the wrapper did already. */
 SWIGINTERN int corv_convert_ptr(PyObject *obj, void **ptr, swig_type_info *ty, int flags) {
   if (!ty || !obj || obj == Py_None || (flags & SWIG_POINTER_IMPLICIT_CONV))
     return SWIG_Python_ConvertPtrAndOwn(obj, ptr, ty, flags, 0);
   SwigPyObject *sobj = SWIG_Python_GetSwigThis(obj);
   if (!sobj)
     return SWIG_ERROR;
-  if (sobj->ptr && Corvantis::GenApi::Engine::IsReleased(sobj->ptr) && corv_page_type(sobj->ty)) {
+  if (sobj->ptr && (corv_wrapper_depth == 0 || corv_page_type_remembered(sobj->ty)) &&
+      Corvantis::GenApi::Engine::IsReleased(sobj->ptr) && corv_page_type_remembered(sobj->ty)) {
     void *standin = (sobj->ty == ty || SWIG_TypeCheck(sobj->ty->name, ty)) ? corv_released_standin(sobj->ty, ty) : 0;
     if (!standin)
       return SWIG_ERROR;
     if (ptr) *ptr = standin;
     if (flags & SWIG_POINTER_DISOWN) sobj->own = 0;
     return SWIG_OK;
+  }
+  if (!flags) {
+    /* The runtime's answer for a proxy object of the very type or of one that converts to
+       it, found without a second look-up, and the conversion found by the type record
+       (the module's types are those of the shared registry) before any comparison of
+       type names; anything else is left to the runtime. */
+    if (sobj->ty == ty) {
+      if (ptr) *ptr = sobj->ptr;
+      return SWIG_OK;
+    }
+    if (swig_cast_info *tc = SWIG_TypeCheckStruct(sobj->ty, ty)) {
+      if (ptr) {
+        int newmemory = 0;
+        *ptr = SWIG_TypeCast(tc, sobj->ptr, &newmemory);
+      }
+      return SWIG_OK;
+    }
   }
   return SWIG_Python_ConvertPtrAndOwn((PyObject *)sobj, ptr, ty, flags, 0);
 }
