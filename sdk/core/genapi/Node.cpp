@@ -2,6 +2,7 @@
 #include <atomic>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "Engine.h"
 #include "Parse.h"
@@ -39,6 +40,63 @@ namespace Engine
     } // namespace
 
     // ---------------------------------------------------------------- callbacks
+
+    namespace
+    {
+        // The list of registrations; never destroyed (registrations end during static
+        // destruction). Its lock comes before each registration's own.
+        struct RegistrationList
+        {
+            std::mutex lock;
+            Registration* first = nullptr;
+        };
+        RegistrationList& TheRegistrations()
+        {
+            static auto* list = new RegistrationList;
+            return *list;
+        }
+    } // namespace
+
+    Registration::Registration()
+    {
+        RegistrationList& list = TheRegistrations();
+        std::lock_guard<std::mutex> g(list.lock);
+        m_next = list.first;
+        if (m_next) m_next->m_prev = this;
+        list.first = this;
+    }
+
+    void Registration::ForkPrepareCallbacks()
+    {
+        // Nothing is taken, or waited for, under a registration's lock: its holder lets go.
+        RegistrationList& list = TheRegistrations();
+        list.lock.lock();
+        for (Registration* r = list.first; r; r = r->m_next) r->m_mutex.lock();
+    }
+
+    void Registration::ForkParentCallbacks()
+    {
+        RegistrationList& list = TheRegistrations();
+        for (Registration* r = list.first; r; r = r->m_next) r->m_mutex.unlock();
+        list.lock.unlock();
+    }
+
+    void Registration::ForkChildCallbacks()
+    {
+        // Only the forking thread is here: the calls of every other thread have ended, and
+        // the threads that waited for one are gone too.
+        const std::thread::id self = std::this_thread::get_id();
+        RegistrationList& list = TheRegistrations();
+        for (Registration* r = list.first; r; r = r->m_next)
+        {
+            r->m_callers.erase(std::remove_if(r->m_callers.begin(), r->m_callers.end(),
+                                              [&](std::thread::id t) { return t != self; }),
+                               r->m_callers.end());
+            new (&r->m_cv) std::condition_variable;
+            new (&r->m_mutex) std::mutex;
+        }
+        new (&list.lock) std::mutex;
+    }
 
     bool Registration::Enter()
     {
@@ -81,6 +139,15 @@ namespace Engine
 
     Registration::~Registration()
     {
+        {
+            RegistrationList& list = TheRegistrations();
+            std::lock_guard<std::mutex> g(list.lock);
+            if (m_prev)
+                m_prev->m_next = m_next;
+            else
+                list.first = m_next;
+            if (m_next) m_next->m_prev = m_prev;
+        }
         if (!m_destroyed && callback) callback->Destroy();
     }
 
@@ -174,6 +241,14 @@ namespace Engine
         }
         // Outermost call: callbacks of every changed node, inside the lock first.
         std::vector<NodeBase*> fired;
+        struct CallingOut
+        {
+            std::atomic<const void*>& by;
+            explicit CallingOut(std::atomic<const void*>& b) : by(b) { by.store(ThreadMark()); }
+            ~CallingOut() { by.store(nullptr); }
+        };
+        std::optional<CallingOut> callingOut;
+        if (!c.pending.empty() && c.callingOut) callingOut.emplace(*c.callingOut);
         while (!c.pending.empty() && c.alive)
         {
             std::vector<NodeBase*> batch;
@@ -185,6 +260,7 @@ namespace Engine
                 n->FireCallbacks(cbPostInsideLock);
             }
         }
+        callingOut.reset();
         std::vector<std::shared_ptr<Registration>> regs;
         if (c.alive)
             for (NodeBase* n : fired) n->CollectRegistrations(regs);
