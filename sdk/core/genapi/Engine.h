@@ -89,9 +89,9 @@ namespace Engine
         // lock of the owner's to drop what the map cached.
         std::shared_ptr<const std::atomic<uint64_t>> outsideChanges;
         uint64_t outsideSeen = 0;
-        // The map's record of the thread that holds the lock while it calls the callbacks
-        // inside it (its ThreadMark; else null), which a fork reads without the lock.
-        std::shared_ptr<std::atomic<const void*>> callingOut;
+        // The map's record that the thread holding its lock called into the interpreter from
+        // a callback inside the lock (BeginInterpreterCall), which a fork reads without the lock.
+        std::shared_ptr<std::atomic<bool>> heldIntoInterpreter;
     };
 
     /** Drops what the map caches when its owner has counted changes since (map lock held). */
@@ -574,7 +574,7 @@ namespace Engine
 
         std::string m_deviceName;
         std::shared_ptr<CLock> m_lock;
-        std::shared_ptr<std::atomic<const void*>> m_callingOut; // every load's core records here
+        std::shared_ptr<std::atomic<bool>> m_heldIntoInterpreter; // every load's core records here
         std::shared_ptr<Core> m_core;
         std::shared_ptr<const std::atomic<uint64_t>> m_outsideChanges;
         INodeMap* m_public = nullptr;
@@ -602,8 +602,8 @@ namespace Engine
     // holding a node map's lock may be inside a callback waiting for it. A lock not got
     // by then is made anew in the child (where its holder does not exist), and the
     // state it guards reset (a node map drops every cached value). A lock whose holder
-    // is seen to need the interpreter lock to get on (a node map's, held by a thread
-    // calling a callback that lives in the interpreter) is given up on at once.
+    // gets on only with the interpreter lock (a node map's, held around a callback that
+    // called into the interpreter) is given up on at once.
     // The event dispatcher's fork handlers call these: the locks here are taken before
     // the dispatcher's own (a node write takes a stream's lock, never the reverse).
     enum ForkRank { kForkCamera, kForkCameraMaps, kForkNodeMap, kForkDeviceState, kForkPort, kForkLeaf };
@@ -644,19 +644,14 @@ namespace Engine
     void ForkChildLocks();
 
     /**
-     * The calling thread's mark: told apart from every other live thread's, and the same
-     * for the forking thread in the child. Compared, never read through.
-     */
-    const void* ThreadMark();
-    /**
      * Calls into the interpreter from the SDK (callbacks and event handlers that live
-     * there): from the start, which asks for the interpreter lock, to the end, the thread
-     * gets on only with that lock, and keeps what it holds until then. Nested calls count
-     * once. InInterpreterCall: whether the thread of a mark is in such a call now.
+     * there) start and end with these, strictly nested on their thread. A call made by a
+     * node callback inside its node map's lock marks the map (Core::heldIntoInterpreter)
+     * until it ends: from the start, which asks for the interpreter lock, the thread lets go
+     * of the map's lock only once it has the interpreter lock again.
      */
     void BeginInterpreterCall();
     void EndInterpreterCall();
-    bool InInterpreterCall(const void* mark);
     /** In a forked child, after ForkChildLocks: the pins of the threads that stayed behind are let go. */
     void ForkChildPins();
 

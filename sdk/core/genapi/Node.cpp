@@ -186,6 +186,46 @@ namespace Engine
         g_handles.erase(h);
     }
 
+    // ---------------------------------------------------------------- calls into the interpreter
+
+    namespace
+    {
+        thread_local int t_interpreterDepth __attribute__((tls_model("initial-exec"))) = 0;
+
+        // The callbacks a thread calls inside a node map's lock, innermost first: a call
+        // into the interpreter that one of them makes (and none nested in that) marks the map.
+        struct CallingOut
+        {
+            std::atomic<bool>& held;
+            const int depth = t_interpreterDepth; // of the calls into the interpreter around
+            CallingOut* const outer;
+            static thread_local CallingOut* t_innermost;
+            explicit CallingOut(std::atomic<bool>& record) : held(record), outer(t_innermost) { t_innermost = this; }
+            ~CallingOut()
+            {
+                held.store(false);
+                t_innermost = outer;
+            }
+            CallingOut(const CallingOut&) = delete;
+            CallingOut& operator=(const CallingOut&) = delete;
+        };
+        thread_local CallingOut* CallingOut::t_innermost = nullptr;
+    } // namespace
+
+    void BeginInterpreterCall()
+    {
+        ++t_interpreterDepth;
+        CallingOut* out = CallingOut::t_innermost;
+        if (out && t_interpreterDepth == out->depth + 1) out->held.store(true);
+    }
+
+    void EndInterpreterCall()
+    {
+        CallingOut* out = CallingOut::t_innermost;
+        if (out && t_interpreterDepth == out->depth + 1) out->held.store(false);
+        if (t_interpreterDepth > 0) --t_interpreterDepth;
+    }
+
     // ---------------------------------------------------------------- call scope
 
     CallScope::CallScope(Core* core) : m_core(core)
@@ -241,14 +281,8 @@ namespace Engine
         }
         // Outermost call: callbacks of every changed node, inside the lock first.
         std::vector<NodeBase*> fired;
-        struct CallingOut
-        {
-            std::atomic<const void*>& by;
-            explicit CallingOut(std::atomic<const void*>& b) : by(b) { by.store(ThreadMark()); }
-            ~CallingOut() { by.store(nullptr); }
-        };
         std::optional<CallingOut> callingOut;
-        if (!c.pending.empty() && c.callingOut) callingOut.emplace(*c.callingOut);
+        if (!c.pending.empty() && c.heldIntoInterpreter) callingOut.emplace(*c.heldIntoInterpreter);
         while (!c.pending.empty() && c.alive)
         {
             std::vector<NodeBase*> batch;

@@ -33,19 +33,19 @@ namespace Engine
 
     NodeMapImpl::NodeMapImpl(const std::string& deviceName)
         : m_deviceName(deviceName), m_lock(std::make_shared<CLock>()),
-          m_callingOut(std::make_shared<std::atomic<const void*>>(nullptr))
+          m_heldIntoInterpreter(std::make_shared<std::atomic<bool>>(false))
     {
         m_core = std::make_shared<Core>();
         m_core->lock = m_lock;
-        m_core->callingOut = m_callingOut;
+        m_core->heldIntoInterpreter = m_heldIntoInterpreter;
         m_core->map = this;
         static const ForkLockOps ops = {
             [](void* p) { return static_cast<NodeMapImpl*>(p)->m_lock->TryLock(); },
             [](void* p) { static_cast<NodeMapImpl*>(p)->m_lock->Unlock(); },
             [](void* p) { UnlockRecursiveInChild(AsRecursiveMutex(*static_cast<NodeMapImpl*>(p)->m_lock)); },
             &NodeMapImpl::ForkReset,
-            // set by the holder of the lock only, while it calls the callbacks inside it
-            [](void* p) { return InInterpreterCall(static_cast<NodeMapImpl*>(p)->m_callingOut->load()); }};
+            // set by the holder of the lock only, while a callback inside it is in the interpreter
+            [](void* p) { return static_cast<NodeMapImpl*>(p)->m_heldIntoInterpreter->load(); }};
         TrackForFork(this, kForkNodeMap, ops);
     }
 
@@ -56,7 +56,7 @@ namespace Engine
         Core& c = *map->m_core;
         c.depth = 0;
         c.pending.clear();
-        map->m_callingOut->store(nullptr);
+        map->m_heldIntoInterpreter->store(false);
         if (c.alive) map->DropCaches();
     }
 
@@ -144,56 +144,7 @@ namespace Engine
         // How long the forking thread tries the locks in all: a holder that has not let
         // go by then waits for something the forking thread holds (the interpreter lock).
         constexpr std::chrono::milliseconds kForkPatience(500);
-
-        // The threads in a call into the interpreter, by mark. A slot is taken by its
-        // thread at the start of its outermost call and given back at the end; with every
-        // slot taken, a thread goes unmarked (a fork tries its locks as any others).
-        constexpr int kInterpreterSlots = 256;
-        std::atomic<const void*> g_inInterpreter[kInterpreterSlots];
-        thread_local int t_interpreterDepth __attribute__((tls_model("initial-exec"))) = 0;
-        thread_local int t_interpreterSlot __attribute__((tls_model("initial-exec"))) = -1;
-        thread_local char t_threadMark __attribute__((tls_model("initial-exec")));
-
-        // In a forked child: the other threads' calls have ended with the threads.
-        void ForkChildInterpreterCalls()
-        {
-            for (int i = 0; i < kInterpreterSlots; ++i)
-                if (i != t_interpreterSlot) g_inInterpreter[i].store(nullptr, std::memory_order_relaxed);
-        }
     } // namespace
-
-    const void* ThreadMark() { return &t_threadMark; }
-
-    void BeginInterpreterCall()
-    {
-        if (t_interpreterDepth++ > 0) return;
-        const void* self = ThreadMark();
-        for (int i = 0; i < kInterpreterSlots; ++i)
-        {
-            const void* none = nullptr;
-            if (g_inInterpreter[i].load(std::memory_order_relaxed) == nullptr &&
-                g_inInterpreter[i].compare_exchange_strong(none, self))
-            {
-                t_interpreterSlot = i;
-                return;
-            }
-        }
-    }
-
-    void EndInterpreterCall()
-    {
-        if (t_interpreterDepth == 0 || --t_interpreterDepth > 0) return;
-        if (t_interpreterSlot >= 0) g_inInterpreter[t_interpreterSlot].store(nullptr);
-        t_interpreterSlot = -1;
-    }
-
-    bool InInterpreterCall(const void* mark)
-    {
-        if (!mark) return false;
-        for (const auto& slot : g_inInterpreter)
-            if (slot.load() == mark) return true;
-        return false;
-    }
 
     void UnlockRecursiveInChild(std::recursive_mutex& m)
     {
@@ -274,7 +225,6 @@ namespace Engine
             it->second.held = false;
         }
         ForkMutex().unlock();
-        ForkChildInterpreterCalls();
         ForkChildPins();
     }
 
@@ -514,7 +464,7 @@ namespace Engine
             EndNodes();
             auto core = std::make_shared<Core>();
             core->lock = m_lock;
-            core->callingOut = m_callingOut;
+            core->heldIntoInterpreter = m_heldIntoInterpreter;
             core->map = this;
             core->outsideChanges = m_outsideChanges;
             core->outsideSeen = UINT64_MAX;
