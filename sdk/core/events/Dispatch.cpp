@@ -287,10 +287,13 @@ namespace events
             TheQueue().lock.lock();
             JournalLock().lock();
             ThreadNameLock().lock();
+            // last of all: nothing is taken under a node callback's registration
+            GenApi::Engine::Registration::ForkPrepareCallbacks();
         }
 
         void ForkParent()
         {
+            GenApi::Engine::Registration::ForkParentCallbacks();
             ThreadNameLock().unlock();
             JournalLock().unlock();
             TheQueue().lock.unlock();
@@ -309,6 +312,7 @@ namespace events
         void ForkChild()
         {
             const std::thread::id self = std::this_thread::get_id();
+            GenApi::Engine::Registration::ForkChildCallbacks();
             new (&ThreadNameLock()) std::mutex;
             new (&JournalLock()) std::mutex;
             new (&StreamLock()) std::mutex;

@@ -33,11 +33,20 @@ namespace Engine
 
     using GenICam::gcstring;
 
-    /** One callback registration on a node. */
+    /**
+     * One callback registration on a node. Every registration is listed, so that a fork
+     * finds each whole (ForkPrepareCallbacks takes their locks last of all, nothing being
+     * taken under them), and the child forgets the calls of the parent's other threads:
+     * a thread that is not in the child has left every call, and a removal there waits
+     * for none of them.
+     */
     struct Registration
     {
         CNodeCallback* callback = nullptr;
         CallbackHandleType handle = 0;
+        Registration();
+        Registration(const Registration&) = delete;
+        Registration& operator=(const Registration&) = delete;
         /** Marks the start of a call; false once the registration is removed. */
         bool Enter();
         void Leave();
@@ -45,12 +54,18 @@ namespace Engine
         void Kill(bool wait);
         ~Registration();
 
+        static void ForkPrepareCallbacks();
+        static void ForkParentCallbacks();
+        static void ForkChildCallbacks();
+
       private:
         std::mutex m_mutex;
         std::condition_variable m_cv;
         std::vector<std::thread::id> m_callers;
         bool m_dead = false;
         bool m_destroyed = false;
+        Registration* m_prev = nullptr; // the list of registrations (its own lock)
+        Registration* m_next = nullptr;
     };
 
     /** Calls a registration's callback for one moment. */
@@ -74,6 +89,9 @@ namespace Engine
         // lock of the owner's to drop what the map cached.
         std::shared_ptr<const std::atomic<uint64_t>> outsideChanges;
         uint64_t outsideSeen = 0;
+        // The map's record that the thread holding its lock called into the interpreter from
+        // a callback inside the lock (BeginInterpreterCall), which a fork reads without the lock.
+        std::shared_ptr<std::atomic<bool>> heldIntoInterpreter;
     };
 
     /** Drops what the map caches when its owner has counted changes since (map lock held). */
@@ -556,6 +574,7 @@ namespace Engine
 
         std::string m_deviceName;
         std::shared_ptr<CLock> m_lock;
+        std::shared_ptr<std::atomic<bool>> m_heldIntoInterpreter; // every load's core records here
         std::shared_ptr<Core> m_core;
         std::shared_ptr<const std::atomic<uint64_t>> m_outsideChanges;
         INodeMap* m_public = nullptr;
@@ -582,7 +601,9 @@ namespace Engine
     // for a bounded time: the forking thread holds the interpreter lock, and a thread
     // holding a node map's lock may be inside a callback waiting for it. A lock not got
     // by then is made anew in the child (where its holder does not exist), and the
-    // state it guards reset (a node map drops every cached value).
+    // state it guards reset (a node map drops every cached value). A lock whose holder
+    // gets on only with the interpreter lock (a node map's, held around a callback that
+    // called into the interpreter) is given up on at once.
     // The event dispatcher's fork handlers call these: the locks here are taken before
     // the dispatcher's own (a node write takes a stream's lock, never the reverse).
     enum ForkRank { kForkCamera, kForkCameraMaps, kForkNodeMap, kForkDeviceState, kForkPort, kForkLeaf };
@@ -592,6 +613,8 @@ namespace Engine
         void (*unlock)(void*);
         void (*childUnlock)(void*); // in the child, for a lock the forking thread holds
         void (*reset)(void*);       // in the child, for a lock whose holder was another thread
+        // true when the lock's holder gets on only with the interpreter lock (null: never)
+        bool (*holderWaitsForInterpreter)(void*);
     };
     void TrackForFork(void* obj, int rank, const ForkLockOps& ops);
     void UntrackForFork(void* obj, int rank);
@@ -612,12 +635,23 @@ namespace Engine
                 else
                     static_cast<M*>(p)->unlock();
             },
-            [](void* p) { new (p) M; }};
+            [](void* p) { new (p) M; },
+            nullptr};
         TrackForFork(&m, rank, ops);
     }
     void ForkPrepareLocks();
     void ForkParentLocks();
     void ForkChildLocks();
+
+    /**
+     * Calls into the interpreter from the SDK (callbacks and event handlers that live
+     * there) start and end with these, strictly nested on their thread. A call made by a
+     * node callback inside its node map's lock marks the map (Core::heldIntoInterpreter)
+     * until it ends: from the start, which asks for the interpreter lock, the thread lets go
+     * of the map's lock only once it has the interpreter lock again.
+     */
+    void BeginInterpreterCall();
+    void EndInterpreterCall();
     /** In a forked child, after ForkChildLocks: the pins of the threads that stayed behind are let go. */
     void ForkChildPins();
 

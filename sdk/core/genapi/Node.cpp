@@ -2,6 +2,7 @@
 #include <atomic>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "Engine.h"
 #include "Parse.h"
@@ -39,6 +40,63 @@ namespace Engine
     } // namespace
 
     // ---------------------------------------------------------------- callbacks
+
+    namespace
+    {
+        // The list of registrations; never destroyed (registrations end during static
+        // destruction). Its lock comes before each registration's own.
+        struct RegistrationList
+        {
+            std::mutex lock;
+            Registration* first = nullptr;
+        };
+        RegistrationList& TheRegistrations()
+        {
+            static auto* list = new RegistrationList;
+            return *list;
+        }
+    } // namespace
+
+    Registration::Registration()
+    {
+        RegistrationList& list = TheRegistrations();
+        std::lock_guard<std::mutex> g(list.lock);
+        m_next = list.first;
+        if (m_next) m_next->m_prev = this;
+        list.first = this;
+    }
+
+    void Registration::ForkPrepareCallbacks()
+    {
+        // Nothing is taken, or waited for, under a registration's lock: its holder lets go.
+        RegistrationList& list = TheRegistrations();
+        list.lock.lock();
+        for (Registration* r = list.first; r; r = r->m_next) r->m_mutex.lock();
+    }
+
+    void Registration::ForkParentCallbacks()
+    {
+        RegistrationList& list = TheRegistrations();
+        for (Registration* r = list.first; r; r = r->m_next) r->m_mutex.unlock();
+        list.lock.unlock();
+    }
+
+    void Registration::ForkChildCallbacks()
+    {
+        // Only the forking thread is here: the calls of every other thread have ended, and
+        // the threads that waited for one are gone too.
+        const std::thread::id self = std::this_thread::get_id();
+        RegistrationList& list = TheRegistrations();
+        for (Registration* r = list.first; r; r = r->m_next)
+        {
+            r->m_callers.erase(std::remove_if(r->m_callers.begin(), r->m_callers.end(),
+                                              [&](std::thread::id t) { return t != self; }),
+                               r->m_callers.end());
+            new (&r->m_cv) std::condition_variable;
+            new (&r->m_mutex) std::mutex;
+        }
+        new (&list.lock) std::mutex;
+    }
 
     bool Registration::Enter()
     {
@@ -81,6 +139,15 @@ namespace Engine
 
     Registration::~Registration()
     {
+        {
+            RegistrationList& list = TheRegistrations();
+            std::lock_guard<std::mutex> g(list.lock);
+            if (m_prev)
+                m_prev->m_next = m_next;
+            else
+                list.first = m_next;
+            if (m_next) m_next->m_prev = m_prev;
+        }
         if (!m_destroyed && callback) callback->Destroy();
     }
 
@@ -117,6 +184,46 @@ namespace Engine
     {
         std::lock_guard<std::mutex> g(g_handleMutex);
         g_handles.erase(h);
+    }
+
+    // ---------------------------------------------------------------- calls into the interpreter
+
+    namespace
+    {
+        thread_local int t_interpreterDepth __attribute__((tls_model("initial-exec"))) = 0;
+
+        // The callbacks a thread calls inside a node map's lock, innermost first: a call
+        // into the interpreter that one of them makes (and none nested in that) marks the map.
+        struct CallingOut
+        {
+            std::atomic<bool>& held;
+            const int depth = t_interpreterDepth; // of the calls into the interpreter around
+            CallingOut* const outer;
+            static thread_local CallingOut* t_innermost;
+            explicit CallingOut(std::atomic<bool>& record) : held(record), outer(t_innermost) { t_innermost = this; }
+            ~CallingOut()
+            {
+                held.store(false);
+                t_innermost = outer;
+            }
+            CallingOut(const CallingOut&) = delete;
+            CallingOut& operator=(const CallingOut&) = delete;
+        };
+        thread_local CallingOut* CallingOut::t_innermost = nullptr;
+    } // namespace
+
+    void BeginInterpreterCall()
+    {
+        ++t_interpreterDepth;
+        CallingOut* out = CallingOut::t_innermost;
+        if (out && t_interpreterDepth == out->depth + 1) out->held.store(true);
+    }
+
+    void EndInterpreterCall()
+    {
+        CallingOut* out = CallingOut::t_innermost;
+        if (out && t_interpreterDepth == out->depth + 1) out->held.store(false);
+        if (t_interpreterDepth > 0) --t_interpreterDepth;
     }
 
     // ---------------------------------------------------------------- call scope
@@ -174,6 +281,8 @@ namespace Engine
         }
         // Outermost call: callbacks of every changed node, inside the lock first.
         std::vector<NodeBase*> fired;
+        std::optional<CallingOut> callingOut;
+        if (!c.pending.empty() && c.heldIntoInterpreter) callingOut.emplace(*c.heldIntoInterpreter);
         while (!c.pending.empty() && c.alive)
         {
             std::vector<NodeBase*> batch;
@@ -185,6 +294,7 @@ namespace Engine
                 n->FireCallbacks(cbPostInsideLock);
             }
         }
+        callingOut.reset();
         std::vector<std::shared_ptr<Registration>> regs;
         if (c.alive)
             for (NodeBase* n : fired) n->CollectRegistrations(regs);

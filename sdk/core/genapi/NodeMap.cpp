@@ -31,16 +31,21 @@ namespace Engine
     } // namespace
     const std::vector<NodeBase*>* CategoryFeatures(NodeBase* n);
 
-    NodeMapImpl::NodeMapImpl(const std::string& deviceName) : m_deviceName(deviceName), m_lock(std::make_shared<CLock>())
+    NodeMapImpl::NodeMapImpl(const std::string& deviceName)
+        : m_deviceName(deviceName), m_lock(std::make_shared<CLock>()),
+          m_heldIntoInterpreter(std::make_shared<std::atomic<bool>>(false))
     {
         m_core = std::make_shared<Core>();
         m_core->lock = m_lock;
+        m_core->heldIntoInterpreter = m_heldIntoInterpreter;
         m_core->map = this;
         static const ForkLockOps ops = {
             [](void* p) { return static_cast<NodeMapImpl*>(p)->m_lock->TryLock(); },
             [](void* p) { static_cast<NodeMapImpl*>(p)->m_lock->Unlock(); },
             [](void* p) { UnlockRecursiveInChild(AsRecursiveMutex(*static_cast<NodeMapImpl*>(p)->m_lock)); },
-            &NodeMapImpl::ForkReset};
+            &NodeMapImpl::ForkReset,
+            // set by the holder of the lock only, while a callback inside it is in the interpreter
+            [](void* p) { return static_cast<NodeMapImpl*>(p)->m_heldIntoInterpreter->load(); }};
         TrackForFork(this, kForkNodeMap, ops);
     }
 
@@ -51,6 +56,7 @@ namespace Engine
         Core& c = *map->m_core;
         c.depth = 0;
         c.pending.clear();
+        map->m_heldIntoInterpreter->store(false);
         if (c.alive) map->DropCaches();
     }
 
@@ -187,6 +193,8 @@ namespace Engine
             f.held = f.ops.tryLock(obj);
             while (!f.held && std::chrono::steady_clock::now() < giveUp)
             {
+                // its holder waits for the interpreter lock, which this thread holds
+                if (f.ops.holderWaitsForInterpreter && f.ops.holderWaitsForInterpreter(obj)) break;
                 sched_yield();
                 f.held = f.ops.tryLock(obj);
             }
@@ -456,6 +464,7 @@ namespace Engine
             EndNodes();
             auto core = std::make_shared<Core>();
             core->lock = m_lock;
+            core->heldIntoInterpreter = m_heldIntoInterpreter;
             core->map = this;
             core->outsideChanges = m_outsideChanges;
             core->outsideSeen = UINT64_MAX;

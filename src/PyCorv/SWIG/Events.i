@@ -36,6 +36,10 @@ using Corvantis::LoggingEventData;
 /* The SDK's own: Retire takes a handler out of every registry and drops the calls
    marked for it; Detach also waits for its calls on other threads.  The bridge is
    how the SDK calls handlers that live in the interpreter. */
+namespace Corvantis { namespace GenApi { namespace Engine {
+void BeginInterpreterCall();
+void EndInterpreterCall();
+} } }
 namespace Corvantis { namespace events {
 void Retire(Corvantis::EventHandler *handler);
 void Detach(Corvantis::EventHandler *handler);
@@ -60,6 +64,7 @@ static thread_local unsigned corv_delivery_depth = 0; /* this thread's open call
 
 static void corv_delivery_leave() {
   CorvDelivery &d = corv_delivery();
+  Corvantis::GenApi::Engine::EndInterpreterCall();
   --corv_delivery_depth;
   std::lock_guard<std::mutex> g(d.lock);
   --d.active;
@@ -77,6 +82,10 @@ SWIGINTERN int corv_call_open() {
     ++d.active;
   }
   ++corv_delivery_depth;
+  /* From here to the close this thread gets on only with the interpreter lock, and
+     keeps what it holds (a node map's lock, around a node callback) until then: a fork,
+     whose thread holds the interpreter lock, does not wait for those. */
+  Corvantis::GenApi::Engine::BeginInterpreterCall();
   PyGILState_STATE state;
   try {
     state = corv_ensure_lock();
