@@ -34,6 +34,7 @@ bench: build
 	$(PY) bench/sim_render.py
 	$(PY) bench/file_save.py
 	$(PY) bench/import_time.py
+	$(PY) bench/fork_latency.py
 
 # ASan + UBSan build in its own folder, then the native unit tests, the whole
 # test suite and four bounded fuzz runs (XML loader, formulas, ZIP reader, bag
