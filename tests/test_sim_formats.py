@@ -1,0 +1,251 @@
+"""Every pixel format a simulated camera offers, at every frame rate it accepts: the
+camera makes each frame within its period, so with the application taking every frame
+none is lost.  Where a format costs more per pixel than the top rate leaves time for on
+a large image, the camera says so through AcquisitionFrameRate's maximum and
+AcquisitionResultingFrameRate, and keeps to that rate."""
+import concurrent.futures
+import json
+import os
+import queue
+
+import numpy as np
+import pytest
+
+from PyCorv import _PyCorv as m
+from PyCorv import _sim as sim
+
+from conftest import run_python, set_features
+
+MONO = ["Mono8", "Mono10", "Mono12", "Mono16", "Mono10p", "Mono12p", "Mono10Packed", "Mono12Packed"]
+COLOUR = ["BayerRG8", "BayerRG10", "BayerRG12", "BayerRG16", "BayerRG10p", "BayerRG12p", "BayerRG10Packed",
+          "BayerRG12Packed", "RGB8", "BGR8", "RGBa8", "BGRa8", "RGB8Packed", "YUV422_8", "YUV422_8_UYVY",
+          "YCbCr422_8", "YUV422Packed"]
+# A child takes every frame of one camera with no handler, at each rate in turn ("max":
+# AcquisitionFrameRate's maximum for the format), for SECONDS each, and prints what the
+# camera reported per run.
+ACQUIRE = """
+import json, os, time
+os.environ["CORV_SIM_CAMERAS"] = MODEL
+import PyCorv
+
+def count(cam, name):
+    return PyCorv.CIntegerPtr(cam.GetTLStreamNodeMap().GetNode(name)).GetValue()
+
+def busy():
+    # clock ticks the cores this process may run on spent busy, and those it spent itself
+    cores = os.sched_getaffinity(0)
+    total = 0
+    with open("/proc/stat") as f:
+        for line in f:
+            name, *v = line.split()
+            if name[3:].isdigit() and int(name[3:]) in cores:
+                v = [int(x) for x in v[:8]]  # user nice system idle iowait irq softirq steal
+                total += sum(v) - v[3] - v[4]
+    with open("/proc/self/stat") as f:
+        v = f.read().rsplit(")", 1)[1].split()
+    return total, int(v[11]) + int(v[12])  # this process: user and system time
+
+
+system = PyCorv.System.GetInstance()
+cams = system.GetCameras()
+cameras = [cams.GetByIndex(i) for i in range(cams.GetSize())]
+for cam in cameras:
+    cam.Init()
+    cam.PixelFormat.FromString(FORMAT)
+    cam.ExposureTime.SetValue(1000)
+    cam.AcquisitionFrameRateEnable.SetValue(True)
+out = []
+for index, rate in RUNS:
+    if index and out[0]["max"] >= 200:
+        continue  # the smaller image at the same top rate: four times fewer pixels, no news
+    cam = cameras[index]
+    cam.AcquisitionFrameRate.SetValue(cam.AcquisitionFrameRate.GetMax() if rate == "max" else rate)
+    run = dict(model=cam.DeviceModelName.GetValue(), rate=rate, max=cam.AcquisitionFrameRate.GetMax(), set=cam.AcquisitionFrameRate.GetValue(),
+               resulting=cam.AcquisitionResultingFrameRate.GetValue())
+    got = []
+    before = busy()
+    cam.BeginAcquisition()
+    begun = time.monotonic()
+    while time.monotonic() - begun < SECONDS:
+        image = cam.GetNextImage(5000)
+        got.append((image.GetFrameID(), image.GetTimeStamp()))
+        image.Release()
+    run["wall"] = time.monotonic() - begun
+    after = busy()
+    # the share of the run its cores spent on other processes
+    run["others"] = ((after[0] - before[0]) - (after[1] - before[1])) / os.sysconf("SC_CLK_TCK") / (
+        run["wall"] * len(os.sched_getaffinity(0)))
+    cam.AcquisitionStop.Execute()
+    # the frames still waiting, until every frame the camera made has come in
+    while count(cam, "StreamOutputBufferCount") or \
+            count(cam, "StreamInputBufferCount") < count(cam, "StreamAnnouncedBufferCount"):
+        image = cam.GetNextImage(5000)
+        got.append((image.GetFrameID(), image.GetTimeStamp()))
+        image.Release()
+    run.update({n: count(cam, n) for n in ("StreamStartedFrameCount", "StreamDeliveredFrameCount",
+                                           "StreamLostFrameCount")})
+    run["received"], run["first"], run["last"] = len(got), got[0], got[-1]
+    cam.EndAcquisition()
+    out.append(run)
+for cam in cameras:
+    cam.DeInit()
+del cam, cameras
+cams.Clear()
+system.ReleaseInstance()
+print(json.dumps(out))
+"""
+
+SECONDS = 1.5
+CASES = [("CV-SIM-M50", f) for f in MONO] + [("CV-SIM-C50", f) for f in COLOUR]
+SMALL = {"CV-SIM-M50": "CV-SIM-M13", "CV-SIM-C50": "CV-SIM-C13"}
+
+
+def acquire(model, fmt, core):
+    """The runs of one format: the 5 MP model at 30 fps and at its top rate, then the
+    1.3 MP one at its top rate where the large image's is below 200 fps.  The child runs
+    on one core: the camera shares it with the application."""
+    code = "MODEL, FORMAT, RUNS, SECONDS = %r, %r, %r, %r\n" % (
+        model + ";" + SMALL[model], fmt, [(0, 30), (0, "max"), (1, "max")], SECONDS)
+    saved = os.sched_getaffinity(0)
+    try:
+        os.sched_setaffinity(0, {core})  # this thread's; the child inherits it
+        p = run_python(code + ACQUIRE, timeout=300)
+    finally:
+        os.sched_setaffinity(0, saved)
+    assert p.returncode == 0, (p.stdout[-2000:], p.stderr[-3000:])
+    return json.loads(p.stdout.strip().split("\n")[-1])
+
+
+@pytest.fixture(scope="module")
+def runs():
+    """Every format's runs, in children on two cores, one child on each at a time."""
+    cores = sorted(os.sched_getaffinity(0))[:2]
+    if len(cores) < 2:
+        pytest.skip("needs 2 cores")
+    free = queue.Queue()
+    for core in cores:
+        free.put(core)
+    results = {}
+
+    def one(case):
+        core = free.get()
+        try:
+            results[case] = acquire(*case, core)
+        except BaseException as e:  # reported by the case's own test
+            results[case] = e
+        finally:
+            free.put(core)
+
+    with concurrent.futures.ThreadPoolExecutor(len(cores)) as pool:
+        list(pool.map(one, CASES))
+    return results
+
+
+# A camera loses a frame it could make in time only when the host keeps it from running:
+# a run whose core spent more than this share of its time on other processes (a host
+# busy with other work) shows only that every frame started was delivered or counted.
+BUSY = 0.1
+
+
+def check_every_frame_delivered(run):
+    """The camera ran at the rate it accepted and every frame it started came in."""
+    assert run["set"] == pytest.approx(run["max"] if run["rate"] == "max" else run["rate"])
+    assert run["resulting"] == pytest.approx(run["set"])
+    assert run["StreamDeliveredFrameCount"] == run["received"], run
+    assert run["StreamDeliveredFrameCount"] + run["StreamLostFrameCount"] == run["StreamStartedFrameCount"], run
+    if run["others"] < BUSY:
+        assert run["StreamLostFrameCount"] == 0, run
+    # it kept its clock (a few periods of margin for its start) ...
+    period = 1e9 / run["resulting"]
+    assert run["StreamStartedFrameCount"] >= int(run["wall"] * 1e9 / period) - 3, run
+    # ... at the period it published: frames one (rounded) period apart
+    (f0, t0), (f1, t1) = run["first"], run["last"]
+    assert f1 > f0 and abs((t1 - t0) - (f1 - f0) * period) <= (f1 - f0) * 1000, run
+
+
+@pytest.mark.skipif(os.environ.get("PYCORV_SANITIZE") == "1",
+                    reason="the instrumented build makes frames several times slower than the camera's rates allow")
+@pytest.mark.parametrize("model, fmt", CASES, ids=["%s-%s" % c for c in CASES])
+def test_every_format_loses_no_frame_at_30_fps_and_at_its_top_rate(runs, model, fmt):
+    result = runs[(model, fmt)]
+    if isinstance(result, BaseException):
+        raise result
+    assert [(r["model"], r["rate"]) for r in result][:2] == [(model, 30), (model, "max")]
+    assert len(result) == (3 if result[1]["max"] < 200 else 2)
+    for run in result:
+        check_every_frame_delivered(run)
+
+
+# ---- what each format carries ------------------------------------------------------------
+
+
+@pytest.fixture(scope="module")
+def cameras():
+    """The 5 MP models (a row of the image wraps around the scene) by model name."""
+    sim.ForceReleaseSystem()
+    sim.SetStartupCameras("CV-SIM-M50,801;CV-SIM-C50,802")
+    try:
+        system = m.System_GetInstance()
+    finally:
+        sim.ResetStartupCameras()
+    cams = m._SWIG_SysPtr_GetCameras(system)
+    out = {}
+    for serial, model in (("801", "mono"), ("802", "colour")):
+        out[model] = m.CameraList_GetBySerial(cams, serial)
+        m._SWIG_CamPtr_Init(out[model])
+    m.CameraList_Clear(cams)
+    yield out
+    for cam in out.values():
+        m._SWIG_CamPtr_DeInit(cam)
+    sim.ForceReleaseSystem()
+
+
+def frame0(cam, fmt, features):
+    """Frame 0 of a fresh acquisition in this format (the scene), as an image of its own."""
+    set_features(cam, **dict(dict(PixelFormat=fmt, TestPattern="Off", BinningHorizontal=1, BinningVertical=1), **features))
+    m._SWIG_CamPtr_BeginAcquisition(cam)
+    try:
+        img = m._SWIG_CamPtr_GetNextImage(cam, 30000)
+        try:
+            assert m._SWIG_ImgPtr_GetFrameID(img) == 0
+            copy = m._SWIG_ImgPtr_Convert(img, getattr(m, "PixelFormat_" + fmt))
+        finally:
+            m._SWIG_ImgPtr_Release(img)
+    finally:
+        m._SWIG_CamPtr_EndAcquisition(cam)
+    return copy
+
+
+def as16(img, fmt):
+    return m._SWIG_ImgPtr_GetNDArray(m._SWIG_ImgPtr_Convert(img, getattr(m, "PixelFormat_" + fmt)))
+
+
+# the plain read-out and the binned one (summed sites, coded row by row)
+READOUTS = [dict(), dict(BinningHorizontal=2, BinningVertical=2)]
+
+
+@pytest.mark.parametrize("features", READOUTS, ids=["plain", "binned"])
+@pytest.mark.parametrize("model, packed, unpacked, wide", [
+    ("mono", ["Mono10p", "Mono10Packed"], "Mono10", "Mono16"),
+    ("mono", ["Mono12p", "Mono12Packed"], "Mono12", "Mono16"),
+    ("colour", ["BayerRG10p", "BayerRG10Packed"], "BayerRG10", "BayerRG16"),
+    ("colour", ["BayerRG12p", "BayerRG12Packed"], "BayerRG12", "BayerRG16"),
+])
+def test_packed_formats_carry_the_values_of_their_depth(cameras, features, model, packed, unpacked, wide):
+    # the samples a packed frame holds are those of the unpacked format of its depth
+    want = as16(frame0(cameras[model], unpacked, features), wide)
+    for fmt in packed:
+        assert np.array_equal(as16(frame0(cameras[model], fmt, features), wide), want), fmt
+
+
+@pytest.mark.parametrize("features", READOUTS, ids=["plain", "binned"])
+@pytest.mark.parametrize("fmt", ["YUV422_8", "YUV422_8_UYVY", "YCbCr422_8", "YUV422Packed"])
+def test_yuv_formats_code_the_colour_frame(cameras, features, fmt):
+    # the camera's YUV frame is the imaging library's coding of its RGB8 frame, to the
+    # rounding of the last bit
+    cam = cameras["colour"]
+    want = m._SWIG_ImgPtr_GetData(m._SWIG_ImgPtr_Convert(frame0(cam, "RGB8", features), getattr(m, "PixelFormat_" + fmt)))
+    got = m._SWIG_ImgPtr_GetData(frame0(cam, fmt, features))
+    assert got.shape == want.shape
+    diff = np.abs(got.astype(np.int16) - want.astype(np.int16))
+    assert diff.max() <= 1 and (diff == 0).mean() > 0.99, (diff.max(), (diff == 0).mean())
