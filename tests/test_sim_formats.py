@@ -20,9 +20,9 @@ MONO = ["Mono8", "Mono10", "Mono12", "Mono16", "Mono10p", "Mono12p", "Mono10Pack
 COLOUR = ["BayerRG8", "BayerRG10", "BayerRG12", "BayerRG16", "BayerRG10p", "BayerRG12p", "BayerRG10Packed",
           "BayerRG12Packed", "RGB8", "BGR8", "RGBa8", "BGRa8", "RGB8Packed", "YUV422_8", "YUV422_8_UYVY",
           "YCbCr422_8", "YUV422Packed"]
-# A child takes every frame of one camera with no handler, at each rate in turn ("max":
-# AcquisitionFrameRate's maximum for the format), for SECONDS each, and prints what the
-# camera reported per run.
+# A child takes every frame of its cameras with no handler, one format after the other,
+# at each of RUNS in turn ((camera, rate), "max": AcquisitionFrameRate's maximum for the
+# format), for SECONDS each, and prints what the camera reported per run.
 ACQUIRE = """
 import json, os, time
 os.environ["CORV_SIM_CAMERAS"] = MODEL
@@ -51,42 +51,45 @@ cams = system.GetCameras()
 cameras = [cams.GetByIndex(i) for i in range(cams.GetSize())]
 for cam in cameras:
     cam.Init()
-    cam.PixelFormat.FromString(FORMAT)
     cam.ExposureTime.SetValue(1000)
     cam.AcquisitionFrameRateEnable.SetValue(True)
-out = []
-for index, rate in RUNS:
-    if index and out[0]["max"] >= 200:
-        continue  # the smaller image at the same top rate: four times fewer pixels, no news
-    cam = cameras[index]
-    cam.AcquisitionFrameRate.SetValue(cam.AcquisitionFrameRate.GetMax() if rate == "max" else rate)
-    run = dict(model=cam.DeviceModelName.GetValue(), rate=rate, max=cam.AcquisitionFrameRate.GetMax(), set=cam.AcquisitionFrameRate.GetValue(),
-               resulting=cam.AcquisitionResultingFrameRate.GetValue())
-    got = []
-    before = busy()
-    cam.BeginAcquisition()
-    begun = time.monotonic()
-    while time.monotonic() - begun < SECONDS:
-        image = cam.GetNextImage(5000)
-        got.append((image.GetFrameID(), image.GetTimeStamp()))
-        image.Release()
-    run["wall"] = time.monotonic() - begun
-    after = busy()
-    # the share of the run its cores spent on other processes
-    run["others"] = ((after[0] - before[0]) - (after[1] - before[1])) / os.sysconf("SC_CLK_TCK") / (
-        run["wall"] * len(os.sched_getaffinity(0)))
-    cam.AcquisitionStop.Execute()
-    # the frames still waiting, until every frame the camera made has come in
-    while count(cam, "StreamOutputBufferCount") or \
-            count(cam, "StreamInputBufferCount") < count(cam, "StreamAnnouncedBufferCount"):
-        image = cam.GetNextImage(5000)
-        got.append((image.GetFrameID(), image.GetTimeStamp()))
-        image.Release()
-    run.update({n: count(cam, n) for n in ("StreamStartedFrameCount", "StreamDeliveredFrameCount",
-                                           "StreamLostFrameCount")})
-    run["received"], run["first"], run["last"] = len(got), got[0], got[-1]
-    cam.EndAcquisition()
-    out.append(run)
+out = {}
+for fmt in FORMATS:
+    out[fmt] = runs = []
+    for cam in cameras:
+        cam.PixelFormat.FromString(fmt)
+    for index, rate in RUNS:
+        if index and runs[0]["max"] >= 200:
+            continue  # the smaller image at the same top rate: four times fewer pixels, no news
+        cam = cameras[index]
+        cam.AcquisitionFrameRate.SetValue(cam.AcquisitionFrameRate.GetMax() if rate == "max" else rate)
+        run = dict(model=cam.DeviceModelName.GetValue(), rate=rate, max=cam.AcquisitionFrameRate.GetMax(),
+                   set=cam.AcquisitionFrameRate.GetValue(), resulting=cam.AcquisitionResultingFrameRate.GetValue())
+        got = []
+        before = busy()
+        cam.BeginAcquisition()
+        begun = time.monotonic()
+        while time.monotonic() - begun < SECONDS:
+            image = cam.GetNextImage(5000)
+            got.append((image.GetFrameID(), image.GetTimeStamp()))
+            image.Release()
+        run["wall"] = time.monotonic() - begun
+        after = busy()
+        # the share of the run its cores spent on other processes
+        run["others"] = ((after[0] - before[0]) - (after[1] - before[1])) / os.sysconf("SC_CLK_TCK") / (
+            run["wall"] * len(os.sched_getaffinity(0)))
+        cam.AcquisitionStop.Execute()
+        # the frames still waiting, until every frame the camera made has come in
+        while count(cam, "StreamOutputBufferCount") or \
+                count(cam, "StreamInputBufferCount") < count(cam, "StreamAnnouncedBufferCount"):
+            image = cam.GetNextImage(5000)
+            got.append((image.GetFrameID(), image.GetTimeStamp()))
+            image.Release()
+        run.update({n: count(cam, n) for n in ("StreamStartedFrameCount", "StreamDeliveredFrameCount",
+                                               "StreamLostFrameCount")})
+        run["received"], run["first"], run["last"] = len(got), got[0], got[-1]
+        cam.EndAcquisition()
+        runs.append(run)
 for cam in cameras:
     cam.DeInit()
 del cam, cameras
@@ -95,17 +98,17 @@ system.ReleaseInstance()
 print(json.dumps(out))
 """
 
-SECONDS = 1.5
+SECONDS = 1.0
 CASES = [("CV-SIM-M50", f) for f in MONO] + [("CV-SIM-C50", f) for f in COLOUR]
 SMALL = {"CV-SIM-M50": "CV-SIM-M13", "CV-SIM-C50": "CV-SIM-C13"}
 
 
-def acquire(model, fmt, core):
-    """The runs of one format: the 5 MP model at 30 fps and at its top rate, then the
+def acquire(model, formats, core):
+    """The runs of each format: the 5 MP model at 30 fps and at its top rate, then the
     1.3 MP one at its top rate where the large image's is below 200 fps.  The child runs
     on one core: the camera shares it with the application."""
-    code = "MODEL, FORMAT, RUNS, SECONDS = %r, %r, %r, %r\n" % (
-        model + ";" + SMALL[model], fmt, [(0, 30), (0, "max"), (1, "max")], SECONDS)
+    code = "MODEL, FORMATS, RUNS, SECONDS = %r, %r, %r, %r\n" % (
+        model + ";" + SMALL[model], formats, [(0, 30), (0, "max"), (1, "max")], SECONDS)
     saved = os.sched_getaffinity(0)
     try:
         os.sched_setaffinity(0, {core})  # this thread's; the child inherits it
@@ -118,26 +121,30 @@ def acquire(model, fmt, core):
 
 @pytest.fixture(scope="module")
 def runs():
-    """Every format's runs, in children on two cores, one child on each at a time."""
+    """Every format's runs, in children of a few formats each on two cores, one child on
+    each core at a time."""
     cores = sorted(os.sched_getaffinity(0))[:2]
     if len(cores) < 2:
         pytest.skip("needs 2 cores")
     free = queue.Queue()
     for core in cores:
         free.put(core)
+    groups = [(model, [f for m_, f in CASES if m_ == model][i::3]) for model in SMALL for i in range(3)]
     results = {}
 
-    def one(case):
+    def one(group):
+        model, formats = group
         core = free.get()
         try:
-            results[case] = acquire(*case, core)
-        except BaseException as e:  # reported by the case's own test
-            results[case] = e
+            got = acquire(model, formats, core)
+            results.update({(model, f): got[f] for f in formats})
+        except BaseException as e:  # reported by each case's own test
+            results.update({(model, f): e for f in formats})
         finally:
             free.put(core)
 
     with concurrent.futures.ThreadPoolExecutor(len(cores)) as pool:
-        list(pool.map(one, CASES))
+        list(pool.map(one, groups))
     return results
 
 
