@@ -304,10 +304,11 @@ namespace sim
         /**
          * One row of a single-colour read-out (monochrome or a mosaic): the table value of
          * every site.  Even image columns read scene row s0 through table m0, odd ones s1
-         * through m1 (the same for monochrome sensors and same-colour rows).
+         * through m1 (the same for monochrome sensors and same-colour rows).  The row
+         * functions stay out of line: inside Render the loops would run short of registers.
          */
         template <typename T>
-        void MosaicRow(const uint16_t* s0, const uint16_t* s1, const T* m0, const T* m1, uint32_t width, uint32_t tx, T* out)
+        __attribute__((noinline)) void MosaicRow(const uint16_t* s0, const uint16_t* s1, const T* m0, const T* m1, uint32_t width, uint32_t tx, T* out)
         {
             ScenePieces(width, tx, [&](uint32_t x, uint32_t t, uint32_t n) {
                 T* o = out + x;
@@ -315,11 +316,11 @@ namespace sim
                 const uint16_t* b = s1 + t;
                 if (m0 == m1 && s0 == s1)
                 {
-                    for (uint32_t i = 0; i < n; ++i)
+                    for (size_t i = 0; i < n; ++i)
                         o[i] = m0[a[i]];
                     return;
                 }
-                uint32_t i = 0;
+                size_t i = 0; // a 64-bit index: one induction variable for both loads
                 if (x & 1)
                 {
                     o[0] = m1[b[0]];
@@ -338,7 +339,7 @@ namespace sim
 
         /** One row of three colours per site, 8 bits each, at byte positions at[] of pixels of BPP bytes. */
         template <uint32_t BPP>
-        void ColourRow(const uint16_t* const s[3], const uint8_t* const m[3], const int at[3], uint32_t width, uint32_t tx,
+        __attribute__((noinline)) void ColourRow(const uint16_t* const s[3], const uint8_t* const m[3], const int at[3], uint32_t width, uint32_t tx,
                        uint8_t* out)
         {
             const uint8_t *mr = m[0], *mg = m[1], *mb = m[2];
@@ -358,7 +359,7 @@ namespace sim
         }
 
         /** One row of one colour, 8 bits per site (the planes a YUV row is coded from). */
-        void PlaneRow(const uint16_t* s, const uint8_t* m, uint32_t width, uint32_t tx, uint8_t* out)
+        __attribute__((noinline)) void PlaneRow(const uint16_t* s, const uint8_t* m, uint32_t width, uint32_t tx, uint8_t* out)
         {
             ScenePieces(width, tx, [&](uint32_t x, uint32_t t, uint32_t n) {
                 const uint16_t* a = s + t;

@@ -260,12 +260,12 @@ namespace Sim
     {
         // Pixels per second the camera makes, per kind of format: each keeps a frame's
         // work under half its period on one core of an idle host.  8-bit and unpacked
-        // samples reach kMaxFrameRate at full frame; packing the samples, colour and
-        // colour coded as YUV cost more per pixel.
+        // samples reach kMaxFrameRate at full frame; packing the samples, three colours
+        // per site and colour coded as YUV cost more per pixel.
         constexpr int64_t kAnyRate = 0;
         constexpr int64_t kPackedRate = 500000000;
-        constexpr int64_t kRgbRate = 300000000;
-        constexpr int64_t kYuvRate = 200000000;
+        constexpr int64_t kRgbRate = 500000000;
+        constexpr int64_t kYuvRate = 300000000;
     } // namespace
 
     const std::vector<SimPixelFormat>& SimPixelFormats()
