@@ -148,9 +148,10 @@ def runs():
     return results
 
 
-# A camera loses a frame it could make in time only when the host keeps it from running:
-# a run whose core spent more than this share of its time on other processes (a host
-# busy with other work) shows only that every frame started was delivered or counted.
+# A camera that needs at most half its core loses a frame only when the host keeps it
+# from running: on a core that other processes left (nearly) idle during a run, none; on
+# one they kept busy, no larger a share of its frames than the share of the core they
+# took.  A format that costs more than its period loses most of its frames either way.
 BUSY = 0.1
 
 
@@ -160,8 +161,8 @@ def check_every_frame_delivered(run):
     assert run["resulting"] == pytest.approx(run["set"])
     assert run["StreamDeliveredFrameCount"] == run["received"], run
     assert run["StreamDeliveredFrameCount"] + run["StreamLostFrameCount"] == run["StreamStartedFrameCount"], run
-    if run["others"] < BUSY:
-        assert run["StreamLostFrameCount"] == 0, run
+    allowed = 0 if run["others"] < BUSY else run["others"] * run["StreamStartedFrameCount"]
+    assert run["StreamLostFrameCount"] <= allowed, run
     # it kept its clock (a few periods of margin for its start) ...
     period = 1e9 / run["resulting"]
     assert run["StreamStartedFrameCount"] >= int(run["wall"] * 1e9 / period) - 3, run
