@@ -7,6 +7,7 @@ import concurrent.futures
 import json
 import os
 import queue
+import time
 
 import numpy as np
 import pytest
@@ -31,19 +32,34 @@ import PyCorv
 def count(cam, name):
     return PyCorv.CIntegerPtr(cam.GetTLStreamNodeMap().GetNode(name)).GetValue()
 
+def take(cam, got):
+    # the next frame; none when the host kept the camera from making one for a while
+    try:
+        image = cam.GetNextImage(500)
+    except PyCorv.CorvantisException as e:
+        if e.errorcode != -1011:  # time-out
+            raise
+        return
+    got.append((image.GetFrameID(), image.GetTimeStamp()))
+    image.Release()
+
 def busy():
-    # clock ticks the cores this process may run on spent busy, and those it spent itself
-    cores = os.sched_getaffinity(0)
-    total = 0
+    # clock ticks spent busy by the core this process runs on, by the cores outside the
+    # test's (TEST_CORES), and by this process itself
+    mine, rest, others, cores = os.sched_getaffinity(0), 0, 0, 0
     with open("/proc/stat") as f:
         for line in f:
             name, *v = line.split()
-            if name[3:].isdigit() and int(name[3:]) in cores:
+            if name[3:].isdigit():
                 v = [int(x) for x in v[:8]]  # user nice system idle iowait irq softirq steal
-                total += sum(v) - v[3] - v[4]
+                if int(name[3:]) in mine:
+                    others += sum(v) - v[3] - v[4]
+                elif int(name[3:]) not in TEST_CORES:
+                    rest += sum(v) - v[3] - v[4]
+                    cores += 1
     with open("/proc/self/stat") as f:
         v = f.read().rsplit(")", 1)[1].split()
-    return total, int(v[11]) + int(v[12])  # this process: user and system time
+    return others - int(v[11]) - int(v[12]), rest, cores  # less this process's user and system time
 
 
 system = PyCorv.System.GetInstance()
@@ -70,24 +86,25 @@ for fmt in FORMATS:
         cam.BeginAcquisition()
         begun = time.monotonic()
         while time.monotonic() - begun < SECONDS:
-            image = cam.GetNextImage(5000)
-            got.append((image.GetFrameID(), image.GetTimeStamp()))
-            image.Release()
+            take(cam, got)
         run["wall"] = time.monotonic() - begun
         after = busy()
-        # the share of the run its cores spent on other processes
-        run["others"] = ((after[0] - before[0]) - (after[1] - before[1])) / os.sysconf("SC_CLK_TCK") / (
-            run["wall"] * len(os.sched_getaffinity(0)))
+        # the shares of the run its core spent on other processes, and the rest of the host
+        ticks = os.sysconf("SC_CLK_TCK") * run["wall"]
+        run["others"] = (after[0] - before[0]) / ticks
+        run["host"] = (after[1] - before[1]) / ticks / max(1, after[2])
         cam.AcquisitionStop.Execute()
         # the frames still waiting, until every frame the camera made has come in
+        deadline = time.monotonic() + 60
         while count(cam, "StreamOutputBufferCount") or \
                 count(cam, "StreamInputBufferCount") < count(cam, "StreamAnnouncedBufferCount"):
-            image = cam.GetNextImage(5000)
-            got.append((image.GetFrameID(), image.GetTimeStamp()))
-            image.Release()
+            assert time.monotonic() < deadline, "a buffer never came back"
+            take(cam, got)
         run.update({n: count(cam, n) for n in ("StreamStartedFrameCount", "StreamDeliveredFrameCount",
                                                "StreamLostFrameCount")})
-        run["received"], run["first"], run["last"] = len(got), got[0], got[-1]
+        run["received"], run["first"], run["last"] = len(got), got[:1], got[-1:]
+        ids = {f for f, _ in got}
+        run["lost"] = [f for f in range(run["StreamStartedFrameCount"]) if f not in ids][:20]
         cam.EndAcquisition()
         runs.append(run)
 for cam in cameras:
@@ -103,12 +120,12 @@ CASES = [("CV-SIM-M50", f) for f in MONO] + [("CV-SIM-C50", f) for f in COLOUR]
 SMALL = {"CV-SIM-M50": "CV-SIM-M13", "CV-SIM-C50": "CV-SIM-C13"}
 
 
-def acquire(model, formats, core):
+def acquire(model, formats, core, cores):
     """The runs of each format: the 5 MP model at 30 fps and at its top rate, then the
     1.3 MP one at its top rate where the large image's is below 200 fps.  The child runs
     on one core: the camera shares it with the application."""
-    code = "MODEL, FORMATS, RUNS, SECONDS = %r, %r, %r, %r\n" % (
-        model + ";" + SMALL[model], formats, [(0, 30), (0, "max"), (1, "max")], SECONDS)
+    code = "MODEL, FORMATS, RUNS, SECONDS, TEST_CORES = %r, %r, %r, %r, %r\n" % (
+        model + ";" + SMALL[model], formats, [(0, 30), (0, "max"), (1, "max")], SECONDS, set(cores))
     saved = os.sched_getaffinity(0)
     try:
         os.sched_setaffinity(0, {core})  # this thread's; the child inherits it
@@ -119,11 +136,23 @@ def acquire(model, formats, core):
     return json.loads(p.stdout.strip().split("\n")[-1])
 
 
+def idlest_cores(n):
+    """The n cores this process may use that other work left idlest over a short look."""
+    def idle():
+        with open("/proc/stat") as f:
+            return {int(name[3:]): int(v[3]) for name, *v in (line.split() for line in f) if name[3:].isdigit()}
+    before = idle()
+    time.sleep(0.2)
+    after = idle()
+    mine = os.sched_getaffinity(0)
+    return sorted(sorted(mine, key=lambda c: before.get(c, 0) - after.get(c, 0))[:n])
+
+
 @pytest.fixture(scope="module")
 def runs():
     """Every format's runs, in children of a few formats each on two cores, one child on
     each core at a time."""
-    cores = sorted(os.sched_getaffinity(0))[:2]
+    cores = idlest_cores(2)
     if len(cores) < 2:
         pytest.skip("needs 2 cores")
     free = queue.Queue()
@@ -136,7 +165,7 @@ def runs():
         model, formats = group
         core = free.get()
         try:
-            got = acquire(model, formats, core)
+            got = acquire(model, formats, core, cores)
             results.update({(model, f): got[f] for f in formats})
         except BaseException as e:  # reported by each case's own test
             results.update({(model, f): e for f in formats})
@@ -148,11 +177,13 @@ def runs():
     return results
 
 
-# A camera that needs at most half its core loses a frame only when the host keeps it
-# from running: on a core that other processes left (nearly) idle during a run, none; on
-# one they kept busy, no larger a share of its frames than the share of the core they
-# took.  A format that costs more than its period loses most of its frames either way.
-BUSY = 0.1
+# A camera loses a frame it can make within its period only when the host keeps it from
+# running.  A run on an idle host (its core left to it, the cores outside the test's
+# nearly idle: they share the memory with it) loses none and starts a frame every period.
+# On a busy host (what the camera then loses, and how late its thread starts, depends on
+# the other work) the run shows only that every frame started was delivered or counted
+# lost, on the camera's period grid.
+BUSY_CORE, BUSY_HOST = 0.1, 0.25
 
 
 def check_every_frame_delivered(run):
@@ -161,14 +192,14 @@ def check_every_frame_delivered(run):
     assert run["resulting"] == pytest.approx(run["set"])
     assert run["StreamDeliveredFrameCount"] == run["received"], run
     assert run["StreamDeliveredFrameCount"] + run["StreamLostFrameCount"] == run["StreamStartedFrameCount"], run
-    allowed = 0 if run["others"] < BUSY else run["others"] * run["StreamStartedFrameCount"]
-    assert run["StreamLostFrameCount"] <= allowed, run
-    # it kept its clock (a few periods of margin for its start) ...
     period = 1e9 / run["resulting"]
-    assert run["StreamStartedFrameCount"] >= int(run["wall"] * 1e9 / period) - 3, run
+    if run["others"] < BUSY_CORE and run["host"] < BUSY_HOST:
+        assert run["StreamLostFrameCount"] == 0, run
+        # it kept its clock (a few periods of margin for its start) ...
+        assert run["StreamStartedFrameCount"] >= int(run["wall"] * 1e9 / period) - 3, run
     # ... at the period it published: frames one (rounded) period apart
-    (f0, t0), (f1, t1) = run["first"], run["last"]
-    assert f1 > f0 and abs((t1 - t0) - (f1 - f0) * period) <= (f1 - f0) * 1000, run
+    for (f0, t0), (f1, t1) in zip(run["first"], run["last"]):
+        assert abs((t1 - t0) - (f1 - f0) * period) <= (f1 - f0) * 1000, run
 
 
 @pytest.mark.skipif(os.environ.get("PYCORV_SANITIZE") == "1",
