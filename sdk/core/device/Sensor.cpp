@@ -288,7 +288,7 @@ namespace sim
 
         /**
          * Runs fn(x, tx, n) over the pieces of an image row that reads consecutive scene
-         * columns from column tx on: the row wraps around the scene at most once.
+         * columns from column tx on: a new piece where the row wraps around the scene.
          */
         template <typename Fn> inline void ScenePieces(uint32_t width, uint32_t tx, Fn&& fn)
         {
