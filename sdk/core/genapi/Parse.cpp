@@ -135,8 +135,11 @@ namespace Engine
         std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
         if (std::isfinite(v) && v != 0)
         {
+            // the exponent, read within the text to_chars made (it ends with no NUL)
             const char* e = std::find(buf, r.ptr, 'e');
-            const int exp = e == r.ptr ? 0 : std::atoi(e + 1);
+            int exp = 0;
+            if (e != r.ptr)
+                std::from_chars(e + 1 + (e + 1 < r.ptr && e[1] == '+'), r.ptr, exp);
             if (exp >= -5 && exp < 16) r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
         }
         else if (v == 0)
