@@ -8,7 +8,11 @@
    table over a 12-bit image of the same size (lut[image])       (>= 1)
 2. The camera at 200 frames per second, full frame, the scene, Mono8 and
    BayerRG8: frames per second delivered through GetNextImage     (>= 195)
-Other formats are printed for information.
+3. Every pixel format of the 1.3 MP and 5 MP models: the time to render a
+   full frame on one core, the top frame rate the camera accepts for it
+   (AcquisitionFrameRate's maximum) and the share of that rate's period the
+   frame takes                                                    (<= 0.5)
+Other formats of part 1 are printed for information.
 
     python bench/sim_render.py
 """
@@ -23,8 +27,33 @@ from simcam import one_camera
 W, H = 1280, 1024
 
 
-def render_ms(color, fmt, frames=60):
-    return min(sim.SensorRenderNs(color, getattr(m, "PixelFormat_" + fmt), W, H, frames) for _ in range(3)) / 1e6
+MONO = ["Mono8", "Mono10", "Mono12", "Mono16", "Mono10p", "Mono12p", "Mono10Packed", "Mono12Packed"]
+COLOUR = ["BayerRG8", "BayerRG10", "BayerRG12", "BayerRG16", "BayerRG10p", "BayerRG12p", "BayerRG10Packed",
+          "BayerRG12Packed", "RGB8", "BGR8", "RGBa8", "BGRa8", "RGB8Packed", "YUV422_8", "YUV422_8_UYVY",
+          "YCbCr422_8", "YUV422Packed"]
+SIZES = {"13": (1280, 1024), "50": (2448, 2048)}
+
+
+def render_ms(color, fmt, frames=60, size=(W, H)):
+    return min(sim.SensorRenderNs(color, getattr(m, "PixelFormat_" + fmt), size[0], size[1], frames)
+               for _ in range(3)) / 1e6
+
+
+def top_rates(model, formats):
+    """AcquisitionFrameRate's maximum for each format at full frame (1 ms exposure)."""
+    cam = one_camera(model)
+    nodemap = m._SWIG_CamPtr_GetNodeMap(cam)
+    rate = m.new_CFloatPtr(m.INodeMap_GetNode(nodemap, "AcquisitionFrameRate"))
+    out = {}
+    try:
+        for fmt in formats:
+            m.IValue_FromString(sim.AsValue(m.INodeMap_GetNode(nodemap, "PixelFormat")), fmt)
+            out[fmt] = m._SWIG_CFltPtr_GetMax(rate)
+    finally:
+        m._SWIG_CamPtr_DeInit(cam)
+        del cam
+        sim.ForceReleaseSystem()
+    return out
 
 
 def numpy_lut_ms():
@@ -75,6 +104,17 @@ def main():
     print("2. camera at 200 frames per second, full frame, the scene (aim >= 195 fps)")
     for model, fmt in [("CV-SIM-M13", "Mono8"), ("CV-SIM-C13", "BayerRG8")]:
         print("   %-12s %6.1f fps" % (fmt, camera_fps(model, fmt)))
+    print("3. every format at full frame, one core: render time, the top frame rate, the share of its period"
+          " (aim <= 0.5)")
+    print("   %-16s %27s   %27s" % ("", "1.3 MP", "5 MP"))
+    for kind, formats in (("M", MONO), ("C", COLOUR)):
+        rates = {size: top_rates("CV-SIM-%s%s" % (kind, size), formats) for size in SIZES}
+        for fmt in formats:
+            cells = []
+            for size, dims in SIZES.items():
+                ms = render_ms(kind == "C", fmt, 10, dims)
+                cells.append("%6.2f ms %6.1f fps %5.2f" % (ms, rates[size][fmt], ms * rates[size][fmt] / 1e3))
+            print("   %-16s %s   %s" % (fmt, cells[0], cells[1]))
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include "devices_sim.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -111,6 +112,9 @@ namespace CorvSim
         f.width = width;
         f.height = height;
         f.pixelFormat = pixelFormat;
+        // a sensor at least as large as the image (the 5 MP models for larger ones)
+        f.sensorWidth = std::max(f.sensorWidth, width);
+        f.sensorHeight = std::max(f.sensorHeight, height);
         std::vector<uint8_t> buffer((size_t)width * height * 8);
         sensor.Render(f, 0, buffer.data(), buffer.size(), nullptr);
         const auto start = Clock::now();

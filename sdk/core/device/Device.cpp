@@ -770,7 +770,9 @@ namespace sim
             exposure = 1.0;
         if (exposure > 1e8)
             exposure = 1e8;
-        double rate = std::min(1e6 / exposure, Cam::kMaxFrameRate);
+        // the format's pixel rate may keep a large image below kMaxFrameRate
+        double rate = std::min(1e6 / exposure, Sim::FrameRateMax(r.GetInt(Cam::PixelFormat), r.GetInt(Cam::Width),
+                                                                  r.GetInt(Cam::Height)));
         const double wanted = r.GetFloat(Cam::AcquisitionFrameRate);
         if (r.GetInt(Cam::AcquisitionFrameRateEnable) && wanted > 0 && wanted < rate)
             rate = wanted;

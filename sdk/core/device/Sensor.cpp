@@ -10,6 +10,10 @@
 #include "imaging/Internal.h"
 #include "imaging/Parallel.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Corvantis
 {
 namespace sim
@@ -212,7 +216,7 @@ namespace sim
 
     // ---- tables ----------------------------------------------------------------------
     //
-    // post: DN (0..4095) -> output value (LUT, gamma, white clip, scaled to 8 or 16 bits)
+    // post: DN (0..4095) -> output value (LUT, gamma, white clip, scaled to the format's depth)
     // main[c]: binned signal sum -> output value, for colour c (gain, balance, black level, ADC, post)
 
     struct Sensor::Tables
@@ -250,6 +254,8 @@ namespace sim
         std::vector<uint8_t> main8[3];
         std::vector<uint32_t> cols, rows;      // scene column / row of each read site
         std::vector<uint32_t> sums[3];         // one row's binned signal per colour
+        std::vector<uint16_t> line16;          // one row's samples before they are packed
+        std::vector<uint8_t> line8;            // one row's colours before they are coded as YUV
         Imaging::Plane plane;                  // the image for the encoder (packed and YUV formats)
     };
 
@@ -278,6 +284,234 @@ namespace sim
             if (v >= kSensorMax)
                 return kSensorMax;
             return (uint32_t)(v + 0.5);
+        }
+
+        /**
+         * Runs fn(x, tx, n) over the pieces of an image row that reads consecutive scene
+         * columns from column tx on: a new piece where the row wraps around the scene.
+         */
+        template <typename Fn> inline void ScenePieces(uint32_t width, uint32_t tx, Fn&& fn)
+        {
+            for (uint32_t x = 0; x < width;)
+            {
+                const uint32_t n = std::min(width - x, kSceneW - tx);
+                fn(x, tx, n);
+                x += n;
+                tx = 0;
+            }
+        }
+
+        /**
+         * One row of a single-colour read-out (monochrome or a mosaic): the table value of
+         * every site.  Even image columns read scene row s0 through table m0, odd ones s1
+         * through m1 (the same for monochrome sensors and same-colour rows).  The row
+         * functions stay out of line: inside Render the loops would run short of registers.
+         */
+        template <typename T>
+        __attribute__((noinline)) void MosaicRow(const uint16_t* s0, const uint16_t* s1, const T* m0, const T* m1, uint32_t width, uint32_t tx, T* out)
+        {
+            ScenePieces(width, tx, [&](uint32_t x, uint32_t t, uint32_t n) {
+                T* o = out + x;
+                const uint16_t* a = s0 + t;
+                const uint16_t* b = s1 + t;
+                if (m0 == m1 && s0 == s1)
+                {
+                    for (size_t i = 0; i < n; ++i)
+                        o[i] = m0[a[i]];
+                    return;
+                }
+                size_t i = 0; // a 64-bit index: one induction variable for both loads
+                if (x & 1)
+                {
+                    o[0] = m1[b[0]];
+                    i = 1;
+                }
+                // x + i is even from here on
+                for (; i + 1 < n; i += 2)
+                {
+                    o[i] = m0[a[i]];
+                    o[i + 1] = m1[b[i + 1]];
+                }
+                if (i < n)
+                    o[i] = m0[a[i]];
+            });
+        }
+
+        /** One row of three colours per site, 8 bits each, at byte positions at[] of pixels of BPP bytes. */
+        template <uint32_t BPP>
+        __attribute__((noinline)) void ColourRow(const uint16_t* const s[3], const uint8_t* const m[3], const int at[3], uint32_t width, uint32_t tx,
+                       uint8_t* out)
+        {
+            const uint8_t *mr = m[0], *mg = m[1], *mb = m[2];
+            const int ar = at[0], ag = at[1], ab = at[2];
+            ScenePieces(width, tx, [&](uint32_t x, uint32_t t, uint32_t n) {
+                uint8_t* px = out + (size_t)x * BPP;
+                const uint16_t *r = s[0] + t, *g = s[1] + t, *b = s[2] + t;
+                for (uint32_t i = 0; i < n; ++i, px += BPP)
+                {
+                    px[ar] = mr[r[i]];
+                    px[ag] = mg[g[i]];
+                    px[ab] = mb[b[i]];
+                    if (BPP == 4)
+                        px[3] = 0xFF;
+                }
+            });
+        }
+
+        /** One row of one colour, 8 bits per site (the planes a YUV row is coded from). */
+        __attribute__((noinline)) void PlaneRow(const uint16_t* s, const uint8_t* m, uint32_t width, uint32_t tx, uint8_t* out)
+        {
+            ScenePieces(width, tx, [&](uint32_t x, uint32_t t, uint32_t n) {
+                const uint16_t* a = s + t;
+                uint8_t* o = out + x;
+                for (uint32_t i = 0; i < n; ++i)
+                    o[i] = m[a[i]];
+            });
+        }
+
+        /**
+         * 8-bit YUV 4:2:2 at full range with BT.601 weights, as the imaging library codes
+         * it, in integers: the luma of each pixel, the mean colour differences of each pair
+         * (a last pixel alone pairs with itself).  The weights carry 15 fraction bits (16-bit
+         * products for the vector units); each set sums to exactly one (luma) or zero
+         * (colour differences), so greys stay exact.
+         */
+        struct YuvWeights
+        {
+            static constexpr int kShift = 15;
+            int32_t y[3], u[3], v[3];
+
+            YuvWeights()
+            {
+                const double kr = 0.299, kb = 0.114, one = (double)(1 << kShift);
+                y[0] = (int32_t)std::lround(kr * one);
+                y[2] = (int32_t)std::lround(kb * one);
+                y[1] = (1 << kShift) - y[0] - y[2];
+                u[0] = (int32_t)std::lround(-kr / (2 * (1 - kb)) * one);
+                u[2] = 1 << (kShift - 1);
+                u[1] = -u[0] - u[2];
+                v[0] = 1 << (kShift - 1);
+                v[2] = (int32_t)std::lround(-kb / (2 * (1 - kr)) * one);
+                v[1] = -v[0] - v[2];
+            }
+        };
+
+        /**
+         * Codes a row held as 8-bit R, G and B planes as YUV 4:2:2 (see YuvWeights), the
+         * samples of each pair as Y0 U Y1 V (uyvy false) or U Y0 V Y1.  The vector form
+         * computes exactly what the scalar one does.
+         */
+        void YuvRow(const YuvWeights& k, bool uyvy, const uint8_t* R, const uint8_t* G, const uint8_t* B,
+                    uint32_t width, uint8_t* out)
+        {
+            constexpr int S = YuvWeights::kShift;
+            constexpr int32_t kRound = 1 << (S - 1), kBias = 257 << S; // (sum + 2 * 128 + 1) / 2 for the pair's mean
+            uint32_t x = 0;
+#if defined(__SSE2__)
+            {
+                const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi16(1);
+                auto pair16 = [](int32_t lo, int32_t hi) { return _mm_set1_epi32((int32_t)((uint32_t)(uint16_t)lo | (uint32_t)hi << 16)); };
+                const __m128i yRG = pair16(k.y[0], k.y[1]), yB1 = pair16(k.y[2], kRound);
+                const __m128i uRG = pair16(k.u[0], k.u[1]), uB = pair16(k.u[2], 0);
+                const __m128i vRG = pair16(k.v[0], k.v[1]), vB = pair16(k.v[2], 0);
+                const __m128i bias = _mm_set1_epi32(kBias);
+                // eight pixels (four pairs) as 16-bit R, G, B: sixteen bytes of output
+                auto eight = [&](__m128i r, __m128i g, __m128i b, uint8_t* o) {
+                    const __m128i y0 = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(r, g), yRG),
+                                                                    _mm_madd_epi16(_mm_unpacklo_epi16(b, ones), yB1)), S);
+                    const __m128i y1 = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(r, g), yRG),
+                                                                    _mm_madd_epi16(_mm_unpackhi_epi16(b, ones), yB1)), S);
+                    const __m128i y = _mm_packs_epi32(y0, y1);
+                    // sums of each pair, R and G side by side in 16-bit halves
+                    const __m128i rs = _mm_madd_epi16(r, ones), gs = _mm_madd_epi16(g, ones), bs = _mm_madd_epi16(b, ones);
+                    const __m128i rg = _mm_or_si128(rs, _mm_slli_epi32(gs, 16));
+                    const __m128i u = _mm_srai_epi32(
+                        _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(rg, uRG), _mm_madd_epi16(bs, uB)), bias), S + 1);
+                    const __m128i v = _mm_srai_epi32(
+                        _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(rg, vRG), _mm_madd_epi16(bs, vB)), bias), S + 1);
+                    const __m128i uv4 = _mm_packs_epi32(u, v);                        // U0..U3 V0..V3
+                    const __m128i uv = _mm_unpacklo_epi16(uv4, _mm_srli_si128(uv4, 8)); // U0 V0 U1 V1 ...
+                    const __m128i lo = uyvy ? _mm_unpacklo_epi16(uv, y) : _mm_unpacklo_epi16(y, uv);
+                    const __m128i hi = uyvy ? _mm_unpackhi_epi16(uv, y) : _mm_unpackhi_epi16(y, uv);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(lo, hi)); // clamps at 255
+                };
+                for (; x + 16 <= width; x += 16)
+                {
+                    const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(R + x));
+                    const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(G + x));
+                    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B + x));
+                    eight(_mm_unpacklo_epi8(r, zero), _mm_unpacklo_epi8(g, zero), _mm_unpacklo_epi8(b, zero), out + 2 * (size_t)x);
+                    eight(_mm_unpackhi_epi8(r, zero), _mm_unpackhi_epi8(g, zero), _mm_unpackhi_epi8(b, zero), out + 2 * (size_t)x + 16);
+                }
+            }
+#endif
+            const int pY0 = uyvy ? 1 : 0, pU = uyvy ? 0 : 1, pY1 = uyvy ? 3 : 2, pV = uyvy ? 2 : 3;
+            auto clamp8 = [](int32_t v) -> uint8_t { return (uint8_t)(v > 255 ? 255 : v); };
+            for (; x < width; x += 2)
+            {
+                // a last pixel alone pairs with itself
+                const uint32_t x1 = x + 1 < width ? x + 1 : x;
+                const int32_t r0 = R[x], g0 = G[x], b0 = B[x], r1 = R[x1], g1 = G[x1], b1 = B[x1];
+                uint8_t* o = out + 2 * (size_t)x;
+                o[pY0] = clamp8((k.y[0] * r0 + k.y[1] * g0 + k.y[2] * b0 + kRound) >> S);
+                o[pY1] = clamp8((k.y[0] * r1 + k.y[1] * g1 + k.y[2] * b1 + kRound) >> S);
+                o[pU] = clamp8((k.u[0] * (r0 + r1) + k.u[1] * (g0 + g1) + k.u[2] * (b0 + b1) + kBias) >> (S + 1));
+                o[pV] = clamp8((k.v[0] * (r0 + r1) + k.v[1] * (g0 + g1) + k.v[2] * (b0 + b1) + kBias) >> (S + 1));
+            }
+        }
+
+        /** Writes `count` samples of `bits` (10 or 12) in a packed layout: rowBytes bytes of the row. */
+        void PackRow(Imaging::Packing packing, uint32_t bits, const uint16_t* in, uint32_t count, uint8_t* row,
+                     size_t rowBytes)
+        {
+            uint32_t done = 0;
+            uint8_t* o = row;
+            if (packing == Imaging::Packing::GigEPacked)
+            {
+                // two samples in three bytes: their high bits in bytes 0 and 2, the low bits in byte 1
+                const uint32_t lo = bits - 8, mask = (1u << lo) - 1u;
+                for (; done + 1 < count; done += 2, o += 3)
+                {
+                    const uint32_t a = in[done], b = in[done + 1];
+                    o[0] = (uint8_t)(a >> lo);
+                    o[1] = (uint8_t)((a & mask) | ((b & mask) << 4));
+                    o[2] = (uint8_t)(b >> lo);
+                }
+                std::memset(o, 0, rowBytes - (size_t)(o - row));
+                if (done < count)
+                {
+                    o[0] = (uint8_t)(in[done] >> lo);
+                    o[1] = (uint8_t)(in[done] & mask);
+                }
+                return;
+            }
+            // bit-packed, least significant bit first: 2 samples in 3 bytes (12 bits), 4 in 5 (10 bits)
+            if (bits == 12)
+                for (; done + 1 < count; done += 2, o += 3)
+                {
+                    const uint32_t v = in[done] | (uint32_t)in[done + 1] << 12;
+                    o[0] = (uint8_t)v;
+                    o[1] = (uint8_t)(v >> 8);
+                    o[2] = (uint8_t)(v >> 16);
+                }
+            else
+                for (; done + 3 < count; done += 4, o += 5)
+                {
+                    const uint64_t v = in[done] | (uint64_t)in[done + 1] << 10 | (uint64_t)in[done + 2] << 20 |
+                                       (uint64_t)in[done + 3] << 30;
+                    o[0] = (uint8_t)v;
+                    o[1] = (uint8_t)(v >> 8);
+                    o[2] = (uint8_t)(v >> 16);
+                    o[3] = (uint8_t)(v >> 24);
+                    o[4] = (uint8_t)(v >> 32);
+                }
+            std::memset(o, 0, rowBytes - (size_t)(o - row));
+            for (uint64_t bit = 0; done < count; ++done, bit += bits)
+            {
+                const uint32_t v = (uint32_t)in[done] << (bit & 7);
+                for (uint32_t k = 0; k < ((bit & 7) + bits + 7) / 8; ++k)
+                    o[(bit >> 3) + k] |= (uint8_t)(v >> (8 * k));
+            }
         }
     } // namespace
 
@@ -319,7 +553,15 @@ namespace sim
             const bool color8 = unpacked && info->bitsPerComponent == 8 &&
                                 (info->family == Family::RGB || info->family == Family::BGR ||
                                  info->family == Family::RGBa || info->family == Family::BGRa);
-            const int outBits = direct8 || color8 ? 8 : direct16 ? (int)info->bitsPerComponent : 16;
+            // 4:2:2 YUV in 8 bits, and mosaic or monochrome samples packed into 10 or 12 bits
+            const bool yuv8 = info->family == Family::YUV && unpacked && info->bitsPerComponent == 8 &&
+                              info->pixelsPerGroup == 2 &&
+                              (std::strcmp(info->order, "YUYV") == 0 || std::strcmp(info->order, "UYVY") == 0);
+            const bool packed = single && (info->packing == Packing::BitPacked || info->packing == Packing::GigEPacked) &&
+                                (info->bitsPerComponent == 10 || info->bitsPerComponent == 12);
+            // every format carries the values at its own depth: a packed format the same values
+            // as the unpacked one of its depth, a YUV format those of the 8-bit colour formats
+            const int outBits = (int)info->bitsPerComponent;
 
             // post table
             Tables::PostKey pk;
@@ -410,45 +652,58 @@ namespace sim
             const size_t stride = g.Stride();
             const bool plain = bh == 1 && bv == 1 && dh == 1 && !f.reverseX && !f.noise.on;
 
-            if (plain && direct8)
+            if (plain && (direct8 || direct16 || packed || color8 || yuv8))
             {
-                // one table look-up per pixel; the scene row runs in at most two pieces
+                // one table look-up per sample; each scene row runs in at most two pieces
+                const size_t rowBytes = MinRowBytes(static_cast<PixelFormatEnums>(f.pixelFormat), f.width);
+                if (packed)
+                    t.line16.resize(f.width);
+                if (yuv8)
+                    t.line8.resize((size_t)f.width * 3);
+                const YuvWeights yuv;
+                const bool uyvy = yuv8 && info->order[0] == 'U';
+                int at[3] = {0, 1, 2};
+                if (color8)
+                    for (int c = 0; c < 3; ++c)
+                        at[c] = (int)(std::strchr(info->order, "RGB"[c]) - info->order);
                 for (uint32_t y = 0; y < f.height; ++y)
                 {
                     uint8_t* out = dst + (size_t)y * stride;
                     const size_t rowOff = (size_t)t.rows[y] * kSceneW;
+                    const uint32_t tx = t.cols[0];
+                    if (colorOut)
+                    {
+                        const uint16_t* const sr[3] = {scene.plane[0].data() + rowOff, scene.plane[1].data() + rowOff,
+                                                       scene.plane[2].data() + rowOff};
+                        const uint8_t* const m[3] = {t.main8[0].data(), t.main8[1].data(), t.main8[2].data()};
+                        if (yuv8)
+                        {
+                            uint8_t* planes[3];
+                            for (int c = 0; c < 3; ++c)
+                            {
+                                planes[c] = t.line8.data() + (size_t)c * f.width;
+                                PlaneRow(sr[c], m[c], f.width, tx, planes[c]);
+                            }
+                            YuvRow(yuv, uyvy, planes[0], planes[1], planes[2], f.width, out);
+                        }
+                        else if (info->bitsPerPixel == 32)
+                            ColourRow<4>(sr, m, at, f.width, tx, out);
+                        else
+                            ColourRow<3>(sr, m, at, f.width, tx, out);
+                        continue;
+                    }
                     const int c0 = colourAt(0, y), c1 = colourAt(1, y);
                     const uint16_t* s0 = scene.plane[c0].data() + rowOff;
                     const uint16_t* s1 = scene.plane[c1].data() + rowOff;
-                    const uint8_t* m0 = t.main8[c0].data();
-                    const uint8_t* m1 = t.main8[c1].data();
-                    uint32_t x = 0, tx = t.cols[0];
-                    while (x < f.width)
+                    if (direct8)
+                        MosaicRow(s0, s1, t.main8[c0].data(), t.main8[c1].data(), f.width, tx, out);
+                    else if (direct16)
+                        MosaicRow(s0, s1, t.main16[c0].data(), t.main16[c1].data(), f.width, tx,
+                                  reinterpret_cast<uint16_t*>(out));
+                    else
                     {
-                        const uint32_t n = std::min(f.width - x, kSceneW - tx);
-                        uint8_t* o = out + x;
-                        if (c0 == c1)
-                        {
-                            const uint16_t* s = s0 + tx;
-                            for (uint32_t i = 0; i < n; ++i)
-                                o[i] = m0[s[i]];
-                        }
-                        else
-                        {
-                            // site colours alternate; x and tx are even here
-                            const uint16_t* a = s0 + tx;
-                            const uint16_t* b = s1 + tx;
-                            uint32_t i = 0;
-                            for (; i + 1 < n; i += 2)
-                            {
-                                o[i] = m0[a[i]];
-                                o[i + 1] = m1[b[i + 1]];
-                            }
-                            if (i < n)
-                                o[i] = ((x + i) & 1) ? m1[b[i]] : m0[a[i]];
-                        }
-                        x += n;
-                        tx = 0;
+                        MosaicRow(s0, s1, t.main16[c0].data(), t.main16[c1].data(), f.width, tx, t.line16.data());
+                        PackRow(info->packing, info->bitsPerComponent, t.line16.data(), f.width, out, rowBytes);
                     }
                 }
             }
@@ -460,7 +715,7 @@ namespace sim
                 const bool encode = !direct8 && !direct16 && !color8;
                 if (encode)
                 {
-                    t.plane.Reset(f.width, f.height, ch, 16);
+                    t.plane.Reset(f.width, f.height, ch, (uint32_t)outBits);
                     t.plane.bayer = pattern;
                 }
                 for (int c = 0; c < 3; ++c)

@@ -8,6 +8,7 @@
 //=============================================================================
 #include "RegisterMap.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -255,60 +256,83 @@ namespace Sim
         return slots;
     }
 
+    namespace
+    {
+        // Pixels per second the camera makes, per kind of format: each keeps a frame's
+        // work under half its period on one core of an idle host.  8-bit and unpacked
+        // samples reach kMaxFrameRate at full frame; packing the samples, three colours
+        // per site and colour coded as YUV cost more per pixel.
+        constexpr int64_t kAnyRate = 0;
+        constexpr int64_t kPackedRate = 500000000;
+        constexpr int64_t kRgbRate = 500000000;
+        constexpr int64_t kYuvRate = 300000000;
+    } // namespace
+
     const std::vector<SimPixelFormat>& SimPixelFormats()
     {
         static const std::vector<SimPixelFormat>& formats = *new std::vector<SimPixelFormat>{
-            {"Mono8", 0, 8},
-            {"Mono16", 1, 16},
-            {"RGB8Packed", 2, 24},
-            {"BayerGR8", 3, 8},
-            {"BayerRG8", 4, 8},
-            {"BayerGB8", 5, 8},
-            {"BayerBG8", 6, 8},
-            {"BayerGR16", 7, 16},
-            {"BayerRG16", 8, 16},
-            {"BayerGB16", 9, 16},
-            {"BayerBG16", 10, 16},
-            {"Mono12Packed", 11, 12},
-            {"BayerGR12Packed", 12, 12},
-            {"BayerRG12Packed", 13, 12},
-            {"BayerGB12Packed", 14, 12},
-            {"BayerBG12Packed", 15, 12},
-            {"YUV422Packed", 17, 16},
-            {"Mono12p", 19, 12},
-            {"BayerGR12p", 20, 12},
-            {"BayerRG12p", 21, 12},
-            {"BayerGB12p", 22, 12},
-            {"BayerBG12p", 23, 12},
-            {"YCbCr422_8", 25, 16},
-            {"BGR8", 27, 24},
-            {"BGRa8", 28, 32},
-            {"Mono10Packed", 29, 12},
-            {"BayerGR10Packed", 30, 12},
-            {"BayerRG10Packed", 31, 12},
-            {"BayerGB10Packed", 32, 12},
-            {"BayerBG10Packed", 33, 12},
-            {"Mono10p", 34, 10},
-            {"BayerGR10p", 35, 10},
-            {"BayerRG10p", 36, 10},
-            {"BayerGB10p", 37, 10},
-            {"BayerBG10p", 38, 10},
-            {"Mono10", 43, 16},
-            {"Mono12", 44, 16},
-            {"BayerBG10", 48, 16},
-            {"BayerBG12", 49, 16},
-            {"BayerGB10", 50, 16},
-            {"BayerGB12", 51, 16},
-            {"BayerGR10", 52, 16},
-            {"BayerGR12", 53, 16},
-            {"BayerRG10", 54, 16},
-            {"BayerRG12", 55, 16},
-            {"RGBa8", 56, 32},
-            {"RGB8", 63, 24},
-            {"YUV422_8", 231, 16},
-            {"YUV422_8_UYVY", 232, 16},
+            {"Mono8", 0, 8, kAnyRate},
+            {"Mono16", 1, 16, kAnyRate},
+            {"RGB8Packed", 2, 24, kRgbRate},
+            {"BayerGR8", 3, 8, kAnyRate},
+            {"BayerRG8", 4, 8, kAnyRate},
+            {"BayerGB8", 5, 8, kAnyRate},
+            {"BayerBG8", 6, 8, kAnyRate},
+            {"BayerGR16", 7, 16, kAnyRate},
+            {"BayerRG16", 8, 16, kAnyRate},
+            {"BayerGB16", 9, 16, kAnyRate},
+            {"BayerBG16", 10, 16, kAnyRate},
+            {"Mono12Packed", 11, 12, kPackedRate},
+            {"BayerGR12Packed", 12, 12, kPackedRate},
+            {"BayerRG12Packed", 13, 12, kPackedRate},
+            {"BayerGB12Packed", 14, 12, kPackedRate},
+            {"BayerBG12Packed", 15, 12, kPackedRate},
+            {"YUV422Packed", 17, 16, kYuvRate},
+            {"Mono12p", 19, 12, kPackedRate},
+            {"BayerGR12p", 20, 12, kPackedRate},
+            {"BayerRG12p", 21, 12, kPackedRate},
+            {"BayerGB12p", 22, 12, kPackedRate},
+            {"BayerBG12p", 23, 12, kPackedRate},
+            {"YCbCr422_8", 25, 16, kYuvRate},
+            {"BGR8", 27, 24, kRgbRate},
+            {"BGRa8", 28, 32, kRgbRate},
+            {"Mono10Packed", 29, 12, kPackedRate},
+            {"BayerGR10Packed", 30, 12, kPackedRate},
+            {"BayerRG10Packed", 31, 12, kPackedRate},
+            {"BayerGB10Packed", 32, 12, kPackedRate},
+            {"BayerBG10Packed", 33, 12, kPackedRate},
+            {"Mono10p", 34, 10, kPackedRate},
+            {"BayerGR10p", 35, 10, kPackedRate},
+            {"BayerRG10p", 36, 10, kPackedRate},
+            {"BayerGB10p", 37, 10, kPackedRate},
+            {"BayerBG10p", 38, 10, kPackedRate},
+            {"Mono10", 43, 16, kAnyRate},
+            {"Mono12", 44, 16, kAnyRate},
+            {"BayerBG10", 48, 16, kAnyRate},
+            {"BayerBG12", 49, 16, kAnyRate},
+            {"BayerGB10", 50, 16, kAnyRate},
+            {"BayerGB12", 51, 16, kAnyRate},
+            {"BayerGR10", 52, 16, kAnyRate},
+            {"BayerGR12", 53, 16, kAnyRate},
+            {"BayerRG10", 54, 16, kAnyRate},
+            {"BayerRG12", 55, 16, kAnyRate},
+            {"RGBa8", 56, 32, kRgbRate},
+            {"RGB8", 63, 24, kRgbRate},
+            {"YUV422_8", 231, 16, kYuvRate},
+            {"YUV422_8_UYVY", 232, 16, kYuvRate},
         };
         return formats;
+    }
+
+    double FrameRateMax(int64_t pixelFormat, int64_t width, int64_t height)
+    {
+        double rate = CameraRegisters::kMaxFrameRate;
+        if (width < 1 || height < 1)
+            return rate;
+        for (const SimPixelFormat& f : SimPixelFormats())
+            if (f.value == pixelFormat && f.pixelRate > 0)
+                rate = std::min(rate, (double)f.pixelRate / ((double)width * (double)height));
+        return rate;
     }
 } // namespace Sim
 } // namespace Corvantis

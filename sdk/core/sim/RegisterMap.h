@@ -133,8 +133,9 @@ namespace Sim
      *   Width <= WidthMax - OffsetX, Height <= HeightMax - OffsetY
      *   PayloadSize = (Width * Height * BitsPerPixel(PixelFormat) + 7) / 8
      *                 + (ChunkModeActive ? kChunkDataSize : 0)
+     *   AcquisitionFrameRate <= FrameRateMax(PixelFormat, Width, Height)
      *   AcquisitionResultingFrameRate = min(AcquisitionFrameRate if AcquisitionFrameRateEnable,
-     *                                       1e6 / ExposureTime, kMaxFrameRate)
+     *                                       1e6 / ExposureTime, FrameRateMax(PixelFormat, Width, Height))
      * The camera implements the pixel formats listed by SimPixelFormats(); the
      * other PixelFormat entries exist but are not implemented.
      */
@@ -143,8 +144,22 @@ namespace Sim
         const char* name;     //!< symbolic name of the PixelFormat entry
         int64_t value;        //!< the entry's value
         int64_t bitsPerPixel; //!< bits per pixel in the payload
+        /**
+         * Pixels per second the camera makes in this format, as a link's bandwidth
+         * limits a camera (the description's PixelFormat_PixelRate); 0: no limit below
+         * kMaxFrameRate.  The formats that cost more to make than a period at
+         * kMaxFrameRate on a full frame have one.
+         */
+        int64_t pixelRate;
     };
     const std::vector<SimPixelFormat>& SimPixelFormats();
+
+    /**
+     * The highest frame rate of a width x height image in this pixel format:
+     * kMaxFrameRate, or the format's pixel rate over the image's pixels when that is
+     * less (the description's AcquisitionFrameRate_Max).
+     */
+    double FrameRateMax(int64_t pixelFormat, int64_t width, int64_t height);
 } // namespace Sim
 } // namespace Corvantis
 
