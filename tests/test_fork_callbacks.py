@@ -10,7 +10,7 @@ import sys
 
 import pytest
 
-from conftest import CHILD_WAIT_UNTIL, run_python_lines
+from conftest import CHILD_WAIT_UNTIL, FORKS_BESIDE_ALLOCATING_THREADS, run_python_lines
 
 PRELUDE = CHILD_WAIT_UNTIL + """
 import os, sys, threading, time
@@ -140,6 +140,7 @@ print(failed)
     assert lines == ["[]"]
 
 
+@FORKS_BESIDE_ALLOCATING_THREADS
 @pytest.mark.parametrize("cores, load", placements())
 def test_children_forked_while_parent_threads_run_callbacks(cores, load):
     # Parent threads write nodes over and over, each write calling Python callbacks

@@ -5,7 +5,7 @@ a hang fails the test instead of stopping the run, and the child must exit as
 Python does."""
 import pytest
 
-from conftest import run_python
+from conftest import FORKS_BESIDE_ALLOCATING_THREADS, run_python
 
 # Handlers that ask the system for its lists and the removed camera for its nodes
 # and images, on every frame and on the removal event.  What each call ended with
@@ -199,6 +199,7 @@ print("ok")
     assert lines[-2:] == ["[]", "ok"]
 
 
+@FORKS_BESIDE_ALLOCATING_THREADS
 @pytest.mark.parametrize("cores", ["0", "0,1"])
 def test_forks_while_parent_threads_use_the_camera(cores):
     # Children forked while parent threads read and write a camera's nodes (a refit
