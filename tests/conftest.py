@@ -43,6 +43,20 @@ FORKS_BESIDE_ALLOCATING_THREADS = pytest.mark.skipif(
     reason="the sanitizer runtime's allocator is not safe across fork while other threads allocate")
 
 
+@contextlib.contextmanager
+def busy_beside(cpus):
+    """One CPU-bound process per core in cpus, pinned to them, for the length of the block."""
+    code = "import os; os.sched_setaffinity(0, %r)\nwhile True: pass" % (set(cpus),)
+    procs = [subprocess.Popen([sys.executable, "-c", code]) for _ in cpus]
+    try:
+        yield
+    finally:
+        for p in procs:
+            p.kill()
+        for p in procs:
+            p.wait()
+
+
 def run_python(code, timeout=120, env=None):
     """Runs code in a fresh interpreter; returns the CompletedProcess."""
     return subprocess.run(

@@ -5,12 +5,10 @@ object), writing its node and ending the camera all go on.  Every child runs to 
 deadline: a hang fails the test instead of stopping the run."""
 import contextlib
 import os
-import subprocess
-import sys
 
 import pytest
 
-from conftest import CHILD_WAIT_UNTIL, FORKS_BESIDE_ALLOCATING_THREADS, run_python_lines
+from conftest import CHILD_WAIT_UNTIL, FORKS_BESIDE_ALLOCATING_THREADS, busy_beside, run_python_lines
 
 PRELUDE = CHILD_WAIT_UNTIL + """
 import os, sys, threading, time
@@ -56,20 +54,6 @@ def in_child(body, deadline=30):
             return "hangs"
         time.sleep(0.01)
 """
-
-
-@contextlib.contextmanager
-def busy_beside(cores):
-    """One CPU-bound process per core, pinned to the cores, for the length of the block."""
-    code = "import os; os.sched_setaffinity(0, %r)\nwhile True: pass" % (set(cores),)
-    procs = [subprocess.Popen([sys.executable, "-c", code]) for _ in cores]
-    try:
-        yield
-    finally:
-        for p in procs:
-            p.kill()
-        for p in procs:
-            p.wait()
 
 
 def placements():

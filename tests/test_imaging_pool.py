@@ -3,32 +3,16 @@ results when several threads convert at once, on one core, on two and on all, wi
 busy processes beside them."""
 import contextlib
 import os
-import subprocess
-import sys
 
 import pytest
 
-from conftest import CHILD_WAIT_UNTIL, run_python_lines
+from conftest import CHILD_WAIT_UNTIL, busy_beside, run_python_lines
 
 
 def core_sets():
     cpus = sorted(os.sched_getaffinity(0))
     sets = [cpus[:1], cpus[:2], cpus]
     return [s for i, s in enumerate(sets) if s not in sets[:i]]
-
-
-@contextlib.contextmanager
-def busy_beside(cpus):
-    """One CPU-bound process per core in cpus, pinned to them, for the length of the block."""
-    code = "import os, sys; os.sched_setaffinity(0, %r)\nwhile True: pass" % (set(cpus),)
-    procs = [subprocess.Popen([sys.executable, "-c", code]) for _ in cpus]
-    try:
-        yield
-    finally:
-        for p in procs:
-            p.kill()
-        for p in procs:
-            p.wait()
 
 
 def test_workers_sleep_after_a_burst_and_wake_for_the_next():
