@@ -36,8 +36,9 @@ def simpy():
 # The sanitizer build's runtime (GCC's libasan) does not take its allocator's locks
 # around a fork: a child forked while another thread is inside that allocator's slow
 # path waits for ever on the lock at its first allocation of that size.  Tests that
-# fork many times while parent threads allocate without pause cannot pass reliably
-# there; they run in the normal build, where the C library's allocator is fork-safe.
+# fork many times while parent threads allocate without pause (streaming, converting,
+# delivering to Python) cannot pass reliably there; they run in the normal build, where
+# the C library's allocator is fork-safe.
 FORKS_BESIDE_ALLOCATING_THREADS = pytest.mark.skipif(
     os.environ.get("PYCORV_SANITIZE") == "1",
     reason="the sanitizer runtime's allocator is not safe across fork while other threads allocate")

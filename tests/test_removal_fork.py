@@ -145,6 +145,7 @@ print("ok")
     assert "ok" not in eval(report["stale"]), report
 
 
+@FORKS_BESIDE_ALLOCATING_THREADS
 def test_forks_while_a_camera_streams_into_python_handlers():
     # Children forked while the stream thread, the event thread and the imaging
     # workers run.  They used to hang at exit: the exit waited for handler calls
