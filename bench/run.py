@@ -362,6 +362,15 @@ def scaling_child(cores, repeat=15):
 SCALING_CHILDREN = 3
 
 
+def child_lines(flag, cores, timeout):
+    """The lines printed by this script run again as a child with flag and a core count."""
+    r = subprocess.run([sys.executable, os.path.abspath(__file__), flag, str(cores)],
+                       capture_output=True, text=True, timeout=timeout)
+    if r.returncode != 0:
+        raise RuntimeError(r.stderr.strip()[-2000:])
+    return r.stdout.split("\n")
+
+
 def conversion_scaling():
     """{cores: (our threads, cvtColor's threads, rows)} for 1, 2 and all cores."""
     all_cores = len(os.sched_getaffinity(0))
@@ -369,11 +378,7 @@ def conversion_scaling():
     for cores in sorted({1, min(2, all_cores), all_cores}):
         times, names, threads = {}, [], None
         for _ in range(SCALING_CHILDREN):
-            r = subprocess.run([sys.executable, os.path.abspath(__file__), "--scaling-child", str(cores)],
-                               capture_output=True, text=True, timeout=600)
-            if r.returncode != 0:
-                raise RuntimeError(r.stderr.strip()[-2000:])
-            for line in r.stdout.split("\n"):
+            for line in child_lines("--scaling-child", cores, 600):
                 f = line.split()
                 if f and f[0] == "threads":
                     threads = (int(f[2]), int(f[3]))
@@ -650,11 +655,7 @@ def depth_section():
     for cores in sorted({1, min(2, len(os.sched_getaffinity(0)))}):
         times, order, threads = {}, [], None
         for _ in range(DEPTH_CHILDREN):
-            r = subprocess.run([sys.executable, os.path.abspath(__file__), "--depth-child", str(cores)],
-                               capture_output=True, text=True, timeout=900)
-            if r.returncode != 0:
-                raise RuntimeError(r.stderr.strip()[-2000:])
-            for line in r.stdout.split("\n"):
+            for line in child_lines("--depth-child", cores, 900):
                 if line.startswith("threads"):
                     threads = line.split()[2:]
                 elif line.startswith("row|"):
