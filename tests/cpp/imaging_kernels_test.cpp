@@ -2,6 +2,7 @@
 // YUV sources within one level of each value), for every pair of formats with a codec, every demosaic algorithm, odd and tiny
 // sizes, padded rows, and bands of any size on the pool.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -66,6 +67,43 @@ namespace
     };
 
     bool IsYuv(PixelFormatEnums f) { return GetPixelFormatInfo(f).family == Family::YUV; }
+
+    // 8-bit YUV samples whose pixels mostly lie where no component of their
+    // colour clamps, about one in 24 next to the edge of that range (a level
+    // inside it, on it or beyond it, in exact arithmetic): runs of pixels whose
+    // grey is their Y beside runs that clamp, pixels sharing chroma on both
+    // sides of the edge.  The padding stays random.
+    Buf NearClamping(PixelFormatEnums f, uint32_t w, uint32_t h, size_t xPad, uint32_t seed)
+    {
+        Buf b = RandomBytes(f, w, h, xPad, seed);
+        const PixelFormatInfo& info = GetPixelFormatInfo(f);
+        const double kr = info.yuvStandard == YuvStandard::BT709 ? 0.2126 : 0.299;
+        const double kb = info.yuvStandard == YuvStandard::BT709 ? 0.0722 : 0.114, kg = 1.0 - kr - kb;
+        const bool studio = info.yuvStandard == YuvStandard::BT601 || info.yuvStandard == YuvStandard::BT709;
+        const double ys = studio ? 255.0 / 219.0 : 1.0, cs = studio ? 255.0 / 224.0 : 1.0, yOff = studio ? 16.0 : 0.0;
+        const size_t groupLen = std::strlen(info.order);
+        const size_t stride = b.cv().Stride(), rowBytes = MinRowBytes(f, w);
+        for (uint32_t row = 0; row < h; ++row)
+            for (size_t at = 0; at + groupLen <= rowBytes; at += groupLen)
+            {
+                uint8_t* g = b.bytes.data() + row * stride + at;
+                const int u = 64 + static_cast<int>(Lcg(seed) % 129), v = 64 + static_cast<int>(Lcg(seed) % 129);
+                // the components less the luma's share, in levels
+                const double tr = 2.0 * (1.0 - kr) * cs * (v - 128), tb = 2.0 * (1.0 - kb) * cs * (u - 128);
+                const double tg = -(kb * 2.0 * (1.0 - kb) * (u - 128) + kr * 2.0 * (1.0 - kr) * (v - 128)) / kg * cs;
+                const double tmin = std::min({tr, tg, tb}), tmax = std::max({tr, tg, tb});
+                const int lo = static_cast<int>(std::ceil(yOff - tmin / ys)), hi = static_cast<int>(std::floor(yOff + (255.0 - tmax) / ys));
+                for (size_t k = 0; k < groupLen; ++k)
+                {
+                    const char c = info.order[k];
+                    int y = lo + static_cast<int>(Lcg(seed) % static_cast<uint32_t>(std::max(hi - lo + 1, 1)));
+                    const uint32_t edge = Lcg(seed);
+                    if (edge % 24 == 0) y = (edge / 24 % 2 ? hi : lo) + static_cast<int>(edge / 48 % 3) - 1;
+                    g[k] = static_cast<uint8_t>(c == 'U' ? u : c == 'V' ? v : std::min(std::max(y, 0), 255));
+                }
+            }
+        return b;
+    }
 
     // Two images shaped as `shape`: the padding the same byte for byte, every value
     // within `tol`; the first difference, or -1.
@@ -388,8 +426,9 @@ TEST(imaging_kernels_yuv_every_8bit_value_within_one_level)
 // Every YUV source layout (4:4:4, 4:2:2 and 4:1:1 in each sample order; 8, 10
 // and 12 bits, unpacked and packed) into the destinations users take: widths
 // around the 32-pixel blocks, partial last groups, rows at every alignment
-// (source padding) and bands; within one level of the generic path, and the
-// vector form the same bytes as the portable one.
+// (source padding) and bands, random samples and 8-bit ones next to the edge
+// of clamping; within one level of the generic path, and the vector form the
+// same bytes as the portable one.
 TEST(imaging_kernels_yuv_layouts_widths_and_destinations)
 {
     Switches restore;
@@ -401,28 +440,33 @@ TEST(imaging_kernels_yuv_layouts_widths_and_destinations)
                                         PixelFormat_Mono8, PixelFormat_RGB16, PixelFormat_Mono12p, PixelFormat_BGR10p};
     const Size sizes[] = {{1, 1, 0, 0},  {3, 2, 1, 0},  {31, 2, 0, 1}, {32, 2, 3, 0}, {33, 3, 1, 0},
                           {34, 2, 2, 2}, {35, 2, 0, 0}, {36, 3, 5, 0}, {63, 2, 7, 1}, {64, 2, 0, 0},
-                          {66, 2, 1, 0}, {97, 3, 0, 3}, {130, 2, 6, 0}};
+                          {66, 2, 1, 0}, {97, 3, 0, 3}, {130, 2, 6, 0}, {1030, 6, 3, 1}};
     uint32_t seed = 77;
     int failures = 0;
     for (PixelFormatEnums from : sources)
         for (const Size& s : sizes)
-        {
-            Buf src = RandomBytes(from, s.w, s.h, s.srcPad, seed++);
-            for (PixelFormatEnums to : targets)
-                for (uint32_t band : {0u, 1u})
-                {
-                    std::string why;
-                    Testing::SetVectorKernels(true);
-                    if (!Same(src, to, DEFAULT, s.dstPad, band, why) && failures++ < 20)
-                        unit::Fail(__FILE__, __LINE__, "vector: " + why);
-                    const std::vector<uint8_t> vec = Run(src, to, DEFAULT, s.dstPad, true, band, 0x33);
-                    Testing::SetVectorKernels(false);
-                    if (Run(src, to, DEFAULT, s.dstPad, true, band, 0x33) != vec && failures++ < 20)
-                        unit::Fail(__FILE__, __LINE__, std::string(GetPixelFormatInfo(from).name) + " -> " +
-                                                           GetPixelFormatInfo(to).name + " " + std::to_string(s.w) +
-                                                           ": the vector and portable forms differ");
-                }
-        }
+            for (bool edge : {false, true})
+            {
+                // random samples clamp a component in nearly every block; 8-bit ones also
+                // near the edge of clamping, in rows long enough for runs of either
+                const PixelFormatInfo& info = GetPixelFormatInfo(from);
+                if (edge ? info.bitsPerComponent != 8 || info.packing != Packing::Unpacked : s.w > 200) continue;
+                Buf src = edge ? NearClamping(from, s.w, s.h, s.srcPad, seed++) : RandomBytes(from, s.w, s.h, s.srcPad, seed++);
+                for (PixelFormatEnums to : targets)
+                    for (uint32_t band : {0u, 1u})
+                    {
+                        std::string why;
+                        Testing::SetVectorKernels(true);
+                        if (!Same(src, to, DEFAULT, s.dstPad, band, why) && failures++ < 20)
+                            unit::Fail(__FILE__, __LINE__, std::string(edge ? "edge" : "random") + ", vector: " + why);
+                        const std::vector<uint8_t> vec = Run(src, to, DEFAULT, s.dstPad, true, band, 0x33);
+                        Testing::SetVectorKernels(false);
+                        if (Run(src, to, DEFAULT, s.dstPad, true, band, 0x33) != vec && failures++ < 20)
+                            unit::Fail(__FILE__, __LINE__, std::string(info.name) + " -> " + GetPixelFormatInfo(to).name +
+                                                               " " + std::to_string(s.w) + (edge ? " edge" : " random") +
+                                                               ": the vector and portable forms differ");
+                    }
+            }
     CHECK_EQ(failures, 0);
 }
 

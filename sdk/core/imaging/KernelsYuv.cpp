@@ -10,8 +10,10 @@
 // are folded into one constant per component.  The value before rounding stays
 // within a tenth of a level of the exact one, so a result differs from the
 // generic path's by one level at most, and only next to a half level.  Grey
-// from 8-bit samples is made in 16-bit lanes (Grey16), also within one level.
-// The vector and the portable forms give the same bytes.
+// from 8-bit samples is made in 16-bit lanes (Grey16), also within one level;
+// at the full range the vector form copies the Y bytes of the blocks in which
+// no component clamps, which are their grey.  The vector and the portable
+// forms give the same bytes.
 #include <algorithm>
 #include <cmath>
 
@@ -260,6 +262,7 @@ namespace Imaging
             size_t laneBytes;    // bytes of the 8 pixels of a lane (4:2:2 16, 4:1:1 12)
             Masks split, interleave; // 4:4:4 samples into planes; planes into three-byte pixels
             __m256i gy, gyOff, grv, ggu, ggv, gbu; // Grey16
+            __m256i chroma; // 4:2:2 and 4:1:1: U, then V, of pixels 0, 2, 4 and 6 of a lane in the high bytes of 16-bit words
 
             static int32_t Pair(int32_t lo, int32_t hi)
             {
@@ -310,6 +313,14 @@ namespace Imaging
                         }
                     pairs[m] = _mm256_load_si256(reinterpret_cast<const __m256i*>(c));
                 }
+                for (int lane = 0; lane < 2; ++lane)
+                    for (int j = 0; j < 8; ++j)
+                    {
+                        const int p = 2 * (j % 4), at = static_cast<int>((p / l.ppg) * l.groupLen + (lane ? skew : 0));
+                        a[16 * lane + 2 * j] = 0x80;
+                        a[16 * lane + 2 * j + 1] = static_cast<uint8_t>(at + (j < 4 ? l.uPos : l.vPos));
+                    }
+                chroma = _mm256_load_si256(reinterpret_cast<const __m256i*>(a));
             }
         };
 
@@ -355,6 +366,17 @@ namespace Imaging
             return _mm256_min_epi16(_mm256_max_epi16(c, _mm256_setzero_si256()), _mm256_set1_epi16(kTop));
         }
 
+        /** Grey16's level of 16 pixels from their clamped components. */
+        CORV_AVX2_INLINE __m256i GreyLevel(__m256i r, __m256i g, __m256i b)
+        {
+            // (c << 1) * w as c * 2w; (l + 32) >> 6 as l * 2^9, rounded and shifted by 15
+            const __m256i l = _mm256_add_epi16(
+                _mm256_add_epi16(_mm256_mulhrs_epi16(r, _mm256_set1_epi16(2 * kWr)),
+                                 _mm256_mulhrs_epi16(g, _mm256_set1_epi16(2 * kWg))),
+                _mm256_mulhrs_epi16(b, _mm256_set1_epi16(2 * kWb)));
+            return _mm256_mulhrs_epi16(l, _mm256_set1_epi16(1 << 9));
+        }
+
         /** Grey16 of 16 pixels whose samples stand in the high bytes of 16-bit lanes. */
         template <bool Studio> CORV_AVX2_INLINE __m256i GreyHalf(const Vec& k, __m256i y8, __m256i u8, __m256i v8)
         {
@@ -366,12 +388,7 @@ namespace Imaging
             const __m256i g = Fit16(_mm256_subs_epi16(_mm256_subs_epi16(yq, _mm256_mulhrs_epi16(uq, k.ggu)),
                                                       _mm256_mulhrs_epi16(vq, k.ggv)));
             const __m256i b = Fit16(_mm256_adds_epi16(yq, _mm256_mulhrs_epi16(uq, k.gbu)));
-            // (c << 1) * w as c * 2w; (l + 32) >> 6 as l * 2^9, rounded and shifted by 15
-            const __m256i l = _mm256_add_epi16(
-                _mm256_add_epi16(_mm256_mulhrs_epi16(r, _mm256_set1_epi16(2 * kWr)),
-                                 _mm256_mulhrs_epi16(g, _mm256_set1_epi16(2 * kWg))),
-                _mm256_mulhrs_epi16(b, _mm256_set1_epi16(2 * kWb)));
-            return _mm256_mulhrs_epi16(l, _mm256_set1_epi16(1 << 9));
+            return GreyLevel(r, g, b);
         }
 
         /** Grey bytes of 32 pixels from their Y, U and V bytes. */
@@ -383,6 +400,101 @@ namespace Imaging
             const __m256i hi =
                 GreyHalf<Studio>(k, _mm256_unpackhi_epi8(z, y), _mm256_unpackhi_epi8(z, u), _mm256_unpackhi_epi8(z, v));
             return _mm256_packus_epi16(lo, hi);
+        }
+
+        // ---- full range grey ----
+        //
+        // At the full range (BT.601 weights) the luma of unclamped components is Y
+        // itself: the rounding of Grey16's terms never moves it by half a level,
+        // and none of its sums saturates.  A block of pixels none of whose
+        // components leaves 0..kTop has its Y bytes for grey; the kernels test
+        // this on the chroma terms, which 4:2:2 and 4:1:1 share between pixels,
+        // and make the grey of the other blocks from the same terms.
+
+        /** The terms that Grey16 adds to Y << 6 for R, G and B, from the chroma (uq, vq) of 16 lanes. */
+        struct Terms
+        {
+            __m256i r, g, b;
+        };
+
+        CORV_AVX2_INLINE Terms GreyTerms(const Vec& k, __m256i uq, __m256i vq)
+        {
+            Terms t;
+            t.r = _mm256_mulhrs_epi16(vq, k.grv);
+            t.b = _mm256_mulhrs_epi16(uq, k.gbu);
+            // Y << 6, less both G terms one after the other, is Y << 6 plus their negated sum: no sum saturates
+            t.g = _mm256_sub_epi16(_mm256_setzero_si256(),
+                                   _mm256_add_epi16(_mm256_mulhrs_epi16(uq, k.ggu), _mm256_mulhrs_epi16(vq, k.ggv)));
+            return t;
+        }
+
+        /**
+         * Words whose sign bit is set where a component of the pixels with the
+         * terms t leaves 0..kTop: Y << 6 given as the least (yqLo) and the most
+         * (yqHi) of the pixels sharing the terms (no sum overflows).
+         */
+        CORV_AVX2_INLINE __m256i Clamped(__m256i yqLo, __m256i yqHi, const Terms& t)
+        {
+            const __m256i tmin = _mm256_min_epi16(_mm256_min_epi16(t.r, t.g), t.b);
+            const __m256i tmax = _mm256_max_epi16(_mm256_max_epi16(t.r, t.g), t.b);
+            return _mm256_or_si256(_mm256_add_epi16(yqLo, tmin),
+                                   _mm256_sub_epi16(_mm256_set1_epi16(kTop), _mm256_add_epi16(yqHi, tmax)));
+        }
+
+        CORV_AVX2_INLINE bool NoneClamped(__m256i c)
+        {
+            return _mm256_testz_si256(c, _mm256_set1_epi16(static_cast<short>(0x8000)));
+        }
+
+        /** Grey16 of 16 full-range pixels from their Y << 6 and terms: GreyHalf<false>'s values. */
+        CORV_AVX2_INLINE __m256i GreyOfTerms(__m256i yq, __m256i rt, __m256i gt, __m256i bt)
+        {
+            return GreyLevel(Fit16(_mm256_add_epi16(yq, rt)), Fit16(_mm256_add_epi16(yq, gt)),
+                             Fit16(_mm256_add_epi16(yq, bt)));
+        }
+
+        /**
+         * 32 full-range pixels of 4:2:2 or 4:1:1 into grey at d: the Y bytes of a
+         * lane in pixel order, t the terms of each lane's pixels 2j and 2j + 1 in
+         * its 16-bit word j.
+         */
+        CORV_AVX2_INLINE void GreyPairs(__m256i y, const Terms& t, uint8_t* d)
+        {
+            // the least and the most Y of each pair, in its word
+            const __m256i odd = _mm256_srli_epi16(y, 8);
+            const __m256i least = _mm256_min_epu8(y, odd); // the high bytes: the least of a byte and 0
+            const __m256i most = _mm256_max_epi16(_mm256_and_si256(y, _mm256_set1_epi16(0xFF)), odd);
+            if (NoneClamped(Clamped(_mm256_slli_epi16(least, 6), _mm256_slli_epi16(most, 6), t)))
+            {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), y);
+                return;
+            }
+            // a lane's pixels 0-7 and 8-15, each with the terms of its pair
+            const __m256i z = _mm256_setzero_si256();
+            const __m256i g0 = GreyOfTerms(_mm256_slli_epi16(_mm256_unpacklo_epi8(y, z), 6), _mm256_unpacklo_epi16(t.r, t.r),
+                                           _mm256_unpacklo_epi16(t.g, t.g), _mm256_unpacklo_epi16(t.b, t.b));
+            const __m256i g1 = GreyOfTerms(_mm256_slli_epi16(_mm256_unpackhi_epi8(y, z), 6), _mm256_unpackhi_epi16(t.r, t.r),
+                                           _mm256_unpackhi_epi16(t.g, t.g), _mm256_unpackhi_epi16(t.b, t.b));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_packus_epi16(g0, g1));
+        }
+
+        /** 32 full-range pixels into grey at d from their Y, U and V bytes. */
+        CORV_AVX2_INLINE void GreyFull(const Vec& k, __m256i y, __m256i u, __m256i v, uint8_t* d)
+        {
+            const __m256i z = _mm256_setzero_si256(), flip = _mm256_set1_epi16(static_cast<short>(0x8000));
+            const __m256i yq[2] = {_mm256_slli_epi16(_mm256_unpacklo_epi8(y, z), 6),
+                                   _mm256_slli_epi16(_mm256_unpackhi_epi8(y, z), 6)};
+            const Terms t[2] = {
+                GreyTerms(k, _mm256_xor_si256(_mm256_unpacklo_epi8(z, u), flip), _mm256_xor_si256(_mm256_unpacklo_epi8(z, v), flip)),
+                GreyTerms(k, _mm256_xor_si256(_mm256_unpackhi_epi8(z, u), flip), _mm256_xor_si256(_mm256_unpackhi_epi8(z, v), flip))};
+            if (NoneClamped(_mm256_or_si256(Clamped(yq[0], yq[0], t[0]), Clamped(yq[1], yq[1], t[1]))))
+            {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), y);
+                return;
+            }
+            const __m256i g0 = GreyOfTerms(yq[0], t[0].r, t[0].g, t[0].b);
+            const __m256i g1 = GreyOfTerms(yq[1], t[1].r, t[1].g, t[1].b);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_packus_epi16(g0, g1)); // the unpacks undone
         }
 
         template <int Kind>
@@ -428,11 +540,16 @@ namespace Imaging
         {
             if (w < 32) return 0;
             const size_t last = (w - 32) & ~static_cast<size_t>(l.ppg - 1), lb = k.laneBytes;
-            const size_t skew = 16 - lb;
-            for (size_t x = 0;; x += 32)
+            const size_t skew = 16 - lb, step = 4 * lb;
+            // blocks 32 pixels (four lanes) apart, the last one at `last`
+            const uint8_t* q = s;
+            for (size_t at = 0;; at += 32, q += step)
             {
-                const size_t at = std::min(x, last);
-                const uint8_t* q = s + (at >> l.ppgShift) * l.groupLen;
+                if (at >= last)
+                {
+                    at = last;
+                    q = s + (last >> l.ppgShift) * l.groupLen;
+                }
                 // lanes in pixel order after the 64-bit unpacks: (0-7 | 16-23) and (8-15 | 24-31)
                 const __m256i a = _mm256_inserti128_si256(
                     _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q))),
@@ -440,7 +557,18 @@ namespace Imaging
                 const __m256i b = _mm256_inserti128_si256(
                     _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + lb))),
                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 3 * lb - skew)), 1);
-                if (Kind >= kMono)
+                if (Kind == kMono)
+                {
+                    // a lane's pixels 0-15: Y bytes, and the chroma of pixels 2j and 2j + 1 in word j
+                    const __m256i flip = _mm256_set1_epi16(static_cast<short>(0x8000));
+                    const __m256i y = _mm256_unpacklo_epi64(_mm256_shuffle_epi8(a, k.m1), _mm256_shuffle_epi8(b, k.m1));
+                    const __m256i ca = _mm256_shuffle_epi8(a, k.chroma), cb = _mm256_shuffle_epi8(b, k.chroma);
+                    GreyPairs(y,
+                              GreyTerms(k, _mm256_xor_si256(_mm256_unpacklo_epi64(ca, cb), flip),
+                                        _mm256_xor_si256(_mm256_unpackhi_epi64(ca, cb), flip)),
+                              d + at);
+                }
+                else if (Kind == kMonoStudio)
                 {
                     const __m256i ta = _mm256_shuffle_epi8(a, k.m1), tb = _mm256_shuffle_epi8(b, k.m1);
                     const __m256i y = _mm256_unpacklo_epi64(ta, tb), u = _mm256_unpackhi_epi64(ta, tb);
@@ -475,7 +603,10 @@ namespace Imaging
                 __m256i a, b, c, p[3];
                 Load96(s + 3 * at, a, b, c);
                 Shuffle3(k.split, a, b, c, p);
-                Convert<Kind>(k, p[l.yPos[0]], p[l.uPos], p[l.vPos], d, at);
+                if (Kind == kMono)
+                    GreyFull(k, p[l.yPos[0]], p[l.uPos], p[l.vPos], d + at);
+                else
+                    Convert<Kind>(k, p[l.yPos[0]], p[l.uPos], p[l.vPos], d, at);
                 if (at == w - 32) return w;
             }
         }
