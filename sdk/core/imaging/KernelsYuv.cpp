@@ -260,7 +260,7 @@ namespace Imaging
             __m256i m1, m2;      // 4:2:2 and 4:1:1: the gathers of Y | U and of V, per 128-bit lane
             __m256i pairs[4];    // and of the (Y, V) and (Y, U) pairs of 16-bit samples, pixels 0-3 and 4-7 of a lane
             size_t laneBytes;    // bytes of the 8 pixels of a lane (4:2:2 16, 4:1:1 12)
-            Masks split, interleave; // 4:4:4 samples into planes; planes into three-byte pixels
+            Masks split, interleave; // 4:4:4 samples into planes of Y, U and V; planes into three-byte pixels
             __m256i gy, gyOff, grv, ggu, ggv, gbu; // Grey16
             __m256i chroma; // 4:2:2 and 4:1:1: U, then V, of pixels 0, 2, 4 and 6 of a lane in the high bytes of 16-bit words
 
@@ -271,7 +271,11 @@ namespace Imaging
             }
 
             CORV_AVX2 Vec(const YuvFixed& k, const Grey16& g, const Layout& l)
-                : split(SplitMasks()), interleave(InterleaveMasks())
+                : split(ShuffleMasks([&l](int b) {
+                      const int pos[3] = {l.yPos[0], l.uPos, l.vPos};
+                      return 3 * (b % 16) + pos[b / 16];
+                  })),
+                  interleave(InterleaveMasks())
             {
                 gy = _mm256_set1_epi16(g.ky);
                 gyOff = _mm256_set1_epi16(g.yOff);
@@ -604,9 +608,9 @@ namespace Imaging
                 Load96(s + 3 * at, a, b, c);
                 Shuffle3(k.split, a, b, c, p);
                 if (Kind == kMono)
-                    GreyFull(k, p[l.yPos[0]], p[l.uPos], p[l.vPos], d + at);
+                    GreyFull(k, p[0], p[1], p[2], d + at);
                 else
-                    Convert<Kind>(k, p[l.yPos[0]], p[l.uPos], p[l.vPos], d, at);
+                    Convert<Kind>(k, p[0], p[1], p[2], d, at);
                 if (at == w - 32) return w;
             }
         }
