@@ -29,11 +29,14 @@
    at 640x480 and 2448x2048 on 1 and 2 cores (a child bound to them, both at their
    default threads; ratio = peer time / ours, best of runs taken alternately, median of
    three children): 4:2:2 in both orders into RGB8, BGR8, RGBa8 and Mono8 against
-   cv2.cvtColor of the same layout (COLOR_YUV2RGB_YUYV, _UYVY, ...), 4:4:4 against
-   COLOR_YUV2RGB (>= 1.0); 4:1:1 (no OpenCV layout) against COLOR_YUV2RGB_YUYV of as
-   many pixels, and 10-bit 4:2:2 for its time per pixel; Mono16, Mono12, Mono12p and
-   RGB16 into 8 bits against cv2.convertScaleAbs(a, alpha=1/256) (1/16 for 12 bits) of
-   the same samples unpacked (>= 1.0).  `run.py --section 7` runs this one alone.
+   cv2.cvtColor of the same layout (COLOR_YUV2RGB_YUYV, _UYVY, COLOR_YUV2GRAY_YUYV, ...),
+   4:4:4 against COLOR_YUV2RGB (>= 1.0); 4:1:1 (no OpenCV layout) against
+   COLOR_YUV2RGB_YUYV and _GRAY_YUYV of as many pixels (>= 1.0); for their time per
+   pixel: studio-range 4:2:2 and 4:4:4 into Mono8 (OpenCV takes the Y bytes, of 4:4:4
+   with cv2.extractChannel, where ours is the luma of the clamped colour) and 10-bit
+   4:2:2 into RGB8; Mono16, Mono12, Mono12p and RGB16 into 8 bits against
+   cv2.convertScaleAbs(a, alpha=1/256) (1/16 for 12 bits) of the same samples unpacked
+   (>= 1.0).  `run.py --section 7` runs this one alone.
 8. Four 5 MP BayerRG8 cameras at their maximum rate, each converting its frames to RGB8
    on its own thread, on 2 and 4 cores: frames per second in all at our default threads
    against every conversion kept on its caller                   (>= 1.0)
@@ -593,19 +596,30 @@ def depth_rows(cv2, w, h):
             ("YUV422_8 -> RGBa8", yuyv_img, m.PixelFormat_RGBa8, yuyv2, cv2.COLOR_YUV2RGBA_YUYV),
             ("YUV422_8 -> Mono8", yuyv_img, PF_MONO8, yuyv2, cv2.COLOR_YUV2GRAY_YUYV),
             ("YUV422_8_UYVY -> RGB8", uyvy_img, PF_RGB8, uyvy2, cv2.COLOR_YUV2RGB_UYVY),
-            ("YUV422_8_UYVY -> BGR8", uyvy_img, PF_BGR8, uyvy2, cv2.COLOR_YUV2BGR_UYVY)]:
+            ("YUV422_8_UYVY -> BGR8", uyvy_img, PF_BGR8, uyvy2, cv2.COLOR_YUV2BGR_UYVY),
+            ("YUV422_8_UYVY -> Mono8", uyvy_img, PF_MONO8, uyvy2, cv2.COLOR_YUV2GRAY_UYVY)]:
         rows.append((name, img, pf, (lambda s=src, c=code: cv2.cvtColor(s, c)), "cvtColor", "1.0"))
     for fmt, peer_src, code in [("YCbCr601_422_8", yuyv2, cv2.COLOR_YUV2RGB_YUYV),
                                 ("YCbCr709_422_8_CbYCrY", uyvy2, cv2.COLOR_YUV2RGB_UYVY)]:
         img, _ = source(getattr(m, "PixelFormat_" + fmt))
         rows.append((fmt + " -> RGB8", img, PF_RGB8, (lambda s=peer_src, c=code: cv2.cvtColor(s, c)), "cvtColor",
                      "1.0"))
+    # grey of the studio range: the luma of the clamped colour in every block
+    img601, _ = source(m.PixelFormat_YCbCr601_422_8)
+    rows.append(("YCbCr601_422_8 -> Mono8", img601, PF_MONO8,
+                 (lambda s=yuyv2: cv2.cvtColor(s, cv2.COLOR_YUV2GRAY_YUYV)), "cvtColor", "-"))
     yuv444_img, yuv444 = source(m.PixelFormat_YCbCr8)
+    yuv444 = yuv444.reshape(h, w, 3)
     rows.append(("YCbCr8 -> RGB8", yuv444_img, PF_RGB8,
-                 (lambda s=yuv444.reshape(h, w, 3): cv2.cvtColor(s, cv2.COLOR_YUV2RGB)), "cvtColor", "1.0"))
+                 (lambda s=yuv444: cv2.cvtColor(s, cv2.COLOR_YUV2RGB)), "cvtColor", "1.0"))
+    # OpenCV has no grey of 4:4:4: its Y channel taken out
+    rows.append(("YCbCr8 -> Mono8", yuv444_img, PF_MONO8,
+                 (lambda s=yuv444: cv2.extractChannel(s, 0)), "extractChannel", "-"))
     img411, _ = source(m.PixelFormat_YUV411_8_UYYVYY)
     rows.append(("YUV411_8_UYYVYY -> RGB8", img411, PF_RGB8,
                  (lambda s=yuyv2: cv2.cvtColor(s, cv2.COLOR_YUV2RGB_YUYV)), "cvtColor YUYV", "1.0"))
+    rows.append(("YUV411_8_UYYVYY -> Mono8", img411, PF_MONO8,
+                 (lambda s=yuyv2: cv2.cvtColor(s, cv2.COLOR_YUV2GRAY_YUYV)), "cvtColor YUYV", "1.0"))
     img10, _ = source(m.PixelFormat_YCbCr422_10)
     rows.append(("YCbCr422_10 -> RGB8", img10, PF_RGB8,
                  (lambda s=yuyv2: cv2.cvtColor(s, cv2.COLOR_YUV2RGB_YUYV)), "cvtColor YUYV 8-bit", "-"))
