@@ -458,11 +458,12 @@ namespace Imaging
         }
 
         /**
-         * 32 full-range pixels of 4:2:2 or 4:1:1 into grey at d: the Y bytes of a
-         * lane in pixel order, t the terms of each lane's pixels 2j and 2j + 1 in
-         * its 16-bit word j.
+         * 32 full-range pixels of 4:2:2 or 4:1:1 into grey at d: y their Y bytes,
+         * t the terms of the pixels of bytes 2j and 2j + 1 of a lane in its 16-bit
+         * word j; Cross: the 64-bit quarters of y hold pixels 0-7, 16-23, 8-15 and
+         * 24-31 (else pixels in order).
          */
-        CORV_AVX2_INLINE void GreyPairs(__m256i y, const Terms& t, uint8_t* d)
+        template <bool Cross> CORV_AVX2_INLINE void GreyPairs(__m256i y, const Terms& t, uint8_t* d)
         {
             // the least and the most Y of each pair, in its word
             const __m256i odd = _mm256_srli_epi16(y, 8);
@@ -470,7 +471,7 @@ namespace Imaging
             const __m256i most = _mm256_max_epi16(_mm256_and_si256(y, _mm256_set1_epi16(0xFF)), odd);
             if (NoneClamped(Clamped(_mm256_slli_epi16(least, 6), _mm256_slli_epi16(most, 6), t)))
             {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), y);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), Cross ? _mm256_permute4x64_epi64(y, 0xD8) : y);
                 return;
             }
             // a lane's pixels 0-7 and 8-15, each with the terms of its pair
@@ -479,7 +480,8 @@ namespace Imaging
                                            _mm256_unpacklo_epi16(t.g, t.g), _mm256_unpacklo_epi16(t.b, t.b));
             const __m256i g1 = GreyOfTerms(_mm256_slli_epi16(_mm256_unpackhi_epi8(y, z), 6), _mm256_unpackhi_epi16(t.r, t.r),
                                            _mm256_unpackhi_epi16(t.g, t.g), _mm256_unpackhi_epi16(t.b, t.b));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_packus_epi16(g0, g1));
+            const __m256i grey = _mm256_packus_epi16(g0, g1); // the bytes of y
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), Cross ? _mm256_permute4x64_epi64(grey, 0xD8) : grey);
         }
 
         /** 32 full-range pixels into grey at d from their Y, U and V bytes. */
@@ -567,7 +569,7 @@ namespace Imaging
                     const __m256i flip = _mm256_set1_epi16(static_cast<short>(0x8000));
                     const __m256i y = _mm256_unpacklo_epi64(_mm256_shuffle_epi8(a, k.m1), _mm256_shuffle_epi8(b, k.m1));
                     const __m256i ca = _mm256_shuffle_epi8(a, k.chroma), cb = _mm256_shuffle_epi8(b, k.chroma);
-                    GreyPairs(y,
+                    GreyPairs<false>(y,
                               GreyTerms(k, _mm256_xor_si256(_mm256_unpacklo_epi64(ca, cb), flip),
                                         _mm256_xor_si256(_mm256_unpackhi_epi64(ca, cb), flip)),
                               d + at);
@@ -615,8 +617,38 @@ namespace Imaging
             }
         }
 
+        /** 32 full-range 4:2:2 pixels from the 64 bytes at q into grey at d. */
+        CORV_AVX2_INLINE void Grey422(const Vec& k, const uint8_t* q, uint8_t* d)
+        {
+            // the lanes hold pixels 0-7 | 8-15 and 16-23 | 24-31 (4:2:2 lanes have no skew)
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32));
+            const __m256i flip = _mm256_set1_epi16(static_cast<short>(0x8000));
+            const __m256i y = _mm256_unpacklo_epi64(_mm256_shuffle_epi8(a, k.m1), _mm256_shuffle_epi8(b, k.m1));
+            const __m256i ca = _mm256_shuffle_epi8(a, k.chroma), cb = _mm256_shuffle_epi8(b, k.chroma);
+            GreyPairs<true>(y,
+                            GreyTerms(k, _mm256_xor_si256(_mm256_unpacklo_epi64(ca, cb), flip),
+                                      _mm256_xor_si256(_mm256_unpackhi_epi64(ca, cb), flip)),
+                            d);
+        }
+
+        /**
+         * A row of full-range 4:2:2 samples into grey, 32 pixels at a time, the last
+         * block ending at the last whole pair that 32 pixels reach; the pixels done
+         * (0 for rows of fewer than 32).
+         */
+        CORV_AVX2 size_t GreyRow422(const Vec& k, const uint8_t* s, size_t w, uint8_t* d)
+        {
+            if (w < 32) return 0;
+            const size_t last = (w - 32) & ~static_cast<size_t>(1);
+            for (size_t at = 0; at < last; at += 32) Grey422(k, s + 2 * at, d + at);
+            Grey422(k, s + 2 * last, d + last);
+            return last + 32;
+        }
+
         template <int Kind> size_t RowAvx2(const Vec& k, const Layout& l, const uint8_t* s, size_t w, uint8_t* d)
         {
+            if (Kind == kMono && l.ppg == 2) return GreyRow422(k, s, w, d);
             return l.ppg == 1 ? Full<Kind>(k, l, s, w, d) : Subsampled<Kind>(k, l, s, w, d);
         }
 
