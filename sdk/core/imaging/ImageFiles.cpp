@@ -1752,7 +1752,7 @@ namespace Imaging
                     size_t capacity = fullStrips * TiffLzwEncoder::Bound(poolStripRows * rowBytes);
                     if (lastRows) capacity += TiffLzwEncoder::Bound(lastRows * rowBytes);
                     std::unique_ptr<Band> band(new Band(capacity));
-                    TiffLzwEncoder coder;
+                    const TiffLzwEncoder::Kept coder = TiffLzwEncoder::Take();
                     const bool asIs = bits == 8 && !im.wide && im.Packed(); // the rows as they are in the image
                     std::unique_ptr<uint8_t[]> row(new uint8_t[asIs ? rowBytes : 2 * rowBytes]);
                     uint8_t* const made = row.get() + (asIs ? 0 : rowBytes);
@@ -1761,7 +1761,7 @@ namespace Imaging
                     for (uint32_t s = first; s < last; ++s)
                     {
                         const uint32_t y = s * poolStripRows, rows = std::min(poolStripRows, im.height - y);
-                        coder.Begin(band->file.data + size);
+                        coder->Begin(band->file.data + size);
                         for (uint32_t i = 0; i < rows; ++i)
                         {
                             const uint8_t* samples = im.Row(y + i);
@@ -1771,9 +1771,9 @@ namespace Imaging
                                 samples = made;
                             }
                             TiffDifferenceRow(samples, row.get(), n, channels, bits == 16);
-                            coder.Feed(row.get(), rowBytes);
+                            coder->Feed(row.get(), rowBytes);
                         }
-                        const size_t count = coder.End();
+                        const size_t count = coder->End();
                         band->coded.emplace_back(size, count);
                         size += count;
                     }

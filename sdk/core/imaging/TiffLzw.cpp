@@ -1,8 +1,7 @@
 // TIFF LZW strips: see TiffLzw.h.
 #include "imaging/TiffLzw.h"
 
-#include "imaging/Imaging.h"
-
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -17,7 +16,12 @@ namespace Imaging
         const uint32_t kFull = 4094;     // the table is cleared when this code would be next
         const int64_t kCheckGap = 10000; // bytes between checks of the compression ratio
         const uint32_t kBitsMin = 9, kBitsMax = 12;
-        const size_t kTableBytes = (size_t(256) << 12) * sizeof(uint16_t);
+        const size_t kTableEntries = size_t(256) << 12;
+
+        // Coders kept between uses, at most one a slot: taken and given back by
+        // exchanging a slot's pointer, so that no lock is held (nor met by a forked child).
+        const size_t kKeptCoders = 8;
+        std::atomic<TiffLzwEncoder*> g_kept[kKeptCoders];
 
         inline void StoreBigEndian64(uint8_t* p, uint64_t v)
         {
@@ -52,22 +56,40 @@ namespace Imaging
 
     TiffLzwEncoder::TiffLzwEncoder()
     {
-        // a block of the image pool, zeroed once and kept so between strips: only
-        // the entries a strip made are cleared
+        // zero pages, and kept zero between strips: only the entries a strip made are cleared
+        m_next = static_cast<uint16_t*>(std::calloc(kTableEntries, sizeof(uint16_t)));
         m_keys = static_cast<uint32_t*>(std::malloc(4096 * sizeof(uint32_t)));
-        m_next = static_cast<uint16_t*>(m_keys ? TakeBlock(kTableBytes) : nullptr);
-        if (!m_next)
+        if (!m_next || !m_keys)
         {
+            std::free(m_next);
             std::free(m_keys);
             throw std::bad_alloc();
         }
-        std::memset(m_next, 0, kTableBytes);
     }
 
     TiffLzwEncoder::~TiffLzwEncoder()
     {
-        GiveBlock(m_next, kTableBytes);
+        std::free(m_next);
         std::free(m_keys);
+    }
+
+    TiffLzwEncoder::Kept TiffLzwEncoder::Take()
+    {
+        for (std::atomic<TiffLzwEncoder*>& slot : g_kept)
+            if (slot.load(std::memory_order_relaxed))
+                if (TiffLzwEncoder* coder = slot.exchange(nullptr, std::memory_order_acquire)) return Kept(coder);
+        return Kept(new TiffLzwEncoder);
+    }
+
+    void TiffLzwEncoder::Giver::operator()(TiffLzwEncoder* coder) const
+    {
+        if (coder->m_free != kFirst) coder->Clear(); // a strip left unfinished
+        for (std::atomic<TiffLzwEncoder*>& slot : g_kept)
+        {
+            TiffLzwEncoder* empty = nullptr;
+            if (slot.compare_exchange_strong(empty, coder, std::memory_order_release, std::memory_order_relaxed)) return;
+        }
+        delete coder;
     }
 
     size_t TiffLzwEncoder::Bound(size_t bytes)

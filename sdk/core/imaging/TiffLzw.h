@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace Corvantis
 {
@@ -32,6 +33,18 @@ namespace Imaging
         ~TiffLzwEncoder();
         TiffLzwEncoder(const TiffLzwEncoder&) = delete;
         TiffLzwEncoder& operator=(const TiffLzwEncoder&) = delete;
+
+        /** Gives a coder back to the few kept for the next taker (or ends it), its table cleared. */
+        struct Giver
+        {
+            void operator()(TiffLzwEncoder* coder) const;
+        };
+        using Kept = std::unique_ptr<TiffLzwEncoder, Giver>;
+        /**
+         * A coder kept from an earlier use, or a new one: its table (2 MiB) is
+         * made and zeroed once, not for every band of every file.
+         */
+        static Kept Take();
 
         /** The most bytes a strip of `bytes` bytes codes to, with the 8 bytes past them the coder may touch. */
         static size_t Bound(size_t bytes);
