@@ -7,11 +7,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <thread>
 
 #include "imaging/Parallel.h"
 #include "imaging/TiffLzw.h"
@@ -910,4 +912,44 @@ TEST(imaging_tiff_lzw_strips_decode_to_the_differenced_rows)
     }
     CHECK_EQ(failures, 0);
     CHECK(earlyTotal > 0); // the table cleared when the ratio stopped improving
+}
+
+// LZW files saved on several threads at once, each file's strips spread over the
+// pool: coders are taken and given back by many threads together, and every
+// file is the one saved alone.
+TEST(imaging_tiff_lzw_files_saved_on_several_threads_at_once)
+{
+    TempDir dir;
+    const Buf images[] = {FilterMix(PixelFormat_RGB8, 640, 480, 0), FilterMix(PixelFormat_Mono8, 1001, 333, 0),
+                          FilterMix(PixelFormat_Mono16, 300, 200, 2), FilterMix(PixelFormat_BGR8, 129, 101, 3)};
+    const size_t kinds = sizeof images / sizeof images[0];
+    std::vector<std::vector<uint8_t>> alone;
+    for (size_t i = 0; i < kinds; ++i)
+    {
+        const std::string path = dir / ("alone" + std::to_string(i));
+        SaveImageFile(images[i].cv(), path.c_str(), TiffOptions());
+        alone.push_back(Slurp(path));
+    }
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t)
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < 12; ++k)
+            {
+                const size_t i = static_cast<size_t>(t + k) % kinds;
+                const std::string path = dir / ("t" + std::to_string(t) + "-" + std::to_string(k));
+                try
+                {
+                    SaveImageFile(images[i].cv(), path.c_str(), TiffOptions());
+                    if (Slurp(path) != alone[i]) ++failures;
+                }
+                catch (...)
+                {
+                    ++failures;
+                }
+                std::remove(path.c_str());
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    CHECK_EQ(failures.load(), 0);
 }
