@@ -130,12 +130,11 @@ namespace Imaging
         m_limit = Limit(m_nbits, m_maxcode);
     }
 
-    void TiffLzwEncoder::Slow(bool miss)
+    void TiffLzwEncoder::Slow()
     {
         // after a new string, in this order: a full table is cleared, else the codes
         // grow wider, else every kCheckGap bytes the table is cleared if the ratio
         // of bytes in to bits out (24.8 fixed point) has not grown since the last check
-        if (!miss) return;
         if (m_free == kFull)
             Reset();
         else if (m_free > m_maxcode)
@@ -195,29 +194,30 @@ namespace Imaging
         int64_t incount = m_incount, outcount = m_outcount, checkpoint = m_checkpoint;
         for (size_t i = 0; i < n; ++i)
         {
-            // The longest string in the table and the byte after it: either a longer
-            // string in the table, or the string's code goes out, the longer string is
-            // entered and the byte starts the next.  Both outcomes are computed, so
-            // that the loop does not branch on the data.
+            // The longest string in the table and the byte after it: a longer string
+            // in the table (most bytes, the branch is predicted so), or the string's
+            // code goes out, the longer string is entered and the byte starts the next.
             const uint32_t c = p[i];
             ++incount;
             const uint32_t key = c << 12 | ent;
             const uint32_t found = next[key];
-            const uint32_t miss = found == 0;
-            const uint32_t mask = 0u - miss;
-            const uint32_t width = nbits & mask;
-            acc |= static_cast<uint64_t>(ent & mask) << (64 - bits - nbits);
-            bits += width;
-            outcount += width;
+            if (__builtin_expect(found != 0, 1))
+            {
+                ent = found;
+                continue;
+            }
+            acc |= static_cast<uint64_t>(ent) << (64 - bits - nbits);
+            bits += nbits;
+            outcount += nbits;
             StoreBigEndian64(out, acc);
             out += bits >> 3;
             acc <<= bits & ~7u;
             bits &= 7;
-            next[key] = static_cast<uint16_t>(found | (free & mask));
+            next[key] = static_cast<uint16_t>(free);
             keys[free] = key;
-            free += miss;
-            ent = miss ? c : found;
-            if (__builtin_expect(free > limit || (miss & (incount >= checkpoint)), 0))
+            ++free;
+            ent = c;
+            if (__builtin_expect(free > limit || incount >= checkpoint, 0))
             {
                 m_out = out;
                 m_acc = acc;
@@ -225,7 +225,7 @@ namespace Imaging
                 m_free = free;
                 m_incount = incount;
                 m_outcount = outcount;
-                Slow(miss != 0);
+                Slow();
                 out = m_out;
                 acc = m_acc;
                 bits = m_bits;

@@ -5,7 +5,7 @@
 // libtiff writes, byte for byte: the same strings, the same points where the
 // table is cleared (when full, and when the compression ratio stops
 // improving), the same padding; only faster, as its dictionary is a table
-// looked up directly and its inner loop has no branch on the data.
+// looked up directly, without hashing or probing.
 #ifndef CORV_IMAGING_TIFF_LZW_H
 #define CORV_IMAGING_TIFF_LZW_H
 
@@ -60,7 +60,7 @@ namespace Imaging
         void Put(uint32_t code);
         void Reset();
         void Clear();
-        void Slow(bool miss);
+        void Slow();
 
         uint16_t* m_next;  // [byte << 12 | prefix code]: the code of the string extended by the byte, 0 none
         uint32_t* m_keys;  // [code]: where in m_next the code is recorded, to clear it
