@@ -1730,9 +1730,10 @@ namespace Imaging
             }
             else if (ok && pooled)
             {
-                // Each band of strips is coded by libtiff in a file of its own in memory;
-                // a strip's code depends on its rows alone, so the file is the same
-                // whatever the bands.
+                // Each band of strips is coded into memory of its own: LZW strips by our
+                // coder (the code libtiff writes), the others by libtiff in a file of the
+                // band's own; a strip's code depends on its rows alone, so the file is
+                // the same whatever the bands.
                 const uint32_t strips = (im.height + poolStripRows - 1) / poolStripRows;
                 struct Band
                 {
