@@ -849,7 +849,7 @@ TEST(imaging_tiff_lzw_strips_decode_to_the_differenced_rows)
             {
                 const bool late = y >= c.rows / 2;
                 const int kind = c.content == 3 ? (late ? 1 : 0) : c.content == 4 ? (late ? 2 : 1) : c.content;
-                uint32_t v = kind == 0 ? 30000 + uint32_t(20000 * std::sin(i / 23.0) * std::cos(y / 7.0)) + random() % 300
+                uint32_t v = kind == 0 ? uint32_t(30000 + int(20000 * std::sin(i / 23.0) * std::cos(y / 7.0))) + random() % 300
                              : kind == 1 ? random()
                                          : 0x4321;
                 if (c.wide)
