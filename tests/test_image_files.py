@@ -258,6 +258,43 @@ def test_tiff_strips_decode_to_the_image(corv, simext, tmp_path, fmt, w, h, meth
         assert r.returncode == 0 and r.stderr == "", r.stderr
 
 
+# (format, width, height, content): LZW strips whose table fills over and over
+# (random samples), whose strings grow long (constant samples), and whose table
+# is cleared before it is full once the ratio stops improving (smooth rows, then
+# random ones); 8 and 16 bits, 1, 3 and 4 channels
+LZW_CONTENTS = [
+    ("RGB8", 1280, 200, "random"),
+    ("Mono8", 4000, 60, "constant"),
+    ("RGB8", 2000, 90, "smooth then random"),
+    ("RGBa8", 301, 77, "random"),
+    ("Mono16", 999, 150, "smooth then random"),
+    ("RGB16", 1, 500, "random"),
+]
+
+
+@pytest.mark.parametrize("fmt,w,h,content", LZW_CONTENTS)
+def test_tiff_lzw_strips_are_the_ones_libtiff_codes(corv, simext, tmp_path, fmt, w, h, content):
+    channels = {"Mono": 1, "RGBa": 4}.get(fmt.rstrip("0123456789"), 3)
+    deep = fmt.endswith("16")
+    dtype = np.uint16 if deep else np.uint8
+    shape = (h, w) if channels == 1 else (h, w, channels)
+    rng = np.random.default_rng(7)
+    noise = rng.integers(0, np.iinfo(dtype).max, shape, dtype=dtype, endpoint=True)
+    if content == "random":
+        a = noise
+    elif content == "constant":
+        a = np.full(shape, 77, dtype)
+    else:
+        a = scene(h, w, channels, dtype)
+        a[h // 2:] = noise[h // 2:]
+    pf = getattr(corv, PF.get(fmt, "PixelFormat_" + fmt))
+    ours = save(corv, a, pf, tmp_path / "a.tif")  # LZW by default
+    with imaging(simext, direct=False):
+        assert save(corv, a, pf, tmp_path / "c.tif") == ours
+    with Image.open(str(tmp_path / "a.tif")) as f:
+        assert np.array_equal(np.asarray(f), a >> 8 if deep and channels > 1 else a)
+
+
 def test_tiff_default_size_against_uncompressed_and_opencv(corv, tmp_path, camera_frame):
     a = camera_frame
     ours = len(save(corv, a, corv.PixelFormat_RGB8, tmp_path / "a.tif"))

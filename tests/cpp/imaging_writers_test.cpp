@@ -6,12 +6,17 @@
 // stream, and the same bytes whatever the bands.
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <thread>
 
 #include "imaging/Parallel.h"
+#include "imaging/TiffLzw.h"
 #include "imaging_util.h"
 #include "unit.h"
 
@@ -723,4 +728,228 @@ TEST(imaging_writers_larger_images_match_the_generic_path)
         }
     }
     CHECK_EQ(failures, 0);
+}
+
+namespace
+{
+    /**
+     * A TIFF LZW strip decoded the plain way (every string kept whole), checking
+     * what every reader relies on: a Clear code first, codes of 9 to 12 bits high
+     * bit first growing one code early, no code beyond the next one, an
+     * EndOfInformation code and nothing but zero bits after it.  Counts the Clear
+     * codes sent before the table was full.
+     */
+    std::vector<uint8_t> LzwDecode(const std::vector<uint8_t>& in, std::string& error, int& earlyClears)
+    {
+        std::vector<std::vector<uint8_t>> table;
+        std::vector<uint8_t> out;
+        size_t at = 0; // bits read
+        uint32_t nbits = 9;
+        long prev = -1;
+        earlyClears = 0;
+        auto get = [&]() -> long {
+            if (at + nbits > in.size() * 8) return -1;
+            uint32_t v = 0;
+            for (uint32_t k = 0; k < nbits; ++k, ++at) v = v << 1 | ((in[at / 8] >> (7 - at % 8)) & 1);
+            return v;
+        };
+        for (bool first = true;; first = false)
+        {
+            const long code = get();
+            if (code < 0)
+            {
+                error = "no EndOfInformation code";
+                return out;
+            }
+            if (first && code != 256)
+            {
+                error = "the strip does not start with a Clear code";
+                return out;
+            }
+            if (code == 257) break;
+            if (code == 256)
+            {
+                if (!first && table.size() < 4094) ++earlyClears;
+                table.assign(258, {});
+                for (int b = 0; b < 256; ++b) table[b].assign(1, static_cast<uint8_t>(b));
+                nbits = 9;
+                prev = -1;
+                continue;
+            }
+            std::vector<uint8_t> str;
+            if (code < 256 || (code >= 258 && static_cast<size_t>(code) < table.size()))
+                str = table[code];
+            else if (static_cast<size_t>(code) == table.size() && prev >= 0)
+            {
+                str = table[prev];
+                str.push_back(str[0]);
+            }
+            else
+            {
+                error = "code " + std::to_string(code) + " is not in the table";
+                return out;
+            }
+            out.insert(out.end(), str.begin(), str.end());
+            if (prev >= 0)
+            {
+                if (table.size() >= 4096)
+                {
+                    error = "the table overflows";
+                    return out;
+                }
+                std::vector<uint8_t> entry = table[prev];
+                entry.push_back(str[0]);
+                table.push_back(std::move(entry));
+            }
+            prev = code;
+            if (table.size() + 1 >= (1u << nbits) && nbits < 12) ++nbits;
+        }
+        if ((at + 7) / 8 != in.size())
+            error = "bytes after the EndOfInformation code";
+        else if (at % 8 && (in.back() & ((1u << (8 - at % 8)) - 1)))
+            error = "the last byte is not padded with zeros";
+        return out;
+    }
+} // namespace
+
+// The LZW coder and the differencing before it, against plain references: rows
+// of 8 or 16-bit samples of 1, 3 or 4 channels and of odd widths, differenced as
+// sample less sample a pixel before; strips of smooth, random, constant and
+// mixed content (the table filled, and cleared early when the ratio stops
+// improving) decode to those rows, whether fed in one piece or row by row, and
+// one coder codes strip after strip as a fresh one does.  (That the code is
+// libtiff's, byte for byte, the files of the tests above show.)
+TEST(imaging_tiff_lzw_strips_decode_to_the_differenced_rows)
+{
+    struct Case
+    {
+        uint32_t width, rows, channels;
+        bool wide;
+        int content; // 0 smooth, 1 random, 2 constant, 3 smooth then random, 4 random then constant
+    };
+    const Case cases[] = {
+        {1, 1, 1, false, 0},    {1, 7, 3, false, 1},     {2, 3, 4, true, 0},      {7, 5, 3, false, 0},
+        {33, 17, 1, false, 1},  {33, 17, 4, false, 0},   {301, 40, 3, false, 0},  {301, 40, 3, true, 1},
+        {1280, 17, 3, false, 0}, {1280, 17, 3, false, 1}, {1031, 31, 1, true, 0}, {640, 25, 4, true, 2},
+        {4099, 16, 1, false, 2}, {2000, 12, 3, false, 3}, {2000, 12, 3, false, 4}, {999, 21, 1, true, 3},
+    };
+    uint32_t seed = 12345;
+    auto random = [&]() {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    int earlyTotal = 0, failures = 0;
+    TiffLzwEncoder reused;
+    for (const Case& c : cases)
+    {
+        const size_t samples = size_t(c.width) * c.channels, rowBytes = samples * (c.wide ? 2 : 1);
+        std::vector<uint8_t> image(rowBytes * c.rows), differenced(image.size());
+        for (uint32_t y = 0; y < c.rows; ++y)
+            for (size_t i = 0; i < samples; ++i)
+            {
+                const bool late = y >= c.rows / 2;
+                const int kind = c.content == 3 ? (late ? 1 : 0) : c.content == 4 ? (late ? 2 : 1) : c.content;
+                uint32_t v = kind == 0 ? uint32_t(30000 + int(20000 * std::sin(i / 23.0) * std::cos(y / 7.0))) + random() % 300
+                             : kind == 1 ? random()
+                                         : 0x4321;
+                if (c.wide)
+                    std::memcpy(&image[y * rowBytes + 2 * i], &v, 2); // the low 16 bits, native order
+                else
+                    image[y * rowBytes + i] = static_cast<uint8_t>(c.content == 0 || kind == 0 ? v >> 8 : v);
+            }
+        // the reference difference, sample by sample
+        for (uint32_t y = 0; y < c.rows; ++y)
+            for (size_t i = 0; i < samples; ++i)
+            {
+                const uint8_t* row = &image[y * rowBytes];
+                if (c.wide)
+                {
+                    uint16_t a, b = 0;
+                    std::memcpy(&a, row + 2 * i, 2);
+                    if (i >= c.channels) std::memcpy(&b, row + 2 * (i - c.channels), 2);
+                    const uint16_t d = static_cast<uint16_t>(a - b);
+                    std::memcpy(&differenced[y * rowBytes + 2 * i], &d, 2);
+                }
+                else
+                    differenced[y * rowBytes + i] = static_cast<uint8_t>(row[i] - (i >= c.channels ? row[i - c.channels] : 0));
+            }
+        const std::string what = "width " + std::to_string(c.width) + ", " + std::to_string(c.rows) + " rows, " +
+                                 std::to_string(c.channels) + " channels, " + (c.wide ? "16" : "8") + " bits, content " +
+                                 std::to_string(c.content);
+        std::vector<uint8_t> rows(image.size());
+        for (uint32_t y = 0; y < c.rows; ++y)
+            TiffDifferenceRow(&image[y * rowBytes], &rows[y * rowBytes], samples, c.channels, c.wide);
+        if (rows != differenced && failures++ < 20) unit::Fail(__FILE__, __LINE__, what + ": the differenced rows are wrong");
+
+        const size_t bound = TiffLzwEncoder::Bound(differenced.size());
+        std::vector<std::vector<uint8_t>> codes;
+        for (int way = 0; way < 3; ++way) // in one piece, row by row on the reused coder, in pieces of 1 to 64 bytes
+        {
+            TiffLzwEncoder fresh;
+            TiffLzwEncoder& coder = way == 1 ? reused : fresh;
+            std::vector<uint8_t> out(bound);
+            coder.Begin(out.data());
+            if (way == 0)
+                coder.Feed(differenced.data(), differenced.size());
+            else if (way == 1)
+                for (uint32_t y = 0; y < c.rows; ++y) coder.Feed(&differenced[y * rowBytes], rowBytes);
+            else
+                for (size_t at = 0, k = 1; at < differenced.size(); at += k, k = k % 64 + 1)
+                    coder.Feed(&differenced[at], std::min(k, differenced.size() - at));
+            const size_t size = coder.End();
+            if (size + 8 > bound && failures++ < 20) unit::Fail(__FILE__, __LINE__, what + ": the strip runs past its bound");
+            out.resize(std::min(size, out.size()));
+            codes.push_back(out);
+        }
+        if ((codes[1] != codes[0] || codes[2] != codes[0]) && failures++ < 20)
+            unit::Fail(__FILE__, __LINE__, what + ": the code depends on how the bytes are fed");
+        std::string error;
+        int early = 0;
+        const std::vector<uint8_t> decoded = LzwDecode(codes[0], error, early);
+        earlyTotal += early;
+        if (!error.empty() && failures++ < 20) unit::Fail(__FILE__, __LINE__, what + ": " + error);
+        if (decoded != differenced && failures++ < 20) unit::Fail(__FILE__, __LINE__, what + ": the strip decodes to other bytes");
+    }
+    CHECK_EQ(failures, 0);
+    CHECK(earlyTotal > 0); // the table cleared when the ratio stopped improving
+}
+
+// LZW files saved on several threads at once, each file's strips spread over the
+// pool: coders are taken and given back by many threads together, and every
+// file is the one saved alone.
+TEST(imaging_tiff_lzw_files_saved_on_several_threads_at_once)
+{
+    TempDir dir;
+    const Buf images[] = {FilterMix(PixelFormat_RGB8, 640, 480, 0), FilterMix(PixelFormat_Mono8, 1001, 333, 0),
+                          FilterMix(PixelFormat_Mono16, 300, 200, 2), FilterMix(PixelFormat_BGR8, 129, 101, 3)};
+    const size_t kinds = sizeof images / sizeof images[0];
+    std::vector<std::vector<uint8_t>> alone;
+    for (size_t i = 0; i < kinds; ++i)
+    {
+        const std::string path = dir / ("alone" + std::to_string(i));
+        SaveImageFile(images[i].cv(), path.c_str(), TiffOptions());
+        alone.push_back(Slurp(path));
+    }
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t)
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < 12; ++k)
+            {
+                const size_t i = static_cast<size_t>(t + k) % kinds;
+                const std::string path = dir / ("t" + std::to_string(t) + "-" + std::to_string(k));
+                try
+                {
+                    SaveImageFile(images[i].cv(), path.c_str(), TiffOptions());
+                    if (Slurp(path) != alone[i]) ++failures;
+                }
+                catch (...)
+                {
+                    ++failures;
+                }
+                std::remove(path.c_str());
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    CHECK_EQ(failures.load(), 0);
 }

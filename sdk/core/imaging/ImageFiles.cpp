@@ -44,6 +44,7 @@
 #include "imaging/Internal.h"
 #include "imaging/KernelRows.h"
 #include "imaging/Parallel.h"
+#include "imaging/TiffLzw.h"
 
 namespace Corvantis
 {
@@ -1729,24 +1730,65 @@ namespace Imaging
             }
             else if (ok && pooled)
             {
-                // Each band of strips is coded by libtiff in a file of its own in memory;
-                // a strip's code depends on its rows alone, so the file is the same
-                // whatever the bands.
+                // Each band of strips is coded into memory of its own: LZW strips by our
+                // coder (the code libtiff writes), the others by libtiff in a file of the
+                // band's own; a strip's code depends on its rows alone, so the file is
+                // the same whatever the bands.
                 const uint32_t strips = (im.height + poolStripRows - 1) / poolStripRows;
                 struct Band
                 {
-                    // coded strips are at most half as large again as their samples (twelve bits a byte)
-                    explicit Band(size_t samples) : file(samples + samples / 2 + 16384) {}
+                    explicit Band(size_t capacity) : file(capacity) {}
                     TiffMemory file;
                     std::vector<std::pair<uint64_t, uint64_t>> coded; // offset and size of each strip in `file`
                     std::string err;
                 };
                 std::vector<std::unique_ptr<Band>> bands(strips);
                 std::vector<std::pair<Band*, uint32_t>> at(strips); // the band holding each strip, and its index there
-                auto code = [&](uint32_t first, uint32_t last) {
+                // LZW strips are coded here, the rows differenced one at a time as they are fed
+                // to the coder, into memory that holds the band's strips at their largest
+                auto lzw = [&](uint32_t first, uint32_t last) {
                     const uint32_t y0 = first * poolStripRows;
                     const uint32_t y1 = static_cast<uint32_t>(std::min<uint64_t>(im.height, uint64_t(last) * poolStripRows));
-                    std::unique_ptr<Band> band(new Band(static_cast<size_t>(y1 - y0) * rowBytes));
+                    const size_t fullStrips = (y1 - y0) / poolStripRows, lastRows = (y1 - y0) % poolStripRows;
+                    size_t capacity = fullStrips * TiffLzwEncoder::Bound(poolStripRows * rowBytes);
+                    if (lastRows) capacity += TiffLzwEncoder::Bound(lastRows * rowBytes);
+                    std::unique_ptr<Band> band(new Band(capacity));
+                    const TiffLzwEncoder::Kept coder = TiffLzwEncoder::Take();
+                    const bool asIs = bits == 8 && !im.wide && im.Packed(); // the rows as they are in the image
+                    std::unique_ptr<uint8_t[]> row(new uint8_t[asIs ? rowBytes : 2 * rowBytes]);
+                    uint8_t* const made = row.get() + (asIs ? 0 : rowBytes);
+                    std::vector<uint16_t> tmp;
+                    size_t size = 0;
+                    for (uint32_t s = first; s < last; ++s)
+                    {
+                        const uint32_t y = s * poolStripRows, rows = std::min(poolStripRows, im.height - y);
+                        coder->Begin(band->file.data + size);
+                        for (uint32_t i = 0; i < rows; ++i)
+                        {
+                            const uint8_t* samples = im.Row(y + i);
+                            if (!asIs)
+                            {
+                                make(y + i, made, tmp);
+                                samples = made;
+                            }
+                            TiffDifferenceRow(samples, row.get(), n, channels, bits == 16);
+                            coder->Feed(row.get(), rowBytes);
+                        }
+                        const size_t count = coder->End();
+                        band->coded.emplace_back(size, count);
+                        size += count;
+                    }
+                    band->file.size = size;
+                    for (uint32_t s = first; s < last; ++s) at[s] = {band.get(), s - first};
+                    bands[first] = std::move(band);
+                };
+                auto code = [&](uint32_t first, uint32_t last) {
+                    if (compression == COMPRESSION_LZW && predictor == PREDICTOR_HORIZONTAL) return lzw(first, last);
+                    const uint32_t y0 = first * poolStripRows;
+                    const uint32_t y1 = static_cast<uint32_t>(std::min<uint64_t>(im.height, uint64_t(last) * poolStripRows));
+                    // coded strips are at most half as large again as their samples (twelve bits a byte)
+                    const size_t samples = static_cast<size_t>(y1 - y0) * rowBytes;
+                    std::unique_ptr<Band> band(new Band(samples + samples / 2 + 16384));
                     // a copy of the rows: the codec changes the buffer it is given
                     std::unique_ptr<uint8_t[]> strip(new uint8_t[static_cast<size_t>(poolStripRows) * rowBytes]);
                     std::vector<uint16_t> tmp;
