@@ -251,13 +251,21 @@ namespace Imaging
 
         /**
          * Row `row` of w >= kMinWidth bytes into `to`, its first column at to[0]: the
-         * columns beyond either edge mirrored without repeating the edge.
+         * columns beyond either edge mirrored without repeating the edge.  Inline
+         * 32-byte moves (the last one may overlap the one before): at the widths of
+         * small frames a call into the C library costs as much as the copy.
          */
-        inline void PadRow(const uint8_t* row, int64_t w, uint8_t* to)
+        CORV_AVX2_INLINE void PadRow(const uint8_t* row, int64_t w, uint8_t* to)
         {
-            std::memcpy(to, row, static_cast<size_t>(w));
-            for (int64_t c = 1; c <= kPadLeft; ++c) to[-c] = row[c];
-            for (int64_t c = w; c < w + kPadRight; ++c) to[c] = row[2 * (w - 1) - c];
+            int64_t c = 0;
+            for (; c + 32 <= w; c += 32) _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + c), Ld(row + c));
+            if (c < w) _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + w - 32), Ld(row + w - 32));
+            static_assert(kPadLeft == 2 && kPadRight == 3, "the mirrored columns below");
+            to[-1] = row[1];
+            to[-2] = row[2];
+            to[w] = row[w - 2];
+            to[w + 1] = row[w - 3];
+            to[w + 2] = row[w - 4];
         }
 
         /**
@@ -285,40 +293,55 @@ namespace Imaging
 
         /**
          * Rows [y0, y1) of a BILINEAR or HQ_LINEAR job.  `base` holds five padded rows
-         * of `len` bytes: copies of the source rows, kept by row index, each made once.
-         * The rows around y are mirrored rows of the image: at most five distinct rows,
-         * of consecutive indices, so each keeps its own slot.
+         * of `len` bytes: copies of the source rows, each made once.  The rows around y
+         * are mirrored rows of the image: at most five distinct rows, of consecutive
+         * indices, so each keeps its own slot (its index modulo 5).  From one output row
+         * to the next inside the image the window moves down by one source row: the
+         * pointers move up and only the new row is copied, into the slot of the row
+         * that left; near the top and the bottom edges, and at the band's first row,
+         * the slots are looked up by row index.
          */
         template <Layout L, bool Hq>
         CORV_AVX2 void LinearRows(const Job& j, uint32_t y0, uint32_t y1, uint8_t* base, size_t len)
         {
             const Masks mk(PairMasks());
-            const int64_t w = j.w;
+            const int64_t w = j.w, h = j.h;
             int64_t have[5] = {-1, -1, -1, -1, -1};
             // the row's colours: the pattern's two kinds of rows alternate
             const int kinds[2] = {2 * j.GreenEven(0) + j.RedRow(0), 2 * j.GreenEven(1) + j.RedRow(1)};
-            for (uint32_t y = y0; y < y1; ++y)
+            uint8_t* p[5];
+            for (int64_t y = y0; y < static_cast<int64_t>(y1); ++y)
             {
-                const uint8_t* p[5];
-                for (int k = 0; k < 5; ++k)
+                if (y > static_cast<int64_t>(y0) && y >= 2 && y + 2 < h)
                 {
-                    const uint32_t r = Mirror(static_cast<int64_t>(y) - 2 + k, j.h);
-                    const uint32_t slot = r % 5;
+                    // rows y - 2 .. y + 2, all inside: those above y + 2 were the window's last four
+                    const int64_t r = y + 2, slot = r % 5;
                     uint8_t* at = base + slot * len + kPadLeft;
-                    if (have[slot] != r)
-                    {
-                        PadRow(j.Row(r), w, at);
-                        have[slot] = r;
-                    }
-                    p[k] = at;
+                    PadRow(j.Row(r), w, at);
+                    have[slot] = r;
+                    p[0] = p[1], p[1] = p[2], p[2] = p[3], p[3] = p[4], p[4] = at;
                 }
-                uint8_t* out = j.Out(y);
+                else
+                    for (int k = 0; k < 5; ++k)
+                    {
+                        const uint32_t r = Mirror(y - 2 + k, j.h);
+                        const uint32_t slot = r % 5;
+                        uint8_t* at = base + slot * len + kPadLeft;
+                        if (have[slot] != r)
+                        {
+                            PadRow(j.Row(r), w, at);
+                            have[slot] = r;
+                        }
+                        p[k] = at;
+                    }
+                uint8_t* out = j.Out(static_cast<uint32_t>(y));
+                const uint8_t* const* rows = p;
                 switch (kinds[y & 1])
                 {
-                case 0: LinearRow<L, Hq, false, false>(mk, p, w, out); break;
-                case 1: LinearRow<L, Hq, false, true>(mk, p, w, out); break;
-                case 2: LinearRow<L, Hq, true, false>(mk, p, w, out); break;
-                default: LinearRow<L, Hq, true, true>(mk, p, w, out); break;
+                case 0: LinearRow<L, Hq, false, false>(mk, rows, w, out); break;
+                case 1: LinearRow<L, Hq, false, true>(mk, rows, w, out); break;
+                case 2: LinearRow<L, Hq, true, false>(mk, rows, w, out); break;
+                default: LinearRow<L, Hq, true, true>(mk, rows, w, out); break;
                 }
             }
         }
