@@ -165,39 +165,60 @@ namespace Imaging
         CORV_AVX2_INLINE __m256i Od(__m256i v) { return _mm256_srli_epi16(v, 8); }
         CORV_AVX2_INLINE __m256i Ld(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 
-        /** The 5x5 neighbourhood of the sites of one column parity in a block. */
+        /** The 3x3 neighbourhood of the sites of one column parity in a block. */
         struct Sites
         {
-            __m256i C, N, S, W, E, N2, S2, W2, E2, D;
+            __m256i C, N, S, W, E, D;
         };
 
-        // (v + 8) >> 4 in 16-bit lanes
-        CORV_AVX2_INLINE __m256i Q16(__m256i v) { return _mm256_srai_epi16(_mm256_add_epi16(v, _mm256_set1_epi16(8)), 4); }
         CORV_AVX2_INLINE __m256i Add(__m256i a, __m256i b) { return _mm256_add_epi16(a, b); }
         CORV_AVX2_INLINE __m256i Sub(__m256i a, __m256i b) { return _mm256_sub_epi16(a, b); }
         CORV_AVX2_INLINE __m256i Shl(__m256i a, int n) { return _mm256_slli_epi16(a, n); }
 
         CORV_AVX2_INLINE __m256i Mul(__m256i a, int k) { return _mm256_mullo_epi16(a, _mm256_set1_epi16(static_cast<short>(k))); }
 
-        /** HQ_LINEAR at green sites: the row's colour X and the column's colour Y. */
-        CORV_AVX2_INLINE void HqGreen(const Sites& s, __m256i& X, __m256i& Y)
-        {
-            const __m256i h2 = Add(s.W2, s.E2), v2 = Add(s.N2, s.S2);
-            // 10 C - 2 D and the rounding term
-            const __m256i base = Add(Sub(Mul(s.C, 10), Shl(s.D, 1)), _mm256_set1_epi16(8));
-            X = _mm256_srai_epi16(Add(Sub(Add(base, Shl(Add(s.W, s.E), 3)), Shl(h2, 1)), v2), 4);
-            Y = _mm256_srai_epi16(Add(Sub(Add(base, Shl(Add(s.N, s.S), 3)), Shl(v2, 1)), h2), 4);
-        }
+        /**
+         * HQ_LINEAR at the sites of one column parity of the block at even column x
+         * (Even: the columns 2i, else 2i + 1): at green sites X, the row's colour, and
+         * Y, the column's colour; at red or blue sites green and the diagonal colour Y.
+         * One parity is made whole before the other, from the loads it needs, so that
+         * few values live at once: the processor has 16 vector registers, and the 5x5
+         * neighbourhoods of both parities held together would go to the stack.
+         */
+        // Of a block's bytes, those of the sites' own columns, and those of the columns between them.
+        template <bool Even> CORV_AVX2_INLINE __m256i Own(__m256i v) { return Even ? Ev(v) : Od(v); }
+        template <bool Even> CORV_AVX2_INLINE __m256i Between(__m256i v) { return Even ? Od(v) : Ev(v); }
 
-        /** HQ_LINEAR at red or blue sites: green and the diagonal colour Y. */
-        CORV_AVX2_INLINE void HqOther(const Sites& s, __m256i& G, __m256i& Y)
+        template <bool Even, bool Green>
+        CORV_AVX2_INLINE void HqSites(const uint8_t* const p[5], int64_t x, __m256i& A, __m256i& B)
         {
-            const __m256i far = Add(Add(s.W2, s.E2), Add(s.N2, s.S2));
-            const __m256i cross = Add(Add(s.N, s.S), Add(s.W, s.E));
-            // (8 C + 4 cross - 2 far + 8) >> 4, all terms even: halved
-            G = _mm256_srai_epi16(Add(Sub(Add(Shl(s.C, 2), Shl(cross, 1)), far), _mm256_set1_epi16(4)), 3);
-            // 12 C + 4 D - 3 far
-            Y = Q16(Sub(Add(Mul(s.C, 12), Shl(s.D, 2)), Mul(far, 3)));
+            // the block two columns towards the sites' outer neighbour between them: left of
+            // an even site, right of an odd one
+            const int64_t side = Even ? -2 : 2;
+            const __m256i c_0 = Ld(p[2] + x);
+            const __m256i C = Own<Even>(c_0);
+            const __m256i we = Add(Between<Even>(c_0), Between<Even>(Ld(p[2] + x + side)));
+            const __m256i h2 = Add(Own<Even>(Ld(p[2] + x - 2)), Own<Even>(Ld(p[2] + x + 2)));
+            const __m256i u_0 = Ld(p[1] + x), d_0 = Ld(p[3] + x);
+            const __m256i ns = Add(Own<Even>(u_0), Own<Even>(d_0));
+            const __m256i v2 = Add(Own<Even>(Ld(p[0] + x)), Own<Even>(Ld(p[4] + x)));
+            const __m256i D = Add(Add(Between<Even>(u_0), Between<Even>(Ld(p[1] + x + side))),
+                                  Add(Between<Even>(d_0), Between<Even>(Ld(p[3] + x + side))));
+            if (Green)
+            {
+                // 10 C - 2 D and the rounding term
+                const __m256i base = Add(Sub(Mul(C, 10), Shl(D, 1)), _mm256_set1_epi16(8));
+                A = _mm256_srai_epi16(Add(Sub(Add(base, Shl(we, 3)), Shl(h2, 1)), v2), 4);
+                B = _mm256_srai_epi16(Add(Sub(Add(base, Shl(ns, 3)), Shl(v2, 1)), h2), 4);
+            }
+            else
+            {
+                const __m256i far = Add(h2, v2);
+                // (8 C + 4 cross - 2 far + 8) >> 4, all terms even: halved
+                A = _mm256_srai_epi16(Add(Sub(Add(Shl(C, 2), Shl(Add(we, ns), 1)), far), _mm256_set1_epi16(4)), 3);
+                // (12 C + 4 D - 3 far + 8) >> 4
+                B = _mm256_srai_epi16(Add(Sub(Add(Mul(C, 12), Shl(D, 2)), Mul(far, 3)), _mm256_set1_epi16(8)), 4);
+            }
         }
 
         CORV_AVX2_INLINE __m256i Avg2(__m256i a, __m256i b) { return _mm256_avg_epu16(a, b); }
@@ -210,6 +231,18 @@ namespace Imaging
         template <Layout L, bool Hq, bool GreenEven, bool RedRow>
         CORV_AVX2_INLINE void LinearBlock(const Masks& mk, const uint8_t* const p[5], int64_t x, uint8_t* out)
         {
+            if (Hq)
+            {
+                __m256i xg, yg, go, yo; // the green sites' X and Y, the other sites' G and Y
+                HqSites<GreenEven, true>(p, x, xg, yg);
+                HqSites<!GreenEven, false>(p, x, go, yo);
+                const __m256i c_0 = Ld(p[2] + x);
+                if (GreenEven)
+                    PutPairs<L, RedRow>(mk, out, xg, Od(c_0), Ev(c_0), go, yg, yo);
+                else
+                    PutPairs<L, RedRow>(mk, out, Ev(c_0), xg, go, Od(c_0), yo, yg);
+                return;
+            }
             const __m256i c_m = Ld(p[2] + x - 2), c_0 = Ld(p[2] + x), c_p = Ld(p[2] + x + 2);
             const __m256i u_m = Ld(p[1] + x - 2), u_0 = Ld(p[1] + x), u_p = Ld(p[1] + x + 2);
             const __m256i d_m = Ld(p[3] + x - 2), d_0 = Ld(p[3] + x), d_p = Ld(p[3] + x + 2);
@@ -220,24 +253,11 @@ namespace Imaging
             // odd columns 2i + 1: left neighbour even (i), right neighbour even (i + 1)
             o.C = Od(c_0), o.W = Ev(c_0), o.E = Ev(c_p), o.N = Od(u_0), o.S = Od(d_0);
             o.D = Add(Add(Ev(u_0), Ev(u_p)), Add(Ev(d_0), Ev(d_p)));
-            __m256i xg, yg, go, yo; // the green sites' X and Y, the other sites' G and Y
+            // BILINEAR: the green sites' X and Y, the other sites' G and Y
             const Sites& g = GreenEven ? e : o;
             const Sites& k = GreenEven ? o : e;
-            if (Hq)
-            {
-                const __m256i n2 = Ld(p[0] + x), s2 = Ld(p[4] + x);
-                e.N2 = Ev(n2), e.S2 = Ev(s2), e.W2 = Ev(c_m), e.E2 = Ev(c_p);
-                o.N2 = Od(n2), o.S2 = Od(s2), o.W2 = Od(c_m), o.E2 = Od(c_p);
-                HqGreen(g, xg, yg);
-                HqOther(k, go, yo);
-            }
-            else
-            {
-                xg = Avg2(g.W, g.E);
-                yg = Avg2(g.N, g.S);
-                go = Avg4(Add(Add(k.W, k.E), Add(k.N, k.S)));
-                yo = Avg4(k.D);
-            }
+            const __m256i xg = Avg2(g.W, g.E), yg = Avg2(g.N, g.S);
+            const __m256i go = Avg4(Add(Add(k.W, k.E), Add(k.N, k.S))), yo = Avg4(k.D);
             // the three colours at even and at odd columns
             if (GreenEven)
                 PutPairs<L, RedRow>(mk, out, xg, o.C, e.C, go, yg, yo);
