@@ -292,8 +292,8 @@ namespace Imaging
          * A row over the padded copies of the five source rows around it: blocks at
          * even columns 32 apart, the last one moved left to end at the row's end (it
          * writes again some pixels of the one before, with the same values).  In a row
-         * of odd width that block would end one pixel past the row: it is made aside
-         * one column further right and its pixels in the row copied.
+         * of odd width the blocks in place end one pixel short of the row's end: a block
+         * one column further right is made aside and its last pixel copied.
          */
         template <Layout L, bool Hq, bool GreenEven, bool RedRow>
         CORV_AVX2_INLINE void LinearRow(const Masks& mk, const uint8_t* const p[5], int64_t w, uint8_t* out)
@@ -307,7 +307,7 @@ namespace Imaging
             {
                 alignas(32) uint8_t tmp[32 * 4];
                 LinearBlock<L, Hq, GreenEven, RedRow>(mk, p, w - 31, tmp);
-                std::memcpy(out + n * (w - 31), tmp, n * 31);
+                for (int k = 0; k < n; ++k) out[n * (w - 1) + k] = tmp[n * 30 + k];
             }
         }
 
