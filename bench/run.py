@@ -41,7 +41,8 @@
    on its own thread, on 2 and 4 cores: frames per second in all at our default threads
    against every conversion kept on its caller                   (>= 1.0)
 9. Small BayerRG8 frames (64x48 up to 640x480) to RGB8, BILINEAR and HQ_LINEAR, against
-   cv2.cvtColor's Bayer2RGB, both on one thread                  (>= 1.0)
+   cv2.cvtColor's Bayer2RGB, both on one thread                  (>= 1.0).  `run.py --section 9`
+   runs this one alone, then again with both libraries at their default threads.
 
 The camera is configured through node pointers (CValuePtr, CFloatPtr); the node
 read goes through a CIntegerPtr.  The peers (opencv-python-headless, Pillow) are
@@ -479,17 +480,18 @@ def four_cameras(cores, rounds=5, seconds=1.5):
 SMALL_BAYER_SIZES = [(64, 48), (65, 49), (128, 96), (320, 240), (640, 480)]
 
 
-def small_bayer_rows(repeat=15):
+def small_bayer_rows(repeat=15, one_thread=True):
     """(size, algorithm, ours, cvtColor's) for BayerRG8 -> RGB8 at the sizes of region-of-interest
-    and preview streams, both libraries on one thread; medians of runs taken alternately."""
+    and preview streams, both libraries on one thread (or both at their default threads); medians
+    of runs taken alternately."""
     import cv2
     from PyCorv import _sim as sim
 
-    cv2.setNumThreads(1)
+    cv2.setNumThreads(1 if one_thread else -1)
     _, bayer_full = frame_data()
     convert = m._SWIG_ImgPtr_Convert
     rows = []
-    sim.SetImagingBandRows(4294967295)
+    sim.SetImagingBandRows(4294967295 if one_thread else 0)
     try:
         for w, h in SMALL_BAYER_SIZES:
             bayer = np.ascontiguousarray(bayer_full[:h, :w])
@@ -508,6 +510,21 @@ def small_bayer_rows(repeat=15):
     finally:
         sim.SetImagingBandRows(0)
     return rows
+
+
+def small_bayer_section():
+    """Section 9 alone: one thread each, then both libraries at their default threads on the
+    processors the process may run on (`taskset` chooses them)."""
+    import cv2
+
+    for one_thread in (True, False):
+        rows = small_bayer_rows(one_thread=one_thread)
+        threads = "one thread each" if one_thread else "default threads (%d processors, cvtColor's %d)" % (
+            len(os.sched_getaffinity(0)), cv2.getNumThreads())
+        print("9. small BayerRG8 frames -> RGB8, %s; ratio = cvtColor Bayer2RGB time / ours  [>= 1.0]" % threads)
+        for size, name, ours, peer in rows:
+            print("   %-9s %-10s %9.2f us %9.2f us %7.2f %6s" % (size, name, ours * 1e6, peer * 1e6, peer / ours,
+                                                               "[1.0]"))
 
 
 def main():
@@ -696,4 +713,6 @@ if __name__ == "__main__":
         sys.exit(depth_child(int(sys.argv[2])))
     if len(sys.argv) == 3 and sys.argv[1] == "--section" and sys.argv[2] == "7":
         sys.exit(depth_section())
+    if len(sys.argv) == 3 and sys.argv[1] == "--section" and sys.argv[2] == "9":
+        sys.exit(small_bayer_section())
     sys.exit(main())

@@ -351,16 +351,18 @@ def test_direct_kernels_match_the_generic_path(corv, simext, src, targets, algor
 
 def test_linear_demosaic_at_widths_around_its_edge_blocks(corv, simext):
     # a row is an edge block at each end, over mirrored columns, and 32-pixel blocks
-    # between them: none (64), one cut short by the right edge, several
-    for w in (64, 65, 66, 67, 95, 96, 97, 98, 99, 128, 129, 641):
+    # between them: none (64), one cut short by the right edge, several; and frames of
+    # preview size, with rows between the mirrored ones at the top and the bottom
+    sizes = [(w, 6) for w in (64, 65, 66, 67, 95, 96, 97, 98, 99, 128, 129, 641)]
+    for w, h in sizes + [(2, 2), (64, 48), (65, 49), (67, 13)]:
         for src in (PF_BAYERRG8, PF_BAYERGB8):
-            img = image_of(corv, w, 6, src, w + src)
+            img = image_of(corv, w, h, src, w + src)
             for dst in (PF_RGB8, PF_BGRA8, PF_MONO8):
                 for alg in (corv.BILINEAR, corv.HQ_LINEAR):
                     with imaging(simext, direct=False):
                         ref = corv._SWIG_ImgPtr_Convert(img, dst, alg)
                     got = corv._SWIG_ImgPtr_Convert(img, dst, alg)
-                    assert pixels(corv, got) == pixels(corv, ref), (w, src, dst, alg)
+                    assert pixels(corv, got) == pixels(corv, ref), (w, h, src, dst, alg)
 
 
 def test_red_blue_swap_at_every_tail(corv, simext):

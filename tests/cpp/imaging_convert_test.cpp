@@ -1,6 +1,8 @@
 // Pixel format conversion: packing, depth, colour order, YUV and demosaicing.
 #include <cstdlib>
+#include <cstring>
 
+#include "Image.h"
 #include "imaging_util.h"
 #include "unit.h"
 
@@ -325,4 +327,54 @@ TEST(imaging_convert_errors)
                       CORVANTIS_ERR_IM_COLOR_CONVERSION);
     Buf grey(PixelFormat_Mono8, 2, 2);
     Convert(grey.cv(), rgb2.mv(), 99); // no demosaicing: not looked at
+}
+
+// Images made by Image::Convert, small (pixels and their count in one heap block)
+// and large (a block of the pool): 64-byte aligned pixels of the image's size with
+// the kernels' values, an image that outlives its source and every other handle,
+// a second conversion into it that reuses its buffer, and one into itself.
+TEST(image_convert_results_small_and_large)
+{
+    struct Case
+    {
+        uint32_t w, h;
+    };
+    const Case cases[] = {{2, 2}, {3, 5}, {64, 48}, {65, 49}, {400, 300}};
+    uint32_t seed = 71;
+    for (const Case& c : cases)
+    {
+        Buf raw = RandomUnpacked(PixelFormat_BayerRG8, c.w, c.h, seed++);
+        Buf ref(PixelFormat_RGB8, c.w, c.h);
+        Convert(raw.cv(), ref.mv(), HQ_LINEAR);
+        Corvantis::ImagePtr src =
+            Corvantis::Image::Create(c.w, c.h, 0, 0, PixelFormat_BayerRG8, raw.bytes.data());
+        Corvantis::ImagePtr out = src->Convert(PixelFormat_RGB8, HQ_LINEAR);
+        Corvantis::ImagePtr copy = out;
+        src = nullptr;
+        copy = nullptr;
+        const size_t size = static_cast<size_t>(c.w) * c.h * 3;
+        CHECK_EQ(out->GetImageSize(), size);
+        CHECK_EQ(reinterpret_cast<uintptr_t>(out->GetData()) % 64, uintptr_t(0));
+        CHECK(std::memcmp(out->GetData(), ref.bytes.data(), size) == 0);
+        CHECK_EQ(out->GetColorProcessing(), HQ_LINEAR);
+        out->Release(); // nothing to give back: it never held a stream's buffer, and keeps its pixels
+        CHECK(std::memcmp(out->GetData(), ref.bytes.data(), size) == 0);
+
+        // into the converted image: same size, its own buffer written in place
+        Buf raw2 = RandomUnpacked(PixelFormat_BayerRG8, c.w, c.h, seed++);
+        Buf ref2(PixelFormat_RGB8, c.w, c.h);
+        Convert(raw2.cv(), ref2.mv(), BILINEAR);
+        Corvantis::ImagePtr src2 =
+            Corvantis::Image::Create(c.w, c.h, 0, 0, PixelFormat_BayerRG8, raw2.bytes.data());
+        const void* before = out->GetData();
+        src2->Convert(out, PixelFormat_RGB8, BILINEAR);
+        CHECK(out->GetData() == before);
+        CHECK(std::memcmp(out->GetData(), ref2.bytes.data(), size) == 0);
+        // into itself: RGB8 to BGR8 swaps each pixel's red and blue
+        out->Convert(out, PixelFormat_BGR8, DEFAULT);
+        const uint8_t* bgr = static_cast<const uint8_t*>(out->GetData());
+        CHECK_EQ(reinterpret_cast<uintptr_t>(bgr) % 64, uintptr_t(0));
+        CHECK(bgr[0] == ref2.bytes[2] && bgr[1] == ref2.bytes[1] && bgr[2] == ref2.bytes[0]);
+        CHECK(bgr[size - 3] == ref2.bytes[size - 1] && bgr[size - 1] == ref2.bytes[size - 3]);
+    }
 }

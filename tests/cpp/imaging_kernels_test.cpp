@@ -254,7 +254,9 @@ TEST(imaging_kernels_large_frame_on_the_pool)
 // The vector kernels (where the processor has them) against the portable ones
 // and the generic path: widths around the block size, whose last block overlaps
 // the one before, every mosaic order and destination layout, padded rows and
-// heights that mirror rows more than once.
+// heights that mirror rows more than once; frames tall enough for rows between
+// the mirrored ones at the top and the bottom, in one band and in bands that
+// start at either row parity.
 TEST(imaging_kernels_vector_paths_match_the_portable_ones)
 {
     Switches restore;
@@ -274,7 +276,8 @@ TEST(imaging_kernels_vector_paths_match_the_portable_ones)
     };
     const Size sizes[] = {{64, 1, 0, 0}, {64, 2, 1, 0}, {65, 3, 0, 2}, {66, 5, 3, 1}, {95, 4, 0, 0},
                           {97, 6, 2, 0}, {128, 7, 0, 0}, {131, 3, 1, 1}, {200, 9, 0, 3}, {31, 3, 0, 0},
-                          {33, 2, 0, 0}, {34, 3, 1, 5}, {35, 2, 0, 7}, {1025, 6, 0, 1}, {2048, 3, 2, 0}};
+                          {33, 2, 0, 0}, {34, 3, 1, 5}, {35, 2, 0, 7}, {1025, 6, 0, 1}, {2048, 3, 2, 0},
+                          {2, 2, 0, 0}, {64, 48, 0, 0}, {65, 49, 3, 1}, {67, 20, 1, 2}, {130, 11, 0, 3}};
     uint32_t seed = 41;
     int failures = 0;
     for (const Case& c : cases)
@@ -285,7 +288,7 @@ TEST(imaging_kernels_vector_paths_match_the_portable_ones)
             if (s.h % 2)
                 for (size_t i = 0; i < src.bytes.size(); ++i) src.bytes[i] = static_cast<uint8_t>((src.bytes[i] & 0x3) * 60);
             for (int a : c.algorithms)
-                for (uint32_t band : {0u, 2u})
+                for (uint32_t band : {0u, 2u, 5u})
                 {
                     std::string why;
                     Testing::SetVectorKernels(true);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -43,8 +45,66 @@ namespace Corvantis
          * large ones come from the imaging core's pool of recently freed blocks and go
          * back to it when the image (or whoever shares the block) lets go of it.
          */
+        // Below this size an image's pixels and their shared count are one heap block.
+#if defined(__SANITIZE_ADDRESS__)
+        // Under the address sanitizer every image buffer is a block of its exact size, so
+        // that a read past its end is reported.
+        constexpr size_t kSmallPixels = 0;
+#else
+        constexpr size_t kSmallPixels = 64 * 1024;
+#endif
+        // Bytes before the pixels that hold the shared count; the pixels start 64-byte
+        // aligned, as the pool's blocks do.
+        constexpr size_t kCountRoom = 64;
+
+        /**
+         * The allocator of a small block's shared count: it places the count at the
+         * start of the block (`room`) and frees the whole block (`raw`, as the C
+         * allocator gave it) with it.
+         */
+        template <class T> struct InBlock
+        {
+            using value_type = T;
+            void* raw;
+            void* room;
+            InBlock(void* r, void* at) noexcept : raw(r), room(at) {}
+            template <class U> InBlock(const InBlock<U>& o) noexcept : raw(o.raw), room(o.room) {}
+            T* allocate(size_t n)
+            {
+                if (n * sizeof(T) > kCountRoom)
+                    throw std::bad_alloc();
+                return static_cast<T*>(room);
+            }
+            void deallocate(T*, size_t) noexcept { std::free(raw); }
+            template <class U> bool operator==(const InBlock<U>& o) const noexcept { return raw == o.raw; }
+            template <class U> bool operator!=(const InBlock<U>& o) const noexcept { return raw != o.raw; }
+        };
+
+        /** Pixels of a small image: one block of the C allocator for them and their count. */
+        std::shared_ptr<void> AllocateSmall(size_t size)
+        {
+            void* raw = std::malloc(size + kCountRoom + 63);
+            if (!raw)
+                CORV_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Unable to allocate memory for the image.");
+            const uintptr_t start = (reinterpret_cast<uintptr_t>(raw) + 63) & ~uintptr_t(63);
+            void* room = reinterpret_cast<void*>(start);
+            void* pixels = reinterpret_cast<void*>(start + kCountRoom);
+            try
+            {
+                // the count goes where `room` points; freeing it frees the block
+                return std::shared_ptr<void>(pixels, [](void*) {}, InBlock<char>(raw, room));
+            }
+            catch (const std::bad_alloc&)
+            {
+                std::free(raw);
+                CORV_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Unable to allocate memory for the image.");
+            }
+        }
+
         std::shared_ptr<void> AllocateUnset(size_t size)
         {
+            if (size < kSmallPixels)
+                return AllocateSmall(size);
             void* p = Imaging::TakeBlock(size);
             if (!p)
                 CORV_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Unable to allocate memory for the image.");
@@ -376,50 +436,88 @@ namespace Corvantis
         m_pImageData->colorProcessing = NO_COLOR_PROCESSING;
     }
 
+    namespace
+    {
+        /** The conversion of `self` into `dst` (which may be self): Image::Convert with a destination. */
+        void ConvertInto(const Image& self, Image& dst, PixelFormatEnums format, ColorProcessingAlgorithm colorAlgorithm)
+        {
+            const int algorithm = Resolve(colorAlgorithm);
+            const ImageAccess::PixelHold held(self);
+            const Imaging::ConstView src = held.View();
+            if (!Info(format))
+                CORV_THROW(CORVANTIS_ERR_IM_CONVERT, "The destination pixel format is not known.");
+            const Image::ImageData& s = ImageAccess::Data(self);
+            Image::ImageData& d = ImageAccess::Data(dst);
+            // The result is written straight into the destination's buffer: its own one
+            // when nothing else holds it and it has the size, else a new one.  A refused
+            // conversion (format pair, algorithm, sizes) leaves the destination as it was.
+            const Imaging::Geometry g = Imaging::MakeGeometry(format, src.width, src.height);
+            const size_t size = g.ImageSize();
+            std::shared_ptr<void> mem;
+            {
+                std::lock_guard<std::mutex> hold(d.holdLock);
+                if (&dst != &self && d.memory && d.memory.use_count() == 1 && d.data == d.memory.get() &&
+                    d.bufferSize == size && d.xPadding == 0 && d.yPadding == 0 && !d.readers)
+                    mem = d.memory;
+            }
+            if (!mem)
+                mem = AllocateUnset(size);
+            Imaging::Convert(src, Imaging::MakeMutableView(g, mem.get(), size), algorithm);
+            // copy the members first: the destination may be this image
+            const size_t ox = s.xOffset, oy = s.yOffset;
+            const uint64_t id = s.id, frameId = s.frameId, ts = s.timeStamp, chunk = s.chunkLayoutId;
+            const bool bayer = Info(s.pixelFormat)->family == Imaging::Family::Bayer;
+            Install(d, g, ox, oy, std::move(mem));
+            d.id = id;
+            d.frameId = frameId;
+            d.timeStamp = ts;
+            d.chunkLayoutId = chunk;
+            // a value outside the enumeration (a mosaic kept as a mosaic) is never stored in it
+            const bool known = algorithm >= DEFAULT && algorithm <= WEIGHTED_DIRECTIONAL_FILTER;
+            d.colorProcessing = bayer && known ? static_cast<ColorProcessingAlgorithm>(algorithm) : NO_COLOR_PROCESSING;
+        }
+
+        /**
+         * An image made by a conversion: it never holds a stream's buffer, so its
+         * handle needs no step that gives one back, and the image and its count
+         * share one allocation.
+         */
+        struct ConvertedImage final : Image
+        {
+        };
+
+        std::shared_ptr<Image> CreateConverted()
+        {
+            try
+            {
+                return std::make_shared<ConvertedImage>();
+            }
+            catch (const std::bad_alloc&)
+            {
+                CORV_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Unable to allocate memory for the image.");
+            }
+        }
+    } // namespace
+
     ImagePtr Image::Convert(PixelFormatEnums format, ColorProcessingAlgorithm colorAlgorithm) const
     {
-        std::shared_ptr<Image> img = ImageAccess::Create();
-        Convert(ImageAccess::MakeHandle(img), format, colorAlgorithm);
-        return ImageAccess::MakeHandle(img);
+        std::shared_ptr<Image> img = CreateConverted();
+        ConvertInto(*this, *img, format, colorAlgorithm);
+        ImagePtr p;
+        try
+        {
+            p.Reset(std::move(img));
+        }
+        catch (const std::bad_alloc&)
+        {
+            CORV_THROW(CORVANTIS_ERR_OUT_OF_MEMORY, "Unable to allocate memory for the image.");
+        }
+        return p;
     }
 
     void Image::Convert(ImagePtr destinationImage, PixelFormatEnums format, ColorProcessingAlgorithm colorAlgorithm) const
     {
-        Image& dst = ImageAccess::From(destinationImage, "destination image");
-        const int algorithm = Resolve(colorAlgorithm);
-        const ImageAccess::PixelHold held(*this);
-        const Imaging::ConstView src = held.View();
-        if (!Info(format))
-            CORV_THROW(CORVANTIS_ERR_IM_CONVERT, "The destination pixel format is not known.");
-        const ImageData& s = *m_pImageData;
-        ImageData& d = *dst.m_pImageData;
-        // The result is written straight into the destination's buffer: its own one
-        // when nothing else holds it and it has the size, else a new one.  A refused
-        // conversion (format pair, algorithm, sizes) leaves the destination as it was.
-        const Imaging::Geometry g = Imaging::MakeGeometry(format, src.width, src.height);
-        const size_t size = g.ImageSize();
-        std::shared_ptr<void> mem;
-        {
-            std::lock_guard<std::mutex> hold(d.holdLock);
-            if (&dst != this && d.memory && d.memory.use_count() == 1 && d.data == d.memory.get() &&
-                d.bufferSize == size && d.xPadding == 0 && d.yPadding == 0 && !d.readers)
-                mem = d.memory;
-        }
-        if (!mem)
-            mem = AllocateUnset(size);
-        Imaging::Convert(src, Imaging::MakeMutableView(g, mem.get(), size), algorithm);
-        // copy the members first: the destination may be this image
-        const size_t ox = s.xOffset, oy = s.yOffset;
-        const uint64_t id = s.id, frameId = s.frameId, ts = s.timeStamp, chunk = s.chunkLayoutId;
-        const bool bayer = Info(s.pixelFormat)->family == Imaging::Family::Bayer;
-        Install(d, g, ox, oy, std::move(mem));
-        d.id = id;
-        d.frameId = frameId;
-        d.timeStamp = ts;
-        d.chunkLayoutId = chunk;
-        // a value outside the enumeration (a mosaic kept as a mosaic) is never stored in it
-        const bool known = algorithm >= DEFAULT && algorithm <= WEIGHTED_DIRECTIONAL_FILTER;
-        d.colorProcessing = bayer && known ? static_cast<ColorProcessingAlgorithm>(algorithm) : NO_COLOR_PROCESSING;
+        ConvertInto(*this, ImageAccess::From(destinationImage, "destination image"), format, colorAlgorithm);
     }
 
     void Image::DeepCopy(const ImagePtr pSrcImage)

@@ -165,39 +165,60 @@ namespace Imaging
         CORV_AVX2_INLINE __m256i Od(__m256i v) { return _mm256_srli_epi16(v, 8); }
         CORV_AVX2_INLINE __m256i Ld(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 
-        /** The 5x5 neighbourhood of the sites of one column parity in a block. */
+        /** The 3x3 neighbourhood of the sites of one column parity in a block. */
         struct Sites
         {
-            __m256i C, N, S, W, E, N2, S2, W2, E2, D;
+            __m256i C, N, S, W, E, D;
         };
 
-        // (v + 8) >> 4 in 16-bit lanes
-        CORV_AVX2_INLINE __m256i Q16(__m256i v) { return _mm256_srai_epi16(_mm256_add_epi16(v, _mm256_set1_epi16(8)), 4); }
         CORV_AVX2_INLINE __m256i Add(__m256i a, __m256i b) { return _mm256_add_epi16(a, b); }
         CORV_AVX2_INLINE __m256i Sub(__m256i a, __m256i b) { return _mm256_sub_epi16(a, b); }
         CORV_AVX2_INLINE __m256i Shl(__m256i a, int n) { return _mm256_slli_epi16(a, n); }
 
         CORV_AVX2_INLINE __m256i Mul(__m256i a, int k) { return _mm256_mullo_epi16(a, _mm256_set1_epi16(static_cast<short>(k))); }
 
-        /** HQ_LINEAR at green sites: the row's colour X and the column's colour Y. */
-        CORV_AVX2_INLINE void HqGreen(const Sites& s, __m256i& X, __m256i& Y)
-        {
-            const __m256i h2 = Add(s.W2, s.E2), v2 = Add(s.N2, s.S2);
-            // 10 C - 2 D and the rounding term
-            const __m256i base = Add(Sub(Mul(s.C, 10), Shl(s.D, 1)), _mm256_set1_epi16(8));
-            X = _mm256_srai_epi16(Add(Sub(Add(base, Shl(Add(s.W, s.E), 3)), Shl(h2, 1)), v2), 4);
-            Y = _mm256_srai_epi16(Add(Sub(Add(base, Shl(Add(s.N, s.S), 3)), Shl(v2, 1)), h2), 4);
-        }
+        /**
+         * HQ_LINEAR at the sites of one column parity of the block at even column x
+         * (Even: the columns 2i, else 2i + 1): at green sites X, the row's colour, and
+         * Y, the column's colour; at red or blue sites green and the diagonal colour Y.
+         * One parity is made whole before the other, from the loads it needs, so that
+         * few values live at once: the processor has 16 vector registers, and the 5x5
+         * neighbourhoods of both parities held together would go to the stack.
+         */
+        // Of a block's bytes, those of the sites' own columns, and those of the columns between them.
+        template <bool Even> CORV_AVX2_INLINE __m256i Own(__m256i v) { return Even ? Ev(v) : Od(v); }
+        template <bool Even> CORV_AVX2_INLINE __m256i Between(__m256i v) { return Even ? Od(v) : Ev(v); }
 
-        /** HQ_LINEAR at red or blue sites: green and the diagonal colour Y. */
-        CORV_AVX2_INLINE void HqOther(const Sites& s, __m256i& G, __m256i& Y)
+        template <bool Even, bool Green>
+        CORV_AVX2_INLINE void HqSites(const uint8_t* const p[5], int64_t x, __m256i& A, __m256i& B)
         {
-            const __m256i far = Add(Add(s.W2, s.E2), Add(s.N2, s.S2));
-            const __m256i cross = Add(Add(s.N, s.S), Add(s.W, s.E));
-            // (8 C + 4 cross - 2 far + 8) >> 4, all terms even: halved
-            G = _mm256_srai_epi16(Add(Sub(Add(Shl(s.C, 2), Shl(cross, 1)), far), _mm256_set1_epi16(4)), 3);
-            // 12 C + 4 D - 3 far
-            Y = Q16(Sub(Add(Mul(s.C, 12), Shl(s.D, 2)), Mul(far, 3)));
+            // the block two columns towards the sites' outer neighbour between them: left of
+            // an even site, right of an odd one
+            const int64_t side = Even ? -2 : 2;
+            const __m256i c_0 = Ld(p[2] + x);
+            const __m256i C = Own<Even>(c_0);
+            const __m256i we = Add(Between<Even>(c_0), Between<Even>(Ld(p[2] + x + side)));
+            const __m256i h2 = Add(Own<Even>(Ld(p[2] + x - 2)), Own<Even>(Ld(p[2] + x + 2)));
+            const __m256i u_0 = Ld(p[1] + x), d_0 = Ld(p[3] + x);
+            const __m256i ns = Add(Own<Even>(u_0), Own<Even>(d_0));
+            const __m256i v2 = Add(Own<Even>(Ld(p[0] + x)), Own<Even>(Ld(p[4] + x)));
+            const __m256i D = Add(Add(Between<Even>(u_0), Between<Even>(Ld(p[1] + x + side))),
+                                  Add(Between<Even>(d_0), Between<Even>(Ld(p[3] + x + side))));
+            if (Green)
+            {
+                // 10 C - 2 D and the rounding term
+                const __m256i base = Add(Sub(Mul(C, 10), Shl(D, 1)), _mm256_set1_epi16(8));
+                A = _mm256_srai_epi16(Add(Sub(Add(base, Shl(we, 3)), Shl(h2, 1)), v2), 4);
+                B = _mm256_srai_epi16(Add(Sub(Add(base, Shl(ns, 3)), Shl(v2, 1)), h2), 4);
+            }
+            else
+            {
+                const __m256i far = Add(h2, v2);
+                // (8 C + 4 cross - 2 far + 8) >> 4, all terms even: halved
+                A = _mm256_srai_epi16(Add(Sub(Add(Shl(C, 2), Shl(Add(we, ns), 1)), far), _mm256_set1_epi16(4)), 3);
+                // (12 C + 4 D - 3 far + 8) >> 4
+                B = _mm256_srai_epi16(Add(Sub(Add(Mul(C, 12), Shl(D, 2)), Mul(far, 3)), _mm256_set1_epi16(8)), 4);
+            }
         }
 
         CORV_AVX2_INLINE __m256i Avg2(__m256i a, __m256i b) { return _mm256_avg_epu16(a, b); }
@@ -210,6 +231,18 @@ namespace Imaging
         template <Layout L, bool Hq, bool GreenEven, bool RedRow>
         CORV_AVX2_INLINE void LinearBlock(const Masks& mk, const uint8_t* const p[5], int64_t x, uint8_t* out)
         {
+            if (Hq)
+            {
+                __m256i xg, yg, go, yo; // the green sites' X and Y, the other sites' G and Y
+                HqSites<GreenEven, true>(p, x, xg, yg);
+                HqSites<!GreenEven, false>(p, x, go, yo);
+                const __m256i c_0 = Ld(p[2] + x);
+                if (GreenEven)
+                    PutPairs<L, RedRow>(mk, out, xg, Od(c_0), Ev(c_0), go, yg, yo);
+                else
+                    PutPairs<L, RedRow>(mk, out, Ev(c_0), xg, go, Od(c_0), yo, yg);
+                return;
+            }
             const __m256i c_m = Ld(p[2] + x - 2), c_0 = Ld(p[2] + x), c_p = Ld(p[2] + x + 2);
             const __m256i u_m = Ld(p[1] + x - 2), u_0 = Ld(p[1] + x), u_p = Ld(p[1] + x + 2);
             const __m256i d_m = Ld(p[3] + x - 2), d_0 = Ld(p[3] + x), d_p = Ld(p[3] + x + 2);
@@ -220,24 +253,11 @@ namespace Imaging
             // odd columns 2i + 1: left neighbour even (i), right neighbour even (i + 1)
             o.C = Od(c_0), o.W = Ev(c_0), o.E = Ev(c_p), o.N = Od(u_0), o.S = Od(d_0);
             o.D = Add(Add(Ev(u_0), Ev(u_p)), Add(Ev(d_0), Ev(d_p)));
-            __m256i xg, yg, go, yo; // the green sites' X and Y, the other sites' G and Y
+            // BILINEAR: the green sites' X and Y, the other sites' G and Y
             const Sites& g = GreenEven ? e : o;
             const Sites& k = GreenEven ? o : e;
-            if (Hq)
-            {
-                const __m256i n2 = Ld(p[0] + x), s2 = Ld(p[4] + x);
-                e.N2 = Ev(n2), e.S2 = Ev(s2), e.W2 = Ev(c_m), e.E2 = Ev(c_p);
-                o.N2 = Od(n2), o.S2 = Od(s2), o.W2 = Od(c_m), o.E2 = Od(c_p);
-                HqGreen(g, xg, yg);
-                HqOther(k, go, yo);
-            }
-            else
-            {
-                xg = Avg2(g.W, g.E);
-                yg = Avg2(g.N, g.S);
-                go = Avg4(Add(Add(k.W, k.E), Add(k.N, k.S)));
-                yo = Avg4(k.D);
-            }
+            const __m256i xg = Avg2(g.W, g.E), yg = Avg2(g.N, g.S);
+            const __m256i go = Avg4(Add(Add(k.W, k.E), Add(k.N, k.S))), yo = Avg4(k.D);
             // the three colours at even and at odd columns
             if (GreenEven)
                 PutPairs<L, RedRow>(mk, out, xg, o.C, e.C, go, yg, yo);
@@ -251,21 +271,29 @@ namespace Imaging
 
         /**
          * Row `row` of w >= kMinWidth bytes into `to`, its first column at to[0]: the
-         * columns beyond either edge mirrored without repeating the edge.
+         * columns beyond either edge mirrored without repeating the edge.  Inline
+         * 32-byte moves (the last one may overlap the one before): at the widths of
+         * small frames a call into the C library costs as much as the copy.
          */
-        inline void PadRow(const uint8_t* row, int64_t w, uint8_t* to)
+        CORV_AVX2_INLINE void PadRow(const uint8_t* row, int64_t w, uint8_t* to)
         {
-            std::memcpy(to, row, static_cast<size_t>(w));
-            for (int64_t c = 1; c <= kPadLeft; ++c) to[-c] = row[c];
-            for (int64_t c = w; c < w + kPadRight; ++c) to[c] = row[2 * (w - 1) - c];
+            int64_t c = 0;
+            for (; c + 32 <= w; c += 32) _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + c), Ld(row + c));
+            if (c < w) _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + w - 32), Ld(row + w - 32));
+            static_assert(kPadLeft == 2 && kPadRight == 3, "the mirrored columns below");
+            to[-1] = row[1];
+            to[-2] = row[2];
+            to[w] = row[w - 2];
+            to[w + 1] = row[w - 3];
+            to[w + 2] = row[w - 4];
         }
 
         /**
          * A row over the padded copies of the five source rows around it: blocks at
          * even columns 32 apart, the last one moved left to end at the row's end (it
          * writes again some pixels of the one before, with the same values).  In a row
-         * of odd width that block would end one pixel past the row: it is made aside
-         * one column further right and its pixels in the row copied.
+         * of odd width the blocks in place end one pixel short of the row's end: a block
+         * one column further right is made aside and its last pixel copied.
          */
         template <Layout L, bool Hq, bool GreenEven, bool RedRow>
         CORV_AVX2_INLINE void LinearRow(const Masks& mk, const uint8_t* const p[5], int64_t w, uint8_t* out)
@@ -279,46 +307,61 @@ namespace Imaging
             {
                 alignas(32) uint8_t tmp[32 * 4];
                 LinearBlock<L, Hq, GreenEven, RedRow>(mk, p, w - 31, tmp);
-                std::memcpy(out + n * (w - 31), tmp, n * 31);
+                for (int k = 0; k < n; ++k) out[n * (w - 1) + k] = tmp[n * 30 + k];
             }
         }
 
         /**
          * Rows [y0, y1) of a BILINEAR or HQ_LINEAR job.  `base` holds five padded rows
-         * of `len` bytes: copies of the source rows, kept by row index, each made once.
-         * The rows around y are mirrored rows of the image: at most five distinct rows,
-         * of consecutive indices, so each keeps its own slot.
+         * of `len` bytes: copies of the source rows, each made once.  The rows around y
+         * are mirrored rows of the image: at most five distinct rows, of consecutive
+         * indices, so each keeps its own slot (its index modulo 5).  From one output row
+         * to the next inside the image the window moves down by one source row: the
+         * pointers move up and only the new row is copied, into the slot of the row
+         * that left; near the top and the bottom edges, and at the band's first row,
+         * the slots are looked up by row index.
          */
         template <Layout L, bool Hq>
         CORV_AVX2 void LinearRows(const Job& j, uint32_t y0, uint32_t y1, uint8_t* base, size_t len)
         {
             const Masks mk(PairMasks());
-            const int64_t w = j.w;
+            const int64_t w = j.w, h = j.h;
             int64_t have[5] = {-1, -1, -1, -1, -1};
             // the row's colours: the pattern's two kinds of rows alternate
             const int kinds[2] = {2 * j.GreenEven(0) + j.RedRow(0), 2 * j.GreenEven(1) + j.RedRow(1)};
-            for (uint32_t y = y0; y < y1; ++y)
+            uint8_t* p[5];
+            for (int64_t y = y0; y < static_cast<int64_t>(y1); ++y)
             {
-                const uint8_t* p[5];
-                for (int k = 0; k < 5; ++k)
+                if (y > static_cast<int64_t>(y0) && y >= 2 && y + 2 < h)
                 {
-                    const uint32_t r = Mirror(static_cast<int64_t>(y) - 2 + k, j.h);
-                    const uint32_t slot = r % 5;
+                    // rows y - 2 .. y + 2, all inside: those above y + 2 were the window's last four
+                    const int64_t r = y + 2, slot = r % 5;
                     uint8_t* at = base + slot * len + kPadLeft;
-                    if (have[slot] != r)
-                    {
-                        PadRow(j.Row(r), w, at);
-                        have[slot] = r;
-                    }
-                    p[k] = at;
+                    PadRow(j.Row(r), w, at);
+                    have[slot] = r;
+                    p[0] = p[1], p[1] = p[2], p[2] = p[3], p[3] = p[4], p[4] = at;
                 }
-                uint8_t* out = j.Out(y);
+                else
+                    for (int k = 0; k < 5; ++k)
+                    {
+                        const uint32_t r = Mirror(y - 2 + k, j.h);
+                        const uint32_t slot = r % 5;
+                        uint8_t* at = base + slot * len + kPadLeft;
+                        if (have[slot] != r)
+                        {
+                            PadRow(j.Row(r), w, at);
+                            have[slot] = r;
+                        }
+                        p[k] = at;
+                    }
+                uint8_t* out = j.Out(static_cast<uint32_t>(y));
+                const uint8_t* const* rows = p;
                 switch (kinds[y & 1])
                 {
-                case 0: LinearRow<L, Hq, false, false>(mk, p, w, out); break;
-                case 1: LinearRow<L, Hq, false, true>(mk, p, w, out); break;
-                case 2: LinearRow<L, Hq, true, false>(mk, p, w, out); break;
-                default: LinearRow<L, Hq, true, true>(mk, p, w, out); break;
+                case 0: LinearRow<L, Hq, false, false>(mk, rows, w, out); break;
+                case 1: LinearRow<L, Hq, false, true>(mk, rows, w, out); break;
+                case 2: LinearRow<L, Hq, true, false>(mk, rows, w, out); break;
+                default: LinearRow<L, Hq, true, true>(mk, rows, w, out); break;
                 }
             }
         }
