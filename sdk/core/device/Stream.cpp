@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "CorvantisDefs.h"
 #include "device/StreamChunks.h"
 #include "events/Events.h"
@@ -26,11 +28,42 @@ namespace sim
             return (uint64_t)std::chrono::duration_cast<std::chrono::nanoseconds>(
                 std::chrono::steady_clock::now().time_since_epoch()).count();
         }
+
+        /** Gives every page of the memory its frame now (its bytes stay undefined). */
+        void FaultIn(uint8_t* data, size_t size)
+        {
+            const uintptr_t page = 4096, first = ((uintptr_t)data + page - 1) & ~(page - 1),
+                            end = ((uintptr_t)data + size) & ~(page - 1);
+#if defined(MADV_POPULATE_WRITE)
+            // one call for the whole pages (kernels before 5.14 refuse it: page by page then)
+            if (end > first && madvise((void*)first, end - first, MADV_POPULATE_WRITE) == 0)
+            {
+                if (first > (uintptr_t)data)
+                    *(volatile uint8_t*)data = 0;
+                if (end > first && end < (uintptr_t)data + size)
+                    *(volatile uint8_t*)end = 0;
+                return;
+            }
+#endif
+            volatile uint8_t* p = data;
+            for (size_t at = 0; at < size; at += page)
+                p[at] = 0;
+            if (size)
+                p[size - 1] = 0;
+        }
     }
 
     void StreamState::Start(std::vector<Buffer> buffers, const Settings& settings, FrameSource* source)
     {
         Stop();
+        // The camera's frame memory is ready before its clock starts: the pages of the
+        // buffers the SDK allocated are faulted in here, not by the first frame rendered
+        // into each, which would make the first frames of every acquisition late (by
+        // several periods in all on a large image, more than a busy host leaves).  The
+        // application's own memory is left alone.
+        for (const Buffer& b : buffers)
+            if (b.memory)
+                FaultIn(b.data, b.size);
         std::lock_guard<std::mutex> g(m_lock);
         m_settings = settings;
         m_source = source;

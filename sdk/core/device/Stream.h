@@ -3,7 +3,8 @@
 // test pattern.
 //
 // Two threads per running stream.  The camera's own (Run) keeps its clock: it
-// times every exposure, renders the frame into a free buffer and queues it; it
+// times every exposure, renders the frame into a free buffer (whose pages Start
+// faulted in before the clock started) and queues it; it
 // never calls application code.  A frame that finds no free buffer, or that the
 // camera could not make before falling more than a period (and at least 100 ms)
 // behind its clock (the host was too busy to let it render), is lost: its ID is
