@@ -228,6 +228,10 @@ namespace sim
         // free running: the end of the last frame counted (made or lost) and the period
         bool m_clockRunning = false;
         Clock::time_point m_lastEnd;
+        // AcquisitionStop came while free running, at m_stopAt: the frames whose period
+        // ended before it are still the camera's (Run) to make or lose
+        bool m_stopping = false;
+        Clock::time_point m_stopAt;
         Clock::duration m_period{1};
         double m_periodNs = 1;
         uint64_t m_exposureUs = 0;
