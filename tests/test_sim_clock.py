@@ -212,7 +212,9 @@ for _ in range(200):
         image.Release()
     time.sleep(random.random() * 0.005)
     cam.AcquisitionStop.Execute()
-    while count(cam, "StreamOutputBufferCount"):
+    # every frame the camera makes after the stop, until every buffer is back
+    while count(cam, "StreamOutputBufferCount") or \
+            count(cam, "StreamInputBufferCount") < count(cam, "StreamAnnouncedBufferCount"):
         cam.GetNextImage(5000).Release()
     lost += count(cam, "StreamLostFrameCount")
     started += count(cam, "StreamStartedFrameCount")
