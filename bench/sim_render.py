@@ -12,10 +12,19 @@
    full frame on one core, the top frame rate the camera accepts for it
    (AcquisitionFrameRate's maximum) and the share of that rate's period the
    frame takes                                                    (<= 0.5)
+4. Every pixel format of the 5 MP and 1.3 MP models on the cores this process may
+   use (run it under `taskset -c 0,1`: the camera on one, the application on the
+   other), SECONDS (5) per run, the application taking every frame with
+   GetNextImage + Release and no handler, at 30 fps and at the format's top rate
+   (1 ms exposure): frames delivered / lost                       (lost = 0)
 Other formats of part 1 are printed for information.
 
-    python bench/sim_render.py
+    python bench/sim_render.py [--section 4] [--seconds 5]
 """
+import json
+import os
+import subprocess
+import sys
 import time
 
 import numpy as np
@@ -92,7 +101,72 @@ def camera_fps(model, fmt, seconds=2.0):
     return fps
 
 
+# A child takes every frame of one camera, format after format, at 30 fps and at the
+# format's top rate, and prints per run: the rate, frames started, delivered and lost.
+LOSS_CHILD = r"""
+import json, os, sys, time
+os.environ["CORV_SIM_CAMERAS"] = sys.argv[1]
+import PyCorv
+formats, seconds = sys.argv[2].split(","), float(sys.argv[3])
+
+def count(cam, name):
+    return PyCorv.CIntegerPtr(cam.GetTLStreamNodeMap().GetNode(name)).GetValue()
+
+system = PyCorv.System.GetInstance()
+cams = system.GetCameras()
+cam = cams.GetByIndex(0)
+cam.Init()
+cam.ExposureTime.SetValue(1000)
+cam.AcquisitionFrameRateEnable.SetValue(True)
+for fmt in formats:
+    cam.PixelFormat.FromString(fmt)
+    for rate in (30, cam.AcquisitionFrameRate.GetMax()):
+        cam.AcquisitionFrameRate.SetValue(rate)
+        got = 0
+        cam.BeginAcquisition()
+        begun = time.monotonic()
+        while time.monotonic() - begun < seconds:
+            cam.GetNextImage(1000).Release()
+            got += 1
+        cam.AcquisitionStop.Execute()
+        while count(cam, "StreamOutputBufferCount"):
+            cam.GetNextImage(1000).Release()
+            got += 1
+        print(json.dumps(dict(format=fmt, rate=rate, started=count(cam, "StreamStartedFrameCount"),
+                              delivered=count(cam, "StreamDeliveredFrameCount"), received=got,
+                              lost=count(cam, "StreamLostFrameCount"))), flush=True)
+        cam.EndAcquisition()
+cam.DeInit()
+del cam
+cams.Clear()
+system.ReleaseInstance()
+"""
+
+
+def loss(seconds):
+    cores = sorted(os.sched_getaffinity(0))
+    print("4. every format, %d s per run on cores %s, GetNextImage + Release, no handler: delivered / lost "
+          "(aim: lost 0)" % (seconds, ",".join(map(str, cores))))
+    print("   %-28s %22s   %22s" % ("", "30 fps", "top rate"))
+    for model, formats in [("CV-SIM-M50", MONO), ("CV-SIM-M13", MONO), ("CV-SIM-C50", COLOUR), ("CV-SIM-C13", COLOUR)]:
+        proc = subprocess.Popen([sys.executable, "-c", LOSS_CHILD, model, ",".join(formats), str(seconds)],
+                                stdout=subprocess.PIPE, text=True)
+        row = []
+        for line in proc.stdout:
+            run = json.loads(line)
+            row.append("%6.1f fps %5d / %-4d" % (run["rate"], run["delivered"], run["lost"]))
+            if len(row) == 2:
+                print("   %-28s %s   %s" % (model + " " + run["format"], row[0], row[1]), flush=True)
+                row = []
+        if proc.wait() != 0:
+            raise SystemExit("the child of %s failed" % model)
+
+
 def main():
+    args = sys.argv[1:]
+    seconds = float(args[args.index("--seconds") + 1]) if "--seconds" in args else 5.0
+    if "--section" in args and args[args.index("--section") + 1] == "4":
+        return loss(seconds)
     ref = numpy_lut_ms()
     print("1. sensor model, 1280x1024, one core (aim <= 2 ms; ratio against NumPy's lut[image] >= 1)")
     for color, fmt in [(False, "Mono8"), (True, "BayerRG8")]:
@@ -115,6 +189,7 @@ def main():
                 ms = render_ms(kind == "C", fmt, 10, dims)
                 cells.append("%6.2f ms %6.1f fps %5.2f" % (ms, rates[size][fmt], ms * rates[size][fmt] / 1e3))
             print("   %-16s %s   %s" % (fmt, cells[0], cells[1]))
+    loss(seconds)
 
 
 if __name__ == "__main__":

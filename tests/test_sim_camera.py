@@ -269,6 +269,49 @@ def test_first_frames_of_a_process_come_on_time():
     assert float(first) * 1e9 < bound_ns
 
 
+def test_acquisition_readies_its_buffers_before_its_clock_starts():
+    # BeginAcquisition gives every page of the stream's buffers its memory, so that the
+    # camera renders its first frames into memory that is ready instead of faulting it in
+    # a page at a time within its periods (5 MP RGB8: 15 MB a buffer, the first frames of
+    # every acquisition late by several periods in all).  While the camera fills each of
+    # its buffers, the process faults in far fewer pages than they hold.
+    out = run_python("""
+        import os, resource
+        os.environ["CORV_SIM_CAMERAS"] = "CV-SIM-C50"
+        import PyCorv
+
+        def count(cam, name):
+            return PyCorv.CIntegerPtr(cam.GetTLStreamNodeMap().GetNode(name)).GetValue()
+
+        system = PyCorv.System.GetInstance()
+        cams = system.GetCameras()
+        cam = cams.GetByIndex(0)
+        cam.Init()
+        cam.PixelFormat.FromString("RGB8")
+        cam.ExposureTime.SetValue(1000)
+        cam.AcquisitionFrameRateEnable.SetValue(True)
+        cam.AcquisitionFrameRate.SetValue(60)
+        for _ in range(2):  # the first acquisition makes what the camera keeps (tables, the mapped scene)
+            cam.BeginAcquisition()
+            before = resource.getrusage(resource.RUSAGE_SELF).ru_minflt
+            buffers = count(cam, "StreamAnnouncedBufferCount")
+            for _ in range(2 * buffers):
+                cam.GetNextImage(5000).Release()
+            faults = resource.getrusage(resource.RUSAGE_SELF).ru_minflt - before
+            cam.EndAcquisition()
+        print(faults, buffers * cam.PayloadSize.GetValue() // 4096)
+        cam.DeInit()
+        del cam
+        cams.Clear()
+        system.ReleaseInstance()
+    """)
+    assert out.returncode == 0, out.stderr[-3000:]
+    faults, pages = map(int, out.stdout.split())
+    # (the sanitizer build faults in the buffers' shadow as the frames are written: an
+    # eighth of their pages)
+    assert pages > 30000 and faults < pages // 4, (faults, pages)
+
+
 def test_noise_is_seeded_and_off_by_default(mono, reference):
     sim.SetSensorNoise("501", True, 1.0, 2.0, 7)
     a = frame0(mono)

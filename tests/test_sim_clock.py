@@ -6,6 +6,7 @@ import json
 import os
 import subprocess
 import sys
+import time
 
 import pytest
 
@@ -180,6 +181,68 @@ def test_frames_slower_to_render_than_a_period_are_lost():
     for record in acquire(1, 2.0, fmt="YUV422_8", handlers=False):
         check_clock(record)
         assert record["exposures"] == list(range(record["counts"]["StreamStartedFrameCount"]))
+
+
+def test_a_stop_keeps_the_frames_exposed_before_it():
+    # AcquisitionStop at any point of a period: the frame whose period ended before the
+    # stop was exposed, and the camera makes it even when its thread had not yet woken
+    # for it; nothing is lost on an idle pair of cores (200 fps, many short acquisitions,
+    # each stopped at a random point of a period).
+    code = """
+import os, random, time
+os.environ["CORV_SIM_CAMERAS"] = "CV-SIM-M13"
+import PyCorv
+
+def count(cam, name):
+    return PyCorv.CIntegerPtr(cam.GetTLStreamNodeMap().GetNode(name)).GetValue()
+
+system = PyCorv.System.GetInstance()
+cams = system.GetCameras()
+cam = cams.GetByIndex(0)
+cam.Init()
+cam.ExposureTime.SetValue(1000)
+cam.AcquisitionFrameRateEnable.SetValue(True)
+cam.AcquisitionFrameRate.SetValue(200)
+random.seed(1)
+lost = started = delivered = 0
+for _ in range(200):
+    cam.BeginAcquisition()
+    got = [cam.GetNextImage(5000) for _ in range(3)]
+    for image in got:
+        image.Release()
+    time.sleep(random.random() * 0.005)
+    cam.AcquisitionStop.Execute()
+    # every frame the camera makes after the stop, until every buffer is back
+    while count(cam, "StreamOutputBufferCount") or \
+            count(cam, "StreamInputBufferCount") < count(cam, "StreamAnnouncedBufferCount"):
+        cam.GetNextImage(5000).Release()
+    lost += count(cam, "StreamLostFrameCount")
+    started += count(cam, "StreamStartedFrameCount")
+    delivered += count(cam, "StreamDeliveredFrameCount")
+    cam.EndAcquisition()
+cam.DeInit()
+del cam
+cams.Clear()
+system.ReleaseInstance()
+print(json.dumps(dict(lost=lost, started=started, delivered=delivered)))
+"""
+    record = run_loaded("import json\n" + code, cores=idle_pair())
+    assert record["started"] == record["delivered"] + record["lost"]
+    assert record["lost"] == 0, record
+
+
+def idle_pair():
+    """The two cores this process may use that other work left idlest over a short look."""
+    def idle():
+        with open("/proc/stat") as f:
+            return {int(name[3:]): int(v[3]) for name, *v in (line.split() for line in f) if name[3:].isdigit()}
+    before = idle()
+    time.sleep(0.2)
+    after = idle()
+    cores = sorted(os.sched_getaffinity(0), key=lambda c: before.get(c, 0) - after.get(c, 0))[:2]
+    if len(cores) < 2:
+        pytest.skip("needs 2 cores")
+    return set(cores)
 
 
 # ---- triggers ---------------------------------------------------------------------------

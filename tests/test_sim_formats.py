@@ -3,10 +3,8 @@ camera makes each frame within its period, so with the application taking every 
 none is lost.  Where a format costs more per pixel than the top rate leaves time for on
 a large image, the camera says so through AcquisitionFrameRate's maximum and
 AcquisitionResultingFrameRate, and keeps to that rate."""
-import concurrent.futures
 import json
 import os
-import queue
 import time
 
 import numpy as np
@@ -44,7 +42,7 @@ def take(cam, got):
     image.Release()
 
 def busy():
-    # clock ticks spent busy by the core this process runs on, by the cores outside the
+    # clock ticks spent busy by the cores this process runs on, by the cores outside the
     # test's (TEST_CORES), and by this process itself
     mine, rest, others, cores = os.sched_getaffinity(0), 0, 0, 0
     with open("/proc/stat") as f:
@@ -89,9 +87,9 @@ for fmt in FORMATS:
             take(cam, got)
         run["wall"] = time.monotonic() - begun
         after = busy()
-        # the shares of the run its core spent on other processes, and the rest of the host
+        # the shares of the run its cores spent on other processes, and the rest of the host
         ticks = os.sysconf("SC_CLK_TCK") * run["wall"]
-        run["others"] = (after[0] - before[0]) / ticks
+        run["others"] = (after[0] - before[0]) / ticks / len(os.sched_getaffinity(0))
         run["host"] = (after[1] - before[1]) / ticks / max(1, after[2])
         cam.AcquisitionStop.Execute()
         # the frames still waiting, until every frame the camera made has come in
@@ -120,15 +118,16 @@ CASES = [("CV-SIM-M50", f) for f in MONO] + [("CV-SIM-C50", f) for f in COLOUR]
 SMALL = {"CV-SIM-M50": "CV-SIM-M13", "CV-SIM-C50": "CV-SIM-C13"}
 
 
-def acquire(model, formats, core, cores):
+def acquire(model, formats, cores):
     """The runs of each format: the 5 MP model at 30 fps and at its top rate, then the
     1.3 MP one at its top rate where the large image's is below 200 fps.  The child runs
-    on one core: the camera shares it with the application."""
+    on two cores: the camera makes its frames on one while the application takes them
+    on the other."""
     code = "MODEL, FORMATS, RUNS, SECONDS, TEST_CORES = %r, %r, %r, %r, %r\n" % (
         model + ";" + SMALL[model], formats, [(0, 30), (0, "max"), (1, "max")], SECONDS, set(cores))
     saved = os.sched_getaffinity(0)
     try:
-        os.sched_setaffinity(0, {core})  # this thread's; the child inherits it
+        os.sched_setaffinity(0, cores)  # this thread's; the child inherits it
         p = run_python(code + ACQUIRE, timeout=300)
     finally:
         os.sched_setaffinity(0, saved)
@@ -150,40 +149,31 @@ def idlest_cores(n):
 
 @pytest.fixture(scope="module")
 def runs():
-    """Every format's runs, in children of a few formats each on two cores, one child on
-    each core at a time."""
+    """Every format's runs, in children of a few formats each, one after the other on
+    the two idlest cores."""
     cores = idlest_cores(2)
     if len(cores) < 2:
         pytest.skip("needs 2 cores")
-    free = queue.Queue()
-    for core in cores:
-        free.put(core)
-    groups = [(model, [f for m_, f in CASES if m_ == model][i::3]) for model in SMALL for i in range(3)]
     results = {}
-
-    def one(group):
-        model, formats = group
-        core = free.get()
-        try:
-            got = acquire(model, formats, core, cores)
-            results.update({(model, f): got[f] for f in formats})
-        except BaseException as e:  # reported by each case's own test
-            results.update({(model, f): e for f in formats})
-        finally:
-            free.put(core)
-
-    with concurrent.futures.ThreadPoolExecutor(len(cores)) as pool:
-        list(pool.map(one, groups))
+    for model in SMALL:
+        formats = [f for m_, f in CASES if m_ == model]
+        for group in (formats[i::3] for i in range(3)):
+            try:
+                got = acquire(model, group, cores)
+                results.update({(model, f): got[f] for f in group})
+            except Exception as e:  # reported by each case's own test
+                results.update({(model, f): e for f in group})
     return results
 
 
 # A camera loses a frame it can make within its period only when the host keeps it from
-# running.  At 30 fps on an idle host (its core left to it, the cores outside the test's
-# nearly idle: they share the memory with it) a run loses none and starts a frame every
-# period.  At the top rate the camera and the application taking every frame share one
-# core here, and the application may fall behind by a buffer or two; there, as on a busy
-# host, the run shows that every frame started was delivered or counted lost, on the
-# camera's period grid (the render times against the periods: bench/sim_render.py).
+# running.  On an idle host (the run's cores left to it, the cores outside the test's
+# nearly idle: they share the memory with it) a run loses none, at 30 fps and at the
+# format's top rate, and starts a frame every period: the camera makes its frames on one
+# core and the application takes them on the other.  On a busy host (what the camera then
+# loses, and how late its thread starts, depends on the other work) the run shows that
+# every frame started was delivered or counted lost, on the camera's period grid (the
+# render times against the periods: bench/sim_render.py).
 BUSY_CORE, BUSY_HOST = 0.1, 0.25
 
 
@@ -194,7 +184,7 @@ def check_every_frame_delivered(run):
     assert run["StreamDeliveredFrameCount"] == run["received"], run
     assert run["StreamDeliveredFrameCount"] + run["StreamLostFrameCount"] == run["StreamStartedFrameCount"], run
     period = 1e9 / run["resulting"]
-    if run["rate"] == 30 and run["others"] < BUSY_CORE and run["host"] < BUSY_HOST:
+    if run["others"] < BUSY_CORE and run["host"] < BUSY_HOST:
         assert run["StreamLostFrameCount"] == 0, run
         # it kept its clock (a few periods of margin for its start) ...
         assert run["StreamStartedFrameCount"] >= int(run["wall"] * 1e9 / period) - 3, run
@@ -206,7 +196,7 @@ def check_every_frame_delivered(run):
 @pytest.mark.skipif(os.environ.get("PYCORV_SANITIZE") == "1",
                     reason="the instrumented build makes frames several times slower than the camera's rates allow")
 @pytest.mark.parametrize("model, fmt", CASES, ids=["%s-%s" % c for c in CASES])
-def test_every_format_loses_no_frame_at_30_fps_and_keeps_its_clock_at_its_top_rate(runs, model, fmt):
+def test_every_format_loses_no_frame_at_30_fps_and_at_its_top_rate(runs, model, fmt):
     result = runs[(model, fmt)]
     if isinstance(result, BaseException):
         raise result

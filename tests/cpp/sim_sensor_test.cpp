@@ -33,10 +33,7 @@ namespace
         f.height = h;
         return f;
     }
-} // namespace
 
-TEST(sim_sensor_every_format_of_each_model)
-{
     const int mono[] = {PixelFormat_Mono8, PixelFormat_Mono10, PixelFormat_Mono12, PixelFormat_Mono16,
                         PixelFormat_Mono10p, PixelFormat_Mono12p, PixelFormat_Mono10Packed, PixelFormat_Mono12Packed};
     const int colour[] = {PixelFormat_BayerRG8, PixelFormat_BayerRG10, PixelFormat_BayerRG12, PixelFormat_BayerRG16,
@@ -44,6 +41,10 @@ TEST(sim_sensor_every_format_of_each_model)
                           PixelFormat_BayerRG12Packed, PixelFormat_RGB8, PixelFormat_BGR8, PixelFormat_RGBa8,
                           PixelFormat_BGRa8, PixelFormat_RGB8Packed, PixelFormat_YUV422_8, PixelFormat_YUV422_8_UYVY,
                           PixelFormat_YCbCr422_8, PixelFormat_YUV422Packed};
+} // namespace
+
+TEST(sim_sensor_every_format_of_each_model)
+{
     Sensor m(false), c(true);
     for (int f : mono)
     {
@@ -116,4 +117,41 @@ TEST(sim_sensor_refuses_what_does_not_fit)
     CHECK_THROWS_CODE(s.Render(f, 0, buf.data(), buf.size(), nullptr), CORVANTIS_ERR_INVALID_PARAMETER);
     f = Frame(PixelFormat_RGB8, 64, 16);
     CHECK_THROWS_CODE(s.Render(f, 0, buf.data(), buf.size(), nullptr), CORVANTIS_ERR_IM_NOT_SUPPORTED);
+}
+
+TEST(sim_sensor_large_frames_cut_from_the_mapped_scene_are_the_frames_rendered_from_it)
+{
+    // A large frame whose settings stay is copied from the scene mapped once through the
+    // tables; it must hold the bytes a sensor rendering that frame first (straight from
+    // the scene) writes: rows wider than the scene (they wrap), the first column on and
+    // off the whole bytes of packed and YUV formats, both mosaic parities, a setting
+    // changed between frames.
+    struct Case
+    {
+        uint32_t offX, offY;
+        uint64_t frame;
+    };
+    const Case cases[] = {{0, 0, 1}, {1, 1, 301}, {2, 0, 7}, {4, 3, 511}};
+    for (bool color : {false, true})
+        for (int format : color ? std::vector<int>(std::begin(colour), std::end(colour))
+                                : std::vector<int>(std::begin(mono), std::end(mono)))
+            for (const Case& k : cases)
+            {
+                SensorFrame f = Frame(format, 2100, 520); // over half the scene's sites
+                f.sensorWidth = 2448;
+                f.sensorHeight = 2048;
+                f.offX = k.offX;
+                f.offY = k.offY;
+                Sensor kept(color);
+                Render(kept, f, k.frame - 1);
+                std::vector<uint8_t> got = Render(kept, f, k.frame);
+                Sensor fresh(color);
+                CHECK(got == Render(fresh, f, k.frame));
+                // new tables: the mapped scene follows them
+                f.gainDb = 3;
+                Render(kept, f, k.frame + 1);
+                got = Render(kept, f, k.frame + 2);
+                Sensor fresh2(color);
+                CHECK(got == Render(fresh2, f, k.frame + 2));
+            }
 }

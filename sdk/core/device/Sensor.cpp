@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 #include "imaging/Internal.h"
 #include "imaging/Parallel.h"
@@ -257,6 +258,24 @@ namespace sim
         std::vector<uint16_t> line16;          // one row's samples before they are packed
         std::vector<uint8_t> line8;            // one row's colours before they are coded as YUV
         Imaging::Plane plane;                  // the image for the encoder (packed and YUV formats)
+        uint64_t built = 0;                    // how often the main tables were made
+
+        // The whole scene in the output format through the main tables made `built`-th,
+        // one or two variants of every scene row (see Sensor::Render): at most 8 MB,
+        // kept with the camera.  Empty until a large frame needs it.
+        struct MappedKey
+        {
+            int format = -1;
+            uint64_t built = 0;
+            uint32_t parity = 0; // of the first image column's scene column (mosaics)
+            bool operator==(const MappedKey& o) const
+            {
+                return format == o.format && built == o.built && parity == o.parity;
+            }
+        };
+        MappedKey mappedKey;
+        bool haveMapped = false;
+        std::vector<uint8_t> mapped;
     };
 
     Sensor::Sensor(bool color) : m_color(color), m_tables(new Tables) {}
@@ -601,6 +620,7 @@ namespace sim
             mk.sites = bh * bv;
             mk.divisor = (f.binHAverage ? bh : 1) * (f.binVAverage ? bv : 1);
             const int colours = m_color ? 3 : 1;
+            const uint64_t builtBefore = t.built;
             if (!t.haveMain || !(mk == t.mainKey))
             {
                 const size_t n = (size_t)kSensorMax * mk.sites + 1;
@@ -622,7 +642,9 @@ namespace sim
                 }
                 t.mainKey = mk;
                 t.haveMain = true;
+                ++t.built;
             }
+            const bool tablesKept = t.built == builtBefore;
 
             // where each read site looks in the scene
             const uint32_t sx = (uint32_t)((frameId * kScrollX) % kSceneW), sy = (uint32_t)((frameId * kScrollY) % kSceneH);
@@ -655,22 +677,20 @@ namespace sim
             if (plain && (direct8 || direct16 || packed || color8 || yuv8))
             {
                 // one table look-up per sample; each scene row runs in at most two pieces
-                const size_t rowBytes = MinRowBytes(static_cast<PixelFormatEnums>(f.pixelFormat), f.width);
-                if (packed)
-                    t.line16.resize(f.width);
-                if (yuv8)
-                    t.line8.resize((size_t)f.width * 3);
+                const uint32_t lineSites = std::max(f.width, kSceneW);
+                if (packed && t.line16.size() < lineSites)
+                    t.line16.resize(lineSites);
+                if (yuv8 && t.line8.size() < (size_t)lineSites * 3)
+                    t.line8.resize((size_t)lineSites * 3);
                 const YuvWeights yuv;
                 const bool uyvy = yuv8 && info->order[0] == 'U';
                 int at[3] = {0, 1, 2};
                 if (color8)
                     for (int c = 0; c < 3; ++c)
                         at[c] = (int)(std::strchr(info->order, "RGB"[c]) - info->order);
-                for (uint32_t y = 0; y < f.height; ++y)
-                {
-                    uint8_t* out = dst + (size_t)y * stride;
-                    const size_t rowOff = (size_t)t.rows[y] * kSceneW;
-                    const uint32_t tx = t.cols[0];
+                // One row: `width` sites from scene row `rowOff` (an offset into the planes),
+                // column tx on; even positions of the row take colour c0, odd ones c1 (mosaics).
+                auto row = [&](uint8_t* out, size_t rowOff, uint32_t width, uint32_t tx, int c0, int c1) {
                     if (colorOut)
                     {
                         const uint16_t* const sr[3] = {scene.plane[0].data() + rowOff, scene.plane[1].data() + rowOff,
@@ -681,31 +701,86 @@ namespace sim
                             uint8_t* planes[3];
                             for (int c = 0; c < 3; ++c)
                             {
-                                planes[c] = t.line8.data() + (size_t)c * f.width;
-                                PlaneRow(sr[c], m[c], f.width, tx, planes[c]);
+                                planes[c] = t.line8.data() + (size_t)c * width;
+                                PlaneRow(sr[c], m[c], width, tx, planes[c]);
                             }
-                            YuvRow(yuv, uyvy, planes[0], planes[1], planes[2], f.width, out);
+                            YuvRow(yuv, uyvy, planes[0], planes[1], planes[2], width, out);
                         }
                         else if (info->bitsPerPixel == 32)
-                            ColourRow<4>(sr, m, at, f.width, tx, out);
+                            ColourRow<4>(sr, m, at, width, tx, out);
                         else
-                            ColourRow<3>(sr, m, at, f.width, tx, out);
-                        continue;
+                            ColourRow<3>(sr, m, at, width, tx, out);
+                        return;
                     }
-                    const int c0 = colourAt(0, y), c1 = colourAt(1, y);
                     const uint16_t* s0 = scene.plane[c0].data() + rowOff;
                     const uint16_t* s1 = scene.plane[c1].data() + rowOff;
                     if (direct8)
-                        MosaicRow(s0, s1, t.main8[c0].data(), t.main8[c1].data(), f.width, tx, out);
+                        MosaicRow(s0, s1, t.main8[c0].data(), t.main8[c1].data(), width, tx, out);
                     else if (direct16)
-                        MosaicRow(s0, s1, t.main16[c0].data(), t.main16[c1].data(), f.width, tx,
+                        MosaicRow(s0, s1, t.main16[c0].data(), t.main16[c1].data(), width, tx,
                                   reinterpret_cast<uint16_t*>(out));
                     else
                     {
-                        MosaicRow(s0, s1, t.main16[c0].data(), t.main16[c1].data(), f.width, tx, t.line16.data());
-                        PackRow(info->packing, info->bitsPerComponent, t.line16.data(), f.width, out, rowBytes);
+                        MosaicRow(s0, s1, t.main16[c0].data(), t.main16[c1].data(), width, tx, t.line16.data());
+                        PackRow(info->packing, info->bitsPerComponent, t.line16.data(), width, out,
+                                MinRowBytes(static_cast<PixelFormatEnums>(f.pixelFormat), width));
+                    }
+                };
+
+                // A large frame whose tables are those of the frame before is cut from the
+                // scene mapped once through them into the output format: every image row is
+                // one or two pieces of a mapped scene row, copied, a fraction of the work of
+                // the look-ups (and of packing or coding the samples).  The pieces start on
+                // whole bytes (and whole YUV pairs): `unit` sites take a whole number of
+                // bytes, and the first image column and the width are multiples of it (the
+                // scroll steps are).  A mosaic maps each scene row twice, with the colours of
+                // even image rows and with those of odd ones, for the parity of the first
+                // image column.  Mapping the scene costs about a frame of kSceneW x kSceneH
+                // sites, so smaller frames, and frames whose tables changed (the auto
+                // functions at work), render straight from the scene.
+                static_assert(kScrollX % 4 == 0 && kSceneW % 4 == 0, "the pieces of every frame start on whole bytes");
+                const uint32_t bpp = info->bitsPerPixel;
+                uint32_t unit = 8 / std::gcd(bpp, 8u);
+                if (yuv8)
+                    unit = std::max(unit, 2u);
+                const uint32_t tx0 = t.cols[0];
+                const bool large = (uint64_t)f.width * f.height * 2 >= (uint64_t)kSceneW * kSceneH;
+                if (large && tablesKept && f.width % unit == 0 && tx0 % unit == 0)
+                {
+                    const uint32_t variants = m_color && !colorOut ? 2 : 1;
+                    const size_t mappedRow = (size_t)kSceneW * bpp / 8;
+                    Tables::MappedKey key;
+                    key.format = f.pixelFormat;
+                    key.built = t.built;
+                    key.parity = variants == 2 ? tx0 & 1 : 0;
+                    if (!t.haveMapped || !(key == t.mappedKey))
+                    {
+                        t.haveMapped = false;
+                        t.mapped.resize(mappedRow * kSceneH * variants);
+                        for (uint32_t v = 0; v < variants; ++v)
+                        {
+                            // scene column c shows at image columns of parity c ^ key.parity
+                            const int c0 = colourAt(key.parity, v), c1 = colourAt(key.parity ^ 1, v);
+                            for (uint32_t r = 0; r < kSceneH; ++r)
+                                row(t.mapped.data() + ((size_t)v * kSceneH + r) * mappedRow, (size_t)r * kSceneW,
+                                    kSceneW, 0, c0, c1);
+                        }
+                        t.mappedKey = key;
+                        t.haveMapped = true;
+                    }
+                    for (uint32_t y = 0; y < f.height; ++y)
+                    {
+                        const uint8_t* src = t.mapped.data() + ((size_t)(y % variants) * kSceneH + t.rows[y]) * mappedRow;
+                        uint8_t* out = dst + (size_t)y * stride;
+                        ScenePieces(f.width, tx0, [&](uint32_t x, uint32_t tx, uint32_t n) {
+                            std::memcpy(out + (size_t)x * bpp / 8, src + (size_t)tx * bpp / 8, (size_t)n * bpp / 8);
+                        });
                     }
                 }
+                else
+                    for (uint32_t y = 0; y < f.height; ++y)
+                        row(dst + (size_t)y * stride, (size_t)t.rows[y] * kSceneW, f.width, tx0, colourAt(0, y),
+                            colourAt(1, y));
             }
             else
             {

@@ -27,7 +27,9 @@
 //
 // Without noise every step is a function of the binned signal alone, so one
 // table per colour maps it straight to the output value and the inner loops
-// are a table look-up per pixel.  Test patterns bypass the chain.
+// are a table look-up per pixel; a large frame at the tables of the frame before
+// is copied from the scene mapped through them once.  Test patterns bypass the
+// chain.
 //=============================================================================
 #ifndef CORV_SIM_SENSOR_H
 #define CORV_SIM_SENSOR_H

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "CorvantisDefs.h"
 #include "device/StreamChunks.h"
 #include "events/Events.h"
@@ -26,11 +28,42 @@ namespace sim
             return (uint64_t)std::chrono::duration_cast<std::chrono::nanoseconds>(
                 std::chrono::steady_clock::now().time_since_epoch()).count();
         }
+
+        /** Gives every page of the memory its frame now (its bytes stay undefined). */
+        void FaultIn(uint8_t* data, size_t size)
+        {
+            const uintptr_t page = 4096, first = ((uintptr_t)data + page - 1) & ~(page - 1),
+                            end = ((uintptr_t)data + size) & ~(page - 1);
+#if defined(MADV_POPULATE_WRITE)
+            // one call for the whole pages (kernels before 5.14 refuse it: page by page then)
+            if (end > first && madvise((void*)first, end - first, MADV_POPULATE_WRITE) == 0)
+            {
+                if (first > (uintptr_t)data)
+                    *(volatile uint8_t*)data = 0;
+                if (end > first && end < (uintptr_t)data + size)
+                    *(volatile uint8_t*)end = 0;
+                return;
+            }
+#endif
+            volatile uint8_t* p = data;
+            for (size_t at = 0; at < size; at += page)
+                p[at] = 0;
+            if (size)
+                p[size - 1] = 0;
+        }
     }
 
     void StreamState::Start(std::vector<Buffer> buffers, const Settings& settings, FrameSource* source)
     {
         Stop();
+        // The camera's frame memory is ready before its clock starts: the pages of the
+        // buffers the SDK allocated are faulted in here, not by the first frame rendered
+        // into each, which would make the first frames of every acquisition late (by
+        // several periods in all on a large image, more than a busy host leaves).  The
+        // application's own memory is left alone.
+        for (const Buffer& b : buffers)
+            if (b.memory)
+                FaultIn(b.data, b.size);
         std::lock_guard<std::mutex> g(m_lock);
         m_settings = settings;
         m_source = source;
@@ -52,6 +85,7 @@ namespace sim
         m_framesLeft = settings.frameCount;
         m_restart = true; // the camera's clock starts when its thread gets to run
         m_clockRunning = false;
+        m_stopping = false;
         ++m_generation;
         m_running = true;
         // the threads hold the stream: a handler may end the camera from inside a call
@@ -117,6 +151,7 @@ namespace sim
                 return;
             if (!m_active)
             {
+                m_stopping = false; // the frames the camera had not got to before the stop are not made
                 m_restart = true;
                 m_acquisitionTriggered = false; // an acquisition-start trigger arms again
                 m_clockFromTrigger = false;
@@ -131,17 +166,11 @@ namespace sim
     {
         {
             std::lock_guard<std::mutex> g(m_lock);
-            if (m_active && m_clockRunning)
-            {
-                // the frames whose period ended before the stop, which the host kept the
-                // camera from making, are lost
-                const auto now = Clock::now();
-                uint64_t late = now > m_lastEnd ? (uint64_t)((now - m_lastEnd) / m_period) : 0;
-                if (m_framesLeft >= 0)
-                    late = std::min<uint64_t>(late, (uint64_t)m_framesLeft);
-                const Clock::duration exposure = std::min<Clock::duration>(std::chrono::microseconds(m_exposureUs), m_period);
-                Skip(late, m_lastEnd + m_period - exposure, m_periodNs, m_exposureUs);
-            }
+            // The frames whose period ended before the stop were exposed: the camera's
+            // thread makes them, or counts them lost, by the rules it keeps while running
+            // (it may not have woken for the last of them yet).
+            m_stopping = m_active && m_clockRunning;
+            m_stopAt = Clock::now();
             m_clockRunning = false;
             m_active = false;
             m_requests.clear();
@@ -283,15 +312,22 @@ namespace sim
             uint64_t frame;
             uint64_t skipped = 0;
             Clock::time_point lostStart; // the exposure start of the first of them
+            uint64_t lateAfterStop = 0;  // frames after this one whose period ended before AcquisitionStop: lost
+            Clock::time_point lateAfterStopStart;
             Buffer buf;
             Clock::time_point exposureStart;
             {
                 std::unique_lock<std::mutex> g(m_lock);
-                m_cv.wait(g, [&] { return stopped() || m_active; });
+                m_cv.wait(g, [&] { return stopped() || m_active || m_stopping; });
                 if (stopped())
                     return;
+                if (!m_active && (tm.frameTriggered || m_restart))
+                {
+                    m_stopping = false; // no longer free running on the clock that stopped
+                    continue;
+                }
                 m_mode = tm.bufferHandling;
-                if (tm.acquisitionTriggered && !m_acquisitionTriggered)
+                if (!m_stopping && tm.acquisitionTriggered && !m_acquisitionTriggered)
                 {
                     m_waitingForAcquisition = true;
                     m_cv.wait_for(g, recheck, [&] { return stopped() || !m_active || m_acquisitionTriggered; });
@@ -370,13 +406,40 @@ namespace sim
                     {
                         if (stopped())
                             return;
-                        continue; // not made: stopped by AcquisitionStop
+                        if (!m_stopping || next > m_stopAt)
+                        {
+                            // not made: stopped by AcquisitionStop before its period ended
+                            m_stopping = false;
+                            m_clockRunning = false;
+                            continue;
+                        }
                     }
                     ++clock.index;
                     // The camera keeps its clock: when the host kept it from getting here in
                     // time, the frames too far behind are lost and the next one is made.
                     const auto now = Clock::now();
-                    if (now >= next + budget)
+                    if (m_stopping)
+                    {
+                        // after AcquisitionStop, the frames whose period ended before it: this
+                        // one is made when it is not too late, the later ones are lost (each
+                        // a period later, so more than a period late)
+                        uint64_t after = (uint64_t)((m_stopAt - next) / period);
+                        const bool tooLate = now >= next + budget;
+                        if (m_framesLeft > 0)
+                            after = std::min<uint64_t>(after, (uint64_t)m_framesLeft - 1);
+                        m_stopping = false;
+                        m_clockRunning = false;
+                        const Clock::duration lostExposure = std::min(exposure, period);
+                        if (tooLate)
+                        {
+                            Skip(after + 1, next - lostExposure, periodNs, tm.exposureUs);
+                            continue;
+                        }
+                        lateAfterStop = after;
+                        lateAfterStopStart = clock.At(clock.index + 1) - lostExposure;
+                        clock.index += after;
+                    }
+                    else if (now >= next + budget)
                     {
                         lostStart = next - std::min(exposure, period);
                         skipped = (uint64_t)((now - next - budget) / period) + 1;
@@ -432,6 +495,14 @@ namespace sim
                 if (stopped())
                     return LoseStopped(index);
                 Notify(Notice::Of(generation, true, frame, timeStamp, tm.exposureUs));
+            }
+            if (lateAfterStop)
+            {
+                // after this frame's exposure event, those of the frames lost after it
+                std::lock_guard<std::mutex> g(m_lock);
+                if (stopped())
+                    return LoseStopped(index);
+                Skip(lateAfterStop, lateAfterStopStart, periodNs, tm.exposureUs);
             }
             if (index == SIZE_MAX)
             {

@@ -3,7 +3,8 @@
 // test pattern.
 //
 // Two threads per running stream.  The camera's own (Run) keeps its clock: it
-// times every exposure, renders the frame into a free buffer and queues it; it
+// times every exposure, renders the frame into a free buffer (whose pages Start
+// faulted in before the clock started) and queues it; it
 // never calls application code.  A frame that finds no free buffer, or that the
 // camera could not make before falling more than a period (and at least 100 ms)
 // behind its clock (the host was too busy to let it render), is lost: its ID is
@@ -227,6 +228,10 @@ namespace sim
         // free running: the end of the last frame counted (made or lost) and the period
         bool m_clockRunning = false;
         Clock::time_point m_lastEnd;
+        // AcquisitionStop came while free running, at m_stopAt: the frames whose period
+        // ended before it are still the camera's (Run) to make or lose
+        bool m_stopping = false;
+        Clock::time_point m_stopAt;
         Clock::duration m_period{1};
         double m_periodNs = 1;
         uint64_t m_exposureUs = 0;
