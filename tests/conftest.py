@@ -3,6 +3,7 @@ import os
 import subprocess
 import sys
 import textwrap
+import time
 
 import pytest
 
@@ -56,6 +57,18 @@ def busy_beside(cpus):
             p.kill()
         for p in procs:
             p.wait()
+
+
+def idlest_cores(n):
+    """The n cores this process may use that other work left idlest over a short look."""
+    def idle():
+        with open("/proc/stat") as f:
+            return {int(name[3:]): int(v[3]) for name, *v in (line.split() for line in f) if name[3:].isdigit()}
+    before = idle()
+    time.sleep(0.2)
+    after = idle()
+    mine = os.sched_getaffinity(0)
+    return sorted(sorted(mine, key=lambda c: before.get(c, 0) - after.get(c, 0))[:n])
 
 
 def run_python(code, timeout=120, env=None):

@@ -13,7 +13,7 @@ import pytest
 from PyCorv import _PyCorv as m
 from PyCorv import _sim as sim
 
-from conftest import CHILD_WAIT_UNTIL, first_camera, run_python, set_features, wait_until
+from conftest import CHILD_WAIT_UNTIL, first_camera, idlest_cores, run_python, set_features, wait_until
 
 E = m.CorvantisException
 
@@ -233,13 +233,7 @@ print(json.dumps(dict(lost=lost, started=started, delivered=delivered)))
 
 def idle_pair():
     """The two cores this process may use that other work left idlest over a short look."""
-    def idle():
-        with open("/proc/stat") as f:
-            return {int(name[3:]): int(v[3]) for name, *v in (line.split() for line in f) if name[3:].isdigit()}
-    before = idle()
-    time.sleep(0.2)
-    after = idle()
-    cores = sorted(os.sched_getaffinity(0), key=lambda c: before.get(c, 0) - after.get(c, 0))[:2]
+    cores = idlest_cores(2)
     if len(cores) < 2:
         pytest.skip("needs 2 cores")
     return set(cores)

@@ -5,7 +5,6 @@ a large image, the camera says so through AcquisitionFrameRate's maximum and
 AcquisitionResultingFrameRate, and keeps to that rate."""
 import json
 import os
-import time
 
 import numpy as np
 import pytest
@@ -13,7 +12,7 @@ import pytest
 from PyCorv import _PyCorv as m
 from PyCorv import _sim as sim
 
-from conftest import run_python, set_features
+from conftest import idlest_cores, run_python, set_features
 
 MONO = ["Mono8", "Mono10", "Mono12", "Mono16", "Mono10p", "Mono12p", "Mono10Packed", "Mono12Packed"]
 COLOUR = ["BayerRG8", "BayerRG10", "BayerRG12", "BayerRG16", "BayerRG10p", "BayerRG12p", "BayerRG10Packed",
@@ -133,18 +132,6 @@ def acquire(model, formats, cores):
         os.sched_setaffinity(0, saved)
     assert p.returncode == 0, (p.stdout[-2000:], p.stderr[-3000:])
     return json.loads(p.stdout.strip().split("\n")[-1])
-
-
-def idlest_cores(n):
-    """The n cores this process may use that other work left idlest over a short look."""
-    def idle():
-        with open("/proc/stat") as f:
-            return {int(name[3:]): int(v[3]) for name, *v in (line.split() for line in f) if name[3:].isdigit()}
-    before = idle()
-    time.sleep(0.2)
-    after = idle()
-    mine = os.sched_getaffinity(0)
-    return sorted(sorted(mine, key=lambda c: before.get(c, 0) - after.get(c, 0))[:n])
 
 
 @pytest.fixture(scope="module")
