@@ -223,12 +223,16 @@ TIFF_CASES = [
 ]
 
 
+def layout(corv, fmt):
+    """A test format's channels, whether its samples are 16-bit, and its pixel format."""
+    channels = {"Mono": 1, "RGBa": 4}.get(fmt.rstrip("0123456789"), 3)
+    return channels, fmt.endswith("16"), getattr(corv, PF.get(fmt, "PixelFormat_" + fmt))
+
+
 @pytest.mark.parametrize("fmt,w,h,method", TIFF_CASES)
 def test_tiff_strips_decode_to_the_image(corv, simext, tmp_path, fmt, w, h, method):
-    channels = {"Mono": 1, "RGBa": 4}.get(fmt.rstrip("0123456789"), 3)
-    deep = fmt.endswith("16")
+    channels, deep, pf = layout(corv, fmt)
     a = scene(h, w, channels, np.uint16 if deep else np.uint8)
-    pf = getattr(corv, PF.get(fmt, "PixelFormat_" + fmt))
     option = corv.new_TIFFOption()
     corv.TIFFOption_compression_set(option, getattr(corv, "TIFFOption_" + method))
     ours = save(corv, a, pf, tmp_path / "a.tif", option)
@@ -274,8 +278,7 @@ LZW_CONTENTS = [
 
 @pytest.mark.parametrize("fmt,w,h,content", LZW_CONTENTS)
 def test_tiff_lzw_strips_are_the_ones_libtiff_codes(corv, simext, tmp_path, fmt, w, h, content):
-    channels = {"Mono": 1, "RGBa": 4}.get(fmt.rstrip("0123456789"), 3)
-    deep = fmt.endswith("16")
+    channels, deep, pf = layout(corv, fmt)
     dtype = np.uint16 if deep else np.uint8
     shape = (h, w) if channels == 1 else (h, w, channels)
     rng = np.random.default_rng(7)
@@ -287,7 +290,6 @@ def test_tiff_lzw_strips_are_the_ones_libtiff_codes(corv, simext, tmp_path, fmt,
     else:
         a = scene(h, w, channels, dtype)
         a[h // 2:] = noise[h // 2:]
-    pf = getattr(corv, PF.get(fmt, "PixelFormat_" + fmt))
     ours = save(corv, a, pf, tmp_path / "a.tif")  # LZW by default
     with imaging(simext, direct=False):
         assert save(corv, a, pf, tmp_path / "c.tif") == ours
