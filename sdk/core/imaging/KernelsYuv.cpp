@@ -484,6 +484,22 @@ namespace Imaging
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), Cross ? _mm256_permute4x64_epi64(grey, 0xD8) : grey);
         }
 
+        /**
+         * 32 full-range 4:2:2 pixels into grey at d from the bytes of a lane's first
+         * eight pixels in a and of its next eight in b; Cross as for GreyPairs.
+         */
+        template <bool Cross> CORV_AVX2_INLINE void GreyOfLanes(const Vec& k, __m256i a, __m256i b, uint8_t* d)
+        {
+            // a lane's pixels 0-15: Y bytes, and the chroma of pixels 2j and 2j + 1 in word j
+            const __m256i flip = _mm256_set1_epi16(static_cast<short>(0x8000));
+            const __m256i y = _mm256_unpacklo_epi64(_mm256_shuffle_epi8(a, k.m1), _mm256_shuffle_epi8(b, k.m1));
+            const __m256i ca = _mm256_shuffle_epi8(a, k.chroma), cb = _mm256_shuffle_epi8(b, k.chroma);
+            GreyPairs<Cross>(y,
+                             GreyTerms(k, _mm256_xor_si256(_mm256_unpacklo_epi64(ca, cb), flip),
+                                       _mm256_xor_si256(_mm256_unpackhi_epi64(ca, cb), flip)),
+                             d);
+        }
+
         /** 32 full-range pixels into grey at d from their Y, U and V bytes. */
         CORV_AVX2_INLINE void GreyFull(const Vec& k, __m256i y, __m256i u, __m256i v, uint8_t* d)
         {
@@ -565,14 +581,7 @@ namespace Imaging
                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 3 * lb - skew)), 1);
                 if (Kind == kMono)
                 {
-                    // a lane's pixels 0-15: Y bytes, and the chroma of pixels 2j and 2j + 1 in word j
-                    const __m256i flip = _mm256_set1_epi16(static_cast<short>(0x8000));
-                    const __m256i y = _mm256_unpacklo_epi64(_mm256_shuffle_epi8(a, k.m1), _mm256_shuffle_epi8(b, k.m1));
-                    const __m256i ca = _mm256_shuffle_epi8(a, k.chroma), cb = _mm256_shuffle_epi8(b, k.chroma);
-                    GreyPairs<false>(y,
-                              GreyTerms(k, _mm256_xor_si256(_mm256_unpacklo_epi64(ca, cb), flip),
-                                        _mm256_xor_si256(_mm256_unpackhi_epi64(ca, cb), flip)),
-                              d + at);
+                    GreyOfLanes<false>(k, a, b, d + at);
                 }
                 else if (Kind == kMonoStudio)
                 {
@@ -623,13 +632,7 @@ namespace Imaging
             // the lanes hold pixels 0-7 | 8-15 and 16-23 | 24-31 (4:2:2 lanes have no skew)
             const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
             const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32));
-            const __m256i flip = _mm256_set1_epi16(static_cast<short>(0x8000));
-            const __m256i y = _mm256_unpacklo_epi64(_mm256_shuffle_epi8(a, k.m1), _mm256_shuffle_epi8(b, k.m1));
-            const __m256i ca = _mm256_shuffle_epi8(a, k.chroma), cb = _mm256_shuffle_epi8(b, k.chroma);
-            GreyPairs<true>(y,
-                            GreyTerms(k, _mm256_xor_si256(_mm256_unpacklo_epi64(ca, cb), flip),
-                                      _mm256_xor_si256(_mm256_unpackhi_epi64(ca, cb), flip)),
-                            d);
+            GreyOfLanes<true>(k, a, b, d);
         }
 
         /**
