@@ -2,6 +2,7 @@
 classes receive image, device, arrival/removal and logging events on SDK threads;
 node callbacks fire on value changes; failures in handlers are reported, never
 fatal; dropping a registered handler is safe; the director texts."""
+import datetime
 import gc
 import sys
 import textwrap
@@ -240,9 +241,11 @@ def test_logging_events_at_the_priority_level(system):
     logs = Logs()
     m._SWIG_SysPtr_RegisterLoggingEventHandler(system, logs)
     m._SWIG_SysPtr_SetLoggingEventPriorityLevel(system, m.LOG_LEVEL_WARN)
+    before = datetime.datetime.now(datetime.timezone.utc)
     sim.LogMessage(m.LOG_LEVEL_INFO, "Corvantis.Test", "too chatty")
     sim.LogMessage(m.LOG_LEVEL_WARN, "Corvantis.Test", "at the level")
     sim.LogMessage(m.LOG_LEVEL_ERROR, "Corvantis.Test", "above the level", "ctx-1")
+    after = datetime.datetime.now(datetime.timezone.utc)
     sim.FlushEvents()
     assert [c[1][0] for c in logs.calls] == ["at the level", "above the level"]
     assert all(c[2] and c[3] == m.CORVANTIS_EVENT_LOGGING_EVENT for c in logs.calls)
@@ -254,6 +257,10 @@ def test_logging_events_at_the_priority_level(system):
     assert (m._SWIG_LogPtr_GetPriority(warn), m._SWIG_LogPtr_GetPriorityName(warn)) == (m.LOG_LEVEL_WARN, "WARN")
     assert m._SWIG_LogPtr_GetNDC(err) == "ctx-1" and m._SWIG_LogPtr_GetNDC(warn) is None
     assert m._SWIG_LogPtr_GetThreadName(err) and len(m._SWIG_LogPtr_GetTimestamp(err)) == 23
+    # the time of the record, in UTC to the millisecond
+    stamp = datetime.datetime.strptime(m._SWIG_LogPtr_GetTimestamp(err), "%Y-%m-%d %H:%M:%S.%f").replace(
+        tzinfo=datetime.timezone.utc)
+    assert before - datetime.timedelta(milliseconds=1) <= stamp <= after
     record = m._SWIG_LogPtr___deref__(err)
     assert m.LoggingEventData_GetLogMessage(record) == "above the level"
     with pytest.raises(TypeError, match="argument 1 of type 'Corvantis::LoggingEventData \\*'"):

@@ -281,3 +281,42 @@ print(failed)
 print("ok")
 """ % cores, timeout=600)
     assert lines[-2:] == ["[]", "ok"]
+
+
+
+def test_a_child_logs_though_a_parent_thread_held_the_time_zone_lock(tmp_path):
+    # A log record's clock text came from the C library's calendar functions, which
+    # take its time-zone lock.  A process forked while one of its threads held that
+    # lock has it taken for good, and the child's first log record hung.  Here the
+    # thread holds it for as long as the test wants: it reads a time-zone file that
+    # is a pipe nobody has opened for writing yet.
+    lines = child("""
+import ctypes
+fifo = %r
+os.mkfifo(fifo)
+os.environ["TZ"] = ":" + fifo
+stuck = threading.Thread(target=ctypes.CDLL(None).tzset, daemon=True)  # runs without the interpreter lock
+stuck.start()
+def waits_for_a_writer():
+    try:
+        return open("/proc/self/task/%%d/wchan" %% stuck.native_id).read() == "wait_for_partner"
+    except OSError:
+        return False
+end = time.monotonic() + 60
+while not waits_for_a_writer():
+    assert time.monotonic() < end, "the thread never reached the pipe"
+    time.sleep(0.001)
+s = m.System_GetInstance()
+failed = []
+pid = os.fork()
+if pid == 0:
+    sim.LogMessage(m.LOG_LEVEL_FATAL, "t", "child")
+    os._exit(0)
+reap(0, pid, failed, deadline=10)
+os.close(os.open(fifo, os.O_WRONLY))  # lets the thread go
+stuck.join(10)
+sim.LogMessage(m.LOG_LEVEL_FATAL, "t", "parent")
+print(failed)
+print("ok")
+""" % str(tmp_path / "zone"))
+    assert lines[-2:] == ["[]", "ok"]

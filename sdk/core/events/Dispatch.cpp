@@ -9,7 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+#include <cstdint>
 #include <cxxabi.h>
 #include <deque>
 #include <functional>
@@ -217,14 +217,27 @@ namespace events
         std::string Now()
         {
             using namespace std::chrono;
-            const auto t = system_clock::now();
-            const std::time_t s = system_clock::to_time_t(t);
-            const long ms = (long)(duration_cast<milliseconds>(t.time_since_epoch()).count() % 1000);
-            std::tm tm{};
-            gmtime_r(&s, &tm);
+            // The calendar date is worked out here rather than by gmtime_r, which takes
+            // the C library's time-zone lock: a process forked while this thread held it
+            // would find it taken for good.
+            const int64_t ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+            const int64_t secs = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+            const int64_t days = secs >= 0 ? secs / 86400 : (secs - 86399) / 86400;
+            const int64_t daySecs = secs - days * 86400;
+            // days since 1970-01-01 into a proleptic Gregorian date (eras of 400 years from 0000-03-01)
+            const int64_t z = days + 719468;
+            const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+            const int64_t doe = z - era * 146097;
+            const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+            const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+            const int64_t mp = (5 * doy + 2) / 153;
+            const int64_t day = doy - (153 * mp + 2) / 5 + 1;
+            const int64_t month = mp < 10 ? mp + 3 : mp - 9;
+            const int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
             char buf[64];
-            std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03ld", tm.tm_year + 1900, tm.tm_mon + 1,
-                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
+            std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld.%03lld", (long long)year,
+                (long long)month, (long long)day, (long long)(daySecs / 3600), (long long)(daySecs / 60 % 60),
+                (long long)(daySecs % 60), (long long)(ms - secs * 1000));
             return buf;
         }
 
