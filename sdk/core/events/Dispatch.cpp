@@ -25,6 +25,7 @@
 #include "device/Stream.h"
 #include "events/Events.h"
 #include "genapi/Engine.h"
+#include "image/ImageData.h"
 #include "events/Records.h"
 
 namespace Corvantis
@@ -300,12 +301,15 @@ namespace events
             TheQueue().lock.lock();
             JournalLock().lock();
             ThreadNameLock().lock();
-            // last of all: nothing is taken under a node callback's registration
+            // last of all: nothing is taken under a node callback's registration, nor
+            // under an image's lock
             GenApi::Engine::Registration::ForkPrepareCallbacks();
+            ImageLocks::ForkPrepare();
         }
 
         void ForkParent()
         {
+            ImageLocks::ForkParent();
             GenApi::Engine::Registration::ForkParentCallbacks();
             ThreadNameLock().unlock();
             JournalLock().unlock();
@@ -325,6 +329,7 @@ namespace events
         void ForkChild()
         {
             const std::thread::id self = std::this_thread::get_id();
+            ImageLocks::ForkChild();
             GenApi::Engine::Registration::ForkChildCallbacks();
             new (&ThreadNameLock()) std::mutex;
             new (&JournalLock()) std::mutex;

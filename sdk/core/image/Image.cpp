@@ -15,6 +15,52 @@
 
 namespace Corvantis
 {
+    namespace ImageLocks
+    {
+        namespace
+        {
+            const size_t kStripes = 64; // of each kind
+
+            struct alignas(64) Stripe
+            {
+                std::mutex lock;
+            };
+
+            Stripe* Table()
+            {
+                static Stripe* t = new Stripe[2 * kStripes]; // never destroyed: images may outlive statics
+                return t;
+            }
+        } // namespace
+
+        std::mutex& For(const void* owner, Kind kind)
+        {
+            const uint64_t h = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(owner)) >> 4) * 0x9E3779B97F4A7C15ull;
+            return Table()[kind * kStripes + (h >> 58)].lock;
+        }
+
+        void ForkPrepare()
+        {
+            Stripe* t = Table();
+            for (size_t i = 0; i < 2 * kStripes; ++i)
+                t[i].lock.lock();
+        }
+
+        void ForkParent()
+        {
+            Stripe* t = Table();
+            for (size_t i = 2 * kStripes; i-- > 0;)
+                t[i].lock.unlock();
+        }
+
+        void ForkChild()
+        {
+            Stripe* t = Table();
+            for (size_t i = 0; i < 2 * kStripes; ++i)
+                new (&t[i].lock) std::mutex;
+        }
+    } // namespace ImageLocks
+
     namespace
     {
         std::atomic<int> g_defaultColorProcessing{HQ_LINEAR};

@@ -18,6 +18,25 @@
 
 namespace Corvantis
 {
+    /**
+     * The locks of images' members.  Images are many and short-lived; their locks are
+     * spread over a fixed table, so that a fork can take every one of them (after
+     * every other SDK lock: nothing is taken while one is held) and the child gets
+     * them all free.
+     */
+    namespace ImageLocks
+    {
+        enum Kind
+        {
+            PIXELS,
+            CHUNKS
+        };
+        std::mutex& For(const void* owner, Kind kind);
+        void ForkPrepare();
+        void ForkParent();
+        void ForkChild();
+    } // namespace ImageLocks
+
     struct Image::ImageData
     {
         // pixel memory: owned (memory) or borrowed (user buffer, kept valid by its owner)
@@ -42,7 +61,7 @@ namespace Corvantis
         // reading the pixels holds them (ImageAccess::PixelHold): a Release meanwhile
         // hands the buffer back once the last such call is over.  The pixel members
         // (memory, data, geometry) change under holdLock.
-        std::mutex holdLock;
+        std::mutex& holdLock = ImageLocks::For(this, ImageLocks::PIXELS);
         unsigned readers = 0;
         bool streamPixels = false; // data is the stream's buffer
         bool handedBack = false;   // Release gave the buffer back (a second one is refused)
@@ -50,7 +69,7 @@ namespace Corvantis
         bool handBackDue = false;  // Release came while calls held the pixels
         // chunk data: the values parsed from the payload, until GetChunkData lends out a
         // chunk data object, which holds them from then on
-        std::mutex chunkLock;
+        std::mutex& chunkLock = ImageLocks::For(this, ImageLocks::CHUNKS);
         std::shared_ptr<const ChunkValues> chunkValues;
         ChunkData* chunkData = nullptr;
         ~ImageData();
