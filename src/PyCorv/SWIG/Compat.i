@@ -135,6 +135,8 @@ static thread_local int corv_this_depth CORV_TLS = 0;
 #include <Python.h>
 #include <cxxabi.h>
 #include <exception>
+#include <mutex>
+#include <new>
 #include <stdexcept>
 class CORV_LOCAL CorvPythonThreadAllow;
 /* What this thread does with the interpreter lock. */
@@ -143,8 +145,61 @@ struct CorvThreadLock {
   int blocks;             /* GIL-state blocks held */
   PyThreadState *retake;  /* state whose lock the catch site takes back */
   CorvPythonThreadAllow *releasing; /* the innermost wrapper action running without the lock */
+  PyThreadState *made;    /* the interpreter's record of this thread, made by the outermost block */
 };
-static thread_local CorvThreadLock corv_thread_lock CORV_TLS = { false, 0, 0, 0 };
+static thread_local CorvThreadLock corv_thread_lock CORV_TLS = { false, 0, 0, 0, 0 };
+
+/* A thread the interpreter never knew gets its record (a thread state) for each call
+   into Python.  The interpreter makes it under its list of thread states' lock, taken
+   without the interpreter lock; a process forked while another thread held that lock
+   has it taken for good, and its child stops in the interpreter's own after-fork
+   steps.  So the record is made under this lock, which a fork takes in its first step
+   (an at-fork function, run before the interpreter takes any lock of its own) and
+   gives back after.  Nothing else is taken while it is held. */
+static std::mutex &corv_thread_state_lock() {
+  static std::mutex *m = new std::mutex; /* never destroyed: SDK threads may call in until the end */
+  return *m;
+}
+static PyObject *corv_thread_states_before_fork(PyObject *, PyObject *) {
+  corv_thread_state_lock().lock(); /* its holder needs neither the interpreter lock nor another */
+  Py_RETURN_NONE;
+}
+static PyObject *corv_thread_states_after_fork_parent(PyObject *, PyObject *) {
+  corv_thread_state_lock().unlock();
+  Py_RETURN_NONE;
+}
+static PyObject *corv_thread_states_after_fork_child(PyObject *, PyObject *) {
+  new (&corv_thread_state_lock()) std::mutex;
+  Py_RETURN_NONE;
+}
+/* At module start-up: the at-fork functions.  Without them (no os module) a fork is
+   as it ever was. */
+static void corv_thread_states_init() {
+  static PyMethodDef defs[] = {
+    { "_thread_states_before_fork", corv_thread_states_before_fork, METH_NOARGS, NULL },
+    { "_thread_states_after_fork_parent", corv_thread_states_after_fork_parent, METH_NOARGS, NULL },
+    { "_thread_states_after_fork_child", corv_thread_states_after_fork_child, METH_NOARGS, NULL },
+  };
+  PyObject *before = PyCFunction_New(&defs[0], NULL);
+  PyObject *parent = PyCFunction_New(&defs[1], NULL);
+  PyObject *child = PyCFunction_New(&defs[2], NULL);
+  PyObject *os = before && parent && child ? PyImport_ImportModule("os") : NULL;
+  PyObject *reg = os ? PyObject_GetAttrString(os, "register_at_fork") : NULL;
+  PyObject *args = reg ? PyTuple_New(0) : NULL;
+  PyObject *kw = args ? Py_BuildValue("{sOsOsO}", "before", before, "after_in_parent", parent, "after_in_child", child)
+                      : NULL;
+  PyObject *r = kw ? PyObject_Call(reg, args, kw) : NULL;
+  if (!r)
+    PyErr_Clear();
+  Py_XDECREF(r);
+  Py_XDECREF(kw);
+  Py_XDECREF(args);
+  Py_XDECREF(reg);
+  Py_XDECREF(os);
+  Py_XDECREF(child);
+  Py_XDECREF(parent);
+  Py_XDECREF(before);
+}
 static void corv_ask_for_lock(PyThreadState *save) {
   CorvThreadLock &t = corv_thread_lock;
   t.asking = true;
@@ -159,6 +214,19 @@ static PyGILState_STATE corv_ensure_lock() {
     throw std::runtime_error("The Python interpreter is shutting down.");
   CorvThreadLock &t = corv_thread_lock;
   t.asking = true;
+  if (!PyGILState_GetThisThreadState()) {
+    PyThreadState *made;
+    {
+      std::lock_guard<std::mutex> g(corv_thread_state_lock());
+      made = PyThreadState_New(PyInterpreterState_Main());
+    }
+    if (!made) {
+      t.asking = false;
+      throw std::runtime_error("No thread state could be made for this thread.");
+    }
+    t.made = made;
+    PyEval_RestoreThread(made); /* ends this thread if the interpreter shuts down meanwhile */
+  }
   PyGILState_STATE state = PyGILState_Ensure();
   t.asking = false;
   ++t.blocks;
@@ -177,6 +245,12 @@ static void corv_release_lock(PyGILState_STATE state) {
     return;
   }
   PyGILState_Release(state);
+  if (t.blocks == 0 && t.made) {
+    /* the outermost block ends: the record this thread made goes, and the lock with it */
+    t.made = 0;
+    PyThreadState_Clear(PyThreadState_Get());
+    PyThreadState_DeleteCurrent();
+  }
 }
 class CORV_LOCAL CorvPythonThreadAllow {
   bool status;
@@ -578,4 +652,9 @@ SWIGINTERN int corv_AsStdString(PyObject *obj, std::string *val) {
 SWIGINTERN PyObject *SWIG_PyInstanceMethod_New(PyObject *SWIGUNUSEDPARM(self), PyObject *func) {
   return PyInstanceMethod_New(func);
 }
+%}
+
+/* The at-fork functions that keep a fork from meeting a thread state half made. */
+%init %{
+  corv_thread_states_init();
 %}
