@@ -29,6 +29,22 @@ namespace Imaging
             std::memcpy(p, &v, 8);
         }
 
+        /**
+         * Code `code` of `nbits` bits after the `bits` bits waiting in `acc` (from its top);
+         * the whole bytes go to `out`, the rest waits.
+         */
+        inline void PutCode(uint8_t*& out, uint64_t& acc, uint32_t& bits, int64_t& outcount, uint32_t code,
+                            uint32_t nbits)
+        {
+            acc |= static_cast<uint64_t>(code) << (64 - bits - nbits);
+            bits += nbits;
+            outcount += nbits;
+            StoreBigEndian64(out, acc);
+            out += bits >> 3;
+            acc <<= bits & ~7u;
+            bits &= 7;
+        }
+
         /** The codes above `maxcode` of this width that the table takes before its next step. */
         inline uint32_t Limit(uint32_t nbits, uint32_t maxcode) { return nbits < kBitsMax ? maxcode : kFull - 1; }
     } // namespace
@@ -100,16 +116,7 @@ namespace Imaging
         return bytes + bytes / 2 + bytes / 1024 + 32;
     }
 
-    void TiffLzwEncoder::Put(uint32_t code)
-    {
-        m_acc |= static_cast<uint64_t>(code) << (64 - m_bits - m_nbits);
-        m_bits += m_nbits;
-        m_outcount += m_nbits;
-        StoreBigEndian64(m_out, m_acc);
-        m_out += m_bits >> 3;
-        m_acc <<= m_bits & ~7u;
-        m_bits &= 7;
-    }
+    void TiffLzwEncoder::Put(uint32_t code) { PutCode(m_out, m_acc, m_bits, m_outcount, code, m_nbits); }
 
     void TiffLzwEncoder::Clear()
     {
@@ -206,13 +213,7 @@ namespace Imaging
                 ent = found;
                 continue;
             }
-            acc |= static_cast<uint64_t>(ent) << (64 - bits - nbits);
-            bits += nbits;
-            outcount += nbits;
-            StoreBigEndian64(out, acc);
-            out += bits >> 3;
-            acc <<= bits & ~7u;
-            bits &= 7;
+            PutCode(out, acc, bits, outcount, ent, nbits);
             next[key] = static_cast<uint16_t>(free);
             keys[free] = key;
             ++free;
