@@ -25,7 +25,7 @@
 #include "device/Stream.h"
 #include "events/Events.h"
 #include "genapi/Engine.h"
-#include "image/ImageData.h"
+#include "image/ImageLocks.h"
 #include "events/Records.h"
 
 namespace Corvantis

@@ -12,31 +12,13 @@
 #include <string>
 
 #include "Image.h"
+#include "image/ImageLocks.h"
 #include "image/ChunkDataAccess.h"
 #include "ImageStatistics.h"
 #include "imaging/Imaging.h"
 
 namespace Corvantis
 {
-    /**
-     * The locks of images' members.  Images are many and short-lived; their locks are
-     * spread over a fixed table, so that a fork can take every one of them (after
-     * every other SDK lock: nothing is taken while one is held) and the child gets
-     * them all free.
-     */
-    namespace ImageLocks
-    {
-        enum Kind
-        {
-            PIXELS,
-            CHUNKS
-        };
-        std::mutex& For(const void* owner, Kind kind);
-        void ForkPrepare();
-        void ForkParent();
-        void ForkChild();
-    } // namespace ImageLocks
-
     struct Image::ImageData
     {
         // pixel memory: owned (memory) or borrowed (user buffer, kept valid by its owner)
