@@ -43,6 +43,12 @@ count is off stops the build.
  12. every wrapper function keeps its thread pinned from its first line to its return
      (CorvCallPin, Compat.i), whichever way it returns: what its argument conversions
      found alive stays so until it is done, and nothing waits for a thread that left it.
+ 13. the runtime's look-up of "this" raises no AttributeError it would only clear.
+ 14. a proxy object the runtime makes for a result only has its attribute "this" set:
+     its class is not marked as changed (which cleared the interpreter's attribute
+     cache for that class on every result, so each later attribute look-up on any of
+     its objects searched the class and its bases again), and the class's __new__
+     is given no keywords rather than a new empty dict.
 """
 import argparse
 import collections
@@ -296,6 +302,43 @@ def step13_quiet_this_lookup(cxx):
     return cxx.replace(old, new).replace(head, helper + head)
 
 
+def step14_shadow_instance(cxx):
+    head = "SWIG_Python_NewShadowInstance(SwigPyClientData *data, PyObject *swig_this)\n"
+    old = ("    PyObject *empty_args = PyTuple_New(0);\n"
+           "    if (empty_args) {\n"
+           "      PyObject *empty_kwargs = PyDict_New();\n"
+           "      if (empty_kwargs) {\n"
+           "        inst = ((PyTypeObject *)data->newargs)->tp_new((PyTypeObject *)data->newargs, empty_args, empty_kwargs);\n"
+           "        Py_DECREF(empty_kwargs);\n"
+           "        if (inst) {\n"
+           "          if (PyObject_SetAttr(inst, SWIG_This(), swig_this) == -1) {\n"
+           "            Py_DECREF(inst);\n"
+           "            inst = 0;\n"
+           "          } else {\n"
+           "            PyType_Modified(Py_TYPE(inst));\n"
+           "          }\n"
+           "        }\n"
+           "      }\n"
+           "      Py_DECREF(empty_args);\n"
+           "    }\n")
+    new = ("    PyObject *empty_args = PyTuple_New(0);\n"
+           "    if (empty_args) {\n"
+           "      /* an attribute of the new object: its class has not changed */\n"
+           "      inst = ((PyTypeObject *)data->newargs)->tp_new((PyTypeObject *)data->newargs, empty_args, NULL);\n"
+           "      if (inst) {\n"
+           "        if (PyObject_SetAttr(inst, SWIG_This(), swig_this) == -1) {\n"
+           "          Py_DECREF(inst);\n"
+           "          inst = 0;\n"
+           "        }\n"
+           "      }\n"
+           "      Py_DECREF(empty_args);\n"
+           "    }\n")
+    defs = cxx.count(head)
+    check(14, defs, 1)
+    check(14, cxx.count(old), defs)
+    return cxx.replace(old, new)
+
+
 def step12_call_pin(cxx):
     head_re = re.compile(r"^(SWIGINTERN PyObject \*_wrap_\w+\(.*\) \{\n)", re.M)
     defs = len(re.findall(r"^SWIGINTERN PyObject \*_wrap_\w+\(", cxx, re.M))
@@ -322,6 +365,7 @@ def process(cxx, py, module, expect=None, xml=None):
     cxx = step11_this_chain(cxx)
     cxx = step12_call_pin(cxx)
     cxx = step13_quiet_this_lookup(cxx)
+    cxx = step14_shadow_instance(cxx)
     rows = len(re.findall(r'^\t \{ "\w+", \w+, METH_', cxx, re.M))
     if expect:
         for key, want in expect.items():
