@@ -49,6 +49,11 @@ count is off stops the build.
      cache for that class on every result, so each later attribute look-up on any of
      its objects searched the class and its bases again), and the class's __new__
      is given no keywords rather than a new empty dict.
+ 15. a proxy object that owns its object calls the destroy function straight through
+     its C function with a one-item argument tuple (as SWIG calls one of the
+     one-object convention with the proxy object itself), not through the
+     interpreter's generic call; a destroy function that is not a built-in function
+     is called as before.
 """
 import argparse
 import collections
@@ -339,6 +344,33 @@ def step14_shadow_instance(cxx):
     return cxx.replace(old, new)
 
 
+def step15_destroy_call(cxx):
+    old = ("        PyObject *tmp = SwigPyObject_New(sobj->ptr, ty, 0);\n"
+           "        if (tmp) {\n"
+           "          res = SWIG_Python_CallFunctor(destroy, tmp);\n"
+           "        } else {\n")
+    new = ("        PyObject *tmp = SwigPyObject_New(sobj->ptr, ty, 0);\n"
+           "        if (tmp && PyCFunction_Check(destroy) && (PyCFunction_GET_FLAGS(destroy) & METH_VARARGS) &&\n"
+           "            !(PyCFunction_GET_FLAGS(destroy) & METH_KEYWORDS)) {\n"
+           "          /* the module's own destroy function: its C function, with the tuple it unpacks */\n"
+           "          PyObject *args = PyTuple_New(1);\n"
+           "          if (args) {\n"
+           "            Py_INCREF(tmp);\n"
+           "            PyTuple_SET_ITEM(args, 0, tmp);\n"
+           "            res = PyCFunction_GET_FUNCTION(destroy)(PyCFunction_GET_SELF(destroy), args);\n"
+           "            Py_DECREF(args);\n"
+           "          } else {\n"
+           "            res = 0;\n"
+           "          }\n"
+           "        } else if (tmp) {\n"
+           "          res = SWIG_Python_CallFunctor(destroy, tmp);\n"
+           "        } else {\n")
+    defs = len(re.findall(r"^SwigPyObject_dealloc\(PyObject \*v\)$", cxx, re.M))
+    check(15, defs, 1)
+    check(15, cxx.count(old), defs)
+    return cxx.replace(old, new)
+
+
 def step12_call_pin(cxx):
     head_re = re.compile(r"^(SWIGINTERN PyObject \*_wrap_\w+\(.*\) \{\n)", re.M)
     defs = len(re.findall(r"^SWIGINTERN PyObject \*_wrap_\w+\(", cxx, re.M))
@@ -366,6 +398,7 @@ def process(cxx, py, module, expect=None, xml=None):
     cxx = step12_call_pin(cxx)
     cxx = step13_quiet_this_lookup(cxx)
     cxx = step14_shadow_instance(cxx)
+    cxx = step15_destroy_call(cxx)
     rows = len(re.findall(r'^\t \{ "\w+", \w+, METH_', cxx, re.M))
     if expect:
         for key, want in expect.items():
