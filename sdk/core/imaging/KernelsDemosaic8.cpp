@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "imaging/Internal.h"
 #include "imaging/KernelRows.h"
 #include "imaging/Kernels.h"
 #include "imaging/KernelsAvx2.h"
@@ -289,26 +290,73 @@ namespace Imaging
         }
 
         /**
+         * The pixel at even column x of a BILINEAR or HQ_LINEAR row, one at a time: the
+         * block's formulas on plain integers (every term fits, as in the 16-bit lanes;
+         * the shifts of negative sums round down as the lanes' do, and the results are
+         * clipped as the packing clips them), written at `out`.
+         */
+        template <Layout L, bool Hq, bool GreenEven, bool RedRow>
+        inline void LinearPixel(const uint8_t* const p[5], int64_t x, uint8_t* out)
+        {
+            const auto at = [&](int k, int d) { return static_cast<int>(p[k][x + d]); };
+            const int C = at(2, 0);
+            const int we = at(2, -1) + at(2, 1), ns = at(1, 0) + at(3, 0);
+            const int D = at(1, -1) + at(1, 1) + at(3, -1) + at(3, 1);
+            int X, G, Y; // the row's colour, green, the other colour
+            if (Hq)
+            {
+                const int h2 = at(2, -2) + at(2, 2), v2 = at(0, 0) + at(4, 0);
+                if (GreenEven)
+                {
+                    const int base = 10 * C - 2 * D + 8;
+                    X = (base + 8 * we - 2 * h2 + v2) >> 4;
+                    Y = (base + 8 * ns - 2 * v2 + h2) >> 4;
+                    G = C;
+                }
+                else
+                {
+                    const int far = h2 + v2;
+                    G = (4 * C + 2 * (we + ns) - far + 4) >> 3;
+                    Y = (12 * C + 4 * D - 3 * far + 8) >> 4;
+                    X = C;
+                }
+                const auto clip = [](int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); };
+                X = clip(X), G = clip(G), Y = clip(Y);
+            }
+            else if (GreenEven)
+                X = (we + 1) >> 1, Y = (ns + 1) >> 1, G = C;
+            else
+                G = (we + ns + 2) >> 2, Y = (D + 2) >> 2, X = C;
+            const int R = RedRow ? X : Y, B = RedRow ? Y : X;
+            if (L == OUT_MONO)
+                out[0] = static_cast<uint8_t>(Luma(static_cast<uint32_t>(R), static_cast<uint32_t>(G), static_cast<uint32_t>(B)));
+            else
+            {
+                const bool rgbOrder = L == OUT_RGB || L == OUT_RGBA;
+                out[0] = static_cast<uint8_t>(rgbOrder ? R : B);
+                out[1] = static_cast<uint8_t>(G);
+                out[2] = static_cast<uint8_t>(rgbOrder ? B : R);
+                if (L == OUT_RGBA || L == OUT_BGRA) out[3] = 255;
+            }
+        }
+
+        /**
          * A row over the padded copies of the five source rows around it: blocks at
          * even columns 32 apart, the last one moved left to end at the row's end (it
          * writes again some pixels of the one before, with the same values).  In a row
-         * of odd width the blocks in place end one pixel short of the row's end: a block
-         * one column further right is made aside and its last pixel copied.
+         * of odd width the blocks end one pixel short of the row's end, at an even
+         * column: that last pixel is made on its own (a third block for it alone would
+         * cost a small frame a third more).
          */
         template <Layout L, bool Hq, bool GreenEven, bool RedRow>
         CORV_AVX2_INLINE void LinearRow(const Masks& mk, const uint8_t* const p[5], int64_t w, uint8_t* out)
         {
             constexpr int n = L == OUT_MONO ? 1 : (L == OUT_RGB || L == OUT_BGR ? 3 : 4);
-            const int64_t whole = (w & 1) ? w - 1 : w; // pixels the blocks write in place
+            const int64_t whole = (w & 1) ? w - 1 : w; // pixels the blocks write
             for (int64_t x = 0; x + 32 <= whole; x += 32)
                 LinearBlock<L, Hq, GreenEven, RedRow>(mk, p, x, out + n * x);
             if (whole % 32) LinearBlock<L, Hq, GreenEven, RedRow>(mk, p, whole - 32, out + n * (whole - 32));
-            if (w & 1)
-            {
-                alignas(32) uint8_t tmp[32 * 4];
-                LinearBlock<L, Hq, GreenEven, RedRow>(mk, p, w - 31, tmp);
-                for (int k = 0; k < n; ++k) out[n * (w - 1) + k] = tmp[n * 30 + k];
-            }
+            if (w & 1) LinearPixel<L, Hq, GreenEven, RedRow>(p, w - 1, out + n * (w - 1));
         }
 
         /**
