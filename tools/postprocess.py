@@ -54,6 +54,9 @@ count is off stops the build.
      one-object convention with the proxy object itself), not through the
      interpreter's generic call; a destroy function that is not a built-in function
      is called as before.
+ 16. the runtime's name "this" is the interpreter's interned string, the very key the
+     proxy layer's own `self.this = ...` puts in an object's dict: a look-up finds it
+     by identity instead of comparing the text.
 """
 import argparse
 import collections
@@ -371,6 +374,17 @@ def step15_destroy_call(cxx):
     return cxx.replace(old, new)
 
 
+def step16_interned_this(cxx):
+    old = ("  if (Swig_This_global == NULL)\n"
+           "    Swig_This_global = SWIG_Python_str_FromChar(\"this\");\n")
+    new = ("  if (Swig_This_global == NULL)\n"
+           "    Swig_This_global = PyUnicode_InternFromString(\"this\");\n")
+    defs = len(re.findall(r"^SWIG_This\(void\)$", cxx, re.M))
+    check(16, defs, 1)
+    check(16, cxx.count(old), defs)
+    return cxx.replace(old, new)
+
+
 def step12_call_pin(cxx):
     head_re = re.compile(r"^(SWIGINTERN PyObject \*_wrap_\w+\(.*\) \{\n)", re.M)
     defs = len(re.findall(r"^SWIGINTERN PyObject \*_wrap_\w+\(", cxx, re.M))
@@ -399,6 +413,7 @@ def process(cxx, py, module, expect=None, xml=None):
     cxx = step13_quiet_this_lookup(cxx)
     cxx = step14_shadow_instance(cxx)
     cxx = step15_destroy_call(cxx)
+    cxx = step16_interned_this(cxx)
     rows = len(re.findall(r'^\t \{ "\w+", \w+, METH_', cxx, re.M))
     if expect:
         for key, want in expect.items():
