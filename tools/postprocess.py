@@ -353,8 +353,7 @@ def step15_destroy_call(cxx):
            "          res = SWIG_Python_CallFunctor(destroy, tmp);\n"
            "        } else {\n")
     new = ("        PyObject *tmp = SwigPyObject_New(sobj->ptr, ty, 0);\n"
-           "        if (tmp && PyCFunction_Check(destroy) && (PyCFunction_GET_FLAGS(destroy) & METH_VARARGS) &&\n"
-           "            !(PyCFunction_GET_FLAGS(destroy) & METH_KEYWORDS)) {\n"
+           "        if (tmp && PyCFunction_Check(destroy) && PyCFunction_GET_FLAGS(destroy) == METH_VARARGS) {\n"
            "          /* the module's own destroy function: its C function, with the tuple it unpacks */\n"
            "          PyObject *args = PyTuple_New(1);\n"
            "          if (args) {\n"
