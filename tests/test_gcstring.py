@@ -6,7 +6,7 @@ import os
 
 import pytest
 
-from conftest import run_python
+from conftest import growth_env, run_python, run_python_lines
 
 NPOS = 4294967295
 UNI_BAD = "\udc80"
@@ -466,3 +466,40 @@ def test_temporaries_freed_on_every_path():
     )
     assert r.returncode == 0, r.stderr
     assert int(r.stdout.split()[-1]) < 400 * 1024  # KiB; a leak would be about 1.6 GiB
+
+
+def test_a_string_its_proxy_owns_is_freed_with_the_proxy():
+    # A string goes when the proxy that owns it goes, whichever form the proxy takes
+    # and however it ends; strings lent out (append's result) stay with their owner.
+    lines = run_python_lines("""
+        import gc
+        import PyCorv
+        from PyCorv import _PyCorv as m
+        def rss():
+            with open("/proc/self/statm") as f:
+                return int(f.read().split()[1]) * 4096
+        big = "x" * (256 << 10)
+        owner = m.new_gcstring("kept")
+        makers = {
+            "bare proxy": lambda: m.new_gcstring(big),
+            "proxy class": lambda: PyCorv.gcstring(big),
+            "copy": lambda: m.new_gcstring(m.new_gcstring(big)),
+            "substring": lambda: m.gcstring_substr(m.new_gcstring(big), 1),
+            "in a cycle": lambda: (lambda a: a.append(a) or a)([m.new_gcstring(big)]),
+        }
+        for name, make in makers.items():
+            for _ in range(20):
+                make()
+            gc.collect()
+            start = rss()
+            for _ in range(400):  # 100 MiB if they stayed
+                x = make()
+                m.gcstring_append(owner, m.new_gcstring("")).size()  # a lent string, dropped
+                del x
+            gc.collect()
+            print(name, (rss() - start) >> 20)
+        print("owner", m.gcstring_c_str(owner))
+        """, env=growth_env())
+    assert lines[-1] == "owner kept"
+    grown = {line.rsplit(" ", 1)[0]: int(line.rsplit(" ", 1)[1]) for line in lines[:-1]}
+    assert grown and all(mb < 24 for mb in grown.values()), grown

@@ -49,11 +49,14 @@ count is off stops the build.
      cache for that class on every result, so each later attribute look-up on any of
      its objects searched the class and its bases again), and the class's __new__
      is given no keywords rather than a new empty dict.
- 15. a proxy object that owns its object calls the destroy function straight through
-     its C function with a one-item argument tuple (as SWIG calls one of the
-     one-object convention with the proxy object itself), not through the
-     interpreter's generic call; a destroy function that is not a built-in function
-     is called as before.
+ 15. a proxy object that owns its object and ends hands its destroy function a
+     stand-in proxy object that owns the object too, for the length of the call (a
+     destroy function that looks at the ownership, as the string's does, destroys
+     it; the runtime's stand-in owned nothing, so such objects stayed for good), and
+     calls it straight through its C function with a one-item argument tuple (as
+     SWIG calls one of the one-object convention with the proxy object itself), not
+     through the interpreter's generic call; a destroy function that is not a
+     built-in function is called as before.
  16. the runtime's name "this" is the interpreter's interned string, the very key the
      proxy layer's own `self.this = ...` puts in an object's dict: a look-up finds it
      by identity instead of comparing the text.
@@ -353,6 +356,8 @@ def step15_destroy_call(cxx):
            "          res = SWIG_Python_CallFunctor(destroy, tmp);\n"
            "        } else {\n")
     new = ("        PyObject *tmp = SwigPyObject_New(sobj->ptr, ty, 0);\n"
+           "        /* it owns the object, as the proxy object did, for the length of the call */\n"
+           "        if (tmp) ((SwigPyObject *)tmp)->own = SWIG_POINTER_OWN;\n"
            "        if (tmp && PyCFunction_Check(destroy) && PyCFunction_GET_FLAGS(destroy) == METH_VARARGS) {\n"
            "          /* the module's own destroy function: its C function, with the tuple it unpacks */\n"
            "          PyObject *args = PyTuple_New(1);\n"
@@ -367,10 +372,18 @@ def step15_destroy_call(cxx):
            "        } else if (tmp) {\n"
            "          res = SWIG_Python_CallFunctor(destroy, tmp);\n"
            "        } else {\n")
+    old_end = ("          res = 0;\n"
+               "        }\n"
+               "        Py_XDECREF(tmp);\n")
+    new_end = ("          res = 0;\n"
+               "        }\n"
+               "        if (tmp) ((SwigPyObject *)tmp)->own = 0; /* done with, or left as it was */\n"
+               "        Py_XDECREF(tmp);\n")
     defs = len(re.findall(r"^SwigPyObject_dealloc\(PyObject \*v\)$", cxx, re.M))
     check(15, defs, 1)
     check(15, cxx.count(old), defs)
-    return cxx.replace(old, new)
+    check(15, cxx.count(old_end), defs)
+    return cxx.replace(old, new).replace(old_end, new_end)
 
 
 def step16_interned_this(cxx):
