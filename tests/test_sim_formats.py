@@ -85,6 +85,7 @@ for fmt in FORMATS:
         while time.monotonic() - begun < SECONDS:
             take(cam, got)
         run["wall"] = time.monotonic() - begun
+        run["begun_ns"] = int(begun * 1e9)  # the same clock as the frames' time stamps
         after = busy()
         # the shares of the run its cores spent on other processes, and the rest of the host
         ticks = os.sysconf("SC_CLK_TCK") * run["wall"]
@@ -174,7 +175,12 @@ def check_every_frame_delivered(run):
     if run["others"] < BUSY_CORE and run["host"] < BUSY_HOST:
         assert run["StreamLostFrameCount"] == 0, run
         # it kept its clock (a few periods of margin for its start) ...
-        assert run["StreamStartedFrameCount"] >= int(run["wall"] * 1e9 / period) - 3, run
+        assert run["StreamStartedFrameCount"] >= int(run["wall"] * 1e9 / period) - 3, (
+            "started %d frames in %.4f s at %.1f fps, first frame %s ms after BeginAcquisition returned, "
+            "others %.3f, host %.3f: %r" % (
+                run["StreamStartedFrameCount"], run["wall"], run["resulting"],
+                "%.1f" % ((run["first"][0][1] - run["begun_ns"]) / 1e6) if run["first"] else "none",
+                run["others"], run["host"], run))
     # ... at the period it published: frames one (rounded) period apart
     for (f0, t0), (f1, t1) in zip(run["first"], run["last"]):
         assert abs((t1 - t0) - (f1 - f0) * period) <= (f1 - f0) * 1000, run
