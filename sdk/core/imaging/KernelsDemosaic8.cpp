@@ -8,7 +8,9 @@
 // the high bytes), so that each site runs the formula of its own colour, with
 // sums in 16-bit lanes, where every term of these filters fits.  The pixels are
 // written straight into the destination row in its own layout.
-//   BILINEAR, HQ_LINEAR  one pass over the five source rows around the row
+//   BILINEAR, HQ_LINEAR  one pass over the five source rows around the row; two
+//                        rows at a time, from the six source rows around both,
+//                        each loaded and split once for the two
 //   EDGE_SENSING,        the green estimates and the colour differences (raw -
 //   DIRECTIONAL_FILTER   green) of each source row, made once per band and kept
 //                        for the three output rows that read them; red and blue
@@ -228,9 +230,15 @@ namespace Imaging
             return _mm256_srli_epi16(_mm256_add_epi16(sum4, _mm256_set1_epi16(2)), 2);
         }
 
-        /** One block of 32 pixels at even column x of a BILINEAR or HQ_LINEAR row, written from `out` on. */
-        template <Layout L, bool Hq, bool GreenEven, bool RedRow>
-        CORV_AVX2_INLINE void LinearBlock(const Masks& mk, const uint8_t* const p[5], int64_t x, uint8_t* out)
+        /** A block's colours as PutPairs takes them: the row's colour X, green G and the other colour Y, at even and at odd columns. */
+        struct Pairs
+        {
+            __m256i Xe, Xo, Ge, Go, Ye, Yo;
+        };
+
+        /** The colours of the block of 32 pixels at even column x of a BILINEAR or HQ_LINEAR row. */
+        template <bool Hq, bool GreenEven>
+        CORV_AVX2_INLINE Pairs LinearValues(const uint8_t* const p[5], int64_t x)
         {
             if (Hq)
             {
@@ -238,11 +246,8 @@ namespace Imaging
                 HqSites<GreenEven, true>(p, x, xg, yg);
                 HqSites<!GreenEven, false>(p, x, go, yo);
                 const __m256i c_0 = Ld(p[2] + x);
-                if (GreenEven)
-                    PutPairs<L, RedRow>(mk, out, xg, Od(c_0), Ev(c_0), go, yg, yo);
-                else
-                    PutPairs<L, RedRow>(mk, out, Ev(c_0), xg, go, Od(c_0), yo, yg);
-                return;
+                if (GreenEven) return Pairs{xg, Od(c_0), Ev(c_0), go, yg, yo};
+                return Pairs{Ev(c_0), xg, go, Od(c_0), yo, yg};
             }
             const __m256i c_m = Ld(p[2] + x - 2), c_0 = Ld(p[2] + x), c_p = Ld(p[2] + x + 2);
             const __m256i u_m = Ld(p[1] + x - 2), u_0 = Ld(p[1] + x), u_p = Ld(p[1] + x + 2);
@@ -260,10 +265,35 @@ namespace Imaging
             const __m256i xg = Avg2(g.W, g.E), yg = Avg2(g.N, g.S);
             const __m256i go = Avg4(Add(Add(k.W, k.E), Add(k.N, k.S))), yo = Avg4(k.D);
             // the three colours at even and at odd columns
-            if (GreenEven)
-                PutPairs<L, RedRow>(mk, out, xg, o.C, e.C, go, yg, yo);
-            else
-                PutPairs<L, RedRow>(mk, out, e.C, xg, go, o.C, yo, yg);
+            if (GreenEven) return Pairs{xg, o.C, e.C, go, yg, yo};
+            return Pairs{e.C, xg, go, o.C, yo, yg};
+        }
+
+        template <Layout L, bool RedRow> CORV_AVX2_INLINE void PutValues(const Masks& mk, uint8_t* out, const Pairs& v)
+        {
+            PutPairs<L, RedRow>(mk, out, v.Xe, v.Xo, v.Ge, v.Go, v.Ye, v.Yo);
+        }
+
+        /** One block of 32 pixels at even column x of a BILINEAR or HQ_LINEAR row, written from `out` on. */
+        template <Layout L, bool Hq, bool GreenEven, bool RedRow>
+        CORV_AVX2_INLINE void LinearBlock(const Masks& mk, const uint8_t* const p[5], int64_t x, uint8_t* out)
+        {
+            PutValues<L, RedRow>(mk, out, LinearValues<Hq, GreenEven>(p, x));
+        }
+
+        /**
+         * The blocks at even column x of two rows, the second one source row down
+         * (q[0 .. 4] and q[1 .. 5] the rows around them): both are made before either is
+         * written, so that the four source rows they share are loaded and split once.
+         */
+        template <Layout L, bool Hq, int K0, int K1>
+        CORV_AVX2_INLINE void LinearBlockPair(const Masks& mk, const uint8_t* const q[6], int64_t x, uint8_t* out0,
+                                              uint8_t* out1)
+        {
+            const Pairs a = LinearValues<Hq, (K0 & 2) != 0>(q, x);
+            const Pairs b = LinearValues<Hq, (K1 & 2) != 0>(q + 1, x);
+            PutValues<L, (K0 & 1) != 0>(mk, out0, a);
+            PutValues<L, (K1 & 1) != 0>(mk, out1, b);
         }
 
         // Columns a padded copy of a source row holds before its first and after its last
@@ -341,16 +371,18 @@ namespace Imaging
         }
 
         /**
-         * A row over the padded copies of the five source rows around it: blocks at
-         * even columns 32 apart, the last one moved left to end at the row's end (it
-         * writes again some pixels of the one before, with the same values).  In a row
-         * of odd width the blocks end one pixel short of the row's end, at an even
-         * column: that last pixel is made on its own (a third block for it alone would
-         * cost a small frame a third more).
+         * A row of kind K (2 * GreenEven + RedRow of its Job) over the padded copies
+         * of the five source rows around it: blocks at even columns 32 apart, the
+         * last one moved left to end at the row's end (it writes again some pixels of
+         * the one before, with the same values).  In a row of odd width the blocks end
+         * one pixel short of the row's end, at an even column: that last pixel is made
+         * on its own (a third block for it alone would cost a small frame a third
+         * more).
          */
-        template <Layout L, bool Hq, bool GreenEven, bool RedRow>
+        template <Layout L, bool Hq, int K>
         CORV_AVX2_INLINE void LinearRow(const Masks& mk, const uint8_t* const p[5], int64_t w, uint8_t* out)
         {
+            constexpr bool GreenEven = (K & 2) != 0, RedRow = (K & 1) != 0;
             constexpr int n = L == OUT_MONO ? 1 : (L == OUT_RGB || L == OUT_BGR ? 3 : 4);
             const int64_t whole = (w & 1) ? w - 1 : w; // pixels the blocks write
             for (int64_t x = 0; x + 32 <= whole; x += 32)
@@ -359,70 +391,117 @@ namespace Imaging
             if (w & 1) LinearPixel<L, Hq, GreenEven, RedRow>(p, w - 1, out + n * (w - 1));
         }
 
+        /** Two rows, the second one source row down, of kinds K0 and K1 (see LinearRow) over q[0 .. 5]. */
+        template <Layout L, bool Hq, int K0, int K1>
+        CORV_AVX2_INLINE void LinearRowPair(const Masks& mk, const uint8_t* const q[6], int64_t w, uint8_t* out0,
+                                            uint8_t* out1)
+        {
+            constexpr int n = L == OUT_MONO ? 1 : (L == OUT_RGB || L == OUT_BGR ? 3 : 4);
+            const int64_t whole = (w & 1) ? w - 1 : w;
+            for (int64_t x = 0; x + 32 <= whole; x += 32)
+                LinearBlockPair<L, Hq, K0, K1>(mk, q, x, out0 + n * x, out1 + n * x);
+            if (whole % 32)
+                LinearBlockPair<L, Hq, K0, K1>(mk, q, whole - 32, out0 + n * (whole - 32), out1 + n * (whole - 32));
+            if (w & 1)
+            {
+                LinearPixel<L, Hq, (K0 & 2) != 0, (K0 & 1) != 0>(q, w - 1, out0 + n * (w - 1));
+                LinearPixel<L, Hq, (K1 & 2) != 0, (K1 & 1) != 0>(q + 1, w - 1, out1 + n * (w - 1));
+            }
+        }
+
+        // Source rows a band keeps padded copies of: the five around an output row and
+        // the one below them, for two output rows made together.
+        const int kWindow = 6;
+
         /**
-         * Rows [y0, y1) of a BILINEAR or HQ_LINEAR job.  `base` holds five padded rows
-         * of `len` bytes: copies of the source rows, each made once.  The rows around y
-         * are mirrored rows of the image: at most five distinct rows, of consecutive
-         * indices, so each keeps its own slot (its index modulo 5).  From one output row
-         * to the next inside the image the window moves down by one source row: the
-         * pointers move up and only the new row is copied, into the slot of the row
-         * that left; near the top and the bottom edges, and at the band's first row,
-         * the slots are looked up by row index.
+         * Rows [y0, y1) of a BILINEAR or HQ_LINEAR job, K0 the kind of the image's even
+         * rows and K1 that of its odd ones: two rows at a time from an even row on (a
+         * band's first row alone when it is odd, and its last one when it is even).
+         * `base` holds kWindow padded rows of `len` bytes: copies of the source rows,
+         * each made once.  The rows around a pair are mirrored rows of the image: at
+         * most six distinct rows, of consecutive indices, so each keeps its own slot
+         * (its index modulo 6).  From one pair to the next inside the image the window
+         * moves down by two source rows: the pointers move up and only the two new rows
+         * are copied, into the slots of the rows that left; near the top and the bottom
+         * edges, and at the band's first rows, the slots are looked up by row index.
          */
-        template <Layout L, bool Hq>
-        CORV_AVX2 void LinearRows(const Job& j, uint32_t y0, uint32_t y1, uint8_t* base, size_t len)
+        template <Layout L, bool Hq, int K0, int K1>
+        CORV_AVX2_INLINE void LinearRowsOf(const Job& j, uint32_t y0, uint32_t y1, uint8_t* base, size_t len)
         {
             const Masks mk(PairMasks());
             const int64_t w = j.w, h = j.h;
-            int64_t have[5] = {-1, -1, -1, -1, -1};
-            // the row's colours: the pattern's two kinds of rows alternate
-            const int kinds[2] = {2 * j.GreenEven(0) + j.RedRow(0), 2 * j.GreenEven(1) + j.RedRow(1)};
-            uint8_t* p[5];
-            for (int64_t y = y0; y < static_cast<int64_t>(y1); ++y)
+            int64_t have[kWindow] = {-1, -1, -1, -1, -1, -1};
+            const uint8_t* q[kWindow];
+            bool looked = false; // q holds the rows around the pair before this one
+            for (int64_t y = y0; y < static_cast<int64_t>(y1);)
             {
-                if (y > static_cast<int64_t>(y0) && y >= 2 && y + 2 < h)
+                if (looked && y >= 2 && y + 3 < h)
                 {
-                    // rows y - 2 .. y + 2, all inside: those above y + 2 were the window's last four
-                    const int64_t r = y + 2, slot = r % 5;
-                    uint8_t* at = base + slot * len + kPadLeft;
-                    PadRow(j.Row(r), w, at);
-                    have[slot] = r;
-                    p[0] = p[1], p[1] = p[2], p[2] = p[3], p[3] = p[4], p[4] = at;
+                    // rows y - 2 .. y + 3, all inside: those above y + 2 were the last pair's
+                    q[0] = q[2], q[1] = q[3], q[2] = q[4], q[3] = q[5];
+                    for (int k = 4; k < kWindow; ++k)
+                    {
+                        const int64_t r = y - 2 + k, s = r % kWindow;
+                        uint8_t* at = base + s * len + kPadLeft;
+                        PadRow(j.Row(r), w, at);
+                        have[s] = r;
+                        q[k] = at;
+                    }
                 }
                 else
-                    for (int k = 0; k < 5; ++k)
+                    for (int k = 0; k < kWindow; ++k)
                     {
                         const uint32_t r = Mirror(y - 2 + k, j.h);
-                        const uint32_t slot = r % 5;
-                        uint8_t* at = base + slot * len + kPadLeft;
-                        if (have[slot] != r)
+                        const uint32_t s = r % kWindow;
+                        uint8_t* at = base + s * len + kPadLeft;
+                        if (have[s] != r)
                         {
                             PadRow(j.Row(r), w, at);
-                            have[slot] = r;
+                            have[s] = r;
                         }
-                        p[k] = at;
+                        q[k] = at;
                     }
                 uint8_t* out = j.Out(static_cast<uint32_t>(y));
-                const uint8_t* const* rows = p;
-                switch (kinds[y & 1])
+                if (y & 1)
                 {
-                case 0: LinearRow<L, Hq, false, false>(mk, rows, w, out); break;
-                case 1: LinearRow<L, Hq, false, true>(mk, rows, w, out); break;
-                case 2: LinearRow<L, Hq, true, false>(mk, rows, w, out); break;
-                default: LinearRow<L, Hq, true, true>(mk, rows, w, out); break;
+                    LinearRow<L, Hq, K1>(mk, q, w, out); // the band's first row
+                    y += 1;
+                    continue; // the next pair's window is looked up
                 }
+                looked = true;
+                if (y + 1 < static_cast<int64_t>(y1))
+                    LinearRowPair<L, Hq, K0, K1>(mk, q, w, out, out + j.ds);
+                else
+                    LinearRow<L, Hq, K0>(mk, q, w, out);
+                y += 2;
+            }
+        }
+
+        /** Rows [y0, y1) of a BILINEAR or HQ_LINEAR job (see LinearRowsOf). */
+        template <Layout L, bool Hq>
+        CORV_AVX2 void LinearRows(const Job& j, uint32_t y0, uint32_t y1, uint8_t* base, size_t len)
+        {
+            // the row's colours: the pattern's two kinds of rows alternate, and in every
+            // pattern the second is the first with both of its choices turned
+            const int k0 = 2 * j.GreenEven(0) + j.RedRow(0);
+            switch (k0)
+            {
+            case 0: LinearRowsOf<L, Hq, 0, 3>(j, y0, y1, base, len); break;
+            case 1: LinearRowsOf<L, Hq, 1, 2>(j, y0, y1, base, len); break;
+            case 2: LinearRowsOf<L, Hq, 2, 1>(j, y0, y1, base, len); break;
+            default: LinearRowsOf<L, Hq, 3, 0>(j, y0, y1, base, len); break;
             }
         }
 
         template <Layout L> void LinearBand(const Job& j, uint32_t y0, uint32_t y1)
         {
             const size_t len = (static_cast<size_t>(j.w) + kPadLeft + kPadRight + kPadSlack + 31) & ~size_t(31);
-            alignas(32) uint8_t local[5 * 1024];
+            alignas(32) uint8_t local[kWindow * 1024];
             std::vector<uint8_t> heap;
             uint8_t* base = local;
-            if (5 * len > sizeof local)
+            if (kWindow * len > sizeof local)
             {
-                heap.resize(5 * len);
+                heap.resize(kWindow * len);
                 base = heap.data();
             }
             if (j.alg == BILINEAR)
