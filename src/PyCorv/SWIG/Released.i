@@ -219,6 +219,10 @@ SWIGINTERN bool corv_page_type_remembered(const swig_type_info *ty) {
 SWIGINTERN int corv_convert_ptr(PyObject *obj, void **ptr, swig_type_info *ty, int flags) {
   if (!ty || !obj || obj == Py_None || (flags & SWIG_POINTER_IMPLICIT_CONV))
     return SWIG_Python_ConvertPtrAndOwn(obj, ptr, ty, flags, 0);
+  /* An int, a float or a text is no proxy and can have no attribute "this": the variant
+     tests of overloaded functions try them against pointer types on most calls. */
+  if (PyLong_CheckExact(obj) || PyFloat_CheckExact(obj) || PyUnicode_CheckExact(obj))
+    return SWIG_ERROR;
   SwigPyObject *sobj = SWIG_Python_GetSwigThis(obj);
   if (!sobj)
     return SWIG_ERROR;
