@@ -319,23 +319,48 @@ namespace Imaging
             to[w + 2] = row[w - 4];
         }
 
+        // Source rows a band keeps padded copies of: the five around an output row and
+        // the one below them, for two output rows made together.
+        const int kWindow = 6;
+
         /**
-         * The pixel at even column x of a BILINEAR or HQ_LINEAR row, one at a time: the
-         * block's formulas on plain integers (every term fits, as in the 16-bit lanes;
-         * the shifts of negative sums round down as the lanes' do, and the results are
-         * clipped as the packing clips them), written at `out`.
+         * The last column of a row of odd width, x = w - 1 (even), of up to six source
+         * rows q[0 .. 5]: loaded once for the one or two output rows made from them.
+         * Beyond x the padded rows mirror the columns before it (x + 1 holds x - 1, and
+         * x + 2 holds x - 2), so only the columns x - 2 .. x are read.
+         */
+        struct TailColumn
+        {
+            int c[kWindow], l1[kWindow], l2[kWindow]; // columns x, x - 1 and x - 2
+
+            TailColumn(const uint8_t* const q[], int rows, int64_t x, bool hq)
+            {
+                for (int k = 0; k < rows; ++k)
+                {
+                    c[k] = q[k][x];
+                    l1[k] = q[k][x - 1];
+                    l2[k] = hq ? q[k][x - 2] : 0;
+                }
+            }
+        };
+
+        /**
+         * The pixel in the last column of the output row centred on source row k + 2 of
+         * `t`: the block's formulas on plain integers with the mirrored columns folded
+         * in (every term fits, as in the 16-bit lanes; the shifts of negative sums round
+         * down as the lanes' do, and the results are clipped as the packing clips them),
+         * written at `out`.
          */
         template <Layout L, bool Hq, bool GreenEven, bool RedRow>
-        inline void LinearPixel(const uint8_t* const p[5], int64_t x, uint8_t* out)
+        inline void TailPixel(const TailColumn& t, int k, uint8_t* out)
         {
-            const auto at = [&](int k, int d) { return static_cast<int>(p[k][x + d]); };
-            const int C = at(2, 0);
-            const int we = at(2, -1) + at(2, 1), ns = at(1, 0) + at(3, 0);
-            const int D = at(1, -1) + at(1, 1) + at(3, -1) + at(3, 1);
+            const int C = t.c[k + 2];
+            const int we = 2 * t.l1[k + 2], ns = t.c[k + 1] + t.c[k + 3];
+            const int D = 2 * (t.l1[k + 1] + t.l1[k + 3]);
             int X, G, Y; // the row's colour, green, the other colour
             if (Hq)
             {
-                const int h2 = at(2, -2) + at(2, 2), v2 = at(0, 0) + at(4, 0);
+                const int h2 = 2 * t.l2[k + 2], v2 = t.c[k] + t.c[k + 4];
                 if (GreenEven)
                 {
                     const int base = 10 * C - 2 * D + 8;
@@ -388,7 +413,7 @@ namespace Imaging
             for (int64_t x = 0; x + 32 <= whole; x += 32)
                 LinearBlock<L, Hq, GreenEven, RedRow>(mk, p, x, out + n * x);
             if (whole % 32) LinearBlock<L, Hq, GreenEven, RedRow>(mk, p, whole - 32, out + n * (whole - 32));
-            if (w & 1) LinearPixel<L, Hq, GreenEven, RedRow>(p, w - 1, out + n * (w - 1));
+            if (w & 1) TailPixel<L, Hq, GreenEven, RedRow>(TailColumn(p, 5, w - 1, Hq), 0, out + n * (w - 1));
         }
 
         /** Two rows, the second one source row down, of kinds K0 and K1 (see LinearRow) over q[0 .. 5]. */
@@ -404,14 +429,12 @@ namespace Imaging
                 LinearBlockPair<L, Hq, K0, K1>(mk, q, whole - 32, out0 + n * (whole - 32), out1 + n * (whole - 32));
             if (w & 1)
             {
-                LinearPixel<L, Hq, (K0 & 2) != 0, (K0 & 1) != 0>(q, w - 1, out0 + n * (w - 1));
-                LinearPixel<L, Hq, (K1 & 2) != 0, (K1 & 1) != 0>(q + 1, w - 1, out1 + n * (w - 1));
+                // both pixels' samples are read before either is written
+                const TailColumn t(q, kWindow, w - 1, Hq);
+                TailPixel<L, Hq, (K0 & 2) != 0, (K0 & 1) != 0>(t, 0, out0 + n * (w - 1));
+                TailPixel<L, Hq, (K1 & 2) != 0, (K1 & 1) != 0>(t, 1, out1 + n * (w - 1));
             }
         }
-
-        // Source rows a band keeps padded copies of: the five around an output row and
-        // the one below them, for two output rows made together.
-        const int kWindow = 6;
 
         /**
          * Rows [y0, y1) of a BILINEAR or HQ_LINEAR job, K0 the kind of the image's even
