@@ -225,11 +225,16 @@ DESTROYED_CASES = [
     ("node_vector", "nodes()", "node_vector_insert", "(0, victim)", "itself"),
     ("value_vector", "values()", "value_vector_insert", "(0, victim)", "itself"),
     ("CIntegerPtr", "m.new_CIntegerPtr(node('Int'))", "CIntegerPtr___ne__", "(victim,)", "itself"),
+    # the variant tests share their conversion of the object: the first test's look-up of
+    # a later argument (an int whose "this" destroys the object) fails, and the next
+    # test, which takes that int, selects its variant with the answer of before
+    ("ImagePtr", "image()", "_SWIG_ImgPtr_Convert", "(victim, m.HQ_LINEAR)", "itself"),
 ]
 
 DESTROYED_CHILD = """
 from PyCorv import _PyCorv as m
 from PyCorv import _sim as sim
+import numpy as np
 nm = m.new_NodeMap()
 m.NodeMap_LoadXMLFromString(nm, XML)
 def node(name):
@@ -238,8 +243,10 @@ def nodes():
     g = m.new_node_vector(); m.node_vector_push_back(g, node('Int')); return g
 def values():
     g = m.new_value_vector(); m.value_vector_push_back(g, sim.AsValue(node('Int'))); return g
+def image():
+    return m.Image_Create(4, 4, 0, 0, m.PixelFormat_Mono8, np.arange(16, dtype=np.uint8).reshape(4, 4))
 others = dict(node_vector=lambda: node('Flt'), value_vector=lambda: sim.AsValue(node('Flt')),
-              CIntegerPtr=lambda: m.new_CIntegerPtr(node('Flt')))
+              CIntegerPtr=lambda: m.new_CIntegerPtr(node('Flt')), ImagePtr=lambda: m.PixelFormat_RGB8)
 def outcome(fn, *args):
     try:
         return "returned %r" % (fn(*args),)
@@ -261,8 +268,13 @@ for cls, make, fn, rest, given in CASES:
         def this(self):
             destroy(obj)
             return other
+    class IntVictim(int):
+        @property
+        def this(self):
+            destroy(obj)
+            raise AttributeError("this")
     other = others[cls]() if given == "itself" else None
-    victim = Victim()
+    victim = IntVictim(other) if isinstance(other, int) else Victim()
     got = outcome(f, Destroying() if given == "this" else obj, *eval(rest))
     victim = other  # the destroyed object given directly, the other arguments as they were
     print(got == outcome(f, obj, *eval(rest)), got, flush=True)

@@ -206,6 +206,8 @@ _VARIANT_SELF_RE = re.compile(
     re.M,
 )
 _DISPATCH_COUNT = "  if (!PyTuple_Check(args)) SWIG_fail;\n  argc = PyObject_Length(args);\n"
+# A dispatcher's first lines: the test of its arguments' count follows.
+_DISPATCH_HEAD = "(PyObject *self, PyObject *args) {\n  Py_ssize_t argc;\n"
 
 
 def step10_self_once(cxx):
@@ -233,8 +235,8 @@ def step10_self_once(cxx):
             return m.group(0)
         return (m.group(0)
                 .replace("    void *vptr = 0;\n    int res = SWIG_ConvertPtr(argv[0], &vptr, %s, 0);\n" % m.group(2),
-                         "    void *corv_self = 0;\n    CorvFirstSelf corv_first;\n"
-                         "    int res = corv_first.convert(argv[0], &corv_self, %s);\n" % m.group(2), 1)
+                         "    void *corv_self = 0;\n"
+                         "    int res = corv_first.convert_shared(argv[0], &corv_self, %s);\n" % m.group(2), 1)
                 .replace("(self, args);\n", "(self, args, corv_self, corv_first);\n"))
 
     direct = []
@@ -257,7 +259,22 @@ def step10_self_once(cxx):
 
     cxx = _SELF_TEST_RE.sub(call, cxx)
     check(10, cxx.count("(self, args, corv_self, corv_first);\n"), want_calls)
-    check(10, cxx.count("    int res = corv_first.convert(argv[0], &corv_self, "), want_calls)
+    check(10, cxx.count("    int res = corv_first.convert_shared(argv[0], &corv_self, "), want_calls)
+    # one first conversion per dispatcher, which its variant tests share
+    heads, at = [], 0
+    while True:
+        at = cxx.find("    int res = corv_first.convert_shared(argv[0], &corv_self, ", at)
+        if at < 0:
+            break
+        head = cxx.rfind(_DISPATCH_HEAD, 0, at)
+        if head < 0 or cxx.rfind("\n}\n", head, at) >= 0:
+            raise StepError("step 10: a variant test outside a dispatcher")
+        if not heads or heads[-1] != head:
+            heads.append(head)
+        at += 1
+    for head in reversed(heads):
+        cxx = cxx[:head] + _DISPATCH_HEAD + "  CorvFirstSelf corv_first;\n" + cxx[head + len(_DISPATCH_HEAD):]
+    check(10, cxx.count(_DISPATCH_HEAD + "  CorvFirstSelf corv_first;\n"), len(heads))
     cxx = _VARIANT_SELF_RE.sub(definition, cxx)
     check(10, len(re.findall(r"^  res1 = corv_convert_self_again\(obj0, corv_first, corv_self, &argp1, \w+\);", cxx, re.M)),
           len(eligible))

@@ -493,12 +493,25 @@ struct CORV_LOCAL CorvFirstSelf {
   void *held_ptr = 0; /* found's pointer and ownership as converted */
   int held_own = 0;
   bool held = false; /* a reference of our own; a proxy object given itself is the tuple's */
+  PyObject *asked = 0; /* the last convert_shared: its object and type, and its answer */
+  swig_type_info *asked_ty = 0;
+  void *answer_ptr = 0;
+  int answer = SWIG_ERROR;
   CorvFirstSelf() = default;
   CorvFirstSelf(const CorvFirstSelf &) = delete;
   CorvFirstSelf &operator=(const CorvFirstSelf &) = delete;
   ~CorvFirstSelf() {
     /* a thread the interpreter ends at exit unwinds through here without the lock */
     if (held && !corv_thread_lock.asking) Py_DECREF(found);
+  }
+  /* Forgets what a conversion found. */
+  void drop() {
+    PyObject *was = held ? found : 0;
+    found = 0;
+    held = false;
+    held_ptr = 0;
+    held_own = 0;
+    Py_XDECREF(was);
   }
   int convert(PyObject *obj, void **ptr, swig_type_info *ty) {
     if (obj == Py_None) return corv_convert_ptr(obj, ptr, ty, 0);
@@ -513,6 +526,21 @@ struct CORV_LOCAL CorvFirstSelf {
     held_ptr = sobj->ptr;
     held_own = sobj->own;
     return corv_convert_ptr(found, ptr, ty, 0);
+  }
+  /* convert, for the dispatcher's variant tests: they convert their first argument one
+     after another, and a test that asks for the same object and type as the one before
+     it takes that answer.  What Python code run since may have changed is found out by
+     the chosen variant, which looks the object up again (corv_convert_self_again). */
+  int convert_shared(PyObject *obj, void **ptr, swig_type_info *ty) {
+    if (!asked || obj != asked || ty != asked_ty) {
+      drop();
+      answer_ptr = 0;
+      answer = convert(obj, &answer_ptr, ty);
+      asked = obj;
+      asked_ty = ty;
+    }
+    *ptr = answer_ptr;
+    return answer;
   }
   /* True when obj is the proxy object found and still holds what it held then. */
   bool same(PyObject *obj) const {
