@@ -414,6 +414,26 @@ def step16_interned_this(cxx):
     return cxx.replace(old, new)
 
 
+_FIX_METHODS_CALL = "  SWIG_Python_FixMethods(SwigMethods, swig_const_table, swig_types, swig_type_initial);\n"
+_FIX_METHODS_DEF_RE = re.compile(
+    r"^  SWIGINTERN void\n  SWIG_Python_FixMethods\(PyMethodDef \*methods, .*\) \{\n(?:.*\n)*?^  \} \n", re.M)
+
+
+def step17_no_callback_docstrings(cxx):
+    # At import the runtime searches every method's docstring for the pointer text a
+    # callback function carries.  A module without callbacks has none to find.
+    head = "static PyMethodDef SwigMethods[] = {\n"
+    start = cxx.find(head)
+    end = cxx.find("\n};\n", start)
+    check(17, start >= 0 and end > start, True)
+    if "swig_ptr: " in cxx[start:end]:
+        return cxx
+    check(17, cxx.count(_FIX_METHODS_CALL), 1)
+    cxx, n = _FIX_METHODS_DEF_RE.subn("", cxx)
+    check(17, n, 1)
+    return cxx.replace(_FIX_METHODS_CALL, "  /* no method is a callback: no docstring holds a pointer text to fill in */\n")
+
+
 def step12_call_pin(cxx):
     head_re = re.compile(r"^(SWIGINTERN PyObject \*_wrap_\w+\(.*\) \{\n)", re.M)
     defs = len(re.findall(r"^SWIGINTERN PyObject \*_wrap_\w+\(", cxx, re.M))
@@ -443,6 +463,7 @@ def process(cxx, py, module, expect=None, xml=None):
     cxx = step14_shadow_instance(cxx)
     cxx = step15_destroy_call(cxx)
     cxx = step16_interned_this(cxx)
+    cxx = step17_no_callback_docstrings(cxx)
     rows = len(re.findall(r'^\t \{ "\w+", \w+, METH_', cxx, re.M))
     if expect:
         for key, want in expect.items():
