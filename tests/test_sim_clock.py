@@ -151,7 +151,7 @@ def check_clock(record):
     assert c["StreamDeliveredFrameCount"] == len(got)
     assert c["StreamLostFrameCount"] == c["StreamStartedFrameCount"] - len(got)
     # every period of the acquisition started a frame (delivered or lost): the camera did not
-    # fall behind (its clock starts when its thread first runs: a few periods of margin)
+    # fall behind (a few periods of margin)
     expected = int(record["wall"] * 1e9 / period)
     assert c["StreamStartedFrameCount"] >= expected - 3, (c, expected)
 
@@ -229,6 +229,68 @@ print(json.dumps(dict(lost=lost, started=started, delivered=delivered)))
     record = run_loaded("import json\n" + code, cores=idle_pair())
     assert record["started"] == record["delivered"] + record["lost"]
     assert record["lost"] == 0, record
+
+
+LATE_THREAD = """
+import json, os, time
+os.environ["CORV_SIM_CAMERAS"] = "CV-SIM-M13"
+import PyCorv
+from PyCorv import _sim as sim
+
+def count(cam, name):
+    return PyCorv.CIntegerPtr(cam.GetTLStreamNodeMap().GetNode(name)).GetValue()
+
+system = PyCorv.System.GetInstance()
+cams = system.GetCameras()
+cam = cams.GetByIndex(0)
+cam.Init()
+cam.ExposureTime.SetValue(1000)
+cam.AcquisitionFrameRateEnable.SetValue(True)
+cam.AcquisitionFrameRate.SetValue(200)
+sim.SetCameraThreadDelay(DELAY_MS)
+cam.BeginAcquisition()
+begun = time.monotonic()
+got = []
+while time.monotonic() - begun < 0.5:
+    image = cam.GetNextImage(5000)
+    got.append((image.GetFrameID(), image.GetTimeStamp()))
+    image.Release()
+wall = time.monotonic() - begun
+cam.AcquisitionStop.Execute()
+while count(cam, "StreamOutputBufferCount") or \\
+        count(cam, "StreamInputBufferCount") < count(cam, "StreamAnnouncedBufferCount"):
+    image = cam.GetNextImage(5000)
+    got.append((image.GetFrameID(), image.GetTimeStamp()))
+    image.Release()
+counts = {n: count(cam, n) for n in ("StreamStartedFrameCount", "StreamDeliveredFrameCount", "StreamLostFrameCount")}
+period = 1e9 / cam.AcquisitionResultingFrameRate.GetValue()
+cam.EndAcquisition()
+cam.DeInit()
+del cam
+cams.Clear()
+system.ReleaseInstance()
+print(json.dumps(dict(got=got, wall=wall, begun_ns=int(begun * 1e9), period=period, counts=counts)))
+"""
+
+
+@pytest.mark.parametrize("delay_ms", [
+    40,    # within what the camera may lag (100 ms): its first frames come late
+    250,   # beyond it: the frames whose time passed are lost and counted
+])
+def test_a_camera_thread_that_runs_late_keeps_the_clock_of_its_start(delay_ms):
+    # The host lets the camera's thread run only delay_ms after BeginAcquisition: the
+    # camera's clock still started with the acquisition, so it starts as many frames as
+    # on a host that runs the thread at once, and frame 0's period is the first after
+    # BeginAcquisition.
+    record = run_loaded("DELAY_MS = %d\n" % delay_ms + LATE_THREAD, cores=idle_pair())
+    got, period, c = record["got"], record["period"], record["counts"]
+    check_clock(record)
+    # the time stamps show the clock of the start: frame k's exposure starts within
+    # k + 1 periods of the return of BeginAcquisition, however late it was made
+    f0, t0 = got[0]
+    assert t0 - record["begun_ns"] < (f0 + 1) * period, (f0, t0 - record["begun_ns"], period)
+    if delay_ms > 100:
+        assert c["StreamLostFrameCount"] > 0 and f0 > 0, (c, got[:3])
 
 
 def idle_pair():

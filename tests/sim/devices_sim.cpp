@@ -90,6 +90,8 @@ namespace CorvSim
         return host - (int64_t)Corvantis::CameraAccess::Data(*cam).device->DeviceTime(now);
     }
 
+    void SetCameraThreadDelay(unsigned ms) { Corvantis::sim::SetStreamThreadDelayForTesting(ms); }
+
     void SetSensorNoise(const std::string& serial, bool on, double shot, double read, uint64_t seed)
     {
         auto cam = Corvantis::sim::SystemControl::FindCamera(serial);

@@ -36,6 +36,9 @@ namespace CorvSim
     /** How far a camera's clock lags the host's steady clock, in ns: a time stamp of the
         camera plus this is the host's steady-clock time of the same instant. */
     int64_t ClockOffsetNs(const std::string& serial);
+    /** Camera threads started from now on first sleep this long, as on a host that lets
+        them run late; 0 turns it off. */
+    void SetCameraThreadDelay(unsigned ms);
 
     /**
      * Sensor noise of a camera of the running system: shot noise (variance per DN

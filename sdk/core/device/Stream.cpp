@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 #include <sys/mman.h>
 
@@ -83,7 +84,11 @@ namespace sim
         framesStarted = framesDelivered = framesProduced = framesDropped = framesFailed = 0;
         m_active = true;
         m_framesLeft = settings.frameCount;
-        m_restart = true; // the camera's clock starts when its thread gets to run
+        // The camera's clock starts now, however late its thread gets to run: the frames
+        // whose time came meanwhile are made late or counted lost, never moved.
+        m_restart = true;
+        m_activeAt = Clock::now();
+        m_clockFromActive = true;
         m_clockRunning = false;
         m_stopping = false;
         ++m_generation;
@@ -155,6 +160,8 @@ namespace sim
                 m_restart = true;
                 m_acquisitionTriggered = false; // an acquisition-start trigger arms again
                 m_clockFromTrigger = false;
+                m_activeAt = Clock::now(); // free running counts its periods from here (see Start)
+                m_clockFromActive = true;
             }
             m_active = true;
             m_framesLeft = m_settings.frameCount;
@@ -178,6 +185,7 @@ namespace sim
             m_burstLeft = 0;
             m_acquisitionTriggered = false;
             m_clockFromTrigger = false;
+            m_clockFromActive = false;
         }
         m_cv.notify_all();
     }
@@ -276,8 +284,18 @@ namespace sim
             ++framesDropped;
     }
 
+    namespace
+    {
+        std::atomic<unsigned> g_threadDelayMs{0};
+    }
+
+    void SetStreamThreadDelayForTesting(unsigned ms) { g_threadDelayMs.store(ms); }
+
     void StreamState::Run(uint64_t generation)
     {
+        // a host that lets the camera's thread run only this long after the stream started
+        if (const unsigned delay = g_threadDelayMs.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         FrameSource* source;
         {
             std::lock_guard<std::mutex> g(m_lock);
@@ -333,12 +351,14 @@ namespace sim
                     m_cv.wait_for(g, recheck, [&] { return stopped() || !m_active || m_acquisitionTriggered; });
                     m_waitingForAcquisition = false;
                     m_restart = true; // free running starts with the acquisition
+                    m_clockFromActive = false;
                     m_clockRunning = false;
                     continue;
                 }
                 if (tm.frameTriggered)
                 {
                     m_clockFromTrigger = false; // frames wait for frame triggers instead
+                    m_clockFromActive = false;  // and free running, when it comes back, starts then
                     if (m_burstLeft == 0)
                     {
                         if (m_requests.empty())
@@ -388,9 +408,12 @@ namespace sim
                     // frame n's exposure ends at the end of its period
                     if (m_restart)
                     {
-                        // the clock starts now, or when the acquisition-start trigger came
-                        clock.Start(m_clockFromTrigger ? m_acquisitionAt : Clock::now(), periodNs);
+                        // the clock starts when the acquisition-start trigger came, or when the
+                        // acquisition started, or (free running back from triggers) now
+                        clock.Start(m_clockFromTrigger ? m_acquisitionAt : m_clockFromActive ? m_activeAt : Clock::now(),
+                                    periodNs);
                         m_clockFromTrigger = false;
+                        m_clockFromActive = false;
                         m_restart = false;
                     }
                     else

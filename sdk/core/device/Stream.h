@@ -31,6 +31,10 @@ namespace sim
      */
     void SetWaitInterruptHook(bool (*interrupted)());
 
+    /** For tests: each camera thread started from now on first sleeps this long, as on a
+        host that lets it run late (0: none). */
+    void SetStreamThreadDelayForTesting(unsigned ms);
+
     class StreamState : public std::enable_shared_from_this<StreamState>
     {
       public:
@@ -219,6 +223,8 @@ namespace sim
         bool m_acquisitionTriggered = false;  // the acquisition-start trigger came
         bool m_clockFromTrigger = false;      // the free-running clock starts at its time:
         Clock::time_point m_acquisitionAt;
+        bool m_clockFromActive = false;       // else at the time the stream became active:
+        Clock::time_point m_activeAt;
         bool m_waitingForAcquisition = false; // armed, waiting for it
         bool m_waitingForFrame = false;       // waiting for a frame trigger
         int m_mode = kOldestFirst;            // the buffer handling mode of the frame under way
