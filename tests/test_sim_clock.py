@@ -183,13 +183,9 @@ def test_frames_slower_to_render_than_a_period_are_lost():
         assert record["exposures"] == list(range(record["counts"]["StreamStartedFrameCount"]))
 
 
-def test_a_stop_keeps_the_frames_exposed_before_it():
-    # AcquisitionStop at any point of a period: the frame whose period ended before the
-    # stop was exposed, and the camera makes it even when its thread had not yet woken
-    # for it; nothing is lost on an idle pair of cores (200 fps, many short acquisitions,
-    # each stopped at a random point of a period).
-    code = """
-import os, random, time
+# A child's 1.3 MP camera at 200 fps (a period of 5 ms, 1 ms exposures), and its end.
+M13_AT_200 = """
+import json, os, random, time
 os.environ["CORV_SIM_CAMERAS"] = "CV-SIM-M13"
 import PyCorv
 
@@ -203,6 +199,21 @@ cam.Init()
 cam.ExposureTime.SetValue(1000)
 cam.AcquisitionFrameRateEnable.SetValue(True)
 cam.AcquisitionFrameRate.SetValue(200)
+"""
+M13_END = """
+cam.DeInit()
+del cam
+cams.Clear()
+system.ReleaseInstance()
+"""
+
+
+def test_a_stop_keeps_the_frames_exposed_before_it():
+    # AcquisitionStop at any point of a period: the frame whose period ended before the
+    # stop was exposed, and the camera makes it even when its thread had not yet woken
+    # for it; nothing is lost on an idle pair of cores (200 fps, many short acquisitions,
+    # each stopped at a random point of a period).
+    code = M13_AT_200 + """
 random.seed(1)
 lost = started = delivered = 0
 for _ in range(200):
@@ -220,33 +231,16 @@ for _ in range(200):
     started += count(cam, "StreamStartedFrameCount")
     delivered += count(cam, "StreamDeliveredFrameCount")
     cam.EndAcquisition()
-cam.DeInit()
-del cam
-cams.Clear()
-system.ReleaseInstance()
+""" + M13_END + """
 print(json.dumps(dict(lost=lost, started=started, delivered=delivered)))
 """
-    record = run_loaded("import json\n" + code, cores=idle_pair())
+    record = run_loaded(code, cores=idle_pair())
     assert record["started"] == record["delivered"] + record["lost"]
     assert record["lost"] == 0, record
 
 
-LATE_THREAD = """
-import json, os, time
-os.environ["CORV_SIM_CAMERAS"] = "CV-SIM-M13"
-import PyCorv
+LATE_THREAD = M13_AT_200 + """
 from PyCorv import _sim as sim
-
-def count(cam, name):
-    return PyCorv.CIntegerPtr(cam.GetTLStreamNodeMap().GetNode(name)).GetValue()
-
-system = PyCorv.System.GetInstance()
-cams = system.GetCameras()
-cam = cams.GetByIndex(0)
-cam.Init()
-cam.ExposureTime.SetValue(1000)
-cam.AcquisitionFrameRateEnable.SetValue(True)
-cam.AcquisitionFrameRate.SetValue(200)
 sim.SetCameraThreadDelay(DELAY_MS)
 cam.BeginAcquisition()
 begun = time.monotonic()
@@ -265,10 +259,7 @@ while count(cam, "StreamOutputBufferCount") or \\
 counts = {n: count(cam, n) for n in ("StreamStartedFrameCount", "StreamDeliveredFrameCount", "StreamLostFrameCount")}
 period = 1e9 / cam.AcquisitionResultingFrameRate.GetValue()
 cam.EndAcquisition()
-cam.DeInit()
-del cam
-cams.Clear()
-system.ReleaseInstance()
+""" + M13_END + """
 print(json.dumps(dict(got=got, wall=wall, begun_ns=int(begun * 1e9), period=period, counts=counts)))
 """
 
