@@ -139,15 +139,17 @@ def set_features(cam, **values):
 
 
 def stream_settled(cam):
-    """True when the camera's stream fills no buffer: every buffer is free, waiting or
-    held by the application.  After AcquisitionStop no frame starts, but the one being
-    filled still comes; once the stream has settled, nothing more does."""
+    """After AcquisitionStop: true when the camera's thread is done with the frames
+    exposed before the stop (it may still start one after the stop returns) and the
+    stream fills no buffer: every buffer is free, waiting or held by the application.
+    Once the stream has settled, no more frames come."""
     from PyCorv import _PyCorv as m, _sim as sim
 
     nodemap = m._SWIG_CamPtr_GetTLStreamNodeMap(cam)
     count = lambda name: m.IInteger_GetValue(sim.AsInteger(m.INodeMap_GetNode(nodemap, name)))
-    return (count("StreamInputBufferCount") + count("StreamOutputBufferCount") +
-            m._SWIG_CamPtr_GetNumImagesInUse(cam) == count("StreamAnnouncedBufferCount"))
+    return sim.CameraStoppedAndIdle(cam) and (
+        count("StreamInputBufferCount") + count("StreamOutputBufferCount") +
+        m._SWIG_CamPtr_GetNumImagesInUse(cam) == count("StreamAnnouncedBufferCount"))
 
 
 @contextlib.contextmanager

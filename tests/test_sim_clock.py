@@ -27,7 +27,7 @@ import json, os, sys, time
 os.environ["CORV_SIM_CAMERAS"] = ";".join(["CV-SIM-C50"] * CAMERAS)
 import numpy
 import PyCorv
-from PyCorv import _PyCorv as m
+from PyCorv import _PyCorv as m, _sim as sim
 
 class Frames(PyCorv.ImageEventHandler):
     def __init__(self):
@@ -90,13 +90,16 @@ for cam in cameras:
 out = []
 for i, cam in enumerate(cameras):
     got = handlers[i].got if HANDLERS else received[i]
-    if not HANDLERS:  # the frames still waiting
-        while count(cam, "StreamOutputBufferCount") or count(cam, "StreamInputBufferCount") < count(cam, "StreamAnnouncedBufferCount"):
-            image = cam.GetNextImage(5000)
-            got.append((image.GetFrameID(), image.GetTimeStamp()))
-            image.Release()
+    if not HANDLERS:  # the frames still waiting, and those exposed before the stop
+        while not sim.CameraStoppedAndIdle(cam) or count(cam, "StreamOutputBufferCount") or \
+                count(cam, "StreamInputBufferCount") < count(cam, "StreamAnnouncedBufferCount"):
+            if count(cam, "StreamOutputBufferCount"):
+                image = cam.GetNextImage(5000)
+                got.append((image.GetFrameID(), image.GetTimeStamp()))
+                image.Release()
     # every frame the camera made has come in: none is waiting or being filled
-    assert wait_until(lambda: count(cam, "StreamInputBufferCount") == count(cam, "StreamAnnouncedBufferCount")
+    assert wait_until(lambda: sim.CameraStoppedAndIdle(cam)
+                      and count(cam, "StreamInputBufferCount") == count(cam, "StreamAnnouncedBufferCount")
                       and len(got) == count(cam, "StreamDeliveredFrameCount"))
     out.append(dict(got=got, wall=stopped[i] - begun[i], period=1e9 / cam.AcquisitionResultingFrameRate.GetValue(),
                     counts={n: count(cam, n) for n in ("StreamStartedFrameCount", "StreamDeliveredFrameCount",
@@ -188,9 +191,20 @@ M13_AT_200 = """
 import json, os, random, time
 os.environ["CORV_SIM_CAMERAS"] = "CV-SIM-M13"
 import PyCorv
+from PyCorv import _sim as sim
 
 def count(cam, name):
     return PyCorv.CIntegerPtr(cam.GetTLStreamNodeMap().GetNode(name)).GetValue()
+
+def settle(cam, take):
+    # after AcquisitionStop, every frame the camera makes, until it is done with the
+    # frames exposed before the stop and every buffer is back
+    deadline = time.monotonic() + 60
+    while not (sim.CameraStoppedAndIdle(cam) and count(cam, "StreamOutputBufferCount") == 0
+               and count(cam, "StreamInputBufferCount") == count(cam, "StreamAnnouncedBufferCount")):
+        assert time.monotonic() < deadline, "the camera never settled"
+        if count(cam, "StreamOutputBufferCount"):
+            take()
 
 system = PyCorv.System.GetInstance()
 cams = system.GetCameras()
@@ -223,10 +237,7 @@ for _ in range(200):
         image.Release()
     time.sleep(random.random() * 0.005)
     cam.AcquisitionStop.Execute()
-    # every frame the camera makes after the stop, until every buffer is back
-    while count(cam, "StreamOutputBufferCount") or \
-            count(cam, "StreamInputBufferCount") < count(cam, "StreamAnnouncedBufferCount"):
-        cam.GetNextImage(5000).Release()
+    settle(cam, lambda: cam.GetNextImage(5000).Release())
     lost += count(cam, "StreamLostFrameCount")
     started += count(cam, "StreamStartedFrameCount")
     delivered += count(cam, "StreamDeliveredFrameCount")
@@ -240,7 +251,6 @@ print(json.dumps(dict(lost=lost, started=started, delivered=delivered)))
 
 
 LATE_THREAD = M13_AT_200 + """
-from PyCorv import _sim as sim
 sim.SetCameraThreadDelay(DELAY_MS)
 cam.BeginAcquisition()
 begun = time.monotonic()
@@ -251,11 +261,13 @@ while time.monotonic() - begun < 0.5:
     image.Release()
 wall = time.monotonic() - begun
 cam.AcquisitionStop.Execute()
-while count(cam, "StreamOutputBufferCount") or \\
-        count(cam, "StreamInputBufferCount") < count(cam, "StreamAnnouncedBufferCount"):
+
+def take():
     image = cam.GetNextImage(5000)
     got.append((image.GetFrameID(), image.GetTimeStamp()))
     image.Release()
+
+settle(cam, take)
 counts = {n: count(cam, n) for n in ("StreamStartedFrameCount", "StreamDeliveredFrameCount", "StreamLostFrameCount")}
 period = 1e9 / cam.AcquisitionResultingFrameRate.GetValue()
 cam.EndAcquisition()

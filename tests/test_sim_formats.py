@@ -25,6 +25,7 @@ ACQUIRE = """
 import json, os, time
 os.environ["CORV_SIM_CAMERAS"] = MODEL
 import PyCorv
+from PyCorv import _sim as sim
 
 def count(cam, name):
     return PyCorv.CIntegerPtr(cam.GetTLStreamNodeMap().GetNode(name)).GetValue()
@@ -92,12 +93,14 @@ for fmt in FORMATS:
         run["others"] = (after[0] - before[0]) / ticks / len(os.sched_getaffinity(0))
         run["host"] = (after[1] - before[1]) / ticks / max(1, after[2])
         cam.AcquisitionStop.Execute()
-        # the frames still waiting, until every frame the camera made has come in
+        # the frames still waiting and those exposed before the stop, until every frame
+        # the camera made has come in
         deadline = time.monotonic() + 60
-        while count(cam, "StreamOutputBufferCount") or \
+        while not sim.CameraStoppedAndIdle(cam) or count(cam, "StreamOutputBufferCount") or \
                 count(cam, "StreamInputBufferCount") < count(cam, "StreamAnnouncedBufferCount"):
             assert time.monotonic() < deadline, "a buffer never came back"
-            take(cam, got)
+            if count(cam, "StreamOutputBufferCount"):
+                take(cam, got)
         run.update({n: count(cam, n) for n in ("StreamStartedFrameCount", "StreamDeliveredFrameCount",
                                                "StreamLostFrameCount")})
         run["received"], run["first"], run["last"] = len(got), got[:1], got[-1:]

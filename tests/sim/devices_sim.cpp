@@ -92,6 +92,16 @@ namespace CorvSim
 
     void SetCameraThreadDelay(unsigned ms) { Corvantis::sim::SetStreamThreadDelayForTesting(ms); }
 
+    bool CameraStoppedAndIdle(Corvantis::CameraPtr& camera)
+    {
+        auto* cam = camera.get();
+        if (!cam)
+            throw Corvantis::Exception(__LINE__, __FILE__, __FUNCTION__, "The camera handle is empty.",
+                Corvantis::CORVANTIS_ERR_INVALID_HANDLE);
+        const auto& stream = Corvantis::CameraAccess::Data(*cam).device->stream;
+        return !stream || stream->StoppedAndIdle();
+    }
+
     void SetSensorNoise(const std::string& serial, bool on, double shot, double read, uint64_t seed)
     {
         auto cam = Corvantis::sim::SystemControl::FindCamera(serial);

@@ -39,6 +39,9 @@ namespace CorvSim
     /** Camera threads started from now on first sleep this long, as on a host that lets
         them run late; 0 turns it off. */
     void SetCameraThreadDelay(unsigned ms);
+    /** After AcquisitionStop: true once the camera's thread is done with every frame
+        exposed before the stop (it may still start one after the stop returns). */
+    bool CameraStoppedAndIdle(Corvantis::CameraPtr& camera);
 
     /**
      * Sensor noise of a camera of the running system: shot noise (variance per DN

@@ -91,6 +91,7 @@ namespace sim
         m_clockFromActive = true;
         m_clockRunning = false;
         m_stopping = false;
+        m_parked = false;
         ++m_generation;
         m_running = true;
         // the threads hold the stream: a handler may end the camera from inside a call
@@ -188,6 +189,12 @@ namespace sim
             m_clockFromActive = false;
         }
         m_cv.notify_all();
+    }
+
+    bool StreamState::StoppedAndIdle() const
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        return m_parked && !m_active && !m_stopping;
     }
 
     bool StreamState::DeviceActive() const
@@ -336,7 +343,13 @@ namespace sim
             Clock::time_point exposureStart;
             {
                 std::unique_lock<std::mutex> g(m_lock);
-                m_cv.wait(g, [&] { return stopped() || m_active || m_stopping; });
+                if (!(stopped() || m_active || m_stopping))
+                {
+                    // stopped, with every frame exposed before the stop made or lost
+                    m_parked = true;
+                    m_cv.wait(g, [&] { return stopped() || m_active || m_stopping; });
+                    m_parked = false;
+                }
                 if (stopped())
                     return;
                 if (!m_active && (tm.frameTriggered || m_restart))

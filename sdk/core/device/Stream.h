@@ -76,6 +76,9 @@ namespace sim
         void DeviceStop();
         /** True while the camera produces frames (started and not stopped or done). */
         bool DeviceActive() const;
+        /** Stopped, and the camera's thread is done with every frame exposed before the
+            stop: no frame starts until the stream is active again. */
+        bool StoppedAndIdle() const;
         /** Waits for the next frame (of those whose ID is at most last); throws the
             timeout error when none comes. */
         ImagePtr Next(uint64_t timeoutMs, uint64_t last = UINT64_MAX);
@@ -231,6 +234,7 @@ namespace sim
         bool m_active = false;
         int64_t m_framesLeft = -1;
         bool m_restart = false;
+        bool m_parked = false; // the thread waits for the stream to be active again
         // free running: the end of the last frame counted (made or lost) and the period
         bool m_clockRunning = false;
         Clock::time_point m_lastEnd;
