@@ -101,6 +101,8 @@ for fmt in FORMATS:
             assert time.monotonic() < deadline, "a buffer never came back"
             if count(cam, "StreamOutputBufferCount"):
                 take(cam, got)
+            else:
+                time.sleep(0.001)  # a frame being made: leave the cores to the camera
         run.update({n: count(cam, n) for n in ("StreamStartedFrameCount", "StreamDeliveredFrameCount",
                                                "StreamLostFrameCount")})
         run["received"], run["first"], run["last"] = len(got), got[:1], got[-1:]
