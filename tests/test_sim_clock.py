@@ -91,8 +91,10 @@ out = []
 for i, cam in enumerate(cameras):
     got = handlers[i].got if HANDLERS else received[i]
     if not HANDLERS:  # the frames still waiting, and those exposed before the stop
+        deadline = time.monotonic() + 60
         while not sim.CameraStoppedAndIdle(cam) or count(cam, "StreamOutputBufferCount") or \
                 count(cam, "StreamInputBufferCount") < count(cam, "StreamAnnouncedBufferCount"):
+            assert time.monotonic() < deadline, "the camera never settled"
             if count(cam, "StreamOutputBufferCount"):
                 image = cam.GetNextImage(5000)
                 got.append((image.GetFrameID(), image.GetTimeStamp()))
