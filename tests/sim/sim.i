@@ -34,3 +34,4 @@ namespace std { class string; }
 %include "sim_events.i"
 %include "sim_features.i"
 %include "sim_imageextras.i"
+%include "sim_fork.i"

@@ -642,6 +642,12 @@ namespace Engine
     void ForkPrepareLocks();
     void ForkParentLocks();
     void ForkChildLocks();
+    /**
+     * How many forks of this process (a child counts its parent's) gave up on a lock here
+     * because its holder kept it for the whole of the fork's patience: a holder that waits
+     * for something the forking thread holds, other than the interpreter lock.
+     */
+    unsigned ForksOutOfPatience();
 
     /**
      * Calls into the interpreter from the SDK (callbacks and event handlers that live

@@ -144,7 +144,10 @@ namespace Engine
         // How long the forking thread tries the locks in all: a holder that has not let
         // go by then waits for something the forking thread holds (the interpreter lock).
         constexpr std::chrono::milliseconds kForkPatience(500);
+        std::atomic<unsigned> g_forksOutOfPatience{0};
     } // namespace
+
+    unsigned ForksOutOfPatience() { return g_forksOutOfPatience.load(); }
 
     void UnlockRecursiveInChild(std::recursive_mutex& m)
     {
@@ -186,19 +189,24 @@ namespace Engine
         // The registry's lock is held until the fork is over: nothing tracked ends meanwhile.
         ForkMutex().lock();
         const auto giveUp = std::chrono::steady_clock::now() + kForkPatience;
+        bool outOfPatience = false;
         for (auto& e : ForkLocks())
         {
             void* obj = e.first.second;
             ForkEntry& f = e.second;
             f.held = f.ops.tryLock(obj);
+            bool waitsForInterpreter = false;
             while (!f.held && std::chrono::steady_clock::now() < giveUp)
             {
                 // its holder waits for the interpreter lock, which this thread holds
-                if (f.ops.holderWaitsForInterpreter && f.ops.holderWaitsForInterpreter(obj)) break;
+                waitsForInterpreter = f.ops.holderWaitsForInterpreter && f.ops.holderWaitsForInterpreter(obj);
+                if (waitsForInterpreter) break;
                 sched_yield();
                 f.held = f.ops.tryLock(obj);
             }
+            if (!f.held && !waitsForInterpreter) outOfPatience = true;
         }
+        if (outOfPatience) ++g_forksOutOfPatience;
     }
 
     void ForkParentLocks()
