@@ -283,6 +283,7 @@ namespace sim
         //   4. m_stateLock, m_lutLock (their holders read registers)
         //   5. RegisterSpace's lock  (the hooks run outside it)
         //   6. leaves: the user-set store, the stream's lock
+        //   7. the binding's call gate, which a node callback into the interpreter takes inside 3
         // The same order is the order in which they are taken around fork (genapi/Engine.h).
         // Registers changed behind the camera node map (write hooks, WritePort, LockParameters,
         // ForceIP) are counted in m_registersChanged without any lock; the map's calls catch up

@@ -56,6 +56,14 @@ namespace events
 
         std::atomic<const CallBridge*> g_bridge{nullptr};
 
+        struct BridgeFork
+        {
+            void (*prepare)();
+            void (*parent)();
+            void (*child)();
+        };
+        std::atomic<const BridgeFork*> g_bridgeFork{nullptr};
+
         bool OthersCalling(const Gate& g)
         {
             const std::thread::id self = std::this_thread::get_id();
@@ -280,9 +288,15 @@ namespace events
             return *v;
         }
 
+        // The runtime's fork handlers, as the prepare handler found them (the parent and
+        // child handlers give back what it took; forks are serialised by the engine's lock).
+        const BridgeFork* g_forkBridge = nullptr;
+
         void ForkPrepare()
         {
-            // the cameras' and node maps' locks first: a node write takes a stream's lock
+            // the cameras' and node maps' locks first: a node write takes a stream's lock,
+            // and a node callback enters the runtime (takes the call gate's lock) inside
+            // its node map's lock
             GenApi::Engine::ForkPrepareLocks();
             std::vector<std::shared_ptr<sim::StreamState>>& streams = ForkStreams();
             {
@@ -301,14 +315,23 @@ namespace events
             TheQueue().lock.lock();
             JournalLock().lock();
             ThreadNameLock().lock();
-            // last of all: nothing is taken under a node callback's registration, nor
-            // under an image's lock
+            // nothing is taken under a node callback's registration, nor under an
+            // image's lock
             GenApi::Engine::Registration::ForkPrepareCallbacks();
             ImageLocks::ForkPrepare();
+            // last of all the runtime's call gate, a leaf: a thread takes it holding a
+            // node map's lock (around a node callback) or a handler's serialising lock,
+            // and takes nothing under it
+            g_forkBridge = g_bridgeFork.load();
+            if (g_forkBridge)
+                g_forkBridge->prepare();
         }
 
         void ForkParent()
         {
+            if (g_forkBridge)
+                g_forkBridge->parent();
+            g_forkBridge = nullptr;
             ImageLocks::ForkParent();
             GenApi::Engine::Registration::ForkParentCallbacks();
             ThreadNameLock().unlock();
@@ -329,6 +352,9 @@ namespace events
         void ForkChild()
         {
             const std::thread::id self = std::this_thread::get_id();
+            if (g_forkBridge)
+                g_forkBridge->child();
+            g_forkBridge = nullptr;
             ImageLocks::ForkChild();
             GenApi::Engine::Registration::ForkChildCallbacks();
             new (&ThreadNameLock()) std::mutex;
@@ -393,6 +419,17 @@ namespace events
     const CallBridge* TheCallBridge()
     {
         return g_bridge.load();
+    }
+
+    void SetCallBridgeFork(void (*prepare)(), void (*parent)(), void (*child)())
+    {
+        static BridgeFork* f = new BridgeFork; // never destroyed: forks may come until the process ends
+        if (g_bridgeFork.load())
+            return;
+        f->prepare = prepare;
+        f->parent = parent;
+        f->child = child;
+        g_bridgeFork = f;
     }
 
     Call Enter(EventHandler* handler)

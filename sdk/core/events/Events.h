@@ -106,6 +106,15 @@ namespace events
     void SetCallBridge(void* (*probe)(EventHandler*), int (*open)(), bool (*hold)(void*),
         void (*close)(int, void*, bool));
     const CallBridge* TheCallBridge();
+    /**
+     * Installs the runtime's fork handlers (once, with the bridge): prepare takes the lock
+     * that open and close take, parent gives it back, child makes it anew.  The SDK's own
+     * prepare handler calls prepare after it took every lock of its own: a thread enters
+     * the runtime holding a node map's lock (around a node callback), so the fork takes the
+     * maps' locks before the runtime's, as every thread does.  Nothing is taken under the
+     * runtime's lock.
+     */
+    void SetCallBridgeFork(void (*prepare)(), void (*parent)(), void (*child)());
 
     /** Marks a handler as called; the registry that lists it must be locked. */
     Call Enter(EventHandler* handler);

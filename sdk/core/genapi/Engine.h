@@ -605,7 +605,11 @@ namespace Engine
     // gets on only with the interpreter lock (a node map's, held around a callback that
     // called into the interpreter) is given up on at once.
     // The event dispatcher's fork handlers call these: the locks here are taken before
-    // the dispatcher's own (a node write takes a stream's lock, never the reverse).
+    // the dispatcher's own (a node write takes a stream's lock, never the reverse), and
+    // the binding's call gate last of all (a node callback into the interpreter takes it
+    // inside its node map's lock: were the gate taken first, a thread holding a map's
+    // lock on its way in or out would wait for the gate, unmarked, and the fork would
+    // wait out its patience for the map).
     enum ForkRank { kForkCamera, kForkCameraMaps, kForkNodeMap, kForkDeviceState, kForkPort, kForkLeaf };
     struct ForkLockOps
     {

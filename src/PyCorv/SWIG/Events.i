@@ -26,7 +26,6 @@
 #include <mutex>
 #include <new>
 #include <vector>
-#include <pthread.h>
 #include "EventHandlers.h"
 #include "LoggingEventDataPtr.h"
 #include "CorvGenApi/INode.h"
@@ -45,6 +44,7 @@ void Retire(Corvantis::EventHandler *handler);
 void Detach(Corvantis::EventHandler *handler);
 void SetCallBridge(void *(*probe)(Corvantis::EventHandler *), int (*open)(), bool (*hold)(void *),
                    void (*close)(int, void *, bool));
+void SetCallBridgeFork(void (*prepare)(), void (*parent)(), void (*child)());
 } }
 
 /* ---- the gate of calls into Python from other threads ---- */
@@ -149,7 +149,14 @@ SWIGINTERN PyObject *corv_close_delivery(PyObject *, PyObject *) {
 
 /* Fork: the gate's lock is held across it, and the child, where only the forking
    thread exists, counts that thread's calls alone (the others were calls of the
-   parent's threads: an exit in the child must not wait for them). */
+   parent's threads: an exit in the child must not wait for them).
+   Lock order: a node callback opens its call (takes the gate's lock) inside its node
+   map's lock, and an event handler's call inside the handler's serialising lock; nothing
+   is taken under the gate's lock.  So the gate's lock comes after every lock of the SDK,
+   around fork too: the SDK's fork handler takes it after its own (the node maps' among
+   them), never a handler of the module's own, which would run before the SDK's and
+   leave a thread that holds a map's lock waiting for the gate while the fork waits
+   for the map. */
 static void corv_delivery_prepare() { corv_delivery().lock.lock(); }
 static void corv_delivery_parent() { corv_delivery().lock.unlock(); }
 static void corv_delivery_child() {
@@ -183,7 +190,7 @@ SWIGINTERN void corv_retire_handler(Corvantis::EventHandler *handler) {
 
 SWIGINTERN void corv_events_init() {
   Corvantis::events::SetCallBridge(&corv_bridge_probe, &corv_call_open, &corv_bridge_hold, &corv_bridge_close);
-  pthread_atfork(&corv_delivery_prepare, &corv_delivery_parent, &corv_delivery_child);
+  Corvantis::events::SetCallBridgeFork(&corv_delivery_prepare, &corv_delivery_parent, &corv_delivery_child);
   static PyMethodDef def = { "_close_event_delivery", corv_close_delivery, METH_NOARGS, NULL };
   PyObject *fn = PyCFunction_New(&def, NULL);
   PyObject *atexit = fn ? PyImport_ImportModule("atexit") : NULL;
