@@ -174,3 +174,36 @@ for t in writers:
 print(failed)
 """, cores, load)
     assert lines == ["[]"]
+
+
+@pytest.mark.parametrize("cores, load", placements())
+def test_forks_never_wait_out_a_node_map_a_callback_holds(cores, load):
+    # A parent thread writes a node over and over, each write calling a Python callback
+    # that returns at once: at any fork the writer may hold the node map's lock on its way
+    # into the interpreter or out of it.  Such a holder waits only for the interpreter lock
+    # (which the forking thread holds), so the fork gives up on the map at once; were the
+    # fork to hold another lock that holder takes meanwhile, it would wait out its whole
+    # patience for the map.  The SDK counts the forks that did; none may.
+    lines = run("""
+quick = Seen()
+m.RegisterNodeCallback(gain, quick)
+stop = threading.Event()
+def write():
+    i = 0
+    while not stop.is_set():
+        set_gain(i % 5)
+        i += 1
+writer = threading.Thread(target=write)
+writer.start()
+assert wait_until(lambda: quick.calls > 10)
+before = sim.ForksOutOfPatience()
+failed = [r for r in (in_child(lambda: True) for _ in range(60)) if r]
+waited_out = sim.ForksOutOfPatience() - before
+stop.set()
+writer.join(60)
+assert not writer.is_alive()
+m.DeregisterNodeCallback(quick)
+m._SWIG_CamPtr_DeInit(cam)
+print(failed, waited_out)
+""", cores, load)
+    assert lines == ["[] 0"]
