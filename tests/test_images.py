@@ -339,14 +339,41 @@ def test_direct_kernels_match_the_generic_path(corv, simext, src, targets, algor
                 for bands in (0, 1, 3, 4294967295):
                     with imaging(simext, bands=bands):
                         got = corv._SWIG_ImgPtr_Convert(img, dst, alg)
-                    if src == PF_YUV422_8:
-                        # fixed-point weights against the generic path's double precision: a level apart at most
-                        a, b = (np.frombuffer(pixels(corv, i), np.uint8).astype(int) for i in (got, ref))
-                        assert a.shape == b.shape and np.abs(a - b).max() <= 1, (src, dst, alg, w, h, bands)
-                    else:
-                        assert pixels(corv, got) == pixels(corv, ref), (src, dst, alg, w, h, bands)
+                    assert pixels(corv, got) == pixels(corv, ref), (src, dst, alg, w, h, bands)
                     assert corv._SWIG_ImgPtr_GetXOffset(got) == offset[0]
                     assert corv._SWIG_ImgPtr_GetColorProcessing(got) == corv._SWIG_ImgPtr_GetColorProcessing(ref)
+
+
+def yuv_sources(corv):
+    """Every YUV/YCbCr pixel format that converts, by name."""
+    names = sorted(n for n in dir(corv) if n.startswith(("PixelFormat_YUV", "PixelFormat_YCbCr")))
+    one = image_of(corv, 4, 1, PF_MONO8, 0)
+    found = []
+    for n in names:
+        try:
+            corv._SWIG_ImgPtr_Convert(corv._SWIG_ImgPtr_Convert(one, getattr(corv, n), 0), PF_RGB8, 0)
+        except corv.CorvantisException:
+            continue
+        found.append(n)
+    return found
+
+
+def test_every_yuv_source_direct_and_generic_alike(corv, simext):
+    # widths through the vector body, its tail and a partial 4:2:2 or 4:1:1 group, into
+    # colour and grey of 8 and 16 bits: the kernels and the generic path give the same bytes
+    sources = yuv_sources(corv)
+    assert len(sources) == 57
+    apart = []
+    for name in sources:
+        for w, h in ((17, 3), (67, 2), (130, 5)):
+            img = image_of(corv, w, h, getattr(corv, name), w * h)
+            for dst in (PF_RGB8, PF_BGR8, PF_BGRA8, PF_MONO8, PF_RGB16, PF_MONO16):
+                with imaging(simext, direct=False):
+                    ref = pixels(corv, corv._SWIG_ImgPtr_Convert(img, dst, 0))
+                got = pixels(corv, corv._SWIG_ImgPtr_Convert(img, dst, 0))
+                if got != ref:
+                    apart.append((name, w, h, dst))
+    assert apart == []
 
 
 def test_linear_demosaic_at_widths_around_its_edge_blocks(corv, simext):

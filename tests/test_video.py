@@ -312,6 +312,32 @@ def test_odd_frame_sizes(tmp_path, rec, ext, size):
         assert (decode(path + ext, 13, 7)[0] == a).all()
 
 
+@pytest.mark.parametrize("rec,ext,size", [
+    ("AVIOption", ".avi", (31, 7)),
+    ("MJPGOption", ".avi", (31, 7)),
+    ("H264Option", ".mp4", (30, 6)),
+])
+def test_a_frame_of_another_size_is_refused(tmp_path, rec, ext, size):
+    path = str(tmp_path / "sizes")
+    frames = [frame(k, 31, 7) for k in range(5)]
+    v = m.new_CorvVideo()
+    m.CorvVideo_Open(v, path, getattr(m, "new_" + rec)())
+    for _, img in frames:
+        m.CorvVideo_Append(v, img)
+    with pytest.raises(E):
+        m.CorvVideo_Append(v, frame(5, 64, 64)[1])
+    assert E.errorcode == m.CORVANTIS_ERR_INVALID_PARAMETER
+    assert E.message == "The image size 64x64 differs from the size of the video's first image, 31x7."
+    m.CorvVideo_Close(v)
+    m.delete_CorvVideo(v)
+    # the frames before it are in a sound file
+    stream, _ = probe(path + ext)
+    assert (stream["width"], stream["height"], int(stream["nb_read_frames"])) == size + (5,)
+    if rec == "AVIOption":
+        got = decode(path + ext, 31, 7)
+        assert len(got) == 5 and all((have == want).all() for (want, _), have in zip(frames, got))
+
+
 def test_append_holds_the_pixels_against_a_release_on_another_thread(tmp_path):
     # An acquired BGR8 image is read as it is. A Release on another thread while Append
     # copies it must wait for the copy: the stream refills a buffer handed back at once

@@ -83,6 +83,9 @@ namespace Video
         unsigned int width = 0, height = 0, bitrate = 0;
         uint64_t maxBytes = kDefaultMaxBytes;
         unsigned fileIndex = 0;
+        // the size of the images of this recording, set by its first image (0: none yet);
+        // it holds for every file the recording is split into
+        int imageWidth = 0, imageHeight = 0;
 
         // the file being written
         std::string path;
@@ -280,6 +283,7 @@ namespace Video
             }
             kind = k;
             fileIndex = 0;
+            imageWidth = imageHeight = 0;
             try
             {
                 StartFile();
@@ -411,12 +415,22 @@ namespace Video
         const uint8_t* src = static_cast<const uint8_t*>(data);
         if (!src || w < 1 || h < 1 || (size_t)stride * (size_t)h > size)
             CORV_VIDEO_THROW(CORVANTIS_ERR_INVALID_PARAMETER, "The image holds no pixel data.");
+        // Every frame of a video has one size: an image of another size is refused before
+        // anything is written, and the recording goes on with the frames it has.
+        if (d.imageWidth && (w != d.imageWidth || h != d.imageHeight))
+            CORV_VIDEO_THROW(CORVANTIS_ERR_INVALID_PARAMETER,
+                             ("The image size " + std::to_string(w) + "x" + std::to_string(h) +
+                              " differs from the size of the video's first image, " + std::to_string(d.imageWidth) + "x" +
+                              std::to_string(d.imageHeight) + ".")
+                                 .c_str());
         try
         {
             if (!d.fileStarted)
                 d.StartFile();
             if (!d.headerWritten)
                 d.StartStream(w, h);
+            d.imageWidth = w;
+            d.imageHeight = h;
             d.sws = Av().sws_getCachedContext(d.sws, w, h, AV_PIX_FMT_BGR24, d.enc->width, d.enc->height, d.enc->pix_fmt,
                                          SWS_BILINEAR, nullptr, nullptr, nullptr);
             if (!d.sws)

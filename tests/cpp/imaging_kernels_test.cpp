@@ -1,6 +1,7 @@
-// The direct conversion kernels against the generic path: byte for byte (the
-// YUV sources within one level of each value), for every pair of formats with a codec, every demosaic algorithm, odd and tiny
-// sizes, padded rows, and bands of any size on the pool.
+// The direct conversion kernels against the generic path: byte for byte, for
+// every pair of formats with a codec, every demosaic algorithm, every YUV
+// source into every destination its kernels write, odd and tiny sizes, padded
+// rows, and bands of any size on the pool.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -105,32 +106,6 @@ namespace
         return b;
     }
 
-    // Two images shaped as `shape`: the padding the same byte for byte, every value
-    // within `tol`; the first difference, or -1.
-    long FirstApart(const Buf& shape, const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int tol)
-    {
-        Buf x = shape, y = shape;
-        x.bytes = a;
-        y.bytes = b;
-        const size_t stride = x.cv().Stride(), row = MinRowBytes(x.g.format, x.g.width);
-        for (size_t i = 0; i < a.size(); ++i)
-            if (i % stride >= row && a[i] != b[i]) return static_cast<long>(i);
-        Plane pa, pb;
-        Decode(x.cv(), pa);
-        Decode(y.cv(), pb);
-        for (size_t i = 0; i < pa.px.size(); ++i)
-            if (std::abs(pa.px[i] - pb.px[i]) > tol) return static_cast<long>(i);
-        return -1;
-    }
-
-    // A YUV source's values within one level of the generic path's at the source's
-    // depth (the kernels' fixed-point weights against its double precision).
-    int YuvTolerance(PixelFormatEnums from, PixelFormatEnums to)
-    {
-        const uint32_t sb = GetPixelFormatInfo(from).bitsPerComponent, db = GetPixelFormatInfo(to).bitsPerComponent;
-        return IsYuv(from) && !IsYuv(to) ? 1 << (db > sb ? db - sb : 0) : 0;
-    }
-
     // Compares one conversion both ways; false (and a message) on a difference.
     bool Same(const Buf& src, PixelFormatEnums to, int alg, size_t dstPad, uint32_t bandRows, std::string& why)
     {
@@ -138,17 +113,6 @@ namespace
         {
             const std::vector<uint8_t> ref = Run(src, to, alg, dstPad, false, 0, fill);
             const std::vector<uint8_t> got = Run(src, to, alg, dstPad, true, bandRows, fill);
-            const int tol = YuvTolerance(src.g.format, to);
-            if (tol && ref != got)
-            {
-                const Buf shape(to, src.g.width, src.g.height, dstPad);
-                const long at = FirstApart(shape, ref, got, tol);
-                if (at < 0) continue;
-                why = std::string(GetPixelFormatInfo(src.g.format).name) + " -> " + GetPixelFormatInfo(to).name + " " +
-                      std::to_string(src.g.width) + "x" + std::to_string(src.g.height) + " bands " +
-                      std::to_string(bandRows) + ": apart at " + std::to_string(at);
-                return false;
-            }
             if (ref != got)
             {
                 size_t i = 0;
@@ -370,9 +334,10 @@ TEST(imaging_kernels_red_blue_swap_every_length_and_alignment)
 }
 
 // Every 8-bit (Y, U, V) of the three codings (full range, 601 and 709 studio
-// ranges) into RGB8 and Mono8: within one level of the generic path's
-// double-precision values, the colour a level apart only for a small share, and
-// the vector form the same bytes as the portable one.
+// ranges) into RGB8 and Mono8: the vector form, the portable one and the
+// generic path the same bytes, within one level of the exact values (colour
+// in double precision, rounded; grey the luma of that colour), the colour a
+// level apart only for a small share.
 TEST(imaging_kernels_yuv_every_8bit_value_within_one_level)
 {
     Switches restore;
@@ -380,10 +345,22 @@ TEST(imaging_kernels_yuv_every_8bit_value_within_one_level)
     const PixelFormatEnums codings[] = {PixelFormat_YCbCr8, PixelFormat_YCbCr601_8_CbYCr, PixelFormat_YCbCr709_8_CbYCr};
     int failures = 0;
     for (PixelFormatEnums f : codings)
+    {
+        const PixelFormatInfo& info = GetPixelFormatInfo(f);
+        const double kr = info.yuvStandard == YuvStandard::BT709 ? 0.2126 : 0.299;
+        const double kb = info.yuvStandard == YuvStandard::BT709 ? 0.0722 : 0.114, kg = 1.0 - kr - kb;
+        const bool studio = info.yuvStandard == YuvStandard::BT601 || info.yuvStandard == YuvStandard::BT709;
+        auto exact = [&](int y, int u, int v, int c) {
+            const double yl = studio ? (y - 16) * 255.0 / 219.0 : y;
+            const double cb = studio ? (u - 128) * 255.0 / 224.0 : u - 128, cr = studio ? (v - 128) * 255.0 / 224.0 : v - 128;
+            const double r = yl + 2.0 * (1.0 - kr) * cr, b = yl + 2.0 * (1.0 - kb) * cb, g = (yl - kr * r - kb * b) / kg;
+            const double x = c == 0 ? r : (c == 1 ? g : b);
+            return x <= 0.0 ? 0 : (x >= 255.0 ? 255 : static_cast<int>(std::lround(x)));
+        };
         for (PixelFormatEnums to : {PixelFormat_RGB8, PixelFormat_Mono8})
         {
-            const std::string name = std::string(GetPixelFormatInfo(f).name) + " -> " + GetPixelFormatInfo(to).name;
-            const char* order = GetPixelFormatInfo(f).order;
+            const std::string name = std::string(info.name) + " -> " + GetPixelFormatInfo(to).name;
+            const char* order = info.order;
             const int iy = static_cast<int>(std::strchr(order, 'Y') - order),
                       iu = static_cast<int>(std::strchr(order, 'U') - order),
                       iv = static_cast<int>(std::strchr(order, 'V') - order);
@@ -405,16 +382,20 @@ TEST(imaging_kernels_yuv_every_8bit_value_within_one_level)
                 const std::vector<uint8_t> vec = Run(src, to, DEFAULT, 0, true, 0, 0);
                 Testing::SetVectorKernels(false);
                 const std::vector<uint8_t> port = Run(src, to, DEFAULT, 0, true, 0, 0);
-                if (vec != port && failures++ < 10)
-                    unit::Fail(__FILE__, __LINE__, name + " Y " + std::to_string(y) + ": the vector and portable forms differ");
+                if ((vec != port || vec != ref) && failures++ < 10)
+                    unit::Fail(__FILE__, __LINE__, name + " Y " + std::to_string(y) +
+                                                       ": the vector, portable and generic forms differ");
                 for (size_t i = 0; i < ref.size(); ++i)
                 {
-                    const int d = std::abs(ref[i] - vec[i]);
+                    const int u = static_cast<int>(i / nc % 256), v = static_cast<int>(i / nc / 256);
+                    const int want = nc == 3 ? exact(y, u, v, static_cast<int>(i % 3))
+                                             : Luma(exact(y, u, v, 0), exact(y, u, v, 1), exact(y, u, v, 2));
+                    const int d = std::abs(ref[i] - want);
                     apart += d != 0;
                     if (d > 1 && failures++ < 10)
-                        unit::Fail(__FILE__, __LINE__, name + " Y " + std::to_string(y) + " U " +
-                                                           std::to_string(i / nc % 256) + " V " + std::to_string(i / nc / 256) +
-                                                           ": " + std::to_string(vec[i]) + ", expected " + std::to_string(ref[i]));
+                        unit::Fail(__FILE__, __LINE__, name + " Y " + std::to_string(y) + " U " + std::to_string(u) +
+                                                           " V " + std::to_string(v) + ": " + std::to_string(ref[i]) +
+                                                           ", exactly " + std::to_string(want));
                 }
                 total += static_cast<long>(ref.size());
             }
@@ -423,6 +404,43 @@ TEST(imaging_kernels_yuv_every_8bit_value_within_one_level)
                 unit::Fail(__FILE__, __LINE__, name + ": " + std::to_string(apart) + " of " + std::to_string(total) +
                                                    " values a level apart");
         }
+    }
+    CHECK_EQ(failures, 0);
+}
+
+// Every YUV source into every destination its kernels write (each colour and
+// grey format with a codec, at every depth and packing), random samples at
+// widths through the vector body, its tail and a partial 4:2:2 or 4:1:1 group:
+// the vector and the portable forms byte for byte against the generic path.
+TEST(imaging_kernels_yuv_every_source_into_every_destination)
+{
+    Switches restore;
+    std::vector<PixelFormatEnums> sources, targets;
+    for (PixelFormatEnums f : CodecFormats())
+    {
+        const Family fam = GetPixelFormatInfo(f).family;
+        if (fam == Family::YUV) sources.push_back(f);
+        if (fam == Family::Mono || fam == Family::RGB || fam == Family::BGR || fam == Family::RGBa || fam == Family::BGRa)
+            targets.push_back(f);
+    }
+    CHECK_EQ(sources.size(), static_cast<size_t>(57));
+    CHECK(targets.size() >= 30u);
+    const Size sizes[] = {{17, 3, 0, 0}, {67, 2, 3, 1}, {130, 5, 1, 2}};
+    uint32_t seed = 2024;
+    int failures = 0;
+    for (PixelFormatEnums from : sources)
+        for (const Size& s : sizes)
+        {
+            Buf src = RandomBytes(from, s.w, s.h, s.srcPad, seed++);
+            for (PixelFormatEnums to : targets)
+                for (bool vector : {true, false})
+                {
+                    std::string why;
+                    Testing::SetVectorKernels(vector);
+                    if (!Same(src, to, DEFAULT, s.dstPad, 0, why) && failures++ < 20)
+                        unit::Fail(__FILE__, __LINE__, (vector ? "vector: " : "portable: ") + why);
+                }
+        }
     CHECK_EQ(failures, 0);
 }
 
@@ -430,8 +448,8 @@ TEST(imaging_kernels_yuv_every_8bit_value_within_one_level)
 // and 12 bits, unpacked and packed) into the destinations users take: widths
 // around the 32-pixel blocks, partial last groups, rows at every alignment
 // (source padding) and bands, random samples and 8-bit ones next to the edge
-// of clamping; within one level of the generic path, and the vector form the
-// same bytes as the portable one.
+// of clamping; the generic path's bytes, and the vector form the same bytes as
+// the portable one.
 TEST(imaging_kernels_yuv_layouts_widths_and_destinations)
 {
     Switches restore;

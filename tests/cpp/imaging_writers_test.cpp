@@ -574,10 +574,10 @@ namespace
             {"yuv422.75.jpg", 0x382ff509d161ad76ull},
             {"yuv422.90p.jpg", 0xc4aed2f4beaa260eull},
             {"yuv422.9i.png", 0x590b2dc056ee9742ull},
-            {"yuv422.ascii.pgm", 0x59c01eeedefb2c55ull},
+            {"yuv422.ascii.pgm", 0xa78379ba7eff7e18ull},
             {"yuv422.ascii.ppm", 0x71ae78c52000fb0eull},
             {"yuv422.bilinear.png", 0x06936e443dfb88b9ull},
-            {"yuv422.bin.pgm", 0x0db712d209b04c06ull},
+            {"yuv422.bin.pgm", 0x98b10c9ffa7926bcull},
             {"yuv422.bin.ppm", 0x941855274a4d9d8eull},
             {"yuv422.c1.tif", 0x62e3d4a56b68ef61ull},
             {"yuv422.c2.tif", 0xe7c7736844a264c4ull},
@@ -622,16 +622,12 @@ TEST(imaging_writers_match_the_previous_files)
             for (const auto& kv : got)
                 std::printf("            {\"%s\", 0x%016llxull},\n", kv.first.c_str(), (unsigned long long)kv.second);
         const auto& expected = Expected();
-        // grey from YUV: the direct kernel's fixed-point levels, within one of the generic path's
-        const std::map<std::string, uint64_t> direct = {{"yuv422.ascii.pgm", 0xa78379ba7eff7e18ull},
-                                                        {"yuv422.bin.pgm", 0x98b10c9ffa7926bcull}};
         CHECK_EQ(got.size(), expected.size());
         int failures = 0;
         for (const auto& kv : got)
         {
-            const auto& table = mode.direct && direct.count(kv.first) ? direct : expected;
-            auto it = table.find(kv.first);
-            if ((it == table.end() || it->second != kv.second) && failures++ < 20)
+            auto it = expected.find(kv.first);
+            if ((it == expected.end() || it->second != kv.second) && failures++ < 20)
                 unit::Fail(__FILE__, __LINE__, std::string(mode.name) + ": file " + kv.first + " differs from the previous writers'");
         }
     }

@@ -6,10 +6,13 @@
 // name and all YUV formats use BT.601 coefficients at full range; "601" and "709"
 // formats use their coefficients at studio range.  Subsampled formats store the
 // mean chroma of the pixels of a group; decoding repeats it for each pixel.
+// Encoding computes in double precision; decoding is YuvCoding.h's fixed-point
+// definition, which the direct kernels share.
 #include <cmath>
 #include <cstring>
 
 #include "imaging/Internal.h"
+#include "imaging/YuvCoding.h"
 
 namespace Corvantis
 {
@@ -198,33 +201,37 @@ namespace Imaging
             }
         }
 
-        void YuvToRgb(const YuvCoding& c, double y, double u, double v, uint16_t* rgb)
-        {
-            double yl, cb, cr;
-            if (c.studio)
-            {
-                yl = (y - 16.0 * c.scale) * c.maxv / (219.0 * c.scale);
-                cb = (u - 128.0 * c.scale) * c.maxv / (224.0 * c.scale);
-                cr = (v - 128.0 * c.scale) * c.maxv / (224.0 * c.scale);
-            }
-            else
-            {
-                yl = y;
-                cb = u - c.half;
-                cr = v - c.half;
-            }
-            double r = yl + 2.0 * (1.0 - c.kr) * cr;
-            double b = yl + 2.0 * (1.0 - c.kb) * cb;
-            double g = (yl - c.kr * r - c.kb * b) / c.kg;
-            rgb[0] = Clamp(r, c.maxv);
-            rgb[1] = Clamp(g, c.maxv);
-            rgb[2] = Clamp(b, c.maxv);
-        }
-
         size_t YuvSamplesPerRow(const PixelFormatInfo& f, uint32_t width)
         {
             size_t groups = (static_cast<size_t>(width) + f.pixelsPerGroup - 1) / f.pixelsPerGroup;
             return groups * std::strlen(f.order);
+        }
+
+        /**
+         * Calls pixel(x, y, u, v) for every pixel of the YUV image, row by row: its
+         * samples, the chroma of its group repeated for each of the group's pixels.
+         */
+        template <typename Fn> void ForEachYuvPixel(const ConstView& src, const PixelFormatInfo& f, uint32_t row, Fn&& pixel)
+        {
+            const uint32_t w = src.width;
+            const size_t perRow = YuvSamplesPerRow(f, w);
+            const size_t groupLen = std::strlen(f.order);
+            std::vector<uint16_t> tmp(perRow);
+            ReadSamples(src.data + row * src.Stride(), f, perRow, tmp.data());
+            uint32_t x = 0;
+            for (size_t g = 0; g * groupLen < perRow; ++g)
+            {
+                const uint16_t* s = tmp.data() + g * groupLen;
+                int32_t ys[4] = {0, 0, 0, 0}, u = 0, v = 0;
+                int ny = 0;
+                for (size_t k = 0; k < groupLen; ++k)
+                {
+                    if (f.order[k] == 'Y' && ny < 4) ys[ny++] = s[k];
+                    else if (f.order[k] == 'U') u = s[k];
+                    else if (f.order[k] == 'V') v = s[k];
+                }
+                for (int k = 0; k < ny && x < w; ++k, ++x) pixel(x, ys[k], u, v);
+            }
         }
     } // namespace
 
@@ -259,32 +266,18 @@ namespace Imaging
         const uint16_t maxv = static_cast<uint16_t>(out.MaxValue());
         if (f.family == Family::YUV)
         {
-            const size_t perRow = YuvSamplesPerRow(f, w);
-            const size_t groupLen = std::strlen(f.order);
-            std::vector<uint16_t> tmp(perRow);
-            YuvCoding c = MakeCoding(f);
+            const Yuv::Fixed k = Yuv::MakeFixed(f);
             for (uint32_t y = 0; y < h; ++y)
             {
-                ReadSamples(src.data + y * stride, f, perRow, tmp.data());
                 uint16_t* o = out.Row(y);
-                uint32_t x = 0;
-                for (size_t g = 0; g * groupLen < perRow; ++g)
-                {
-                    const uint16_t* s = tmp.data() + g * groupLen;
-                    double ys[4] = {0, 0, 0, 0}, u = 0, v = 0;
-                    int ny = 0;
-                    for (size_t k = 0; k < groupLen; ++k)
-                    {
-                        if (f.order[k] == 'Y' && ny < 4) ys[ny++] = s[k];
-                        else if (f.order[k] == 'U') u = s[k];
-                        else if (f.order[k] == 'V') v = s[k];
-                    }
-                    for (int k = 0; k < ny && x < w; ++k, ++x)
-                    {
-                        YuvToRgb(c, ys[k], u, v, o + 4 * x);
-                        o[4 * x + 3] = maxv;
-                    }
-                }
+                ForEachYuvPixel(src, f, y, [&](uint32_t x, int32_t yy, int32_t u, int32_t v) {
+                    int32_t r, g, b;
+                    Yuv::Pixel(k, yy, u, v, r, g, b);
+                    o[4 * x] = static_cast<uint16_t>(r);
+                    o[4 * x + 1] = static_cast<uint16_t>(g);
+                    o[4 * x + 2] = static_cast<uint16_t>(b);
+                    o[4 * x + 3] = maxv;
+                });
             }
             return;
         }
@@ -305,6 +298,22 @@ namespace Imaging
                 o[4 * x + 2] = s[idx[2]];
                 o[4 * x + 3] = idx[3] >= 0 ? s[idx[3]] : maxv;
             }
+        }
+    }
+
+    void DecodeYuvGrey(const ConstView& src, Plane& out)
+    {
+        const PixelFormatInfo& f = GetPixelFormatInfo(src.format);
+        if (f.family != Family::YUV || !HasCodec(f))
+            IMG_THROW(CORVANTIS_ERR_IM_CONVERT, std::string("Pixel format ") + f.name + " cannot be decoded as YUV.");
+        CheckView(src, src.data, src.size);
+        out.Reset(src.width, src.height, 1, f.bitsPerComponent);
+        out.bayer = BayerPattern::None;
+        const Yuv::Coding c(f);
+        for (uint32_t y = 0; y < src.height; ++y)
+        {
+            uint16_t* o = out.Row(y);
+            ForEachYuvPixel(src, f, y, [&](uint32_t x, int32_t yy, int32_t u, int32_t v) { o[x] = Yuv::Grey(c, yy, u, v); });
         }
     }
 

@@ -79,6 +79,12 @@ namespace Imaging
             const bool overlap = src.data < dst.data + dst.size && dst.data < src.data + src.size;
             if (Testing::DirectKernels() && !overlap && ConvertDirect(src, dst, algorithm)) return;
             Plane p;
+            if (from.family == Family::YUV && to.family == Family::Mono)
+            {
+                DecodeYuvGrey(src, p);
+                Encode(p, dst);
+                return;
+            }
             Decode(src, p);
             Plane q;
             switch (to.family)

@@ -294,7 +294,11 @@ namespace Imaging
         {
             const PixelFormatInfo& f = GetPixelFormatInfo(img.format);
             Plane p, q;
-            Decode(img, p);
+            // the grey of a YUV image is its own, as in a conversion to a grey format
+            if (content == Content::Grey && f.family == Family::YUV)
+                DecodeYuvGrey(img, p);
+            else
+                Decode(img, p);
             const bool grey = p.channels == 1 && p.bayer == BayerPattern::None;
             FileRows out;
             out.width = p.width;

@@ -55,6 +55,12 @@ namespace Imaging
     /** Decodes a checked view: Mono/Bayer into 1 channel, colour and YUV into RGBA. */
     void Decode(const ConstView& src, Plane& out);
 
+    /**
+     * The grey of a YUV/YCbCr image at its depth (YuvCoding.h), into 1 channel:
+     * what a grey destination of a YUV source is made from.
+     */
+    void DecodeYuvGrey(const ConstView& src, Plane& out);
+
     /** Encodes a plane (1 channel of the right kind, or RGBA) into a checked view. */
     void Encode(const Plane& in, const MutableView& dst);
 

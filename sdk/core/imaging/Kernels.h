@@ -35,9 +35,8 @@ namespace Imaging
 
     /**
      * The YUV/YCbCr kernels (KernelsYuv.cpp): every YUV source with a codec into
-     * a colour or Mono destination, within one level of the generic path's
-     * values (fixed-point weights where it computes in double precision); false
-     * for other pairs.
+     * a colour or Mono destination, the generic path's values (both compute
+     * YuvCoding.h); false for other pairs.
      */
     bool YuvDirect(const ConstView& src, const MutableView& dst);
 } // namespace Imaging

@@ -1,19 +1,13 @@
 // YUV and YCbCr sources into colour and grey: every layout with a codec (4:4:4,
 // 4:2:2 and 4:1:1 in their sample orders; 8, 10 and 12 bits, unpacked or bit
-// packed; full range or the 601 and 709 studio ranges) turned into R, G and B
-// with fixed-point weights.
+// packed; full range or the 601 and 709 studio ranges).
 //
-// The generic path (Codec.cpp's YuvToRgb) computes each component in double
-// precision and rounds it.  Here every weight carries 13 fractional bits at an
-// 8-bit depth (the products fit the 16-bit lanes of the vector multiply-add)
-// and 16 at deeper ones; the offsets of the studio ranges and the rounding half
-// are folded into one constant per component.  The value before rounding stays
-// within a tenth of a level of the exact one, so a result differs from the
-// generic path's by one level at most, and only next to a half level.  Grey
-// from 8-bit samples is made in 16-bit lanes (Grey16), also within one level;
-// at the full range the vector form copies the Y bytes of the blocks in which
-// no component clamps, which are their grey.  The vector and the portable
-// forms give the same bytes.
+// The values are YuvCoding.h's, which the generic path computes as well: the
+// same bytes for every pair.  Colour comes from its fixed-point weights; grey
+// from 8-bit samples is made in 16-bit lanes (Grey16), and at the full range
+// the vector form copies the Y bytes of the blocks in which no component
+// clamps, which are their grey.  The vector and the portable forms give the
+// same bytes.
 #include <algorithm>
 #include <cmath>
 
@@ -21,6 +15,7 @@
 #include "imaging/Kernels.h"
 #include "imaging/KernelsAvx2.h"
 #include "imaging/Parallel.h"
+#include "imaging/YuvCoding.h"
 
 namespace Corvantis
 {
@@ -32,111 +27,19 @@ namespace Imaging
 
         bool IsColor(Family f) { return f == Family::RGB || f == Family::BGR || f == Family::RGBa || f == Family::BGRa; }
 
-        // ---- the coding -------------------------------------------------------
+        // ---- the coding: YuvCoding.h's definition ----------------------------
 
-        struct YuvFixed
-        {
-            int32_t ky, rv, gu, gv, bu; // weights of Y, V in R, U and V in G (subtracted), U in B
-            int32_t cr, cg, cb;         // offsets and the rounding half, per component
-            int32_t maxv;
-            int shift;
-        };
-
-        // The 8-bit kernels' fractional bits: the vector form's shift is this constant.
-        constexpr int kShift8 = 13;
-
-        YuvFixed MakeFixed(const PixelFormatInfo& f)
-        {
-            const int bits = static_cast<int>(f.bitsPerComponent);
-            const double kr = f.yuvStandard == YuvStandard::BT709 ? 0.2126 : 0.299;
-            const double kb = f.yuvStandard == YuvStandard::BT709 ? 0.0722 : 0.114;
-            const double kg = 1.0 - kr - kb;
-            const bool studio = f.yuvStandard == YuvStandard::BT601 || f.yuvStandard == YuvStandard::BT709;
-            const double maxv = std::ldexp(1.0, bits) - 1.0, scale = std::ldexp(1.0, bits - 8);
-            // component = ys * (Y - yOff) + weight * cs * (C - cOff)
-            const double ys = studio ? maxv / (219.0 * scale) : 1.0;
-            const double cs = studio ? maxv / (224.0 * scale) : 1.0;
-            const int32_t yOff = studio ? static_cast<int32_t>(16 * scale) : 0;
-            const int32_t cOff = studio ? static_cast<int32_t>(128 * scale) : (1 << (bits - 1));
-            YuvFixed k;
-            k.shift = bits == 8 ? kShift8 : 16;
-            const double one = std::ldexp(1.0, k.shift);
-            auto fix = [&](double v) { return static_cast<int32_t>(std::lround(v * one)); };
-            k.ky = fix(ys);
-            k.rv = fix(2.0 * (1.0 - kr) * cs);
-            k.bu = fix(2.0 * (1.0 - kb) * cs);
-            k.gu = fix(kb * 2.0 * (1.0 - kb) / kg * cs);
-            k.gv = fix(kr * 2.0 * (1.0 - kr) / kg * cs);
-            const int32_t half = 1 << (k.shift - 1);
-            k.cr = half - k.ky * yOff - k.rv * cOff;
-            k.cb = half - k.ky * yOff - k.bu * cOff;
-            k.cg = half - k.ky * yOff + (k.gu + k.gv) * cOff;
-            k.maxv = static_cast<int32_t>(maxv);
-            return k;
-        }
-
-        CORV_INLINE int32_t Fit(int32_t v, int32_t maxv) { return v < 0 ? 0 : (v > maxv ? maxv : v); }
-
-        CORV_INLINE void Pixel(const YuvFixed& k, int32_t y, int32_t u, int32_t v, int32_t& r, int32_t& g, int32_t& b)
-        {
-            const int32_t yy = k.ky * y;
-            r = Fit((yy + k.rv * v + k.cr) >> k.shift, k.maxv);
-            g = Fit((yy - k.gu * u - k.gv * v + k.cg) >> k.shift, k.maxv);
-            b = Fit((yy + k.bu * u + k.cb) >> k.shift, k.maxv);
-        }
-
-        /**
-         * Grey from 8-bit samples, in the 16-bit lanes that make it as cheap as a
-         * copy of the luma: each term in 1/64 of a level (the products rounded as
-         * the vector unit's rounding high multiply does, the sums saturated as its
-         * adds), the components clamped, then BT.601 luma of them.  The value
-         * before rounding stays within about a tenth of a level of the exact luma of
-         * the exact components, so the grey level is within one of the generic
-         * path's luma of its rounded components.  The portable form computes the
-         * same integers.
-         */
-        struct Grey16
-        {
-            int16_t ky, yOff, rv, gu, gv, bu; // ky, yOff: studio range only
-            bool studio;
-        };
-
-        // BT.601 weights in 1/16384 (their sum)
-        constexpr int16_t kWr = 4899, kWg = 9617, kWb = 1868;
-        constexpr int16_t kTop = 255 * 64;
-
-        Grey16 MakeGrey16(const PixelFormatInfo& f)
-        {
-            const double kr = f.yuvStandard == YuvStandard::BT709 ? 0.2126 : 0.299;
-            const double kb = f.yuvStandard == YuvStandard::BT709 ? 0.0722 : 0.114;
-            const double kg = 1.0 - kr - kb;
-            Grey16 g;
-            g.studio = f.yuvStandard == YuvStandard::BT601 || f.yuvStandard == YuvStandard::BT709;
-            const double ys = g.studio ? 255.0 / 219.0 : 1.0, cs = g.studio ? 255.0 / 224.0 : 1.0;
-            auto fix = [](double v, double one) { return static_cast<int16_t>(std::lround(v * one)); };
-            g.ky = fix(ys, 16384.0);          // of Y << 7: Y * ys in 1/64
-            g.yOff = fix(16.0 * ys, 64.0);
-            // of (C - 128) << 8: the term in 1/64
-            g.rv = fix(2.0 * (1.0 - kr) * cs, 8192.0);
-            g.bu = fix(2.0 * (1.0 - kb) * cs, 8192.0);
-            g.gu = fix(kb * 2.0 * (1.0 - kb) / kg * cs, 8192.0);
-            g.gv = fix(kr * 2.0 * (1.0 - kr) / kg * cs, 8192.0);
-            return g;
-        }
-
-        CORV_INLINE int32_t Sat16(int32_t v) { return v < -32768 ? -32768 : (v > 32767 ? 32767 : v); }
-        CORV_INLINE int32_t MulHrs(int32_t a, int32_t b) { return (a * b + 0x4000) >> 15; }
-
-        CORV_INLINE uint8_t GreyPixel(const Grey16& k, int32_t y, int32_t u, int32_t v)
-        {
-            const int32_t yq = k.studio ? Sat16(MulHrs(y << 7, k.ky) - k.yOff) : y << 6;
-            const int32_t uq = (u - 128) * 256, vq = (v - 128) * 256;
-            const int32_t r = std::min<int32_t>(std::max(Sat16(yq + MulHrs(vq, k.rv)), 0), kTop);
-            const int32_t g = std::min<int32_t>(std::max(Sat16(Sat16(yq - MulHrs(uq, k.gu)) - MulHrs(vq, k.gv)), 0), kTop);
-            const int32_t b = std::min<int32_t>(std::max(Sat16(yq + MulHrs(uq, k.bu)), 0), kTop);
-            const int32_t l = MulHrs(r << 1, kWr) + MulHrs(g << 1, kWg) + MulHrs(b << 1, kWb);
-            return static_cast<uint8_t>((l + 32) >> 6);
-        }
+        using YuvFixed = Yuv::Fixed;
+        using Yuv::Grey16;
+        using Yuv::GreyPixel;
+        using Yuv::kShift8;
+        using Yuv::kTop;
+        using Yuv::kWb;
+        using Yuv::kWg;
+        using Yuv::kWr;
+        using Yuv::MakeFixed;
+        using Yuv::MakeGrey16;
+        using Yuv::Pixel;
 
         /** Where a group's samples lie: groupLen samples for ppg pixels (1, 2 or 4), one U and one V. */
         struct Layout
@@ -248,6 +151,16 @@ namespace Imaging
                 r[x] = static_cast<uint16_t>(rr);
                 g[x] = static_cast<uint16_t>(gg);
                 b[x] = static_cast<uint16_t>(bb);
+            }
+        }
+
+        /** One row of 8-bit samples (already read into 16-bit values) into their grey. */
+        CORV_KERNEL void GreyRow(const Grey16& gk, const Layout& l, const uint16_t* s, size_t w, uint16_t* out)
+        {
+            for (size_t x = 0; x < w; ++x)
+            {
+                const uint16_t* q = s + (x >> l.ppgShift) * l.groupLen;
+                out[x] = GreyPixel(gk, q[l.yPos[x & (l.ppg - 1)]], q[l.uPos], q[l.vPos]);
             }
         }
 
@@ -678,6 +591,7 @@ namespace Imaging
         Layout l;
         if (!l.Make(sf)) return false;
         const YuvFixed k = MakeFixed(sf);
+        const Grey16 gk = MakeGrey16(sf);
         const uint32_t w = src.width, sb = sf.bitsPerComponent, db = df.bitsPerComponent;
         const size_t ss = src.Stride(), ds = dst.Stride(), rowBytes = MinRowBytes(dst.format, w);
         const size_t samples = (static_cast<size_t>(w) + l.ppg - 1) / l.ppg * l.groupLen;
@@ -688,7 +602,6 @@ namespace Imaging
         if (sb == 8 && sf.packing == Packing::Unpacked && db == 8 && df.packing == Packing::Unpacked)
         {
             const int kind = mono ? kMono : OrderOf(df);
-            const Grey16 gk = MakeGrey16(sf);
 #ifdef CORV_HAVE_AVX2_PATH
             if (HaveAvx2() && Testing::VectorKernels())
             {
@@ -725,7 +638,7 @@ namespace Imaging
             return true;
         }
 
-        // any depth: R, G and B at the source's depth, then the destination's depth and layout
+        // any depth: R, G and B (or grey) at the source's depth, then the destination's depth and layout
         ParallelRows(src.height, 8 * static_cast<uint64_t>(w), [&](uint32_t y0, uint32_t y1) {
             Planes p;
             p.Size(w);
@@ -734,15 +647,21 @@ namespace Imaging
             for (uint32_t y = y0; y < y1; ++y)
             {
                 ReadSamples(in(y), sf, samples, s);
-                RowPlanes(k, l, s, w, p.r, p.g, p.b);
                 if (mono)
                 {
-                    LumaRow16(p.r, p.g, p.b, w, p.tmp);
+                    if (sb == 8)
+                        GreyRow(gk, l, s, w, p.tmp);
+                    else
+                    {
+                        RowPlanes(k, l, s, w, p.r, p.g, p.b);
+                        LumaRow16(p.r, p.g, p.b, w, p.tmp);
+                    }
                     ShiftRow(p.tmp, w, sb, db);
                     WriteSamples(out(y), rowBytes, df, w, p.tmp);
                 }
                 else
                 {
+                    RowPlanes(k, l, s, w, p.r, p.g, p.b);
                     Fill16(p.a, w, static_cast<uint16_t>(k.maxv));
                     ShiftRow(p.r, 4 * static_cast<size_t>(w), sb, db); // the four planes lie one after the other
                     WriteColor(out(y), rowBytes, df, w, p);
