@@ -108,9 +108,11 @@ static constexpr bool corv_null_self_ok(const char *symname) {
    The post-processor bounds the runtime's own look-up with it. */
 %begin %{
 #define CORV_THIS_CHAIN_LIMIT 1000
-/* The module's thread-locals are read on every call: initial-exec puts them at a fixed
-   offset from the thread pointer instead of behind a look-up function. */
-#define CORV_TLS __attribute__((tls_model("initial-exec")))
+/* The module's thread-locals: the default model (TLS descriptors, from the build's
+   flags).  The module is loaded at run time, where a fixed offset from the thread
+   pointer would need the C library's small static reserve, which libraries loaded
+   before it may have used up. */
+#define CORV_TLS
 /* The module's own classes: called directly, not through the symbol table. */
 #define CORV_LOCAL __attribute__((visibility("hidden")))
 static thread_local int corv_this_depth CORV_TLS = 0;
