@@ -208,11 +208,19 @@ static void corv_ask_for_lock(PyThreadState *save) {
   PyEval_RestoreThread(save);
   t.asking = false;
 }
+/* Whether the interpreter shuts down: public from 3.13 on, which removed the private name. */
+static inline int corv_py_finalizing() {
+#if PY_VERSION_HEX >= 0x030D0000
+  return Py_IsFinalizing();
+#else
+  return _Py_IsFinalizing();
+#endif
+}
 static PyGILState_STATE corv_ensure_lock() {
   /* A thread the interpreter never knew (an SDK thread) must not ask once the
      interpreter shuts down: it may already be gone. The call fails instead, as a
      handler that raised (the SDK reports it and carries on). */
-  if (_Py_IsFinalizing() && !PyGILState_GetThisThreadState())
+  if (corv_py_finalizing() && !PyGILState_GetThisThreadState())
     throw std::runtime_error("The Python interpreter is shutting down.");
   CorvThreadLock &t = corv_thread_lock;
   t.asking = true;
@@ -270,7 +278,7 @@ public:
      handler dropping its event) a call made while the interpreter shuts down keeps
      the lock: given up there, it could not be taken back. */
   CorvPythonThreadAllow()
-      : status(!(corv_thread_lock.blocks > 0 && _Py_IsFinalizing())), save(status ? PyEval_SaveThread() : 0),
+      : status(!(corv_thread_lock.blocks > 0 && corv_py_finalizing())), save(status ? PyEval_SaveThread() : 0),
         outer(corv_thread_lock.releasing) {
     if (status)
       corv_thread_lock.releasing = this;
@@ -341,7 +349,7 @@ static void corv_pass_thread_end() {
 static void corv_release_reference(PyObject *obj) {
   if (!obj)
     return;
-  if (_Py_IsFinalizing() && (!PyGILState_GetThisThreadState() || !PyGILState_Check()))
+  if (corv_py_finalizing() && (!PyGILState_GetThisThreadState() || !PyGILState_Check()))
     return;
   try {
     CorvPythonThreadBlock block;
