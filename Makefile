@@ -1,6 +1,13 @@
 # PyCorv: build, demo, tests and benchmarks.  Every target installs what is missing.
 BUILD_DIR ?= build
-VENV := .venv
+# The interpreter the package is built for, and the virtual environment made from
+# it: another interpreter takes its own, beside the default one, e.g.
+#   make test PYTHON=python3.13 VENV=.venv313 BUILD_DIR=build313
+PYTHON ?= python3
+VENV ?= .venv
+export PYTHON VENV
+# (the tests find the build folder they run against here)
+export PYCORV_BUILD_DIR := $(abspath $(BUILD_DIR))
 PY := $(VENV)/bin/python
 JOBS ?= $(shell nproc)
 

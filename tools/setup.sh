@@ -40,14 +40,26 @@ for loc in de_DE tr_TR; do
   fi
 done
 
+# The interpreter ($PYTHON, default python3) and its virtual environment ($VENV,
+# default .venv); an environment made by another Python version is not reused.
 PYTHON=${PYTHON:-python3}
-if [ ! -x .venv/bin/python ]; then
-  echo "setup: creating .venv"
-  "$PYTHON" -m venv .venv
+VENV=${VENV:-.venv}
+if ! want=$("$PYTHON" -c 'import sys; print("%d.%d" % sys.version_info[:2])'); then
+  echo "setup: $PYTHON does not run (PYTHON names the interpreter to build for)" >&2
+  exit 1
 fi
-stamp=.venv/.requirements
+if [ ! -x "$VENV/bin/python" ]; then
+  echo "setup: creating $VENV with $PYTHON (Python $want)"
+  "$PYTHON" -m venv "$VENV"
+fi
+have=$("$VENV/bin/python" -c 'import sys; print("%d.%d" % sys.version_info[:2])')
+if [ "$have" != "$want" ]; then
+  echo "setup: $VENV holds Python $have, not $PYTHON's $want: name another VENV (and BUILD_DIR) for it, or remove $VENV" >&2
+  exit 1
+fi
+stamp=$VENV/.requirements
 if ! cmp -s requirements.txt "$stamp" 2>/dev/null; then
   echo "setup: installing Python packages"
-  .venv/bin/python -m pip install -q --disable-pip-version-check -r requirements.txt
+  "$VENV/bin/python" -m pip install -q --disable-pip-version-check -r requirements.txt
   cp requirements.txt "$stamp"
 fi

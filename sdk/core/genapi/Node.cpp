@@ -15,7 +15,7 @@ namespace Engine
 {
     namespace
     {
-        thread_local int t_evalDepth __attribute__((tls_model("initial-exec"))) = 0; // on every evaluation
+        thread_local int t_evalDepth = 0; // on every evaluation
 
         // Guards evaluation against reference loops the loader did not see.
         struct DepthGuard
@@ -190,7 +190,7 @@ namespace Engine
 
     namespace
     {
-        thread_local int t_interpreterDepth __attribute__((tls_model("initial-exec"))) = 0;
+        thread_local int t_interpreterDepth = 0;
 
         // The callbacks a thread calls inside a node map's lock, innermost first: a call
         // into the interpreter that one of them makes (and none nested in that) marks the map.

@@ -357,8 +357,8 @@ namespace Engine
             bool reclaiming; // running reclaims
             int calls;
         };
-        // initial-exec: read at a fixed offset from the thread pointer, on every node call
-        thread_local ThreadPin t_thread __attribute__((tls_model("initial-exec"))) = {nullptr, false, false, 0};
+        // read on every node call
+        thread_local ThreadPin t_thread = {nullptr, false, false, 0};
 
         void UnpinThread(ThreadPin& t);
 

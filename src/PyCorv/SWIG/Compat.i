@@ -108,9 +108,11 @@ static constexpr bool corv_null_self_ok(const char *symname) {
    The post-processor bounds the runtime's own look-up with it. */
 %begin %{
 #define CORV_THIS_CHAIN_LIMIT 1000
-/* The module's thread-locals are read on every call: initial-exec puts them at a fixed
-   offset from the thread pointer instead of behind a look-up function. */
-#define CORV_TLS __attribute__((tls_model("initial-exec")))
+/* The module's thread-locals: the default model (TLS descriptors, from the build's
+   flags).  The module is loaded at run time, where a fixed offset from the thread
+   pointer would need the C library's small static reserve, which libraries loaded
+   before it may have used up. */
+#define CORV_TLS
 /* The module's own classes: called directly, not through the symbol table. */
 #define CORV_LOCAL __attribute__((visibility("hidden")))
 static thread_local int corv_this_depth CORV_TLS = 0;
@@ -206,11 +208,19 @@ static void corv_ask_for_lock(PyThreadState *save) {
   PyEval_RestoreThread(save);
   t.asking = false;
 }
+/* Whether the interpreter shuts down: public from 3.13 on, which removed the private name. */
+static inline int corv_py_finalizing() {
+#if PY_VERSION_HEX >= 0x030D0000
+  return Py_IsFinalizing();
+#else
+  return _Py_IsFinalizing();
+#endif
+}
 static PyGILState_STATE corv_ensure_lock() {
   /* A thread the interpreter never knew (an SDK thread) must not ask once the
      interpreter shuts down: it may already be gone. The call fails instead, as a
      handler that raised (the SDK reports it and carries on). */
-  if (_Py_IsFinalizing() && !PyGILState_GetThisThreadState())
+  if (corv_py_finalizing() && !PyGILState_GetThisThreadState())
     throw std::runtime_error("The Python interpreter is shutting down.");
   CorvThreadLock &t = corv_thread_lock;
   t.asking = true;
@@ -268,7 +278,7 @@ public:
      handler dropping its event) a call made while the interpreter shuts down keeps
      the lock: given up there, it could not be taken back. */
   CorvPythonThreadAllow()
-      : status(!(corv_thread_lock.blocks > 0 && _Py_IsFinalizing())), save(status ? PyEval_SaveThread() : 0),
+      : status(!(corv_thread_lock.blocks > 0 && corv_py_finalizing())), save(status ? PyEval_SaveThread() : 0),
         outer(corv_thread_lock.releasing) {
     if (status)
       corv_thread_lock.releasing = this;
@@ -339,7 +349,7 @@ static void corv_pass_thread_end() {
 static void corv_release_reference(PyObject *obj) {
   if (!obj)
     return;
-  if (_Py_IsFinalizing() && (!PyGILState_GetThisThreadState() || !PyGILState_Check()))
+  if (corv_py_finalizing() && (!PyGILState_GetThisThreadState() || !PyGILState_Check()))
     return;
   try {
     CorvPythonThreadBlock block;

@@ -171,7 +171,7 @@ static thread_local bool corv_wait_armed = false;
 static thread_local bool corv_wait_signalled = false;
 
 static bool corv_wait_interrupted() {
-  if (!corv_wait_armed || _Py_IsFinalizing())
+  if (!corv_wait_armed || corv_py_finalizing())
     return false;
   bool stop;
   {
