@@ -251,3 +251,27 @@ def test_a_proxy_given_itself_or_a_plain_this_calls_as_before(objs):
             assert got[0] == got[1] == got[2], fn
         else:
             assert len({type(g) for g in got}) == 1, fn
+
+
+@pytest.mark.parametrize("fn,obj,rest", [("node_vector_erase", "vec", ()), ("_SWIG_ImgPtr_Convert", "img", (M("HQ_LINEAR"),))],
+                         ids=["node_vector_erase", "_SWIG_ImgPtr_Convert"])
+def test_a_plain_this_replaced_by_a_later_arguments_look_up_is_looked_up_again(objs, fn, obj, rest):
+    """The object's "this" is a plain attribute; the first test's look-up of the second
+    argument (an int whose "this" is a property) replaces it: the next test finds what is
+    there now, and no variant fits."""
+    class Plain:
+        pass
+
+    plain = Plain()
+    plain.this = objs[obj]
+
+    class Replacing(int):
+        @property
+        def this(self):
+            plain.this = "no proxy"
+            raise AttributeError("this")
+
+    size = m.node_vector_size(objs["vec"])
+    with pytest.raises(NotImplementedError):
+        getattr(m, fn)(plain, Replacing(0), *arguments(rest))
+    assert plain.this == "no proxy" and m.node_vector_size(objs["vec"]) == size

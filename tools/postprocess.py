@@ -33,7 +33,9 @@ count is off stops the build.
      "this" again (a look-up may run Python code and find another object each time)
      and takes the answer of the test before it only when it found the very proxy
      object that test converted, still holding the pointer and ownership it held then
-     (a proxy object given itself needs no look-up, under the same condition).  The
+     (a proxy object given itself needs no look-up, under the same condition; nor does
+     an object whose "this" the test before read from a plain entry of its dict, when
+     no conversion ran Python code since).  The
      variant's own conversion (corv_convert_self_again) takes the test's result when
      the argument is that proxy object or its attribute "this" leads to it again, and
      the proxy object still holds what it held then; it converts whatever the
@@ -70,7 +72,8 @@ count is off stops the build.
  18. the proxy object the runtime's look-up found through an attribute "this" is held
      until the wrapper returns (corv_keep_found, Compat.i), not released before its
      pointer is used: a "this" that makes a new proxy object at each look-up is the only
-     holder of what it returned;
+     holder of what it returned; the look-up is counted (corv_this_lookups: while the
+     count stays, no conversion ran Python code);
  19. a class's data reads the calling convention of its destroy function (its
      "__swig_destroy__") only from a built-in function; any other callable takes the
      argument tuple.
@@ -464,7 +467,7 @@ def step18_keep_found(cxx):
     until the wrapper returns (corv_keep_found, Compat.i) instead of being released before
     its pointer is used: a "this" that makes a new proxy object at each look-up is the
     only holder of what it returned.  An object met on the way to it is released once the
-    look-up behind it is done."""
+    look-up behind it is done.  Each look-up is counted (corv_this_lookups)."""
     old = ("  (void)corv_lookup_attr(pyobj, SWIG_This(), &obj); /* 0 when absent; another error is cleared below */\n"
            "  if (obj) {\n"
            "    Py_DECREF(obj);\n"
@@ -483,7 +486,8 @@ def step18_keep_found(cxx):
            "    return sobj;\n"
            "  }\n"
            "  return (SwigPyObject *)obj;\n")
-    new = ("  (void)corv_lookup_attr(pyobj, SWIG_This(), &obj); /* 0 when absent; another error is cleared below */\n"
+    new = ("  ++corv_this_lookups;\n"
+           "  (void)corv_lookup_attr(pyobj, SWIG_This(), &obj); /* 0 when absent; another error is cleared below */\n"
            "  if (!obj) {\n"
            "    if (PyErr_Occurred()) PyErr_Clear();\n"
            "    return 0;\n"

@@ -375,6 +375,9 @@ struct CorvKept {
   PyObject *items[kCorvKeptInline];
 };
 static thread_local CorvKept corv_kept CORV_TLS = { 0, 0, 0, { 0 } };
+/* Look-ups of an attribute "this" this thread's conversions made (each one may run Python
+   code): while it stays, no conversion ran Python code. */
+static thread_local unsigned corv_this_lookups CORV_TLS = 0;
 /* Holds the new reference obj (a proxy object a look-up of "this" returned) until the
    wrapper returns; outside a wrapper it is released at once. */
 static void corv_keep_found(PyObject *obj);
@@ -524,7 +527,9 @@ SWIGINTERN void corv_clear_proxy(PyObject *obj) {
    time), and a test takes the answer of the test before it only when the look-up found
    the very proxy object that one converted, still holding the pointer and ownership it
    held then.  A proxy object given itself needs no look-up: a test takes the answer of
-   before while the object holds what it held.  The variant converts once more, cheaply:
+   before while the object holds what it held.  Nor does an object whose "this" the test
+   before read from a plain entry of its dict (corv_plain_this), as long as no conversion
+   ran Python code since (corv_this_lookups): the look-up would find the same.  The variant converts once more, cheaply:
    the proxy object given itself, or the one its "this" leads to again, takes the answer
    of the test under the same condition; anything else (another object, none, or a proxy
    object whose object was destroyed meanwhile) is converted as it is now, and fails with
@@ -546,6 +551,7 @@ SWIGINTERNINLINE bool corv_is_proxy_object(PyObject *obj) {
 SWIGINTERN PyObject *corv_lookup_this(PyObject *obj) {
   Py_INCREF(obj);
   for (int hops = 0; !corv_is_proxy_object(obj); ++hops) {
+    ++corv_this_lookups;
     PyObject *next = hops < CORV_THIS_CHAIN_LIMIT ? PyObject_GetAttr(obj, SWIG_This()) : 0;
     Py_DECREF(obj);
     if (!next) {
@@ -555,6 +561,19 @@ SWIGINTERN PyObject *corv_lookup_this(PyObject *obj) {
     obj = next;
   }
   return obj;
+}
+
+/* True when a look-up of obj's attribute "this" reads a plain entry of its dict: its type
+   looks attributes up as object does, and neither it nor a base has an attribute "this"
+   (a property, a slot).  Such a look-up runs no Python code. */
+SWIGINTERN bool corv_plain_this(PyObject *obj) {
+#if PY_VERSION_HEX >= 0x030B0000 && PY_VERSION_HEX < 0x030F0000
+  PyTypeObject *t = Py_TYPE(obj);
+  return t->tp_getattro == PyObject_GenericGetAttr && !_PyType_Lookup(t, SWIG_This());
+#else
+  (void)obj;
+  return false;
+#endif
 }
 
 /* The dispatcher's conversions of its first argument, in its variant tests: the proxy
@@ -570,6 +589,8 @@ struct CORV_LOCAL CorvFirstSelf {
   swig_type_info *asked_ty = 0;
   void *answer_ptr = 0;
   int answer = SWIG_ERROR;
+  unsigned lookups = 0;  /* corv_this_lookups after the last test's look-up */
+  bool direct = false;   /* that look-up found a proxy object in asked's own attribute */
   CorvFirstSelf() = default;
   CorvFirstSelf(const CorvFirstSelf &) = delete;
   CorvFirstSelf &operator=(const CorvFirstSelf &) = delete;
@@ -577,14 +598,27 @@ struct CORV_LOCAL CorvFirstSelf {
   int convert_shared(PyObject *obj, void **ptr, swig_type_info *ty) {
     PyObject *p = obj;
     if (obj != Py_None && !corv_is_proxy_object(obj)) {
-      p = corv_lookup_this(obj); /* every test looks it up, as a single-variant frame does */
-      if (!p) {
-        asked = 0;
-        found = 0;
-        *ptr = 0;
-        return SWIG_ERROR;
+      if (obj == asked && direct && lookups == corv_this_lookups && found && corv_plain_this(obj)) {
+        /* the test before read a plain entry of obj's dict, and no Python code ran since
+           that could have changed it: a look-up would find what it found */
+        p = found;
+      } else {
+        /* every test looks it up, as a single-variant frame does */
+        const unsigned before = corv_this_lookups;
+        p = corv_lookup_this(obj);
+        if (!p) {
+          asked = 0;
+          found = 0;
+          *ptr = 0;
+          return SWIG_ERROR;
+        }
+        lookups = corv_this_lookups;
+        direct = lookups == before + 1;
+        if (p == found)
+          Py_DECREF(p); /* held already */
+        else
+          corv_keep_found(p);
       }
-      corv_keep_found(p);
     }
     if (obj != asked || ty != asked_ty || (p == Py_None ? found != 0 : !same(p))) {
       asked = obj;
@@ -620,10 +654,14 @@ SWIGINTERN int corv_convert_self_again(PyObject *obj, const CorvFirstSelf &first
   }
   PyObject *again = corv_lookup_this(obj);
   if (!again) return SWIG_ERROR;
-  corv_keep_found(again);
-  if (first.same(again)) {
-    *ptr = converted;
-    return SWIG_OK;
+  if (again == first.found) {
+    Py_DECREF(again); /* held already */
+    if (first.same(again)) {
+      *ptr = converted;
+      return SWIG_OK;
+    }
+  } else {
+    corv_keep_found(again);
   }
   return corv_convert_ptr(again, ptr, ty, 0);
 }
