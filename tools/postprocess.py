@@ -23,20 +23,28 @@ count is off stops the build.
   9. in the proxy layer, the action-command results array (a null pointer by
      default, which the generator writes as 0) defaults to None, so the methods'
      shorter calls pass the type test of that argument as the module functions do;
- 10. an overloaded function looks its first argument up once more, not converts it
-     twice: where the dispatcher's variant test converts argv[0] to the very type
+ 10. an overloaded function converts its first argument once per variant test and
+     once more in the chosen variant, as the single-variant frame does, but hands the
+     answer on: where the dispatcher's variant test converts argv[0] to the very type
      (and with the same flags) that the chosen variant then converts its first
-     argument to, the test keeps the proxy object it found (CorvFirstSelf, Compat.i)
-     with what it held, and hands it on with its result; the variant's own
-     conversion (corv_convert_self_again) takes that result when the argument is
-     that proxy object or its attribute "this" leads to it again, and the proxy
-     object still holds the pointer and ownership it held then; it converts
-     whatever the argument leads to now otherwise (so a "this" that yields another
-     object on its second look-up, or a proxy object whose object was destroyed in
-     between, fails with the variant's argument-1 error).  A variant gets it only
-     when every call of it passes it; one called only with the count it unpacks
-     exactly reads the tuple's items directly (its unpacking could not fail there),
-     and the dispatchers count a tuple's items without the generic length call;
+     argument to, the test converts through CorvFirstSelf (Compat.i), which keeps the
+     proxy object it found with what it held, and hands its result on to the variant.
+     Every test looks an object other than a proxy object up through its attribute
+     "this" again (a look-up may run Python code and find another object each time)
+     and takes the answer of the test before it only when it found the very proxy
+     object that test converted, still holding the pointer and ownership it held then
+     (a proxy object given itself needs no look-up, under the same condition; nor does
+     an object whose "this" the test before read from a plain entry of its dict, when
+     no conversion ran Python code since).  The
+     variant's own conversion (corv_convert_self_again) takes the test's result when
+     the argument is that proxy object or its attribute "this" leads to it again, and
+     the proxy object still holds what it held then; it converts whatever the
+     argument leads to now otherwise (so a "this" that yields another object on a
+     later look-up, or a proxy object whose object was destroyed in between, fails
+     with the variant's argument-1 error).  A variant gets it only when every call of
+     it passes it; one called only with the count it unpacks exactly reads the
+     tuple's items directly (its unpacking could not fail there), and the dispatchers
+     count a tuple's items without the generic length call;
  11. the runtime's look-up of a proxy object follows an object's attribute "this" at
      most CORV_THIS_CHAIN_LIMIT times (Compat.i) and fails beyond, so an object whose
      "this" leads round in a circle is refused instead of being looked at for ever;
@@ -49,17 +57,26 @@ count is off stops the build.
      cache for that class on every result, so each later attribute look-up on any of
      its objects searched the class and its bases again), and the class's __new__
      is given no keywords rather than a new empty dict.
- 15. a proxy object that owns its object and ends hands its destroy function a
-     stand-in proxy object that owns the object too, for the length of the call (a
-     destroy function that looks at the ownership, as the string's does, destroys
-     it; the runtime's stand-in owned nothing, so such objects stayed for good), and
-     calls it straight through its C function with a one-item argument tuple (as
-     SWIG calls one of the one-object convention with the proxy object itself), not
-     through the interpreter's generic call; a destroy function that is not a
-     built-in function is called as before.
+ 15. a proxy object that owns its object and ends hands its destroy function the
+     runtime's stand-in proxy object, which owns nothing, marked for the length of the
+     call as standing for the owner's release (corv_destroy_standin, Destroy.i: a
+     destroy function that looks at the ownership, as the string's does, takes it as
+     owned, whether the class's destroy function or Python code it runs calls it),
+     and calls a built-in destroy function that unpacks an argument tuple straight
+     through its C function with a one-item tuple, not through the interpreter's
+     generic call; any other destroy function is called as before, with the stand-in
+     as its one argument.
  16. the runtime's name "this" is the interpreter's interned string, the very key the
      proxy layer's own `self.this = ...` puts in an object's dict: a look-up finds it
      by identity instead of comparing the text.
+ 18. the proxy object the runtime's look-up found through an attribute "this" is held
+     until the wrapper returns (corv_keep_found, Compat.i), not released before its
+     pointer is used: a "this" that makes a new proxy object at each look-up is the only
+     holder of what it returned; the look-up is counted (corv_this_lookups: while the
+     count stays, no conversion ran Python code);
+ 19. a class's data reads the calling convention of its destroy function (its
+     "__swig_destroy__") only from a built-in function; any other callable takes the
+     argument tuple.
 """
 import argparse
 import collections
@@ -260,7 +277,7 @@ def step10_self_once(cxx):
     cxx = _SELF_TEST_RE.sub(call, cxx)
     check(10, cxx.count("(self, args, corv_self, corv_first);\n"), want_calls)
     check(10, cxx.count("    int res = corv_first.convert_shared(argv[0], &corv_self, "), want_calls)
-    # one first conversion per dispatcher, which its variant tests share
+    # one CorvFirstSelf per dispatcher, which its variant tests share
     heads, at = [], 0
     while True:
         at = cxx.find("    int res = corv_first.convert_shared(argv[0], &corv_self, ", at)
@@ -373,8 +390,11 @@ def step15_destroy_call(cxx):
            "          res = SWIG_Python_CallFunctor(destroy, tmp);\n"
            "        } else {\n")
     new = ("        PyObject *tmp = SwigPyObject_New(sobj->ptr, ty, 0);\n"
-           "        /* it owns the object, as the proxy object did, for the length of the call */\n"
-           "        if (tmp) ((SwigPyObject *)tmp)->own = SWIG_POINTER_OWN;\n"
+           "        /* it owns nothing; for the length of the call it stands for the proxy object\n"
+           "           that owned the object (a destroy function that looks at the ownership, as\n"
+           "           the string's does, takes it as owned) */\n"
+           "        PyObject *outer_standin = corv_destroy_standin;\n"
+           "        corv_destroy_standin = tmp;\n"
            "        if (tmp && PyCFunction_Check(destroy) && PyCFunction_GET_FLAGS(destroy) == METH_VARARGS) {\n"
            "          /* the module's own destroy function: its C function, with the tuple it unpacks */\n"
            "          PyObject *args = PyTuple_New(1);\n"
@@ -394,7 +414,7 @@ def step15_destroy_call(cxx):
                "        Py_XDECREF(tmp);\n")
     new_end = ("          res = 0;\n"
                "        }\n"
-               "        if (tmp) ((SwigPyObject *)tmp)->own = 0; /* done with, or left as it was */\n"
+               "        corv_destroy_standin = outer_standin;\n"
                "        Py_XDECREF(tmp);\n")
     defs = len(re.findall(r"^SwigPyObject_dealloc\(PyObject \*v\)$", cxx, re.M))
     check(15, defs, 1)
@@ -442,6 +462,72 @@ def step12_call_pin(cxx):
     return cxx
 
 
+def step18_keep_found(cxx):
+    """The proxy object the runtime's look-up found through an attribute "this" is held
+    until the wrapper returns (corv_keep_found, Compat.i) instead of being released before
+    its pointer is used: a "this" that makes a new proxy object at each look-up is the
+    only holder of what it returned.  An object met on the way to it is released once the
+    look-up behind it is done.  Each look-up is counted (corv_this_lookups)."""
+    old = ("  (void)corv_lookup_attr(pyobj, SWIG_This(), &obj); /* 0 when absent; another error is cleared below */\n"
+           "  if (obj) {\n"
+           "    Py_DECREF(obj);\n"
+           "  } else {\n"
+           "    if (PyErr_Occurred()) PyErr_Clear();\n"
+           "    return 0;\n"
+           "  }\n"
+           "#endif\n"
+           "  if (obj && !SwigPyObject_Check(obj)) {\n"
+           "    /* a PyObject is called 'this', try to get the 'real this'\n"
+           "       SwigPyObject from it, unless the chain is taken as a circle */\n"
+           "    if (corv_this_depth >= CORV_THIS_CHAIN_LIMIT) return 0;\n"
+           "    ++corv_this_depth;\n"
+           "    SwigPyObject *sobj = SWIG_Python_GetSwigThis(obj);\n"
+           "    --corv_this_depth;\n"
+           "    return sobj;\n"
+           "  }\n"
+           "  return (SwigPyObject *)obj;\n")
+    new = ("  ++corv_this_lookups;\n"
+           "  (void)corv_lookup_attr(pyobj, SWIG_This(), &obj); /* 0 when absent; another error is cleared below */\n"
+           "  if (!obj) {\n"
+           "    if (PyErr_Occurred()) PyErr_Clear();\n"
+           "    return 0;\n"
+           "  }\n"
+           "#endif\n"
+           "#if !defined(SWIG_PYTHON_SLOW_GETSET_THIS)\n"
+           "#error the look-up below owns the reference it found\n"
+           "#endif\n"
+           "  if (obj && !SwigPyObject_Check(obj)) {\n"
+           "    /* a PyObject is called 'this', try to get the 'real this'\n"
+           "       SwigPyObject from it, unless the chain is taken as a circle */\n"
+           "    SwigPyObject *sobj = 0;\n"
+           "    if (corv_this_depth < CORV_THIS_CHAIN_LIMIT) {\n"
+           "      ++corv_this_depth;\n"
+           "      sobj = SWIG_Python_GetSwigThis(obj);\n"
+           "      --corv_this_depth;\n"
+           "    }\n"
+           "    Py_DECREF(obj); /* what it led to is held by the look-up that found it */\n"
+           "    return sobj;\n"
+           "  }\n"
+           "  corv_keep_found(obj); /* held until the wrapper returns */\n"
+           "  return (SwigPyObject *)obj;\n")
+    defs = len(re.findall(r"^SWIG_Python_GetSwigThis\(PyObject \*pyobj\) $", cxx, re.M))
+    check(18, defs, 1)
+    check(18, cxx.count(old), defs)
+    return cxx.replace(old, new)
+
+
+def step19_destroy_flags(cxx):
+    """The class data reads the calling convention of its destroy function only from a
+    built-in function; any other callable (a Python function, a bound method) takes an
+    argument tuple.  The flags of another object are no flags at all."""
+    old = "      data->delargs = !(PyCFunction_GET_FLAGS(data->destroy) & METH_O);\n"
+    new = ("      data->delargs = !(PyCFunction_Check(data->destroy) && (PyCFunction_GET_FLAGS(data->destroy) & METH_O));\n")
+    defs = len(re.findall(r"^SwigPyClientData_New\(PyObject\* obj\)$", cxx, re.M))
+    check(19, defs, 1)
+    check(19, cxx.count(old), defs)
+    return cxx.replace(old, new)
+
+
 def process(cxx, py, module, expect=None, xml=None):
     m = re.search(r"^#define SWIG_VERSION (0x[0-9A-Fa-f]+)", cxx, re.M)
     if not m or m.group(1).lower() != EXPECTED_SWIG:
@@ -464,6 +550,8 @@ def process(cxx, py, module, expect=None, xml=None):
     cxx = step15_destroy_call(cxx)
     cxx = step16_interned_this(cxx)
     cxx = step17_no_callback_docstrings(cxx)
+    cxx = step18_keep_found(cxx)
+    cxx = step19_destroy_flags(cxx)
     rows = len(re.findall(r'^\t \{ "\w+", \w+, METH_', cxx, re.M))
     if expect:
         for key, want in expect.items():

@@ -14,6 +14,7 @@
  */
 
 %header %{
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include "Exception.h"
@@ -367,6 +368,31 @@ static void corv_lock_for_director() {
 }
 %}
 
+/* ---- what a look-up of "this" found stays alive until the wrapper returns ------------ */
+/* An attribute "this" may yield a proxy object that nothing else holds (a property that
+   makes a new one at each look-up), and a Python object run later in the same wrapper (a
+   later argument's look-up, another thread while the lock is released) may replace the one
+   an object held.  So the proxy object a conversion found through "this" is held, in a
+   short list of the thread's, until the wrapper that converted returns (CorvCallPin marks
+   the list's length at the wrapper's first line and releases what is above it on return).
+   A proxy object given itself is held by the argument tuple and is not listed. */
+%begin %{
+enum { kCorvKeptInline = 8 };
+struct CorvKept {
+  unsigned size;          /* objects held */
+  unsigned spare;         /* room in more */
+  PyObject **more;        /* the objects beyond the first kCorvKeptInline */
+  PyObject *items[kCorvKeptInline];
+};
+static thread_local CorvKept corv_kept CORV_TLS = { 0, 0, 0, { 0 } };
+/* Look-ups of an attribute "this" this thread's conversions made (each one may run Python
+   code): while it stays, no conversion ran Python code. */
+static thread_local unsigned corv_this_lookups CORV_TLS = 0;
+/* Holds the new reference obj (a proxy object a look-up of "this" returned) until the
+   wrapper returns; outside a wrapper it is released at once. */
+static void corv_keep_found(PyObject *obj);
+%}
+
 /* ---- exception translation ------------------------------------------------------ */
 /* Every catching wrapper has one catch site that calls this translation of the
    exception in flight; exceptions of other kinds pass on unchanged. */
@@ -408,12 +434,58 @@ namespace Corvantis { namespace GenApi { namespace Engine {
    the variant it calls, or a wrapper called from Python code that a conversion ran, pin
    only at the outermost one. */
 static thread_local int corv_wrapper_depth CORV_TLS = 0;
+
+static void corv_keep_found(PyObject *obj) {
+  CorvKept &k = corv_kept;
+  if (corv_wrapper_depth == 0) {
+    Py_DECREF(obj);
+    return;
+  }
+  if (k.size < kCorvKeptInline) {
+    k.items[k.size++] = obj;
+    return;
+  }
+  const unsigned at = k.size - kCorvKeptInline;
+  if (at == k.spare) {
+    const unsigned spare = k.spare ? 2 * k.spare : 16;
+    PyObject **more = (PyObject **)std::realloc(k.more, spare * sizeof(PyObject *));
+    if (!more)
+      return; /* no room to note it: it stays alive for good (a leak, never a crash) */
+    k.more = more;
+    k.spare = spare;
+  }
+  k.more[at] = obj;
+  ++k.size;
+}
+
+/* Releases what the thread's conversions found since the list held mark objects.  One at
+   a time from the top: a release may run Python code that calls wrappers of this module,
+   which hold and release their own above it. */
+static void corv_release_kept(unsigned mark) {
+  CorvKept &k = corv_kept;
+  while (k.size > mark) {
+    const unsigned at = --k.size;
+    PyObject *obj = at < kCorvKeptInline ? k.items[at] : k.more[at - kCorvKeptInline];
+    /* a thread the interpreter ends at exit unwinds through here without the lock: the
+       references are left */
+    if (!corv_thread_lock.asking) Py_DECREF(obj);
+  }
+}
+
 struct CORV_LOCAL CorvCallPin {
-  CorvCallPin() {
+  unsigned kept_mark;
+  CorvCallPin() : kept_mark(corv_kept.size) {
     if (corv_wrapper_depth++ == 0) Corvantis::GenApi::Engine::EnterCall();
   }
-  ~CorvCallPin() {
-    if (--corv_wrapper_depth == 0) Corvantis::GenApi::Engine::LeaveCall();
+  /* May be unwound: a release may reach a wrapper whose thread the interpreter ends.  The
+     pin ends either way, after the release (which runs pinned). */
+  ~CorvCallPin() noexcept(false) {
+    struct Leave {
+      ~Leave() {
+        if (--corv_wrapper_depth == 0) Corvantis::GenApi::Engine::LeaveCall();
+      }
+    } leave;
+    if (corv_kept.size != kept_mark) corv_release_kept(kept_mark);
   }
   CorvCallPin(const CorvCallPin &) = delete;
   CorvCallPin &operator=(const CorvCallPin &) = delete;
@@ -457,15 +529,22 @@ SWIGINTERN void corv_clear_proxy(PyObject *obj) {
 /* What a destroy function does with an object that is not the caller's to destroy. */
 %include "Destroy.i"
 
-/* ---- the object of an overloaded method: found once by the test, once by the variant -- */
-/* The post-processor lets a dispatcher's variant test hand the first argument it
-   converted on to the variant it chose.  The variant converts again as the single-
-   variant frame does, but cheaply: a proxy object needs no second look-up, and an
-   object whose attribute "this" leads to the very proxy object the test found takes
-   the test's result, as long as that proxy object still holds the pointer and the
-   ownership it held then; anything else (another object, none, or a proxy object whose
-   object was destroyed meanwhile) is converted as it is now, and fails with the
-   variant's own argument-1 error. */
+/* ---- the object of an overloaded method: found by each test, once more by the variant -- */
+/* The post-processor lets a dispatcher's variant tests hand the first argument they
+   converted on to the variant chosen.  Each test converts it as the single-variant frame
+   does: an object other than a proxy object is looked up through its attribute "this"
+   again by every test (a look-up may run Python code, and may find another object each
+   time), and a test takes the answer of the test before it only when the look-up found
+   the very proxy object that one converted, still holding the pointer and ownership it
+   held then.  A proxy object given itself needs no look-up: a test takes the answer of
+   before while the object holds what it held.  Nor does an object whose "this" the test
+   before read from a plain entry of its dict (corv_plain_this), as long as no conversion
+   ran Python code since (corv_this_lookups): the look-up would find the same.  The variant converts once more, cheaply:
+   the proxy object given itself, or the one its "this" leads to again, takes the answer
+   of the test under the same condition; anything else (another object, none, or a proxy
+   object whose object was destroyed meanwhile) is converted as it is now, and fails with
+   the variant's own argument-1 error.  Every proxy object found through "this" stays
+   alive until the wrapper returns (corv_keep_found). */
 %header %{
 /* The module's pointer conversion (Released.i, which every module includes). */
 SWIGINTERN int corv_convert_ptr(PyObject *obj, void **ptr, swig_type_info *ty, int flags);
@@ -482,6 +561,7 @@ SWIGINTERNINLINE bool corv_is_proxy_object(PyObject *obj) {
 SWIGINTERN PyObject *corv_lookup_this(PyObject *obj) {
   Py_INCREF(obj);
   for (int hops = 0; !corv_is_proxy_object(obj); ++hops) {
+    ++corv_this_lookups;
     PyObject *next = hops < CORV_THIS_CHAIN_LIMIT ? PyObject_GetAttr(obj, SWIG_This()) : 0;
     Py_DECREF(obj);
     if (!next) {
@@ -493,61 +573,76 @@ SWIGINTERN PyObject *corv_lookup_this(PyObject *obj) {
   return obj;
 }
 
-/* The first conversion, in the dispatcher's test: keeps the proxy object it found
-   until the chosen variant returned, so the variant's look-up compares with a live
-   object, and what that proxy object held when it was converted: Python code run in
-   between (a look-up of "this", another argument's conversion) may have destroyed the
-   object (its proxy then holds no pointer) or taken its ownership. */
+/* True when a look-up of obj's attribute "this" reads a plain entry of its dict: its type
+   looks attributes up as object does, and neither it nor a base has an attribute "this"
+   (a property, a slot).  Such a look-up runs no Python code. */
+SWIGINTERN bool corv_plain_this(PyObject *obj) {
+#if PY_VERSION_HEX >= 0x030B0000 && PY_VERSION_HEX < 0x030F0000
+  PyTypeObject *t = Py_TYPE(obj);
+  return t->tp_getattro == PyObject_GenericGetAttr && !_PyType_Lookup(t, SWIG_This());
+#else
+  (void)obj;
+  return false;
+#endif
+}
+
+/* The dispatcher's conversions of its first argument, in its variant tests: the proxy
+   object the last one found (held by the argument tuple or by the wrapper's list of found
+   objects, so it lives until the dispatcher returns) and what it held when converted
+   (Python code run in between may have destroyed the object, its proxy then holding no
+   pointer, or taken its ownership), and the last test's object, type and answer. */
 struct CORV_LOCAL CorvFirstSelf {
   PyObject *found = 0;
-  void *held_ptr = 0; /* found's pointer and ownership as converted */
+  void *held_ptr = 0;
   int held_own = 0;
-  bool held = false; /* a reference of our own; a proxy object given itself is the tuple's */
-  PyObject *asked = 0; /* the last convert_shared: its object and type, and its answer */
+  PyObject *asked = 0;
   swig_type_info *asked_ty = 0;
   void *answer_ptr = 0;
   int answer = SWIG_ERROR;
+  unsigned lookups = 0;  /* corv_this_lookups after the last test's look-up */
+  bool direct = false;   /* that look-up found a proxy object in asked's own attribute */
   CorvFirstSelf() = default;
   CorvFirstSelf(const CorvFirstSelf &) = delete;
   CorvFirstSelf &operator=(const CorvFirstSelf &) = delete;
-  ~CorvFirstSelf() {
-    /* a thread the interpreter ends at exit unwinds through here without the lock */
-    if (held && !corv_thread_lock.asking) Py_DECREF(found);
-  }
-  /* Forgets what a conversion found. */
-  void drop() {
-    PyObject *was = held ? found : 0;
-    found = 0;
-    held = false;
-    held_ptr = 0;
-    held_own = 0;
-    Py_XDECREF(was);
-  }
-  int convert(PyObject *obj, void **ptr, swig_type_info *ty) {
-    if (obj == Py_None) return corv_convert_ptr(obj, ptr, ty, 0);
-    if (corv_is_proxy_object(obj)) {
-      found = obj;
-    } else {
-      found = corv_lookup_this(obj);
-      if (!found) return SWIG_ERROR;
-      held = true;
-    }
-    const SwigPyObject *sobj = (const SwigPyObject *)found;
-    held_ptr = sobj->ptr;
-    held_own = sobj->own;
-    return corv_convert_ptr(found, ptr, ty, 0);
-  }
-  /* convert, for the dispatcher's variant tests: they convert their first argument one
-     after another, and a test that asks for the same object and type as the one before
-     it takes that answer.  What Python code run since may have changed is found out by
-     the chosen variant, which looks the object up again (corv_convert_self_again). */
+  /* A variant test's conversion of its first argument obj to ty. */
   int convert_shared(PyObject *obj, void **ptr, swig_type_info *ty) {
-    if (!asked || obj != asked || ty != asked_ty) {
-      drop();
-      answer_ptr = 0;
-      answer = convert(obj, &answer_ptr, ty);
+    PyObject *p = obj;
+    if (obj != Py_None && !corv_is_proxy_object(obj)) {
+      if (obj == asked && direct && lookups == corv_this_lookups && found && corv_plain_this(obj)) {
+        /* the test before read a plain entry of obj's dict, and no Python code ran since
+           that could have changed it: a look-up would find what it found */
+        p = found;
+      } else {
+        /* every test looks it up, as a single-variant frame does */
+        const unsigned before = corv_this_lookups;
+        p = corv_lookup_this(obj);
+        if (!p) {
+          asked = 0;
+          found = 0;
+          *ptr = 0;
+          return SWIG_ERROR;
+        }
+        lookups = corv_this_lookups;
+        direct = lookups == before + 1;
+        if (p == found)
+          Py_DECREF(p); /* held already */
+        else
+          corv_keep_found(p);
+      }
+    }
+    if (obj != asked || ty != asked_ty || (p == Py_None ? found != 0 : !same(p))) {
       asked = obj;
       asked_ty = ty;
+      answer_ptr = 0;
+      if (p == Py_None) {
+        found = 0;
+      } else {
+        const SwigPyObject *sobj = (const SwigPyObject *)p;
+        found = p;
+        held_ptr = sobj->ptr;
+        held_own = sobj->own;
+      }
+      answer = corv_convert_ptr(p, &answer_ptr, ty, 0);
     }
     *ptr = answer_ptr;
     return answer;
@@ -569,13 +664,16 @@ SWIGINTERN int corv_convert_self_again(PyObject *obj, const CorvFirstSelf &first
   }
   PyObject *again = corv_lookup_this(obj);
   if (!again) return SWIG_ERROR;
-  int res = SWIG_OK;
-  if (first.same(again))
-    *ptr = converted;
-  else
-    res = corv_convert_ptr(again, ptr, ty, 0);
-  Py_DECREF(again);
-  return res;
+  if (again == first.found) {
+    Py_DECREF(again); /* held already */
+    if (first.same(again)) {
+      *ptr = converted;
+      return SWIG_OK;
+    }
+  } else {
+    corv_keep_found(again);
+  }
+  return corv_convert_ptr(again, ptr, ty, 0);
 }
 %}
 

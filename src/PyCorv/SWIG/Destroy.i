@@ -15,12 +15,20 @@
  * - Records that have a constructor as well as being lent out are destroyed only
  *   when a constructor of the module made them: the constructor registers the
  *   record, the destroy function takes it out again and deletes it.
- * - A string is destroyed only through a proxy that owns it: the one append and
+ * - A string is destroyed only through a proxy that owns it (or the stand-in the
+ *   runtime hands the destroy function when such a proxy ends): the one append and
  *   assign lend out is the string of another proxy, which destroys it in turn.
  *
  * Included by Compat.i, before any class is wrapped (the features below must be
  * known when the classes are).
  */
+
+/* The stand-in proxy object that the runtime hands a destroy function while a proxy object
+   that owned its object ends (post-processor), on this thread, or null.  It owns nothing;
+   it stands for the owner's release. */
+%begin %{
+static thread_local PyObject *corv_destroy_standin CORV_TLS = 0;
+%}
 
 %header %{
 #include <mutex>
@@ -49,10 +57,11 @@ SWIGINTERN bool corv_take_made_record(const void *p) {
   return corv_made_records().erase(p) != 0;
 }
 
-/* True when obj is a proxy that owns its object. */
+/* True when obj is a proxy that owns its object, or leads to the stand-in of the release of
+   one that did. */
 SWIGINTERN bool corv_proxy_owns(PyObject *obj) {
   SwigPyObject *sobj = obj && obj != Py_None ? SWIG_Python_GetSwigThis(obj) : 0;
-  return sobj && sobj->own;
+  return sobj && (sobj->own || (PyObject *)sobj == corv_destroy_standin);
 }
 %}
 
