@@ -111,3 +111,19 @@ def test_box_is_released_with_its_last_shape():
     assert sys.getrefcount(this) == base + 1
     del shapes, box
     assert sys.getrefcount(this) == 2  # `this` and the argument: the box ends with it
+
+
+def test_shape_keeps_the_box_a_fresh_this_gave():
+    # An object whose "this" makes a new box at each look-up: the shape keeps the box the
+    # getter's conversion found and points into, not the one a second look-up would make.
+    lines = run_python_lines("""
+        from PyCorv import _PyCorv as m, _sim as sim
+        res = sim.ParseInference(%r)
+        for index, member, record, fields, want in %r:
+            F = type("F", (), {"this": property(lambda s, i=index: m.InferenceBoundingBoxResult_GetBoxAt(res, i))})
+            shape = getattr(m, "InferenceBoundingBox_%%s_get" %% member)(F())
+            fresh = [m.new_InferenceBoundingBox() for _ in range(16)]
+            got = [getattr(m, "%%s_%%s_get" %% (record, f))(shape) for f in fields]
+            print(member, got == want, flush=True)
+    """ % (BOXES, SHAPES))
+    assert lines == ["rect True", "circle True", "rotatedRect True"]

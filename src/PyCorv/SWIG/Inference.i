@@ -24,7 +24,7 @@
 %include "MemberOwners.i"
 %typemap(ret, noblock=1) Corvantis::InferenceBoxRect *rect, Corvantis::InferenceBoxCircle *circle,
                          Corvantis::InferenceBoxRotatedRect *rotatedRect {
-  corv_member_keeps_owner($result, obj0);
+  corv_member_keeps_owner($result, obj0, arg1);
 }
 
 %include "Inference.h"

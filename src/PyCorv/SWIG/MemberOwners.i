@@ -22,7 +22,7 @@
  * reference never closes a cycle that the collector would have to find.
  *
  * Use: a "ret" typemap on the getter's result (member type *name) that calls
- * corv_member_keeps_owner($result, obj0), before the record is declared.  A
+ * corv_member_keeps_owner($result, obj0, arg1), before the record is declared.  A
  * destroy function called on the record still destroys it, as destroy functions
  * do.
  */
@@ -51,12 +51,27 @@ SWIGINTERN void corv_member_owner_dealloc(PyObject *v) {
   Py_XDECREF(owner);
 }
 
+/* The pointer object the getter's conversion found for the record at `ptr`: a look-up of
+   the record's "this" now may give another one (a property that makes a new proxy at each
+   look-up), so what the conversion found is taken from the objects the wrapper holds. */
+SWIGINTERN SwigPyObject *corv_member_record(PyObject *record, const void *ptr) {
+  SwigPyObject *r = SWIG_Python_GetSwigThis(record);
+  if (r && r->ptr == ptr) return r;
+  const CorvKept &k = corv_kept;
+  for (unsigned at = k.size; at-- > 0;) {
+    PyObject *obj = at < kCorvKeptInline ? k.items[at] : k.more[at - kCorvKeptInline];
+    if (SwigPyObject_Check(obj) && ((SwigPyObject *)obj)->ptr == ptr) return (SwigPyObject *)obj;
+  }
+  return 0;
+}
+
 /* Makes the pointer object of the member proxy `member` keep the pointer object of
-   `record` (the proxy the getter was called on) alive.  Called with the lock held. */
-SWIGINTERN void corv_member_keeps_owner(PyObject *member, PyObject *record) {
+   `record` (the proxy the getter was called on, holding the record at `ptr`) alive.
+   Called with the lock held. */
+SWIGINTERN void corv_member_keeps_owner(PyObject *member, PyObject *record, const void *ptr) {
   if (!member || !record || record == Py_None || !corv_member_owner_next_dealloc) return;
   SwigPyObject *m = SWIG_Python_GetSwigThis(member);
-  SwigPyObject *r = SWIG_Python_GetSwigThis(record);
+  SwigPyObject *r = corv_member_record(record, ptr);
   if (!m || !r || (PyObject *)m == (PyObject *)r) return;
   if (Py_TYPE((PyObject *)m)->tp_dealloc != corv_member_owner_dealloc) return;
   try {
