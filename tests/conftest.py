@@ -71,6 +71,15 @@ def idlest_cores(n):
     return sorted(sorted(mine, key=lambda c: before.get(c, 0) - after.get(c, 0))[:n])
 
 
+def own_cores(n):
+    """A set of n cores for a child to pin itself to: the idlest of those this process may
+    use (a container or a CI runner may allow no core 0).  Skips the test when there are
+    fewer than n."""
+    if len(os.sched_getaffinity(0)) < n:
+        pytest.skip("needs %d cores" % n)
+    return set(idlest_cores(n))
+
+
 def run_python(code, timeout=120, env=None):
     """Runs code in a fresh interpreter; returns the CompletedProcess."""
     return subprocess.run(
@@ -181,3 +190,4 @@ def imaging(simext, direct=True, bands=0):
     finally:
         simext.SetDirectKernels(True)
         simext.SetImagingBandRows(0)
+
