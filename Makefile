@@ -28,10 +28,16 @@ demo: build
 	$(PY) examples/acquire_and_save.py
 
 # The native unit tests and their fixtures are built for the tests only, after
-# what the package needs.
+# what the package needs.  The suite runs in TEST_WORKERS processes side by side,
+# then the tests marked serial (they pin processes to cores or measure time) alone;
+# tests/conftest.py names them.  Most tests wait on simulated cameras' frame
+# clocks, so twice as many processes as cores keep the cores busy.
+TEST_WORKERS ?= $(shell echo $$(( 2 * $$(nproc) )))
+
 test: build
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target corv_unit_tests
-	$(PY) -m pytest -q tests
+	$(PY) -m pytest -q -m "not serial" -n $(TEST_WORKERS) tests
+	$(PY) -m pytest -q -m serial tests
 
 bench: build
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target acq_loop
@@ -55,7 +61,7 @@ check-sanitize: setup
 	@cmake -S . -B $(SAN_BUILD_DIR) -DPython3_EXECUTABLE=$(abspath $(PY)) -DCMAKE_BUILD_TYPE=Sanitize -DCORV_SANITIZE=ON >/dev/null
 	@cmake --build $(SAN_BUILD_DIR) -j $(JOBS)
 	@cmake --build $(SAN_BUILD_DIR) -j $(JOBS) --target corv_unit_tests acq_loop
-	@SAN_BUILD_DIR=$(SAN_BUILD_DIR) PY=$(PY) FUZZ_SECONDS=$(FUZZ_SECONDS) bash tools/check_sanitize.sh
+	@SAN_BUILD_DIR=$(SAN_BUILD_DIR) PY=$(PY) FUZZ_SECONDS=$(FUZZ_SECONDS) TEST_WORKERS=$(TEST_WORKERS) bash tools/check_sanitize.sh
 
 clean:
 	rm -rf $(BUILD_DIR) $(SAN_BUILD_DIR)

@@ -71,6 +71,15 @@ def idlest_cores(n):
     return sorted(sorted(mine, key=lambda c: before.get(c, 0) - after.get(c, 0))[:n])
 
 
+def own_cores(n):
+    """A set of n cores for a child to pin itself to: the idlest of those this process may
+    use (a container or a CI runner may allow no core 0).  Skips the test when there are
+    fewer than n."""
+    if len(os.sched_getaffinity(0)) < n:
+        pytest.skip("needs %d cores" % n)
+    return set(idlest_cores(n))
+
+
 def run_python(code, timeout=120, env=None):
     """Runs code in a fresh interpreter; returns the CompletedProcess."""
     return subprocess.run(
@@ -181,3 +190,34 @@ def imaging(simext, direct=True, bands=0):
     finally:
         simext.SetDirectKernels(True)
         simext.SetImagingBandRows(0)
+
+
+# Tests that pin processes to cores or measure time run alone, after the rest has run
+# side by side in several processes (`make test`: pytest -m "not serial" -n ..., then
+# pytest -m serial): a test beside them would take the cores they pin to or the time
+# they measure.  A whole module, or the named tests of one.
+SERIAL = {
+    "test_core_choice.py": None,
+    "test_event_order.py": None,
+    "test_fork_callbacks.py": None,
+    "test_imaging_pool.py": None,
+    "test_lock_order.py": None,
+    "test_removal_fork.py": {"test_forks_while_parent_threads_use_the_camera"},
+    # (most of its tests take frame 0 of a fresh acquisition at 200 frames a second: a
+    # host too busy to render it in time counts it lost, as a camera would)
+    "test_sim_camera.py": None,
+    "test_sim_clock.py": None,
+    "test_sim_formats.py": None,
+    "test_teardown_races.py": None,
+}
+
+
+def pytest_configure(config):
+    config.addinivalue_line("markers", "serial: pins processes to cores or measures time; runs alone")
+
+
+def pytest_collection_modifyitems(config, items):
+    for item in items:
+        names = SERIAL.get(item.path.name, ())
+        if names is None or item.originalname in names:
+            item.add_marker(pytest.mark.serial)

@@ -8,7 +8,7 @@ import os
 
 import pytest
 
-from conftest import run_python
+from conftest import own_cores, run_python
 
 SECONDS = 3.0
 
@@ -82,11 +82,11 @@ REFITS = ["binning", "decimation", "user_set_load"]
 OTHERS = ["begin_end", "write_port", "force_ip"]
 
 
-@pytest.mark.parametrize("cores", ["0", "0,1"])
+@pytest.mark.parametrize("ncores", [1, 2], ids=["one-core", "two-cores"])
 @pytest.mark.parametrize("other", OTHERS)
 @pytest.mark.parametrize("refit", REFITS)
-def test_refitting_write_against_the_camera_s_other_paths(refit, other, cores):
-    code = (CHILD.replace("SECONDS", repr(SECONDS)).replace("{CORES}", "{%s}" % cores)
+def test_refitting_write_against_the_camera_s_other_paths(refit, other, ncores):
+    code = (CHILD.replace("SECONDS", repr(SECONDS)).replace("{CORES}", repr(own_cores(ncores)))
             .replace('"FIRST"', repr(refit)).replace('"SECOND"', repr(other))
             .replace("FIRST", refit).replace("SECOND", other))
     r = run_python(code, timeout=SECONDS + 90)

@@ -5,7 +5,7 @@ a hang fails the test instead of stopping the run, and the child must exit as
 Python does."""
 import pytest
 
-from conftest import FORKS_BESIDE_ALLOCATING_THREADS, run_python
+from conftest import FORKS_BESIDE_ALLOCATING_THREADS, own_cores, run_python
 
 # Handlers that ask the system for its lists and the removed camera for its nodes
 # and images, on every frame and on the removal event.  What each call ended with
@@ -201,8 +201,8 @@ print("ok")
 
 
 @FORKS_BESIDE_ALLOCATING_THREADS
-@pytest.mark.parametrize("cores", ["0", "0,1"])
-def test_forks_while_parent_threads_use_the_camera(cores):
+@pytest.mark.parametrize("ncores", [1, 2], ids=["one-core", "two-cores"])
+def test_forks_while_parent_threads_use_the_camera(ncores):
     # Children forked while parent threads read and write a camera's nodes (a refit
     # among them), convert images, stream from the camera and cycle Init/DeInit on a
     # second one.  Each child uses the same cameras' nodes at once; a child that meets
@@ -210,7 +210,7 @@ def test_forks_while_parent_threads_use_the_camera(cores):
     # call.  Every child must be done well within its deadline.
     lines = child("""
 import numpy as np
-os.sched_setaffinity(0, {%s})
+os.sched_setaffinity(0, %r)
 s = m.System_GetInstance()
 cam, h = streaming_camera(s, "940000")
 sim.AddCamera("CV-SIM-M13", "940001", "GEV")
@@ -279,7 +279,7 @@ stop.set()
 time.sleep(0.2)
 print(failed)
 print("ok")
-""" % cores, timeout=600)
+""" % own_cores(ncores), timeout=600)
     assert lines[-2:] == ["[]", "ok"]
 
 

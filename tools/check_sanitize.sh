@@ -27,6 +27,7 @@ cd "$(dirname "$0")/.."
 BUILD=${SAN_BUILD_DIR:-build-sanitize}
 PY=${PY:-.venv/bin/python}
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+TEST_WORKERS=${TEST_WORKERS:-$(( 2 * $(nproc) ))}
 BUILD_ABS=$(cd "$BUILD" && pwd)
 REPORTS="$BUILD_ABS/reports"
 CXX=${CXX:-g++}
@@ -73,11 +74,18 @@ else
     tail -50 "$REPORTS/native.log"
 fi
 
-step "test suite"
-LD_PRELOAD="$LIBASAN $LIBSTDCXX" \
-    ASAN_OPTIONS="$common:detect_leaks=0" \
-    PYTHONMALLOC=malloc PYCORV_SANITIZE=1 PYCORV_BUILD_DIR="$BUILD_ABS" PYTHONPATH="$BUILD_ABS/python" \
-    "$PY" -m pytest -q -p no:cacheprovider tests || failed=1
+# As in make test: TEST_WORKERS processes side by side, then the tests marked serial
+# alone. Each worker is a process of its own, with its own report file.
+suite() {
+    LD_PRELOAD="$LIBASAN $LIBSTDCXX" \
+        ASAN_OPTIONS="$common:detect_leaks=0" \
+        PYTHONMALLOC=malloc PYCORV_SANITIZE=1 PYCORV_BUILD_DIR="$BUILD_ABS" PYTHONPATH="$BUILD_ABS/python" \
+        "$PY" -m pytest -q -p no:cacheprovider "$@" tests
+}
+step "test suite, $TEST_WORKERS processes"
+suite -m "not serial" -n "$TEST_WORKERS" || failed=1
+step "test suite, the serial tests"
+suite -m serial || failed=1
 
 for target in xml formula zip bag; do
     step "fuzzing $target for ${FUZZ_SECONDS}s"

@@ -7,6 +7,7 @@ command's own output, exit status and signals are passed through unchanged.
 Usage: compile_progress.py --every SECONDS --what TEXT -- COMMAND...
 """
 import argparse
+import os
 import subprocess
 import sys
 import time
@@ -21,13 +22,17 @@ def main():
     command = args.command[1:] if args.command[:1] == ["--"] else args.command
     if not command:
         parser.error("no command given")
+    # (the file being compiled, when the command names one: several may be at it at once)
+    what = args.what
+    if "-c" in command[:-1]:
+        what += " (%s)" % os.path.basename(command[command.index("-c") + 1])
     start = time.monotonic()
     child = subprocess.Popen(command)
     while True:
         try:
             return child.wait(timeout=args.every)
         except subprocess.TimeoutExpired:
-            print(f"   ... still compiling {args.what} ({time.monotonic() - start:.0f} s)", flush=True)
+            print(f"   ... still compiling {what} ({time.monotonic() - start:.0f} s)", flush=True)
         except KeyboardInterrupt:
             child.terminate()
             return child.wait()
