@@ -271,6 +271,7 @@ KINDS = {
         h = H()
         {disown}
         def caller():  # a Python thread calls the handler through the module
+            hold_exit()
             while True:
                 m.IImageEventHandler_OnImageEvent(h, m.new_ImagePtr())
         threading.Thread(target=caller, daemon=True).start()
@@ -283,6 +284,7 @@ KINDS = {
         m.RegisterNodeCallback(m.INodeMap_GetNode(nm, "Width"), h)
         {disown}
         def writer():
+            hold_exit()
             i = 0
             while True:
                 set_node("Width", 16 + 8 * (i % 4))
@@ -302,22 +304,30 @@ EXITS = {
 def exit_case(kind, action, how, disowned):
     code, status = EXITS[how]
     body = """
-        inside, exiting = threading.Event(), threading.Event()
+        inside, exiting, acting = threading.Event(), threading.Event(), threading.Event()
 
         def busy():
             first = not inside.is_set()
             inside.set()
             if first:
                 exiting.wait(60)  # the first call is the one under way when the interpreter exits
+                acting.set()
             %s
             if first:
                 print("end", flush=True)
+
+        def hold_exit():
+            # The process outlives the interpreter until this thread has ended: the
+            # interpreter ends it when it next asks for the lock, and it unwinds after
+            # the interpreter has forgotten its threads, not only while it shuts down.
+            sim.HoldExitUntilThreadEnds(threading.get_native_id(), 30)
     """ % ACTIONS[action]
     body += KINDS[kind].replace("{disown}", "h.__disown__()" if disowned else "")
     body += """
         assert inside.wait(60)
         print("ok", flush=True)
         exiting.set()
+        assert acting.wait(60)  # the exit starts once the handler is at its action
         %s
     """ % code
     r = run_python(PRELUDE + textwrap.dedent(body), timeout=60)

@@ -35,3 +35,4 @@ namespace std { class string; }
 %include "sim_features.i"
 %include "sim_imageextras.i"
 %include "sim_fork.i"
+%include "sim_exit.i"

@@ -217,6 +217,21 @@ static inline int corv_py_finalizing() {
   return _Py_IsFinalizing();
 #endif
 }
+/* Whether this thread holds the interpreter lock, under its own record.  Not
+   PyGILState_Check: once the interpreter has forgotten its threads, late in the
+   shutdown, that answers yes on every thread, a thread the interpreter ended on its
+   way out included.  The answer stays right while the thread goes on: one that holds
+   the lock keeps the shutdown from going further, and one that does not cannot get
+   it from another thread. */
+static bool corv_holds_lock() {
+#if PY_VERSION_HEX >= 0x030D0000
+  PyThreadState *current = PyThreadState_GetUnchecked();
+#else
+  PyThreadState *current = _PyThreadState_UncheckedGet();
+#endif
+  PyThreadState *mine = PyGILState_GetThisThreadState();
+  return mine && mine == current;
+}
 static PyGILState_STATE corv_ensure_lock() {
   /* A thread the interpreter never knew (an SDK thread) must not ask once the
      interpreter shuts down: it may already be gone. The call fails instead, as a
@@ -248,10 +263,11 @@ static void corv_release_lock(PyGILState_STATE state) {
   --t.blocks;
   if (t.asking)
     return; /* the interpreter is ending this thread, which holds no lock */
-  if (!PyGILState_Check()) {
+  if (!corv_holds_lock()) {
     /* The block ends without the lock: the interpreter ended this thread in a
-       request of its own code run inside the block, and the thread unwinds.  From
-       here on it is marked as ended, so nothing on its way out asks again. */
+       request of its own code run inside the block, and the thread unwinds (while
+       the interpreter shuts down, or after it has ended).  From here on it is
+       marked as ended, so nothing on its way out asks again. */
     t.asking = true;
     return;
   }
@@ -343,14 +359,12 @@ static void corv_pass_thread_end() {
 /* The release of a reference by the runtime's reference holder (its destructor,
    rewritten by the post-processor).  While the interpreter shuts down, a thread
    without the lock that asked for it would be ended, and one that is being ended
-   unwinds through here: either way the reference is left behind instead.  Late in
-   the shutdown the interpreter forgets its threads: PyGILState_Check then answers
-   yes on every thread, but no thread has a state of its own any more, and asking
-   would throw from a destructor (which ends the process). */
+   unwinds through here: either way the reference is left behind instead (late in
+   the shutdown, when the interpreter has forgotten its threads, too). */
 static void corv_release_reference(PyObject *obj) {
   if (!obj)
     return;
-  if (corv_py_finalizing() && (!PyGILState_GetThisThreadState() || !PyGILState_Check()))
+  if (corv_py_finalizing() && !corv_holds_lock())
     return;
   try {
     CorvPythonThreadBlock block;
@@ -363,7 +377,7 @@ static void corv_release_reference(PyObject *obj) {
    without it (the generator's disown functions, which take a reference on the
    object) takes it back before it reaches the director. */
 static void corv_lock_for_director() {
-  if (corv_thread_lock.releasing && !PyGILState_Check())
+  if (corv_thread_lock.releasing && !corv_holds_lock())
     corv_thread_lock.releasing->end();
 }
 %}
