@@ -260,6 +260,44 @@ print(json.dumps(dict(lost=lost, started=started, delivered=delivered)))
         assert record["lost"] == 0, record
 
 
+# The camera's thread runs only DELAY_MS after BeginAcquisition, and the acquisition is
+# stopped before that (STOP_MS after it): every frame exposed before the stop is the
+# thread's to make when it runs, a few periods behind its clock but within what the
+# camera may lag.
+STOP_BEFORE_THE_THREAD_RUNS = M13_AT_200 + """
+sim.SetCameraThreadDelay(DELAY_MS)
+called = time.monotonic()
+cam.BeginAcquisition()
+begun = time.monotonic()
+time.sleep(STOP_MS / 1000)
+stopping = time.monotonic()
+cam.AcquisitionStop.Execute()
+stopped = time.monotonic()
+got = []
+settle(cam, lambda: got.append(cam.GetNextImage(5000)) or got[-1].Release())
+ids = [image.GetFrameID() for image in got]
+counts = {n: count(cam, n) for n in ("StreamStartedFrameCount", "StreamDeliveredFrameCount", "StreamLostFrameCount")}
+period = 1e9 / cam.AcquisitionResultingFrameRate.GetValue()
+cam.EndAcquisition()
+sim.SetCameraThreadDelay(0)
+""" + M13_END + """
+print(json.dumps(dict(ids=ids, counts=counts, period=period, least=(stopping - begun) * 1e9,
+                      most=(stopped - called) * 1e9)))
+"""
+
+
+def test_a_stop_before_a_late_thread_runs_keeps_every_frame_exposed_before_it():
+    # Some periods ended before the stop; the thread, when it runs, is that many periods
+    # behind its clock (less than the 100 ms the camera may lag): it makes every one of
+    # them, in order, and none after the stop.
+    record = run_loaded("DELAY_MS, STOP_MS = 60, 30\n" + STOP_BEFORE_THE_THREAD_RUNS, cores=idle_pair())
+    ids, c, period = record["ids"], record["counts"], record["period"]
+    assert c["StreamLostFrameCount"] == 0, record
+    assert ids == list(range(c["StreamStartedFrameCount"])) and c["StreamDeliveredFrameCount"] == len(ids), record
+    # the periods that ended between BeginAcquisition and AcquisitionStop, at least
+    assert int(record["least"] // period) <= len(ids) <= int(record["most"] // period), record
+
+
 LATE_THREAD = M13_AT_200 + """
 sim.SetCameraThreadDelay(DELAY_MS)
 cam.BeginAcquisition()

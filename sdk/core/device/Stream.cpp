@@ -178,9 +178,11 @@ namespace sim
             // thread makes them, or counts them lost, by the rules it keeps while running
             // (it may not have woken for the last of them yet).  A stop of a stopped
             // camera leaves those of the first stop to it.
+            // The free-running clock runs from its start even when the thread has not
+            // taken it up yet: it then starts it where it would have (see Run).
             if (m_active)
             {
-                m_stopping = m_clockRunning;
+                m_stopping = m_clockRunning || (m_restart && (m_clockFromTrigger || m_clockFromActive));
                 m_stopAt = Clock::now();
             }
             m_clockRunning = false;
@@ -189,8 +191,11 @@ namespace sim
             m_queuedFrames = 0;
             m_burstLeft = 0;
             m_acquisitionTriggered = false;
-            m_clockFromTrigger = false;
-            m_clockFromActive = false;
+            if (!m_stopping)
+            {
+                m_clockFromTrigger = false;
+                m_clockFromActive = false;
+            }
         }
         m_cv.notify_all();
     }
@@ -354,7 +359,10 @@ namespace sim
                 }
                 if (stopped())
                     return;
-                if (!m_active && (tm.frameTriggered || m_restart))
+                if (!m_active && m_stopping && m_restart && !m_clockFromTrigger &&
+                    !(m_clockFromActive && !tm.acquisitionTriggered))
+                    m_stopping = false; // stopped while waiting for the acquisition-start trigger: nothing exposed
+                if (!m_active && (tm.frameTriggered || (m_restart && !m_stopping)))
                 {
                     m_stopping = false; // no longer free running on the clock that stopped
                     continue;
