@@ -228,14 +228,37 @@ system.ReleaseInstance()
 """
 
 
+# The clock ticks other processes spent on this process's cores (for the share of a run's
+# time they took there).
+OTHERS_ON_MY_CORES = """
+def others_on_my_cores():
+    mine, busy = os.sched_getaffinity(0), 0
+    with open("/proc/stat") as f:
+        for line in f:
+            name, *v = line.split()
+            if name[3:].isdigit() and int(name[3:]) in mine:
+                v = [int(x) for x in v[:8]]  # user nice system idle iowait irq softirq steal
+                busy += sum(v) - v[3] - v[4]
+    with open("/proc/self/stat") as f:
+        v = f.read().rsplit(")", 1)[1].split()
+    return busy - int(v[11]) - int(v[12])  # less this process's user and system time
+"""
+# Other processes took at most this share of a run's cores: the pair was idle.
+IDLE_PAIR = 0.1
+
+
 def test_a_stop_keeps_the_frames_exposed_before_it():
-    # AcquisitionStop at any point of a period: the frame whose period ended before the
-    # stop was exposed, and the camera makes it even when its thread had not yet woken
-    # for it; nothing is lost on an idle pair of cores (200 fps, many short acquisitions,
-    # each stopped at a random point of a period).
-    code = M13_AT_200 + """
+    # AcquisitionStop at any point of a period: the frames whose period ended before the
+    # stop were exposed, and the camera makes them even when its thread had not yet woken
+    # for them (a busy pair of cores keeps it a period or more behind); nothing is lost on
+    # an idle pair of cores (200 fps, many short acquisitions, each stopped at a random
+    # point of a period).  Where other processes took the pair (a loaded host), a thread
+    # they keep from running beyond what the camera may lag loses frames, and the run
+    # shows only that every frame started was delivered or counted lost.
+    code = M13_AT_200 + OTHERS_ON_MY_CORES + """
 random.seed(1)
 lost = started = delivered = 0
+before, begun = others_on_my_cores(), time.monotonic()
 for _ in range(200):
     cam.BeginAcquisition()
     got = [cam.GetNextImage(5000) for _ in range(3)]
@@ -248,15 +271,16 @@ for _ in range(200):
     started += count(cam, "StreamStartedFrameCount")
     delivered += count(cam, "StreamDeliveredFrameCount")
     cam.EndAcquisition()
+others = (others_on_my_cores() - before) / (os.sysconf("SC_CLK_TCK") * (time.monotonic() - begun))
 """ + M13_END + """
-print(json.dumps(dict(lost=lost, started=started, delivered=delivered)))
+print(json.dumps(dict(lost=lost, started=started, delivered=delivered, others=others / len(os.sched_getaffinity(0)))))
 """
     record = run_loaded(code, cores=idle_pair())
     assert record["started"] == record["delivered"] + record["lost"]
-    # The instrumented build makes frames several times slower: a camera that starts a
-    # little behind its clock may still be behind at the stop, and then the frames after
-    # the one it makes are lost.  There every frame started is still delivered or counted lost.
-    if os.environ.get("PYCORV_SANITIZE") != "1":
+    # The instrumented build makes frames several times slower: a camera that falls
+    # further behind its clock than it may lag loses frames, at a stop as anywhere.
+    # There every frame started is still delivered or counted lost.
+    if os.environ.get("PYCORV_SANITIZE") != "1" and record["others"] <= IDLE_PAIR:
         assert record["lost"] == 0, record
 
 
