@@ -176,10 +176,10 @@ namespace sim
             std::lock_guard<std::mutex> g(m_lock);
             // The frames whose period ended before the stop were exposed: the camera's
             // thread makes them, or counts them lost, by the rules it keeps while running
-            // (it may not have woken for the last of them yet).  A stop of a stopped
-            // camera leaves those of the first stop to it.
-            // The free-running clock runs from its start even when the thread has not
-            // taken it up yet: it then starts it where it would have (see Run).
+            // (it may not have woken for the last of them yet, nor taken up the clock,
+            // which runs from the acquisition's start or its trigger all the same: it
+            // then starts the clock there, see Run).  A stop of a stopped camera leaves
+            // those of the first stop to it.
             if (m_active)
             {
                 m_stopping = m_clockRunning || (m_restart && (m_clockFromTrigger || m_clockFromActive));
