@@ -228,25 +228,6 @@ system.ReleaseInstance()
 """
 
 
-# The clock ticks other processes spent on this process's cores (for the share of a run's
-# time they took there).
-OTHERS_ON_MY_CORES = """
-def others_on_my_cores():
-    mine, busy = os.sched_getaffinity(0), 0
-    with open("/proc/stat") as f:
-        for line in f:
-            name, *v = line.split()
-            if name[3:].isdigit() and int(name[3:]) in mine:
-                v = [int(x) for x in v[:8]]  # user nice system idle iowait irq softirq steal
-                busy += sum(v) - v[3] - v[4]
-    with open("/proc/self/stat") as f:
-        v = f.read().rsplit(")", 1)[1].split()
-    return busy - int(v[11]) - int(v[12])  # less this process's user and system time
-"""
-# Other processes took at most this share of a run's cores: the pair was idle.
-IDLE_PAIR = 0.1
-
-
 def test_a_stop_keeps_the_frames_exposed_before_it():
     # AcquisitionStop at any point of a period: the frames whose period ended before the
     # stop were exposed, and the camera makes them even when its thread had not yet woken
@@ -284,12 +265,32 @@ print(json.dumps(dict(lost=lost, started=started, delivered=delivered, others=ot
         assert record["lost"] == 0, record
 
 
+# The clock ticks other processes spent on this process's cores (for the share of a run's
+# time they took there).
+OTHERS_ON_MY_CORES = """
+def others_on_my_cores():
+    mine, busy = os.sched_getaffinity(0), 0
+    with open("/proc/stat") as f:
+        for line in f:
+            name, *v = line.split()
+            if name[3:].isdigit() and int(name[3:]) in mine:
+                v = [int(x) for x in v[:8]]  # user nice system idle iowait irq softirq steal
+                busy += sum(v) - v[3] - v[4]
+    with open("/proc/self/stat") as f:
+        v = f.read().rsplit(")", 1)[1].split()
+    return busy - int(v[11]) - int(v[12])  # less this process's user and system time
+"""
+# Other processes took at most this share of a run's cores: the pair was idle.
+IDLE_PAIR = 0.1
+
+
 # The camera's thread runs only DELAY_MS after BeginAcquisition, and the acquisition is
 # stopped before that (STOP_MS after it): every frame exposed before the stop is the
 # thread's to make when it runs, a few periods behind its clock but within what the
 # camera may lag.
-STOP_BEFORE_THE_THREAD_RUNS = M13_AT_200 + """
+STOP_BEFORE_THE_THREAD_RUNS = M13_AT_200 + OTHERS_ON_MY_CORES + """
 sim.SetCameraThreadDelay(DELAY_MS)
+before = others_on_my_cores()
 called = time.monotonic()
 cam.BeginAcquisition()
 begun = time.monotonic()
@@ -299,6 +300,7 @@ cam.AcquisitionStop.Execute()
 stopped = time.monotonic()
 got = []
 settle(cam, lambda: got.append(cam.GetNextImage(5000)) or got[-1].Release())
+others = (others_on_my_cores() - before) / (os.sysconf("SC_CLK_TCK") * (time.monotonic() - called))
 ids = [image.GetFrameID() for image in got]
 counts = {n: count(cam, n) for n in ("StreamStartedFrameCount", "StreamDeliveredFrameCount", "StreamLostFrameCount")}
 period = 1e9 / cam.AcquisitionResultingFrameRate.GetValue()
@@ -306,20 +308,23 @@ cam.EndAcquisition()
 sim.SetCameraThreadDelay(0)
 """ + M13_END + """
 print(json.dumps(dict(ids=ids, counts=counts, period=period, least=(stopping - begun) * 1e9,
-                      most=(stopped - called) * 1e9)))
+                      most=(stopped - called) * 1e9, others=others / len(os.sched_getaffinity(0)))))
 """
 
 
 def test_a_stop_before_a_late_thread_runs_keeps_every_frame_exposed_before_it():
     # Some periods ended before the stop; the thread, when it runs, is that many periods
     # behind its clock (less than the 100 ms the camera may lag): it makes every one of
-    # them, in order, and none after the stop.
+    # them, in order, and none after the stop.  (Where other processes took the pair, they
+    # may keep it from running beyond that lag: then frames are lost, and counted.)
     record = run_loaded("DELAY_MS, STOP_MS = 60, 30\n" + STOP_BEFORE_THE_THREAD_RUNS, cores=idle_pair())
     ids, c, period = record["ids"], record["counts"], record["period"]
-    assert c["StreamLostFrameCount"] == 0, record
-    assert ids == list(range(c["StreamStartedFrameCount"])) and c["StreamDeliveredFrameCount"] == len(ids), record
+    assert ids == sorted(set(ids)) and c["StreamDeliveredFrameCount"] == len(ids), record
+    assert c["StreamStartedFrameCount"] == len(ids) + c["StreamLostFrameCount"], record
     # the periods that ended between BeginAcquisition and AcquisitionStop, at least
-    assert int(record["least"] // period) <= len(ids) <= int(record["most"] // period), record
+    assert int(record["least"] // period) <= c["StreamStartedFrameCount"] <= int(record["most"] // period), record
+    if record["others"] <= IDLE_PAIR:
+        assert ids == list(range(c["StreamStartedFrameCount"])), record
 
 
 LATE_THREAD = M13_AT_200 + """
