@@ -93,13 +93,18 @@ def frames(cam, count=1, timeout=30000):
 
 
 def frame0(cam, **features):
-    """Frame 0 of a fresh acquisition with these features set first (Mono12, the scene)."""
-    set_features(cam, **dict(dict(TestPattern="Off", AcquisitionFrameRate=200, ExposureTime=10000), **features))
+    """Frame 0 of a fresh acquisition with these features set first (Mono12, the scene).
+    A single-frame acquisition: the camera makes its one frame however late the host runs
+    its thread (a continuous one counts the frames lost whose time passed meanwhile, and
+    its first frame is then a later one)."""
+    set_features(cam, **dict(dict(TestPattern="Off", AcquisitionFrameRate=200, ExposureTime=10000,
+                                  AcquisitionMode="SingleFrame"), **features))
     m._SWIG_CamPtr_BeginAcquisition(cam)
     try:
         fid, pixels = frames(cam)[0]
     finally:
         m._SWIG_CamPtr_EndAcquisition(cam)
+        set_features(cam, AcquisitionMode="Continuous")
     assert fid == 0
     a = pixels.astype(numpy.int64)
     return a.reshape(a.shape[0], a.shape[1]) if a.ndim == 3 and a.shape[2] == 1 else a
@@ -219,7 +224,7 @@ def test_the_camera_powers_up_imaging_the_scene(mono, back):
         patterns.append(getf(mono, "TestPattern"))
     assert patterns == ["Off", "Off"]
     # so the first frame, with no pattern chosen, is the scene
-    set_features(mono, PixelFormat="Mono12", AcquisitionFrameRate=200)
+    set_features(mono, PixelFormat="Mono12", AcquisitionFrameRate=200, AcquisitionMode="SingleFrame")
     m._SWIG_CamPtr_BeginAcquisition(mono)
     (fid, first), = frames(mono)
     m._SWIG_CamPtr_EndAcquisition(mono)

@@ -229,13 +229,17 @@ system.ReleaseInstance()
 
 
 def test_a_stop_keeps_the_frames_exposed_before_it():
-    # AcquisitionStop at any point of a period: the frame whose period ended before the
-    # stop was exposed, and the camera makes it even when its thread had not yet woken
-    # for it; nothing is lost on an idle pair of cores (200 fps, many short acquisitions,
-    # each stopped at a random point of a period).
-    code = M13_AT_200 + """
+    # AcquisitionStop at any point of a period: the frames whose period ended before the
+    # stop were exposed, and the camera makes them even when its thread had not yet woken
+    # for them (a busy pair of cores keeps it a period or more behind); nothing is lost on
+    # an idle pair of cores (200 fps, many short acquisitions, each stopped at a random
+    # point of a period).  Where other processes took the pair (a loaded host), a thread
+    # they keep from running beyond what the camera may lag loses frames, and the run
+    # shows only that every frame started was delivered or counted lost.
+    code = M13_AT_200 + OTHERS_ON_MY_CORES + """
 random.seed(1)
 lost = started = delivered = 0
+before, begun = others_on_my_cores(), time.monotonic()
 for _ in range(200):
     cam.BeginAcquisition()
     got = [cam.GetNextImage(5000) for _ in range(3)]
@@ -248,16 +252,79 @@ for _ in range(200):
     started += count(cam, "StreamStartedFrameCount")
     delivered += count(cam, "StreamDeliveredFrameCount")
     cam.EndAcquisition()
+others = (others_on_my_cores() - before) / (os.sysconf("SC_CLK_TCK") * (time.monotonic() - begun))
 """ + M13_END + """
-print(json.dumps(dict(lost=lost, started=started, delivered=delivered)))
+print(json.dumps(dict(lost=lost, started=started, delivered=delivered, others=others / len(os.sched_getaffinity(0)))))
 """
     record = run_loaded(code, cores=idle_pair())
     assert record["started"] == record["delivered"] + record["lost"]
-    # The instrumented build makes frames several times slower: a camera that starts a
-    # little behind its clock may still be behind at the stop, and then the frames after
-    # the one it makes are lost.  There every frame started is still delivered or counted lost.
-    if os.environ.get("PYCORV_SANITIZE") != "1":
+    # The instrumented build makes frames several times slower: a camera that falls
+    # further behind its clock than it may lag loses frames, at a stop as anywhere.
+    # There every frame started is still delivered or counted lost.
+    if os.environ.get("PYCORV_SANITIZE") != "1" and record["others"] <= IDLE_PAIR:
         assert record["lost"] == 0, record
+
+
+# The clock ticks other processes spent on this process's cores (for the share of a run's
+# time they took there).
+OTHERS_ON_MY_CORES = """
+def others_on_my_cores():
+    mine, busy = os.sched_getaffinity(0), 0
+    with open("/proc/stat") as f:
+        for line in f:
+            name, *v = line.split()
+            if name[3:].isdigit() and int(name[3:]) in mine:
+                v = [int(x) for x in v[:8]]  # user nice system idle iowait irq softirq steal
+                busy += sum(v) - v[3] - v[4]
+    with open("/proc/self/stat") as f:
+        v = f.read().rsplit(")", 1)[1].split()
+    return busy - int(v[11]) - int(v[12])  # less this process's user and system time
+"""
+# Other processes took at most this share of a run's cores: the pair was idle.
+IDLE_PAIR = 0.1
+
+
+# The camera's thread runs only DELAY_MS after BeginAcquisition, and the acquisition is
+# stopped before that (STOP_MS after it): every frame exposed before the stop is the
+# thread's to make when it runs, a few periods behind its clock but within what the
+# camera may lag.
+STOP_BEFORE_THE_THREAD_RUNS = M13_AT_200 + OTHERS_ON_MY_CORES + """
+sim.SetCameraThreadDelay(DELAY_MS)
+before = others_on_my_cores()
+called = time.monotonic()
+cam.BeginAcquisition()
+begun = time.monotonic()
+time.sleep(STOP_MS / 1000)
+stopping = time.monotonic()
+cam.AcquisitionStop.Execute()
+stopped = time.monotonic()
+got = []
+settle(cam, lambda: got.append(cam.GetNextImage(5000)) or got[-1].Release())
+others = (others_on_my_cores() - before) / (os.sysconf("SC_CLK_TCK") * (time.monotonic() - called))
+ids = [image.GetFrameID() for image in got]
+counts = {n: count(cam, n) for n in ("StreamStartedFrameCount", "StreamDeliveredFrameCount", "StreamLostFrameCount")}
+period = 1e9 / cam.AcquisitionResultingFrameRate.GetValue()
+cam.EndAcquisition()
+sim.SetCameraThreadDelay(0)
+""" + M13_END + """
+print(json.dumps(dict(ids=ids, counts=counts, period=period, least=(stopping - begun) * 1e9,
+                      most=(stopped - called) * 1e9, others=others / len(os.sched_getaffinity(0)))))
+"""
+
+
+def test_a_stop_before_a_late_thread_runs_keeps_every_frame_exposed_before_it():
+    # Some periods ended before the stop; the thread, when it runs, is that many periods
+    # behind its clock (less than the 100 ms the camera may lag): it makes every one of
+    # them, in order, and none after the stop.  (Where other processes took the pair, they
+    # may keep it from running beyond that lag: then frames are lost, and counted.)
+    record = run_loaded("DELAY_MS, STOP_MS = 60, 30\n" + STOP_BEFORE_THE_THREAD_RUNS, cores=idle_pair())
+    ids, c, period = record["ids"], record["counts"], record["period"]
+    assert ids == sorted(set(ids)) and c["StreamDeliveredFrameCount"] == len(ids), record
+    assert c["StreamStartedFrameCount"] == len(ids) + c["StreamLostFrameCount"], record
+    # the periods that ended between BeginAcquisition and AcquisitionStop, at least
+    assert int(record["least"] // period) <= c["StreamStartedFrameCount"] <= int(record["most"] // period), record
+    if record["others"] <= IDLE_PAIR:
+        assert ids == list(range(c["StreamStartedFrameCount"])), record
 
 
 LATE_THREAD = M13_AT_200 + """

@@ -176,17 +176,26 @@ namespace sim
             std::lock_guard<std::mutex> g(m_lock);
             // The frames whose period ended before the stop were exposed: the camera's
             // thread makes them, or counts them lost, by the rules it keeps while running
-            // (it may not have woken for the last of them yet).
-            m_stopping = m_active && m_clockRunning;
-            m_stopAt = Clock::now();
+            // (it may not have woken for the last of them yet, nor taken up the clock,
+            // which runs from the acquisition's start or its trigger all the same: it
+            // then starts the clock there, see Run).  A stop of a stopped camera leaves
+            // those of the first stop to it.
+            if (m_active)
+            {
+                m_stopping = m_clockRunning || (m_restart && (m_clockFromTrigger || m_clockFromActive));
+                m_stopAt = Clock::now();
+            }
             m_clockRunning = false;
             m_active = false;
             m_requests.clear();
             m_queuedFrames = 0;
             m_burstLeft = 0;
             m_acquisitionTriggered = false;
-            m_clockFromTrigger = false;
-            m_clockFromActive = false;
+            if (!m_stopping)
+            {
+                m_clockFromTrigger = false;
+                m_clockFromActive = false;
+            }
         }
         m_cv.notify_all();
     }
@@ -337,8 +346,6 @@ namespace sim
             uint64_t frame;
             uint64_t skipped = 0;
             Clock::time_point lostStart; // the exposure start of the first of them
-            uint64_t lateAfterStop = 0;  // frames after this one whose period ended before AcquisitionStop: lost
-            Clock::time_point lateAfterStopStart;
             Buffer buf;
             Clock::time_point exposureStart;
             {
@@ -352,7 +359,10 @@ namespace sim
                 }
                 if (stopped())
                     return;
-                if (!m_active && (tm.frameTriggered || m_restart))
+                if (!m_active && m_stopping && m_restart && !m_clockFromTrigger &&
+                    !(m_clockFromActive && !tm.acquisitionTriggered))
+                    m_stopping = false; // stopped while waiting for the acquisition-start trigger: nothing exposed
+                if (!m_active && (tm.frameTriggered || (m_restart && !m_stopping)))
                 {
                     m_stopping = false; // no longer free running on the clock that stopped
                     continue;
@@ -453,36 +463,36 @@ namespace sim
                     ++clock.index;
                     // The camera keeps its clock: when the host kept it from getting here in
                     // time, the frames too far behind are lost and the next one is made.
+                    // After AcquisitionStop the frames whose period ended before it are made
+                    // (or lost) by the same rule, one after the other, as the camera's
+                    // memory still holds them; the frames after them are not the camera's.
                     const auto now = Clock::now();
-                    if (m_stopping)
-                    {
-                        // after AcquisitionStop, the frames whose period ended before it: this
-                        // one is made when it is not too late, the later ones are lost (each
-                        // a period later, so more than a period late)
-                        uint64_t after = (uint64_t)((m_stopAt - next) / period);
-                        const bool tooLate = now >= next + budget;
-                        if (m_framesLeft > 0)
-                            after = std::min<uint64_t>(after, (uint64_t)m_framesLeft - 1);
-                        m_stopping = false;
-                        m_clockRunning = false;
-                        const Clock::duration lostExposure = std::min(exposure, period);
-                        if (tooLate)
-                        {
-                            Skip(after + 1, next - lostExposure, periodNs, tm.exposureUs);
-                            continue;
-                        }
-                        lateAfterStop = after;
-                        lateAfterStopStart = clock.At(clock.index + 1) - lostExposure;
-                        clock.index += after;
-                    }
-                    else if (now >= next + budget)
+                    if (now >= next + budget)
                     {
                         lostStart = next - std::min(exposure, period);
                         skipped = (uint64_t)((now - next - budget) / period) + 1;
                         if (m_framesLeft > 0)
                             skipped = std::min<uint64_t>(skipped, (uint64_t)m_framesLeft - 1);
+                        if (m_stopping)
+                        {
+                            const uint64_t exposed = clock.UpTo(m_stopAt); // this frame and those after it
+                            if (skipped >= exposed)
+                            {
+                                // every one of them too late: lost, and the camera is done
+                                Skip(exposed, lostStart, periodNs, tm.exposureUs);
+                                m_stopping = false;
+                                m_clockRunning = false;
+                                continue;
+                            }
+                        }
                         clock.index += skipped;
                         next = clock.Now();
+                    }
+                    if (m_stopping && clock.At(clock.index + 1) > m_stopAt)
+                    {
+                        // the last frame exposed before the stop
+                        m_stopping = false;
+                        m_clockRunning = false;
                     }
                     m_lastEnd = next;
                     m_readyAt = next;
@@ -495,7 +505,10 @@ namespace sim
                         m_framesLeft -= (int64_t)skipped;
                 }
                 if (m_framesLeft > 0 && --m_framesLeft == 0)
+                {
                     m_active = false; // single or multi-frame acquisition done
+                    m_stopping = false;
+                }
                 frame = m_frameId++;
                 ++framesStarted;
                 if (m_free.empty() && !m_ready.empty() && m_mode != kOldestFirst)
@@ -531,14 +544,6 @@ namespace sim
                 if (stopped())
                     return LoseStopped(index);
                 Notify(Notice::Of(generation, true, frame, timeStamp, tm.exposureUs));
-            }
-            if (lateAfterStop)
-            {
-                // after this frame's exposure event, those of the frames lost after it
-                std::lock_guard<std::mutex> g(m_lock);
-                if (stopped())
-                    return LoseStopped(index);
-                Skip(lateAfterStop, lateAfterStopStart, periodNs, tm.exposureUs);
             }
             if (index == SIZE_MAX)
             {

@@ -188,6 +188,19 @@ namespace sim
                 return origin + std::chrono::nanoseconds(std::llround((double)k * periodNs));
             }
             Clock::time_point Now() const { return At(index); }
+            /** How many points from the current one on lie at or before t. */
+            uint64_t UpTo(Clock::time_point t) const
+            {
+                if (t < Now())
+                    return 0;
+                uint64_t n = (uint64_t)((double)std::chrono::duration_cast<std::chrono::nanoseconds>(t - Now()).count() /
+                                        periodNs) + 1;
+                while (n > 0 && At(index + n - 1) > t)
+                    --n;
+                while (At(index + n) <= t)
+                    ++n;
+                return n;
+            }
             void Start(Clock::time_point from, double period)
             {
                 origin = from;
