@@ -59,6 +59,21 @@ def busy_beside(cpus):
             p.wait()
 
 
+class Turns:
+    """An object whose attribute "this" yields the given objects in turn (the last one
+    from then on) and counts the look-ups; it keeps every object alive."""
+
+    def __init__(self, *objects):
+        self.objects = objects
+        self.lookups = 0
+
+    @property
+    def this(self):
+        obj = self.objects[min(self.lookups, len(self.objects) - 1)]
+        self.lookups += 1
+        return obj
+
+
 def idlest_cores(n):
     """The n cores this process may use that other work left idlest over a short look."""
     def idle():

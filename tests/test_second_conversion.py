@@ -8,7 +8,7 @@ import pytest
 from PyCorv import _PyCorv as m
 from PyCorv import _sim as sim
 
-from conftest import first_camera, run_python_lines
+from conftest import Turns, first_camera, run_python_lines
 from test_sim_camera import start
 
 HEAD = ('<RegisterDescription ModelName="M" VendorName="V" SchemaMajorVersion="1" SchemaMinorVersion="1" '
@@ -17,21 +17,6 @@ NODES = ('<Integer Name="Int"><Value>640</Value><Min>0</Min><Max>4096</Max></Int
          '<Float Name="Flt"><Value>1.5</Value><Min>0</Min><Max>100</Max></Float>'
          '<Enumeration Name="Enum"><EnumEntry Name="EnumEntry_A"><Value>0</Value></EnumEntry><Value>0</Value>'
          '</Enumeration><String Name="Str"><Value>abc</Value></String>')
-
-
-class Turns:
-    """Its attribute "this" yields the given objects in turn (the last one from then on)
-    and counts the look-ups; it keeps every object alive."""
-
-    def __init__(self, *objects):
-        self.objects = objects
-        self.lookups = 0
-
-    @property
-    def this(self):
-        obj = self.objects[min(self.lookups, len(self.objects) - 1)]
-        self.lookups += 1
-        return obj
 
 
 def bare(obj):

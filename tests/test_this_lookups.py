@@ -15,7 +15,7 @@ import pytest
 
 from PyCorv import _PyCorv as m
 
-from conftest import growth_env, run_python, run_python_lines
+from conftest import Turns, growth_env, run_python, run_python_lines
 
 HEAD = ('<RegisterDescription ModelName="M" VendorName="V" SchemaMajorVersion="1" SchemaMinorVersion="1" '
         'SchemaSubMinorVersion="0" xmlns="http://www.genicam.org/GenApi/Version_1_1">')
@@ -155,21 +155,6 @@ print(len(calls), any(calls), (rss() - start) >> 20)
 
 
 # ---- the look-ups of an overloaded function's first argument ----------------------------
-
-class Turns:
-    """Its attribute "this" yields the given objects in turn (the last one from then on)
-    and counts the look-ups; it keeps every object alive."""
-
-    def __init__(self, *objects):
-        self.objects = objects
-        self.lookups = 0
-
-    @property
-    def this(self):
-        obj = self.objects[min(self.lookups, len(self.objects) - 1)]
-        self.lookups += 1
-        return obj
-
 
 @pytest.fixture(scope="module")
 def objs():

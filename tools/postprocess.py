@@ -302,21 +302,25 @@ def step10_self_once(cxx):
     return cxx
 
 
+# The runtime's look-up of a proxy object behind an attribute "this", as step 11 leaves it.
+THIS_CHAIN = ("  if (obj && !SwigPyObject_Check(obj)) {\n"
+              "    /* a PyObject is called 'this', try to get the 'real this'\n"
+              "       SwigPyObject from it, unless the chain is taken as a circle */\n"
+              "    if (corv_this_depth >= CORV_THIS_CHAIN_LIMIT) return 0;\n"
+              "    ++corv_this_depth;\n"
+              "    SwigPyObject *sobj = SWIG_Python_GetSwigThis(obj);\n"
+              "    --corv_this_depth;\n"
+              "    return sobj;\n"
+              "  }\n")
+
+
 def step11_this_chain(cxx):
     old = ("  if (obj && !SwigPyObject_Check(obj)) {\n"
            "    /* a PyObject is called 'this', try to get the 'real this'\n"
            "       SwigPyObject from it */ \n"
            "    return SWIG_Python_GetSwigThis(obj);\n"
            "  }\n")
-    new = ("  if (obj && !SwigPyObject_Check(obj)) {\n"
-           "    /* a PyObject is called 'this', try to get the 'real this'\n"
-           "       SwigPyObject from it, unless the chain is taken as a circle */\n"
-           "    if (corv_this_depth >= CORV_THIS_CHAIN_LIMIT) return 0;\n"
-           "    ++corv_this_depth;\n"
-           "    SwigPyObject *sobj = SWIG_Python_GetSwigThis(obj);\n"
-           "    --corv_this_depth;\n"
-           "    return sobj;\n"
-           "  }\n")
+    new = THIS_CHAIN
     check(11, cxx.count(old), len(re.findall(r"^SWIG_Python_GetSwigThis\(PyObject \*pyobj\) $", cxx, re.M)))
     return cxx.replace(old, new)
 
@@ -476,15 +480,7 @@ def step18_keep_found(cxx):
            "    return 0;\n"
            "  }\n"
            "#endif\n"
-           "  if (obj && !SwigPyObject_Check(obj)) {\n"
-           "    /* a PyObject is called 'this', try to get the 'real this'\n"
-           "       SwigPyObject from it, unless the chain is taken as a circle */\n"
-           "    if (corv_this_depth >= CORV_THIS_CHAIN_LIMIT) return 0;\n"
-           "    ++corv_this_depth;\n"
-           "    SwigPyObject *sobj = SWIG_Python_GetSwigThis(obj);\n"
-           "    --corv_this_depth;\n"
-           "    return sobj;\n"
-           "  }\n"
+           + THIS_CHAIN +
            "  return (SwigPyObject *)obj;\n")
     new = ("  ++corv_this_lookups;\n"
            "  (void)corv_lookup_attr(pyobj, SWIG_This(), &obj); /* 0 when absent; another error is cleared below */\n"
