@@ -209,7 +209,7 @@ def check_linkage(text, items):
         body = text[start:end]
         if SAFE_START.match(body):
             continue
-        head = re.split(r"[{=;]", body, 1)[0]
+        head = re.split(r"[{=;]", body, maxsplit=1)[0]
         stripped = body.rstrip()
         if stripped.endswith(";") and "{" not in body and "=" not in body:
             # a declaration: a variable declared so is defined here too unless extern
