@@ -104,6 +104,10 @@ GRAB = textwrap.dedent("""
 
 
 @pytest.mark.skipif(CC is None or LIBSTDCXX is None, reason="needs a C compiler and the C++ runtime")
+# (under the sanitizers the preloaded ASan runtime and its interceptors change how the
+# loader's static reserve is used, so the reserve cannot be shown to be used up there; the
+# shipped libraries' flags are checked in every build by the test above)
+@pytest.mark.skipif(os.environ.get("PYCORV_SANITIZE") == "1", reason="the sanitizer runtime is preloaded")
 def test_import_and_grab_after_the_static_reserve_is_used_up(tmp_path):
     """After the C++ runtime and a library that takes all of the static reserve that is
     left (the largest that still loads), PyCorv imports and delivers a frame."""
