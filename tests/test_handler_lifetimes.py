@@ -353,3 +353,28 @@ def test_interpreter_exit_while_a_handler_runs():
     failed = {"%s/%s/%s%s" % (k, a, h, "/disowned" if d else ""): p
               for (k, a, h, d), p in zip(cases, results) if p}
     assert not failed, failed
+
+
+@pytest.mark.parametrize("call", ["sim.AsValue(w)", "m.INode_GetName(w)"])
+def test_threads_ended_at_exit_inside_calls(call):
+    # Threads busy calling into a module when the interpreter exits are ended as they
+    # ask for the lock back at the end of a call, and unwind through its catch site.
+    r = run_python(PRELUDE + textwrap.dedent("""
+        w = m.INodeMap_GetNode(nm, "Width")
+        n = 8
+        started = threading.Barrier(n + 1)
+
+        def loop():
+            sim.HoldExitUntilThreadEnds(threading.get_native_id(), 30)
+            started.wait()
+            while True:
+                %s
+
+        for i in range(n):
+            threading.Thread(target=loop, daemon=True).start()
+        started.wait()
+        spin(0.05)
+        print("ok")
+    """ % call), timeout=60)
+    assert (r.returncode, r.stdout) == (0, "ok\n"), r.stderr[-3000:]
+    assert "runtime error" not in r.stderr and "Fatal Python error" not in r.stderr, r.stderr[-3000:]

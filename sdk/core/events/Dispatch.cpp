@@ -738,7 +738,8 @@ namespace events
     }
 
 #if defined(__GNUC__)
-    __attribute__((no_sanitize("null")))
+    // out of line: inlined into a checked caller, its binding would be checked
+    __attribute__((noinline, no_sanitize("null")))
 #endif
     void PassThreadEnd()
     {

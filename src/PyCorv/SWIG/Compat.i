@@ -341,9 +341,11 @@ static void corv_retake_lock() {
 /* First call of a catch-all clause: when the interpreter is ending this thread,
    the thread unwinds on without the lock (the exception passes on from here);
    any other exception returns.  The thread-end exception has no object, which
-   the null check of a sanitizer build would report at the catch's binding. */
+   the null check of a sanitizer build would report at the catch's binding; the
+   function stays out of line, since its callers are checked (inlined into one,
+   its binding was checked as theirs). */
 #if defined(__GNUC__)
-__attribute__((no_sanitize("null")))
+__attribute__((noinline, no_sanitize("null")))
 #endif
 static void corv_pass_thread_end() {
   try {
