@@ -175,12 +175,18 @@ TEST(parallel_rows_with_no_idle_worker_runs_on_the_caller)
     CHECK_EQ(rows.load(), 16u);
     CHECK_EQ(elsewhere.load(), 0u);
 
-    // with the callers gone, once the pool's memory of them has passed, the workers take part again
+    // with the callers gone, once the pool's memory of them has passed, the workers take part
+    // again (the caller's first band waits a while for one: on a busy machine a woken worker
+    // may not run before the caller has done every band alone)
     if (threads > 1)
         CHECK(WaitFor([&] {
             std::atomic<unsigned> others{0};
+            std::atomic<bool> waited{false};
             ParallelRows(16, 1, [&](uint32_t, uint32_t) {
-                if (std::this_thread::get_id() != me) others.fetch_add(1);
+                if (std::this_thread::get_id() != me)
+                    others.fetch_add(1);
+                else if (!waited.exchange(true))
+                    WaitFor([&] { return others.load() > 0; }, std::chrono::milliseconds(200));
             });
             return others.load() > 0;
         }));
