@@ -323,7 +323,9 @@ def test_a_stop_before_a_late_thread_runs_keeps_every_frame_exposed_before_it():
     assert c["StreamStartedFrameCount"] == len(ids) + c["StreamLostFrameCount"], record
     # the periods that ended between BeginAcquisition and AcquisitionStop, at least
     assert int(record["least"] // period) <= c["StreamStartedFrameCount"] <= int(record["most"] // period), record
-    if record["others"] <= IDLE_PAIR:
+    # (the instrumented build makes frames several times slower: its thread may fall
+    # further behind than the camera may lag while it makes them, and lose some)
+    if os.environ.get("PYCORV_SANITIZE") != "1" and record["others"] <= IDLE_PAIR:
         assert ids == list(range(c["StreamStartedFrameCount"])), record
 
 
