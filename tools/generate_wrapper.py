@@ -41,7 +41,12 @@ def key_of(args, commands):
     h.update(VERSION.encode())
     h.update(subprocess.run([args.swig, "-version"], capture_output=True, text=True).stdout.encode())
 
+    # The interpreter that runs the post-processor and the splitter counts by its
+    # version, not its path: pip's build runs them with its own environment's.
+    h.update(("python %d.%d" % sys.version_info[:2]).encode())
+
     def neutral(text):
+        text = text.replace(sys.executable, "<python>")
         return text.replace(args.build_dir, "<build>").replace(args.source_dir, "<source>")
 
     for cmd in commands:
