@@ -9,7 +9,9 @@ export PYTHON VENV
 # (the tests find the build folder they run against here)
 export PYCORV_BUILD_DIR := $(abspath $(BUILD_DIR))
 PY := $(VENV)/bin/python
-JOBS ?= $(shell nproc)
+# Compile jobs: twice the cores, so that on a host shared with other work the build
+# keeps the cores busy (and its share of them) while some of its jobs wait.
+JOBS ?= $(shell echo $$(( 2 * $$(nproc) )))
 
 .PHONY: all setup build demo test bench clean check-sanitize
 

@@ -23,7 +23,7 @@ ROOT=$(pwd)
 
 BUILD=${BUILD_DIR:-build}
 CXX=${CXX:-g++}
-JOBS=${JOBS:-$(nproc)}
+JOBS=${JOBS:-$(( 2 * $(nproc) ))}  # as the Makefile: twice the cores
 LOGS="$BUILD/wrapper-headers"
 
 if [ $# -gt 0 ]; then
