@@ -207,23 +207,24 @@ def imaging(simext, direct=True, bands=0):
         simext.SetImagingBandRows(0)
 
 
-# Tests that pin processes to cores or measure time run alone, after the rest has run
-# side by side in several processes (`make test`: pytest -m "not serial" -n ..., then
-# pytest -m serial): a test beside them would take the cores they pin to or the time
-# they measure.  A whole module, or the named tests of one.
+# Tests that measure time, or need the cores they pin to for themselves, run alone,
+# after the rest has run side by side in several processes (`make test`: pytest -m
+# "not serial" -n ..., then pytest -m serial): a test beside them would take the cores
+# they pin to or the time they measure.  A whole module, or the named tests of one.
+# (Races run for a set time on one core and on two, test_lock_order and
+# test_teardown_races, run side by side: work beside them only switches their threads
+# out more often, which is what pinning them is for.)
 SERIAL = {
     "test_core_choice.py": None,
     "test_event_order.py": None,
     "test_fork_callbacks.py": None,
     "test_imaging_pool.py": None,
-    "test_lock_order.py": None,
     "test_removal_fork.py": {"test_forks_while_parent_threads_use_the_camera"},
     # (most of its tests take frame 0 of a fresh acquisition at 200 frames a second: a
     # host too busy to render it in time counts it lost, as a camera would)
     "test_sim_camera.py": None,
     "test_sim_clock.py": None,
     "test_sim_formats.py": None,
-    "test_teardown_races.py": None,
 }
 
 
