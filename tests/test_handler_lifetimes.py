@@ -362,19 +362,19 @@ def test_threads_ended_at_exit_inside_calls(call):
     r = run_python(PRELUDE + textwrap.dedent("""
         w = m.INodeMap_GetNode(nm, "Width")
         n = 8
-        started = threading.Barrier(n + 1)
+        calling = threading.Semaphore(0)
 
         def loop():
             sim.HoldExitUntilThreadEnds(threading.get_native_id(), 30)
-            started.wait()
+            %s
+            calling.release()  # this thread goes round its calls from here on
             while True:
                 %s
 
         for i in range(n):
             threading.Thread(target=loop, daemon=True).start()
-        started.wait()
-        spin(0.05)
+        assert all(calling.acquire(timeout=60) for _ in range(n))
         print("ok")
-    """ % call), timeout=60)
+    """ % (call, call)), timeout=60)
     assert (r.returncode, r.stdout) == (0, "ok\n"), r.stderr[-3000:]
     assert "runtime error" not in r.stderr and "Fatal Python error" not in r.stderr, r.stderr[-3000:]
