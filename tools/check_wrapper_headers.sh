@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Checks that the generated wrappers still compile against the headers of the
-# other Pythons the package supports, without building for each of them: every
-# build/generated/*_wrap*.cxx (one file per module, or a module's shards) is
-# compiled syntax-only (-fsyntax-only) against each interpreter's headers, all
-# pairs in parallel. It fails when one does not compile, or when it calls a
+# other Pythons the package supports, without building for each of them: each
+# module's whole wrapper, build/generated/<module>_wrap.cxx, is compiled
+# syntax-only (-fsyntax-only) against each interpreter's headers, all pairs in
+# parallel. (The shards the build compiles are cut from that file: checking them
+# as well would compile the same code twice, and the runtime's headers once per
+# shard.) It fails when one does not compile, or when it calls a
 # Python function that interpreter's headers mark deprecated (the next version
 # removes those).
 #
@@ -43,8 +45,7 @@ if [ ${#pythons[@]} -eq 0 ]; then
 fi
 
 wrappers=()
-for f in "$BUILD"/generated/*_wrap*.cxx; do
-  case "$f" in *.raw.cxx) continue ;; esac  # (the generator's output, before the post-processor)
+for f in "$BUILD"/generated/*_wrap.cxx; do
   [ -e "$f" ] && wrappers+=("$f")
 done
 if [ ${#wrappers[@]} -eq 0 ]; then
