@@ -13,7 +13,7 @@ PY := $(VENV)/bin/python
 # keeps the cores busy (and its share of them) while some of its jobs wait.
 JOBS ?= $(shell echo $$(( 2 * $$(nproc) )))
 
-.PHONY: all setup build demo test bench clean check-sanitize
+.PHONY: all setup build demo test bench clean sanitize-build check-sanitize
 
 all: build
 
@@ -33,13 +33,16 @@ demo: build
 # what the package needs.  The suite runs in TEST_WORKERS processes side by side,
 # then the tests marked serial (they pin processes to cores or measure time) alone;
 # tests/conftest.py names them.  Most tests wait on simulated cameras' frame
-# clocks, so twice as many processes as cores keep the cores busy.
+# clocks, so twice as many processes as cores keep the cores busy.  BESIDE: a
+# command run beside the side-by-side tests and finished before the serial ones
+# (tools/run_tests.sh; .ci/run gives it the header check and the sanitizer build).
 TEST_WORKERS ?= $(shell echo $$(( 2 * $$(nproc) )))
+BESIDE ?=
+export BESIDE
 
 test: build
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target corv_unit_tests
-	$(PY) -m pytest -q -m "not serial" -n $(TEST_WORKERS) tests
-	$(PY) -m pytest -q -m serial tests
+	@PY=$(PY) TEST_WORKERS=$(TEST_WORKERS) bash tools/run_tests.sh
 
 bench: build
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target acq_loop
@@ -59,10 +62,12 @@ bench: build
 SAN_BUILD_DIR ?= build-sanitize
 FUZZ_SECONDS ?= 60
 
-check-sanitize: setup
+sanitize-build: setup
 	@cmake -S . -B $(SAN_BUILD_DIR) -DPython3_EXECUTABLE=$(abspath $(PY)) -DCMAKE_BUILD_TYPE=Sanitize -DCORV_SANITIZE=ON >/dev/null
 	@cmake --build $(SAN_BUILD_DIR) -j $(JOBS)
 	@cmake --build $(SAN_BUILD_DIR) -j $(JOBS) --target corv_unit_tests acq_loop
+
+check-sanitize: sanitize-build
 	@SAN_BUILD_DIR=$(SAN_BUILD_DIR) PY=$(PY) FUZZ_SECONDS=$(FUZZ_SECONDS) TEST_WORKERS=$(TEST_WORKERS) bash tools/check_sanitize.sh
 
 clean:

@@ -87,27 +87,45 @@ suite -m "not serial" -n "$TEST_WORKERS" || failed=1
 step "test suite, the serial tests"
 suite -m serial || failed=1
 
-for target in xml formula zip bag; do
-    step "fuzzing $target for ${FUZZ_SECONDS}s"
+fuzz_one() {
+    local target=$1
     mkdir -p "$REPORTS/fuzz-$target"
     # seeds: the committed ones, the test descriptions, the archives the build packs
-    inputs=()
+    local inputs=() dict=()
     [ -d tests/fuzz/seeds/$target ] && inputs+=(tests/fuzz/seeds/$target)
     case $target in
         xml) inputs+=(tests/fixtures/genicam/device.xml tests/fixtures/nodes/nodes.xml) ;;
         zip) inputs+=("$BUILD/fixtures/zip") ;;
     esac
     [ -d tests/fuzz/regressions/$target ] && inputs+=(tests/fuzz/regressions/$target)
-    dict=()
     [ -f tests/fuzz/$target.dict ] && dict=(--dict tests/fuzz/$target.dict)
-    if ASAN_OPTIONS="$common:detect_leaks=1" \
+    ASAN_OPTIONS="$common:detect_leaks=1" \
         "$BUILD/fuzz/fuzz_$target" --seconds "$FUZZ_SECONDS" --out "$REPORTS/fuzz-$target" "${dict[@]}" "${inputs[@]}" \
-        2>"$REPORTS/fuzz-$target.log"; then
-        tail -1 "$REPORTS/fuzz-$target.log"
-    else
-        failed=1
-        tail -20 "$REPORTS/fuzz-$target.log"
-    fi
+        2>"$REPORTS/fuzz-$target.log"
+}
+
+# Each fuzz driver is one thread: as many run at once as there are cores, each for
+# FUZZ_SECONDS.
+targets=(xml formula zip bag)
+at_once=$(nproc)
+for (( i = 0; i < ${#targets[@]}; i += at_once )); do
+    batch=("${targets[@]:i:at_once}")
+    step "fuzzing ${batch[*]} for ${FUZZ_SECONDS}s"
+    pids=()
+    for target in "${batch[@]}"; do
+        fuzz_one "$target" &
+        pids+=($!)
+    done
+    for j in "${!batch[@]}"; do
+        target=${batch[$j]}
+        if wait "${pids[$j]}"; then
+            echo "$target: $(tail -1 "$REPORTS/fuzz-$target.log")"
+        else
+            failed=1
+            echo "$target:"
+            tail -20 "$REPORTS/fuzz-$target.log"
+        fi
+    done
 done
 
 if ! reports; then

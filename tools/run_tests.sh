@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# make test: the suite in $TEST_WORKERS processes side by side, then the tests
+# marked serial alone (they pin processes to cores or measure time:
+# tests/conftest.py names them).
+#
+# $BESIDE, when set, is a command run beside the side-by-side tests and waited
+# for before the serial ones, which run with nothing of ours beside them. .ci/run
+# gives it work that needs only the build (the header check, the sanitizer
+# build): on cores shared with other work, it takes up the share that the tests'
+# processes leave. Its output goes to $BUILD_DIR/beside.log, shown when it fails;
+# its failure fails the run, after the tests.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+PY=${PY:-.venv/bin/python}
+TEST_WORKERS=${TEST_WORKERS:-$(( 2 * $(nproc) ))}
+BESIDE=${BESIDE:-}
+LOG="${PYCORV_BUILD_DIR:-build}/beside.log"
+
+beside_pid=
+if [ -n "$BESIDE" ]; then
+  echo "test: $(date +%T) beside the side-by-side tests: $BESIDE (output: $LOG)"
+  # (in a process group of its own: a run stopped part-way stops all of it)
+  setsid bash -c "$BESIDE" >"$LOG" 2>&1 </dev/null &
+  beside_pid=$!
+  trap 'kill -- -"$beside_pid" 2>/dev/null; exit 130' INT TERM
+fi
+
+"$PY" -m pytest -q -m "not serial" -n "$TEST_WORKERS" tests
+tests=$?
+
+beside=0
+if [ -n "$beside_pid" ]; then
+  # (a line a minute while it is still at work)
+  waited=0
+  while kill -0 "$beside_pid" 2>/dev/null; do
+    sleep 1
+    waited=$(( waited + 1 ))
+    [ $(( waited % 60 )) -eq 0 ] && echo "test: $(date +%T) waiting for the work beside: $(tail -n 1 "$LOG" | cut -c1-100)"
+  done
+  wait "$beside_pid"
+  beside=$?
+  trap - INT TERM
+  if [ $beside -eq 0 ]; then
+    echo "test: $(date +%T) done beside the tests: $BESIDE"
+  else
+    echo "test: $(date +%T) failed beside the tests ($beside): $BESIDE; the end of $LOG:"
+    tail -n 40 "$LOG"
+  fi
+fi
+
+"$PY" -m pytest -q -m serial tests
+serial=$?
+
+[ $tests -eq 0 ] && [ $serial -eq 0 ] && [ $beside -eq 0 ]
