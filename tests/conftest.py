@@ -228,6 +228,17 @@ SERIAL = {
 }
 
 
+# Tests of a minute or more start first, so that the processes running side by side
+# end about together, rather than one of them running such a test alone at the end.
+FIRST = {
+    ("test_native.py", "test_native_unit_tests"),
+    ("test_node_lifetimes.py", "test_cycles_under_an_address_space_limit"),
+    ("test_node_lifetimes.py", "test_init_deinit_cycles_do_not_grow_the_process"),
+    ("test_numpy_install.py", "test_pip_install_then_opencv_then_round_trip"),
+    ("test_handler_lifetimes.py", "test_interpreter_exit_while_a_handler_runs"),
+}
+
+
 def pytest_configure(config):
     config.addinivalue_line("markers", "serial: pins processes to cores or measures time; runs alone")
 
@@ -237,3 +248,4 @@ def pytest_collection_modifyitems(config, items):
         names = SERIAL.get(item.path.name, ())
         if names is None or item.originalname in names:
             item.add_marker(pytest.mark.serial)
+    items.sort(key=lambda item: (item.path.name, item.originalname) not in FIRST)
