@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# make check-sanitize: runs the native unit tests, the whole test suite and the
-# bounded fuzz runs against the ASan + UBSan build in $SAN_BUILD_DIR (built by
+# make check-sanitize: runs the whole test suite (the native unit tests with it)
+# and the bounded fuzz runs against the ASan + UBSan build in $SAN_BUILD_DIR (built by
 # the Makefile first), and fails on any sanitizer report.
 #
 # Decisions (the fuzz driver: tests/fuzz/README.md):
@@ -10,8 +10,9 @@
 #   error:", "SUMMARY:"); ASan's warnings alone do not.
 # - UBSan: -fno-sanitize-recover=all at build time and halt_on_error=1, so the
 #   first report ends the process.
-# - Leak detection runs in the native unit tests and the fuzz runs, which hold
-#   only our code. It is off for the Python suite: CPython is not instrumented
+# - Leak detection runs in the native unit tests (the suite's test_native.py
+#   turns it on for them) and the fuzz runs, which hold only our code. It is off
+#   for the interpreter's processes: CPython is not instrumented
 #   and leaves its objects to the operating system at exit, and the module
 #   itself keeps what the wrapper runtime documents as leaks (records without a
 #   destroy function); every report would be noise there. No leak is
@@ -65,14 +66,6 @@ reports() {
     done
     return $found
 }
-
-step "native unit tests"
-if ASAN_OPTIONS="$common:detect_leaks=1" "$BUILD/corv_unit_tests" >"$REPORTS/native.log" 2>&1; then
-    tail -1 "$REPORTS/native.log"
-else
-    failed=1
-    tail -50 "$REPORTS/native.log"
-fi
 
 # As in make test: TEST_WORKERS processes side by side, then the tests marked serial
 # alone. Each worker is a process of its own, with its own report file.
