@@ -1,216 +1,13 @@
 // Test controls of the typed enumeration classes (see features_enum_sim.h).
 #include "features_enum_sim.h"
 
-#include <memory>
 #include <mutex>
 #include <vector>
 
-#include "CameraDefs.h"
-#include "CorvGenApi/EnumerationTRef.h"
-#include "Exception.h"
-#include "TransportLayerDefs.h"
-#include "genapi/Errors.h"
-#include "genapi_enumt/EnumTables.h"
+#include "features_enum_make.h"
 
 using namespace Corvantis;
 using namespace Corvantis::GenApi;
-
-// Every feature enumeration type.
-#define CORV_SIM_FEATURE_ENUMS(X) \
-    X(LUTSelectorEnums) \
-    X(ExposureModeEnums) \
-    X(AcquisitionModeEnums) \
-    X(TriggerSourceEnums) \
-    X(TriggerActivationEnums) \
-    X(SensorShutterModeEnums) \
-    X(TriggerModeEnums) \
-    X(TriggerOverlapEnums) \
-    X(TriggerSelectorEnums) \
-    X(ExposureAutoEnums) \
-    X(EventSelectorEnums) \
-    X(EventNotificationEnums) \
-    X(LogicBlockSelectorEnums) \
-    X(LogicBlockLUTInputActivationEnums) \
-    X(LogicBlockLUTInputSelectorEnums) \
-    X(LogicBlockLUTInputSourceEnums) \
-    X(LogicBlockLUTSelectorEnums) \
-    X(ColorTransformationSelectorEnums) \
-    X(RgbTransformLightSourceEnums) \
-    X(ColorTransformationValueSelectorEnums) \
-    X(DeviceRegistersEndiannessEnums) \
-    X(DeviceScanTypeEnums) \
-    X(DeviceCharacterSetEnums) \
-    X(DeviceTLTypeEnums) \
-    X(DevicePowerSupplySelectorEnums) \
-    X(DeviceTemperatureSelectorEnums) \
-    X(DeviceIndicatorModeEnums) \
-    X(AutoExposureControlPriorityEnums) \
-    X(AutoExposureMeteringModeEnums) \
-    X(BalanceWhiteAutoProfileEnums) \
-    X(AutoAlgorithmSelectorEnums) \
-    X(AutoExposureTargetGreyValueAutoEnums) \
-    X(AutoExposureLightingModeEnums) \
-    X(GevIEEE1588StatusEnums) \
-    X(GevIEEE1588ModeEnums) \
-    X(GevIEEE1588ClockAccuracyEnums) \
-    X(GevCCPEnums) \
-    X(GevSupportedOptionSelectorEnums) \
-    X(BlackLevelSelectorEnums) \
-    X(BalanceWhiteAutoEnums) \
-    X(GainAutoEnums) \
-    X(BalanceRatioSelectorEnums) \
-    X(GainSelectorEnums) \
-    X(DefectCorrectionModeEnums) \
-    X(UserSetSelectorEnums) \
-    X(UserSetDefaultEnums) \
-    X(SerialPortBaudRateEnums) \
-    X(SerialPortParityEnums) \
-    X(SerialPortSelectorEnums) \
-    X(SerialPortStopBitsEnums) \
-    X(SerialPortSourceEnums) \
-    X(SequencerModeEnums) \
-    X(SequencerConfigurationValidEnums) \
-    X(SequencerSetValidEnums) \
-    X(SequencerTriggerActivationEnums) \
-    X(SequencerConfigurationModeEnums) \
-    X(SequencerTriggerSourceEnums) \
-    X(TransferQueueModeEnums) \
-    X(TransferOperationModeEnums) \
-    X(TransferControlModeEnums) \
-    X(ChunkGainSelectorEnums) \
-    X(ChunkSelectorEnums) \
-    X(ChunkBlackLevelSelectorEnums) \
-    X(ChunkPixelFormatEnums) \
-    X(FileOperationStatusEnums) \
-    X(FileOpenModeEnums) \
-    X(FileOperationSelectorEnums) \
-    X(FileSelectorEnums) \
-    X(BinningSelectorEnums) \
-    X(TestPatternGeneratorSelectorEnums) \
-    X(TestPatternEnums) \
-    X(PixelColorFilterEnums) \
-    X(AdcBitDepthEnums) \
-    X(DecimationHorizontalModeEnums) \
-    X(BinningVerticalModeEnums) \
-    X(PixelSizeEnums) \
-    X(DecimationSelectorEnums) \
-    X(ImageCompressionModeEnums) \
-    X(BinningHorizontalModeEnums) \
-    X(PixelFormatEnums) \
-    X(DecimationVerticalModeEnums) \
-    X(LineModeEnums) \
-    X(LineSourceEnums) \
-    X(LineInputFilterSelectorEnums) \
-    X(UserOutputSelectorEnums) \
-    X(LineFormatEnums) \
-    X(LineSelectorEnums) \
-    X(ExposureActiveModeEnums) \
-    X(CounterTriggerActivationEnums) \
-    X(CounterSelectorEnums) \
-    X(CounterStatusEnums) \
-    X(CounterTriggerSourceEnums) \
-    X(CounterResetSourceEnums) \
-    X(CounterEventSourceEnums) \
-    X(CounterEventActivationEnums) \
-    X(CounterResetActivationEnums) \
-    X(DeviceTypeEnums) \
-    X(DeviceConnectionStatusEnums) \
-    X(DeviceLinkThroughputLimitModeEnums) \
-    X(DeviceLinkHeartbeatModeEnums) \
-    X(DeviceStreamChannelTypeEnums) \
-    X(DeviceStreamChannelEndiannessEnums) \
-    X(DeviceClockSelectorEnums) \
-    X(DeviceSerialPortSelectorEnums) \
-    X(DeviceSerialPortBaudRateEnums) \
-    X(SensorTapsEnums) \
-    X(SensorDigitizationTapsEnums) \
-    X(RegionSelectorEnums) \
-    X(RegionModeEnums) \
-    X(RegionDestinationEnums) \
-    X(ImageComponentSelectorEnums) \
-    X(PixelFormatInfoSelectorEnums) \
-    X(DeinterlacingEnums) \
-    X(ImageCompressionRateOptionEnums) \
-    X(ImageCompressionJPEGFormatOptionEnums) \
-    X(AcquisitionStatusSelectorEnums) \
-    X(ExposureTimeModeEnums) \
-    X(ExposureTimeSelectorEnums) \
-    X(GainAutoBalanceEnums) \
-    X(BlackLevelAutoEnums) \
-    X(BlackLevelAutoBalanceEnums) \
-    X(WhiteClipSelectorEnums) \
-    X(TimerSelectorEnums) \
-    X(TimerStatusEnums) \
-    X(TimerTriggerSourceEnums) \
-    X(TimerTriggerActivationEnums) \
-    X(EncoderSelectorEnums) \
-    X(EncoderSourceAEnums) \
-    X(EncoderSourceBEnums) \
-    X(EncoderModeEnums) \
-    X(EncoderOutputModeEnums) \
-    X(EncoderStatusEnums) \
-    X(EncoderResetSourceEnums) \
-    X(EncoderResetActivationEnums) \
-    X(SoftwareSignalSelectorEnums) \
-    X(ActionUnconditionalModeEnums) \
-    X(SourceSelectorEnums) \
-    X(TransferSelectorEnums) \
-    X(TransferTriggerSelectorEnums) \
-    X(TransferTriggerModeEnums) \
-    X(TransferTriggerSourceEnums) \
-    X(TransferTriggerActivationEnums) \
-    X(TransferStatusSelectorEnums) \
-    X(TransferComponentSelectorEnums) \
-    X(Scan3dDistanceUnitEnums) \
-    X(Scan3dCoordinateSystemEnums) \
-    X(Scan3dOutputModeEnums) \
-    X(Scan3dCoordinateSystemReferenceEnums) \
-    X(Scan3dCoordinateSelectorEnums) \
-    X(Scan3dCoordinateTransformSelectorEnums) \
-    X(Scan3dCoordinateReferenceSelectorEnums) \
-    X(ChunkImageComponentEnums) \
-    X(ChunkCounterSelectorEnums) \
-    X(ChunkTimerSelectorEnums) \
-    X(ChunkEncoderSelectorEnums) \
-    X(ChunkEncoderStatusEnums) \
-    X(ChunkExposureTimeSelectorEnums) \
-    X(ChunkSourceIDEnums) \
-    X(ChunkRegionIDEnums) \
-    X(ChunkTransferStreamIDEnums) \
-    X(ChunkScan3dDistanceUnitEnums) \
-    X(ChunkScan3dOutputModeEnums) \
-    X(ChunkScan3dCoordinateSystemEnums) \
-    X(ChunkScan3dCoordinateSystemReferenceEnums) \
-    X(ChunkScan3dCoordinateSelectorEnums) \
-    X(ChunkScan3dCoordinateTransformSelectorEnums) \
-    X(ChunkScan3dCoordinateReferenceSelectorEnums) \
-    X(DeviceTapGeometryEnums) \
-    X(GevPhysicalLinkConfigurationEnums) \
-    X(GevCurrentPhysicalLinkConfigurationEnums) \
-    X(GevIPConfigurationStatusEnums) \
-    X(GevGVCPExtendedStatusCodesSelectorEnums) \
-    X(GevGVSPExtendedIDModeEnums) \
-    X(ClConfigurationEnums) \
-    X(ClTimeSlotsCountEnums) \
-    X(CxpLinkConfigurationStatusEnums) \
-    X(CxpLinkConfigurationPreferredEnums) \
-    X(CxpLinkConfigurationEnums) \
-    X(CxpConnectionTestModeEnums) \
-    X(CxpPoCxpStatusEnums) \
-    X(StreamTypeEnum) \
-    X(StreamBufferCountModeEnum) \
-    X(StreamBufferHandlingModeEnum) \
-    X(DeviceTypeEnum) \
-    X(DeviceAccessStatusEnum) \
-    X(GevCCPEnum) \
-    X(GUIXMLLocationEnum) \
-    X(GenICamXMLLocationEnum) \
-    X(DeviceEndianessMechanismEnum) \
-    X(DeviceCurrentSpeedEnum) \
-    X(InterfaceTypeEnum) \
-    X(POEStatusEnum) \
-    X(FilterDriverStatusEnum) \
-    X(TLTypeEnum)
 
 namespace CorvSimFeatureEnums
 {
@@ -232,20 +29,35 @@ namespace CorvSimFeatureEnums
             return *s;
         }
 
-        /** Calls in progress on this thread: only the module's own call is recorded, not the ones it makes inside. */
         thread_local int t_depth = 0;
 
-        struct Depth
+        /** Objects made here; never destroyed, as proxies of them may outlive any test. */
+        struct Kept
         {
-            const bool outer;
-            Depth() : outer(t_depth == 0) { ++t_depth; }
-            ~Depth() { --t_depth; }
+            std::mutex mutex;
+            std::vector<std::shared_ptr<void>> objects;
         };
 
-        /**
-         * Records a call made from outside; throws when a failure is armed.  Returns
-         * whether entries come back null.
-         */
+        Kept& KeptObjects()
+        {
+            static Kept* k = new Kept;
+            return *k;
+        }
+
+#define CORV_SIM_NAME(E) , #E
+        const char* const TYPE_NAMES[] = {"" CORV_SIM_FEATURE_ENUMS(CORV_SIM_NAME)};
+#undef CORV_SIM_NAME
+        static_assert(sizeof(TYPE_NAMES) / sizeof(TYPE_NAMES[0]) == detail::TYPE_COUNT + 1, "one name a type");
+
+        const detail::PartMaker PART_MAKERS[detail::FEATURE_ENUM_PARTS] = {detail::MakePart0, detail::MakePart1,
+                                                                           detail::MakePart2, detail::MakePart3};
+    } // namespace
+
+    namespace detail
+    {
+        Depth::Depth() : outer(t_depth == 0) { ++t_depth; }
+        Depth::~Depth() { --t_depth; }
+
         bool Record(const Depth& depth, const std::string& call)
         {
             if (!depth.outer) return false;
@@ -265,93 +77,28 @@ namespace CorvSimFeatureEnums
 
         const char* Flag(bool b) { return b ? "true" : "false"; }
 
-        /** A typed node object that records the module's calls before running them. */
-        template <typename EnumT> class JournalEnumeration : public CEnumerationTRef<EnumT>
+        void Keep(std::shared_ptr<void> object)
         {
-          public:
-            void SetValue(EnumT Value, bool Verify = true)
-            {
-                Depth d;
-                Record(d, "SetValue(" + std::to_string(static_cast<int>(Value)) + "," + Flag(Verify) + ")");
-                CEnumerationTRef<EnumT>::SetValue(Value, Verify);
-            }
-            EnumT GetValue(bool Verify = false, bool IgnoreCache = false)
-            {
-                Depth d;
-                Record(d, std::string("GetValue(") + Flag(Verify) + "," + Flag(IgnoreCache) + ")");
-                return CEnumerationTRef<EnumT>::GetValue(Verify, IgnoreCache);
-            }
-            EnumT operator()()
-            {
-                Depth d;
-                Record(d, "operator()()");
-                return CEnumerationTRef<EnumT>::GetValue();
-            }
-            IEnumEntry* GetEntry(const EnumT Value)
-            {
-                Depth d;
-                if (Record(d, "GetEntry(EnumT " + std::to_string(static_cast<int>(Value)) + ")")) return nullptr;
-                return CEnumerationTRef<EnumT>::GetEntry(Value);
-            }
-            IEnumEntry* GetEntry(const int64_t IntValue)
-            {
-                Depth d;
-                if (Record(d, "GetEntry(int64_t " + std::to_string(IntValue) + ")")) return nullptr;
-                return CEnumerationTRef<EnumT>::GetEntry(IntValue);
-            }
-            IEnumEntry* GetCurrentEntry(bool Verify = false, bool IgnoreCache = false)
-            {
-                Depth d;
-                if (Record(d, std::string("GetCurrentEntry(") + Flag(Verify) + "," + Flag(IgnoreCache) + ")")) return nullptr;
-                return CEnumerationTRef<EnumT>::GetCurrentEntry(Verify, IgnoreCache);
-            }
-        };
-
-        /** Objects made here; never destroyed, as proxies of them may outlive any test. */
-        struct Keep
-        {
-            std::mutex mutex;
-            std::vector<std::shared_ptr<void>> objects;
-        };
-
-        Keep& Kept()
-        {
-            static Keep* k = new Keep;
-            return *k;
-        }
-
-        template <typename EnumT>
-        void* Make(INodeMap* pNodeMap, const std::string& Name, const char* TypeName, bool Named, bool Journal)
-        {
-            if (!pNodeMap) GC_THROW(GENICAM_ERR_INVALID_ARGUMENT, "No node map.");
-            INode* node = pNodeMap->GetNode(GenICam::gcstring(Name.c_str()));
-            if (!node || !dynamic_cast<IEnumeration*>(node))
-                GC_THROW(GENICAM_ERR_INVALID_ARGUMENT, "The node map has no enumeration node '" + Name + "'.");
-            std::shared_ptr<CEnumerationTRef<EnumT>> obj;
-            if (Journal)
-                obj = std::make_shared<JournalEnumeration<EnumT>>();
-            else
-                obj = std::make_shared<CEnumerationTRef<EnumT>>();
-            if (Named)
-                EnumTables::Bind(*obj, node, TypeName);
-            else
-                obj->SetReference(node);
-            IEnumerationT<EnumT>* typed = obj.get();
-            Keep& k = Kept();
+            Kept& k = KeptObjects();
             std::lock_guard<std::mutex> guard(k.mutex);
-            k.objects.push_back(obj);
-            return typed;
+            k.objects.push_back(std::move(object));
         }
-    } // namespace
+
+        size_t TypePosition(const std::string& TypeName)
+        {
+            for (size_t p = 1; p <= TYPE_COUNT; ++p)
+                if (TypeName == TYPE_NAMES[p]) return p;
+            return 0;
+        }
+    } // namespace detail
 
     void* MakeTypedEnumeration(INodeMap* pNodeMap, const std::string& Name, const std::string& TypeName, bool Named,
                                bool Journal)
     {
-#define CORV_SIM_MAKE(E) \
-    if (TypeName == #E) return Make<E>(pNodeMap, Name, #E, Named, Journal);
-        CORV_SIM_FEATURE_ENUMS(CORV_SIM_MAKE)
-#undef CORV_SIM_MAKE
-        GC_THROW(GENICAM_ERR_INVALID_ARGUMENT, "No feature enumeration is named '" + TypeName + "'.");
+        const size_t position = detail::TypePosition(TypeName);
+        if (!position) GC_THROW(GENICAM_ERR_INVALID_ARGUMENT, "No feature enumeration is named '" + TypeName + "'.");
+        return PART_MAKERS[position % detail::FEATURE_ENUM_PARTS](position, pNodeMap, Name, TYPE_NAMES[position], Named,
+                                                                  Journal);
     }
 
     std::string MangledTypeName(const std::string& TypeName)
