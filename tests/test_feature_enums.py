@@ -1,6 +1,7 @@
 """Typed enumeration classes IEnumerationT_<E>: the six module functions of every
 class, their texts, defaults and overload errors, and reads and writes through the
 enumeration nodes of a simulated camera and its transport-layer modules."""
+import contextlib
 import re
 
 import pytest
@@ -536,6 +537,18 @@ def test_every_class_reads_its_node(maps):
         assert m.IEnumEntry_GetSymbolic(fn(E, "GetEntry")(p, value)) == current, E
         assert getattr(m, "%s_%s" % (feature(E), current) if E != "GevCCPEnum"
                        else "GevCCP_EnumEntry_GevCCP_" + current) == value, E
+
+
+def test_every_type_makes_its_journal_object(maps):
+    """Journal objects of every type (their code is compiled in several parts, by the
+    type's position) record the module's calls."""
+    for E in ALL_TYPES:
+        p = typed(maps, E, journal=True)
+        sim.ClearJournal()
+        with contextlib.suppress(m.CorvantisException):  # (some nodes are not readable)
+            fn(E, "__call__")(p)
+        assert calls() == ["operator()()"], E
+    sim.ClearJournal()
 
 
 def test_writes_reach_the_camera(maps):
