@@ -54,11 +54,11 @@ bench: build
 	$(PY) bench/import_time.py
 	$(PY) bench/fork_latency.py
 
-# ASan + UBSan build in its own folder, then the native unit tests, the whole
-# test suite and four bounded fuzz runs (XML loader, formulas, ZIP reader, bag
-# text; FUZZ_SECONDS each) under it; any sanitizer report fails. What is
-# checked where, and why leak detection is off for the Python suite:
-# tools/check_sanitize.sh.
+# ASan + UBSan build in its own folder (sanitize-build), then the whole test
+# suite (the native unit tests with it) and four bounded fuzz runs (XML loader,
+# formulas, ZIP reader, bag text; FUZZ_SECONDS each, one per core at a time)
+# under it; any sanitizer report fails. What is checked where, and why leak
+# detection is off for the interpreter's processes: tools/check_sanitize.sh.
 SAN_BUILD_DIR ?= build-sanitize
 FUZZ_SECONDS ?= 60
 
