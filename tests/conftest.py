@@ -1,4 +1,5 @@
 import contextlib
+import itertools
 import os
 import subprocess
 import sys
@@ -228,15 +229,17 @@ SERIAL = {
 }
 
 
-# Tests of a minute or more start first, so that the processes running side by side
-# end about together, rather than one of them running such a test alone at the end.
-FIRST = {
-    ("test_native.py", "test_native_unit_tests"),
+# Tests of a minute or more start first, each in another of the processes running
+# side by side, so that those end about together, rather than one of them running
+# such a test alone at the end.  (pytest-xdist gives each process, to begin with, a
+# run of consecutive tests, a quarter of its share: each such test leads one run.)
+FIRST = [  # (the longest first)
     ("test_node_lifetimes.py", "test_cycles_under_an_address_space_limit"),
-    ("test_node_lifetimes.py", "test_init_deinit_cycles_do_not_grow_the_process"),
     ("test_numpy_install.py", "test_pip_install_then_opencv_then_round_trip"),
+    ("test_native.py", "test_native_unit_tests"),
     ("test_handler_lifetimes.py", "test_interpreter_exit_while_a_handler_runs"),
-}
+    ("test_node_lifetimes.py", "test_init_deinit_cycles_do_not_grow_the_process"),
+]
 
 
 def pytest_configure(config):
@@ -248,4 +251,25 @@ def pytest_collection_modifyitems(config, items):
         names = SERIAL.get(item.path.name, ())
         if names is None or item.originalname in names:
             item.add_marker(pytest.mark.serial)
-    items.sort(key=lambda item: (item.path.name, item.originalname) not in FIRST)
+
+
+@pytest.hookimpl(trylast=True, specname="pytest_collection_modifyitems")  # (on the tests -m and -k leave)
+def start_the_longest_tests_first(config, items):
+    def rank(item):
+        key = (item.path.name, item.originalname)
+        return FIRST.index(key) if key in FIRST else None
+
+    first = sorted((item for item in items if rank(item) is not None), key=rank)
+    if not first:
+        return
+    rest = iter([item for item in items if rank(item) is None])
+    workers = getattr(config, "workerinput", {}).get("workercount", 1)
+    run = max(len(items) // workers // 4, 2)
+    # the longest to the first processes, the others back from the last
+    lead = [[] for _ in range(workers)]
+    for k, item in enumerate(first):
+        lead[k if k < workers else workers - 1 - (k - workers) % workers].append(item)
+    ordered = []
+    for tests in lead:
+        ordered += tests + list(itertools.islice(rest, max(run - len(tests), 0)))
+    items[:] = ordered + list(rest)
