@@ -11,6 +11,7 @@ import pytest
 from conftest import own_cores, run_python
 
 SECONDS = 3.0
+RUNS = 21
 
 CHILD = """
 import os, sys, threading, time
@@ -49,7 +50,7 @@ def write_port(i):
 def force_ip(i):
     m.ICommand_Execute(sim.AsCommand(node("GevDeviceForceIP", tl)))
 
-counts = {}
+counts = {"FIRST": 0, "SECOND": 0}
 stop = threading.Event()
 def run(name, fn):
     i = 0
@@ -59,12 +60,17 @@ def run(name, fn):
         except E:
             pass  # refused while acquiring: fine, only a hang is a fault here
         i += 1
-    counts[name] = i
+        counts[name] = i
 
 threads = [threading.Thread(target=run, args=(f.__name__, f), daemon=True) for f in (FIRST, SECOND)]
 for t in threads:
     t.start()
+# The pair races for SECONDS, and on until each side has run RUNS times: on a busy
+# core the side that waits for the other's locks may get few turns in that time.
 time.sleep(SECONDS)
+end = time.monotonic() + 60
+while min(counts.values()) < RUNS and time.monotonic() < end:
+    time.sleep(0.05)
 stop.set()
 end = time.monotonic() + 20
 for t in threads:
@@ -86,12 +92,14 @@ OTHERS = ["begin_end", "write_port", "force_ip"]
 @pytest.mark.parametrize("other", OTHERS)
 @pytest.mark.parametrize("refit", REFITS)
 def test_refitting_write_against_the_camera_s_other_paths(refit, other, ncores):
-    code = (CHILD.replace("SECONDS", repr(SECONDS)).replace("{CORES}", repr(own_cores(ncores)))
+    code = (CHILD.replace("SECONDS", repr(SECONDS)).replace("RUNS", repr(RUNS))
+            .replace("{CORES}", repr(own_cores(ncores)))
             .replace('"FIRST"', repr(refit)).replace('"SECOND"', repr(other))
             .replace("FIRST", refit).replace("SECOND", other))
-    r = run_python(code, timeout=SECONDS + 90)
+    r = run_python(code, timeout=SECONDS + 150)
     assert r.returncode == 0, (r.returncode, r.stdout[-2000:], r.stderr[-3000:])
     lines = r.stdout.split("\n")[:-1]
     assert lines[-1] == "ok", lines
-    # both sides really ran, many times over
-    assert all(int(n) > 20 for n in lines[-2].split()), lines
+    # both sides really ran, many times over (a side that never got its turn in a minute
+    # fails here)
+    assert all(int(n) >= RUNS for n in lines[-2].split()), lines
