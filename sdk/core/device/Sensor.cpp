@@ -59,16 +59,35 @@ namespace sim
                         v[(size_t)j * cw + i] = (Hash(i, j, k) & 0xFFFF) / 65535.0;
             }
 
-            /** The octave at site (x, y), tiling over the scene; 0..1. */
-            double At(uint32_t x, uint32_t y) const
+            /** Adds weight times the octave at every site of scene row y (tiling over the
+             *  scene; 0..1) to row[0..kSceneW): the cells' corners and the site's place in
+             *  its cell along x are the same on every row, so they are looked up once. */
+            void AddRow(uint32_t y, double weight, double* row) const
             {
-                const uint32_t cx = x / cell, cy = y / cell;
-                const uint32_t cx1 = (cx + 1) % cw, cy1 = (cy + 1) % ch;
-                const double fx = Smooth((x % cell + 0.5) / cell), fy = Smooth((y % cell + 0.5) / cell);
+                const uint32_t cy = y / cell, cy1 = (cy + 1) % ch;
+                const double fy = Smooth((y % cell + 0.5) / cell);
                 const double* r0 = &v[(size_t)cy * cw];
                 const double* r1 = &v[(size_t)cy1 * cw];
-                const double a = r0[cx], b = r0[cx1], c = r1[cx], d = r1[cx1];
-                return (a + (b - a) * fx) * (1 - fy) + (c + (d - c) * fx) * fy;
+                for (uint32_t x0 = 0, cx = 0; x0 < kSceneW; x0 += cell, ++cx)
+                {
+                    const uint32_t cx1 = (cx + 1) % cw;
+                    const double a = r0[cx], b = r0[cx1], c = r1[cx], d = r1[cx1];
+                    const double* fx = &along[0];
+                    double* out = row + x0;
+                    for (uint32_t i = 0; i < cell; ++i)
+                        out[i] += weight * ((a + (b - a) * fx[i]) * (1 - fy) + (c + (d - c) * fx[i]) * fy);
+                }
+            }
+
+          private:
+            std::vector<double> along = MakeAlong(cell); // a site's place in its cell, smoothed
+
+            static std::vector<double> MakeAlong(uint32_t cell)
+            {
+                std::vector<double> f(cell);
+                for (uint32_t i = 0; i < cell; ++i)
+                    f[i] = Smooth((i + 0.5) / cell);
+                return f;
             }
         };
 
@@ -82,16 +101,19 @@ namespace sim
                     m_octaves.emplace_back(cell, k + salt);
             }
 
-            double At(uint32_t x, uint32_t y) const
+            /** Scene row y: row[0..kSceneW) takes the landscape's value (0..1) at each site. */
+            void Row(uint32_t y, double* row) const
             {
-                double v = 0, a = 0.5, sum = 0;
+                std::fill(row, row + kSceneW, 0.0);
+                double a = 0.5, sum = 0;
                 for (const Lattice& o : m_octaves)
                 {
-                    v += a * o.At(x, y);
+                    o.AddRow(y, a, row);
                     sum += a;
                     a *= 0.5;
                 }
-                return v / sum;
+                for (uint32_t x = 0; x < kSceneW; ++x)
+                    row[x] /= sum;
             }
 
           private:
@@ -110,11 +132,17 @@ namespace sim
                 s->plane[c].resize((size_t)kSceneW * kSceneH);
             // every site is a function of its position alone: rows in bands on the SDK's workers
             Imaging::ParallelRows(kSceneH, (uint64_t)kSceneW * (color ? 16 : 8), [&](uint32_t first, uint32_t last) {
+                // (on the stack: a worker that allocated would get a heap arena of its own)
+                double lightRow[kSceneW], hueRow[kSceneW];
                 for (uint32_t y = first; y < last; ++y)
+                {
+                    light.Row(y, lightRow);
+                    if (color)
+                        hue->Row(y, hueRow);
                     for (uint32_t x = 0; x < kSceneW; ++x)
                     {
                         const size_t i = (size_t)y * kSceneW + x;
-                        double v = light.At(x, y);
+                        double v = lightRow[x];
                         // sharp shapes: a dark grid of thin lines, bright discs, a ramp band
                         if (x % 256 < 3 || y % 256 < 3)
                             v *= 0.25;
@@ -130,12 +158,13 @@ namespace sim
                             s->plane[0][i] = (uint16_t)std::lround(dn);
                             continue;
                         }
-                        const double h = hue->At(x, y) * 6.283185307179586 * 1.5;
+                        const double h = hueRow[x] * 6.283185307179586 * 1.5;
                         const double w[3] = {0.70 + 0.30 * std::cos(h), 0.70 + 0.30 * std::cos(h - 2.0943951023931953),
                                              0.70 + 0.30 * std::cos(h + 2.0943951023931953)};
                         for (int c = 0; c < 3; ++c)
                             s->plane[c][i] = (uint16_t)std::min<long>(kSensorMax, std::lround(dn * w[c]));
                     }
+                }
             });
             return s.release();
         }
