@@ -343,6 +343,7 @@ TEST(imaging_kernels_yuv_every_8bit_value_within_one_level)
     Switches restore;
     // 4:4:4 in both sample orders: YUV (full range) and UYV (the studio ranges)
     const PixelFormatEnums codings[] = {PixelFormat_YCbCr8, PixelFormat_YCbCr601_8_CbYCr, PixelFormat_YCbCr709_8_CbYCr};
+    const PixelFormatEnums targets[] = {PixelFormat_RGB8, PixelFormat_Mono8};
     int failures = 0;
     for (PixelFormatEnums f : codings)
     {
@@ -350,33 +351,38 @@ TEST(imaging_kernels_yuv_every_8bit_value_within_one_level)
         const double kr = info.yuvStandard == YuvStandard::BT709 ? 0.2126 : 0.299;
         const double kb = info.yuvStandard == YuvStandard::BT709 ? 0.0722 : 0.114, kg = 1.0 - kr - kb;
         const bool studio = info.yuvStandard == YuvStandard::BT601 || info.yuvStandard == YuvStandard::BT709;
-        auto exact = [&](int y, int u, int v, int c) {
+        // the exact colour of (y, u, v), each channel rounded
+        auto exact = [&](int y, int u, int v, int* rgb) {
             const double yl = studio ? (y - 16) * 255.0 / 219.0 : y;
             const double cb = studio ? (u - 128) * 255.0 / 224.0 : u - 128, cr = studio ? (v - 128) * 255.0 / 224.0 : v - 128;
             const double r = yl + 2.0 * (1.0 - kr) * cr, b = yl + 2.0 * (1.0 - kb) * cb, g = (yl - kr * r - kb * b) / kg;
-            const double x = c == 0 ? r : (c == 1 ? g : b);
-            return x <= 0.0 ? 0 : (x >= 255.0 ? 255 : static_cast<int>(std::lround(x)));
+            const double x[3] = {r, g, b};
+            for (int c = 0; c < 3; ++c)
+                rgb[c] = x[c] <= 0.0 ? 0 : (x[c] >= 255.0 ? 255 : static_cast<int>(std::lround(x[c])));
         };
-        for (PixelFormatEnums to : {PixelFormat_RGB8, PixelFormat_Mono8})
+        const char* order = info.order;
+        const int iy = static_cast<int>(std::strchr(order, 'Y') - order),
+                  iu = static_cast<int>(std::strchr(order, 'U') - order),
+                  iv = static_cast<int>(std::strchr(order, 'V') - order);
+        long apart[2] = {0, 0}, total[2] = {0, 0};
+        std::vector<int> want(3 * 256 * 256);
+        for (int y = 0; y < 256; ++y)
         {
-            const std::string name = std::string(info.name) + " -> " + GetPixelFormatInfo(to).name;
-            const char* order = info.order;
-            const int iy = static_cast<int>(std::strchr(order, 'Y') - order),
-                      iu = static_cast<int>(std::strchr(order, 'U') - order),
-                      iv = static_cast<int>(std::strchr(order, 'V') - order);
-            const size_t nc = to == PixelFormat_RGB8 ? 3 : 1;
-            long apart = 0, total = 0;
-            for (int y = 0; y < 256; ++y)
+            Buf src(f, 256, 256); // U along a row, V down the rows
+            for (int v = 0; v < 256; ++v)
+                for (int u = 0; u < 256; ++u)
+                {
+                    uint8_t* p = src.bytes.data() + 3 * (256 * v + u);
+                    p[iy] = static_cast<uint8_t>(y);
+                    p[iu] = static_cast<uint8_t>(u);
+                    p[iv] = static_cast<uint8_t>(v);
+                    exact(y, u, v, &want[3 * (256 * v + u)]);
+                }
+            for (int t = 0; t < 2; ++t)
             {
-                Buf src(f, 256, 256); // U along a row, V down the rows
-                for (int v = 0; v < 256; ++v)
-                    for (int u = 0; u < 256; ++u)
-                    {
-                        uint8_t* p = src.bytes.data() + 3 * (256 * v + u);
-                        p[iy] = static_cast<uint8_t>(y);
-                        p[iu] = static_cast<uint8_t>(u);
-                        p[iv] = static_cast<uint8_t>(v);
-                    }
+                const PixelFormatEnums to = targets[t];
+                const std::string name = std::string(info.name) + " -> " + GetPixelFormatInfo(to).name;
+                const size_t nc = to == PixelFormat_RGB8 ? 3 : 1;
                 const std::vector<uint8_t> ref = Run(src, to, DEFAULT, 0, false, 0, 0);
                 Testing::SetVectorKernels(true);
                 const std::vector<uint8_t> vec = Run(src, to, DEFAULT, 0, true, 0, 0);
@@ -385,25 +391,30 @@ TEST(imaging_kernels_yuv_every_8bit_value_within_one_level)
                 if ((vec != port || vec != ref) && failures++ < 10)
                     unit::Fail(__FILE__, __LINE__, name + " Y " + std::to_string(y) +
                                                        ": the vector, portable and generic forms differ");
-                for (size_t i = 0; i < ref.size(); ++i)
+                if (ref.size() != nc * 256 * 256)
                 {
-                    const int u = static_cast<int>(i / nc % 256), v = static_cast<int>(i / nc / 256);
-                    const int want = nc == 3 ? exact(y, u, v, static_cast<int>(i % 3))
-                                             : Luma(exact(y, u, v, 0), exact(y, u, v, 1), exact(y, u, v, 2));
-                    const int d = std::abs(ref[i] - want);
-                    apart += d != 0;
-                    if (d > 1 && failures++ < 10)
-                        unit::Fail(__FILE__, __LINE__, name + " Y " + std::to_string(y) + " U " + std::to_string(u) +
-                                                           " V " + std::to_string(v) + ": " + std::to_string(ref[i]) +
-                                                           ", exactly " + std::to_string(want));
+                    unit::Fail(__FILE__, __LINE__, name + ": " + std::to_string(ref.size()) + " bytes");
+                    continue;
                 }
-                total += static_cast<long>(ref.size());
+                for (size_t site = 0; site < 256 * 256; ++site)
+                    for (size_t c = 0; c < nc; ++c)
+                    {
+                        const int* rgb = &want[3 * site];
+                        const int w = nc == 3 ? rgb[c] : Luma(rgb[0], rgb[1], rgb[2]);
+                        const int got = ref[nc * site + c], d = std::abs(got - w);
+                        apart[t] += d != 0;
+                        if (d > 1 && failures++ < 10)
+                            unit::Fail(__FILE__, __LINE__, name + " Y " + std::to_string(y) + " U " +
+                                                               std::to_string(site % 256) + " V " + std::to_string(site / 256) +
+                                                               ": " + std::to_string(got) + ", exactly " + std::to_string(w));
+                    }
+                total[t] += static_cast<long>(ref.size());
             }
-            // colour: a level apart only next to a half level
-            if (nc == 3 && apart * 100 > total)
-                unit::Fail(__FILE__, __LINE__, name + ": " + std::to_string(apart) + " of " + std::to_string(total) +
-                                                   " values a level apart");
         }
+        // colour: a level apart only next to a half level
+        if (apart[0] * 100 > total[0])
+            unit::Fail(__FILE__, __LINE__, std::string(info.name) + " -> RGB8: " + std::to_string(apart[0]) + " of " +
+                                               std::to_string(total[0]) + " values a level apart");
     }
     CHECK_EQ(failures, 0);
 }
