@@ -8,6 +8,7 @@ before it, such as a large machine-learning library, has used up that reserve.
 """
 import ctypes.util
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -20,6 +21,7 @@ from conftest import ROOT
 HOG_SOURCE = os.path.join(ROOT, "tests", "fixtures", "tls", "static_tls_hog.c")
 CC = os.environ.get("CC") or shutil.which("gcc") or shutil.which("cc")
 READELF = shutil.which("readelf")
+OBJDUMP = shutil.which("objdump")
 LIBSTDCXX = ctypes.util.find_library("stdc++")
 
 
@@ -36,7 +38,7 @@ def package_libraries():
     return found
 
 
-@pytest.mark.skipif(READELF is None, reason="needs readelf")
+@pytest.mark.skipif(READELF is None or OBJDUMP is None, reason="needs readelf and objdump")
 def test_no_shipped_library_needs_static_tls():
     libraries = package_libraries()
     assert any(n.startswith("_PyCorv") for n in libraries.values()), libraries
@@ -44,10 +46,12 @@ def test_no_shipped_library_needs_static_tls():
     needing = {}
     for path, name in libraries.items():
         dynamic = subprocess.run([READELF, "-dW", path], capture_output=True, text=True, check=True).stdout
-        relocs = subprocess.run([READELF, "-rW", path], capture_output=True, text=True, check=True).stdout
+        # (the dynamic relocations, those the loader applies: objdump lists them in a
+        # tenth of the time readelf takes over a module's hundreds of thousands)
+        relocs = subprocess.run([OBJDUMP, "-R", path], capture_output=True, check=True).stdout  # (bytes: it is large)
         flags = [line.split()[-1] for line in dynamic.splitlines() if "(FLAGS)" in line]
         # initial-exec references, to the library's own thread-locals or another's
-        tpoff = [line.split()[2:5] for line in relocs.splitlines() if "TPOFF" in line]
+        tpoff = [found.decode().split() for found in re.findall(rb"\bR_X86_64_TPOFF[^\n]*", relocs)]
         if "STATIC_TLS" in " ".join(flags) or tpoff:
             needing[name] = (flags, tpoff[:4], len(tpoff))
     assert needing == {}
