@@ -20,17 +20,21 @@ all: build
 setup:
 	@bash tools/setup.sh
 
+# What the build makes: the package, and for `make test` the native unit tests with
+# it, whose compiles then fill the cores while the package's last parts compile.
+BUILD_TARGETS ?= all
+
 build: setup
 	@cmake -S . -B $(BUILD_DIR) -DPython3_EXECUTABLE=$(abspath $(PY)) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build $(BUILD_DIR) -j $(JOBS)
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target $(BUILD_TARGETS)
 	@$(PY) tools/dev_install.py --pyproject pyproject.toml --build-python $(BUILD_DIR)/python --out-dir $(BUILD_DIR)/dist
 	@$(PY) -c 'import PyCorv' && echo "build: PyCorv installed in $(VENV) (from $(BUILD_DIR)/python)"
 
 demo: build
 	$(PY) examples/acquire_and_save.py
 
-# The native unit tests and their fixtures are built for the tests only, after
-# what the package needs.  The suite runs in TEST_WORKERS processes side by side,
+# The native unit tests and their fixtures are built for the tests only, with
+# the package (BUILD_TARGETS).  The suite runs in TEST_WORKERS processes side by side,
 # then the tests marked serial (they pin processes to cores or measure time) alone;
 # tests/conftest.py names them.  Most tests wait on simulated cameras' frame
 # clocks, so twice as many processes as cores keep the cores busy.  BESIDE: a
@@ -40,6 +44,7 @@ TEST_WORKERS ?= $(shell echo $$(( 2 * $$(nproc) )))
 BESIDE ?=
 export BESIDE
 
+test: BUILD_TARGETS = all corv_unit_tests
 test: build
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target corv_unit_tests
 	@PY=$(PY) TEST_WORKERS=$(TEST_WORKERS) bash tools/run_tests.sh
