@@ -46,7 +46,6 @@ export BESIDE
 
 test: BUILD_TARGETS = all corv_unit_tests
 test: build
-	@cmake --build $(BUILD_DIR) -j $(JOBS) --target corv_unit_tests
 	@PY=$(PY) TEST_WORKERS=$(TEST_WORKERS) bash tools/run_tests.sh
 
 bench: build
