@@ -69,7 +69,6 @@ FUZZ_SECONDS ?= 60
 sanitize-build: setup
 	@cmake -S . -B $(SAN_BUILD_DIR) -DPython3_EXECUTABLE=$(abspath $(PY)) -DCMAKE_BUILD_TYPE=Sanitize -DCORV_SANITIZE=ON >/dev/null
 	@cmake --build $(SAN_BUILD_DIR) -j $(JOBS)
-	@cmake --build $(SAN_BUILD_DIR) -j $(JOBS) --target corv_unit_tests acq_loop
 
 check-sanitize: sanitize-build
 	@SAN_BUILD_DIR=$(SAN_BUILD_DIR) PY=$(PY) FUZZ_SECONDS=$(FUZZ_SECONDS) TEST_WORKERS=$(TEST_WORKERS) bash tools/check_sanitize.sh

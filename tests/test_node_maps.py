@@ -364,3 +364,52 @@ def test_pointer_forwarders(corv, simext, nodes, tmp_path):
     del info
     gc.collect()
     assert corv.NodeMap_GetNumNodes(nm) == 24
+
+
+# ---- maps loaded from one description ---------------------------------------------------
+
+
+def test_maps_from_one_description_share_nothing_they_change(corv, simext):
+    # A camera makes its maps from the same texts at every Init: each load is its own map,
+    # whichever loaded that text before it, whichever of them has ended, and however many
+    # other descriptions were loaded meanwhile.
+    def described(nodes):
+        mode = simext.AsEnumeration(nodes.node("Mode"))
+        burst = simext.AsEnumEntry(corv.IEnumeration_GetEntryByName(mode, "Burst"))
+        return (corv.NodeMap_GetModelName(nodes.map), corv.INode_GetToolTip(nodes.node("Gain")),
+                corv.INode_GetToolTip(nodes.node("Width")), corv.IEnumEntry_GetSymbolic(burst))
+
+    first, second = Nodes(corv, simext), Nodes(corv, simext)
+    expected = ("NodeCam", "Gain in dB", "Width of the image", "Burst")
+    assert described(first) == described(second) == expected
+    corv.IInteger_SetValue(first.typed("Integer", "Width"), 640)
+    width = second.typed("Integer", "Width")
+    assert corv.IInteger_GetValue(width) != 640
+    corv.IInteger_SetValue(width, 320)
+    assert corv.IInteger_GetValue(first.typed("Integer", "Width")) == 640
+
+    # one letter apart: the other text's own values, never the first's
+    other = NODES_XML.replace("Gain in dB", "Gain in dB!")
+    assert corv.INode_GetToolTip(Nodes(corv, simext, other).node("Gain")) == "Gain in dB!"
+
+    del first
+    gc.collect()
+    for i in range(12):  # more texts than the loader keeps at once
+        kept = Nodes(corv, simext, NODES_XML.replace('ModelName="NodeCam"', 'ModelName="NodeCam%d"' % i))
+        assert corv.NodeMap_GetModelName(kept.map) == "NodeCam%d" % i
+    assert described(second) == expected
+    assert corv.IInteger_GetValue(width) == 320
+    assert described(Nodes(corv, simext)) == expected
+
+
+def test_a_description_that_fails_fails_every_time(corv):
+    bad = NODES_XML.replace('<IntReg Name="WidthReg">', '<IntReg Name="Height">')  # a second node named Height
+    texts = []
+    for _ in range(2):
+        with pytest.raises(corv.CorvantisException) as info:
+            corv.NodeMap_LoadXMLFromString(corv.new_NodeMap(), bad)
+        texts.append(str(info.value))
+    assert texts[0] == texts[1] and "a second node is named 'Height'" in texts[0], texts
+    nm = corv.new_NodeMap()
+    corv.NodeMap_LoadXMLFromString(nm, NODES_XML)
+    assert corv.NodeMap_GetNumNodes(nm) == 24

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -339,12 +340,15 @@ namespace Engine
         // ---- set-up by the loader ----
         void Init(const std::shared_ptr<Core>& core, const std::string& name, const std::string& kind, int line,
                   std::vector<RawProp> props);
+        /** As above, with properties shared by every node made from one description (never changed). */
+        void Init(const std::shared_ptr<Core>& core, const std::string& name, const std::string& kind, int line,
+                  std::shared_ptr<const std::vector<RawProp>> props);
         /** Resolves the node references; throws naming the XML line. */
         virtual void Link();
         const std::string& Kind() const { return m_kind; }
         const std::string& Name() const { return m_name; }
         int Line() const { return m_line; }
-        const std::vector<RawProp>& Props() const { return m_props; }
+        const std::vector<RawProp>& Props() const { return *m_props; }
 
         // ---- IBase / ISelector / IReference ----
         virtual EAccessMode GetAccessMode() const;
@@ -460,7 +464,7 @@ namespace Engine
         std::string m_name;
         std::string m_kind;
         int m_line = 0;
-        std::vector<RawProp> m_props;
+        std::shared_ptr<const std::vector<RawProp>> m_props; // set by Init, never null after it
 
         ENameSpace m_nameSpace = Custom;
         EVisibility m_visibility = Beginner;
@@ -580,7 +584,7 @@ namespace Engine
         INodeMap* m_public = nullptr;
         NodeArena m_arena; // before m_nodes: outlives them
         std::vector<std::unique_ptr<NodeBase>> m_nodes;
-        std::map<std::string, NodeBase*> m_byName;
+        std::unordered_map<std::string, NodeBase*> m_byName;
         Info m_info;
         bool m_loaded = false;
     };
@@ -727,6 +731,8 @@ namespace Engine
     void RemoveHandle(CallbackHandleType h);
 
     std::unique_ptr<NodeBase> CreateNode(const std::string& kind);
+    /** Whether CreateNode makes a node of this kind. */
+    bool IsNodeKind(const std::string& kind);
 } // namespace Engine
 } // namespace GenApi
 } // namespace Corvantis

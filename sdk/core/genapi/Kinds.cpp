@@ -804,7 +804,7 @@ namespace Engine
 
         void LinkKnife()
         {
-            m_vars.Link(*this, this->m_props, nullptr, [this](const RawProp& p) { return this->Ref(p); });
+            m_vars.Link(*this, this->Props(), nullptr, [this](const RawProp& p) { return this->Ref(p); });
             const RawProp* f = this->Prop("Formula");
             if (!f) this->FailAt(this->m_line, "needs <Formula>");
             m_formula = ParseFormulaAt(*f, this->m_name, m_vars.names);
@@ -858,7 +858,7 @@ namespace Engine
 
         void LinkConverter()
         {
-            m_vars.Link(*this, this->m_props, nullptr, [this](const RawProp& p) { return this->Ref(p); });
+            m_vars.Link(*this, this->Props(), nullptr, [this](const RawProp& p) { return this->Ref(p); });
             const RawProp* to = this->Prop("FormulaTo");
             const RawProp* from = this->Prop("FormulaFrom");
             if (!to || !from) this->FailAt(this->m_line, "needs <FormulaTo> and <FormulaFrom>");
@@ -1834,6 +1834,17 @@ namespace Engine
     {
         auto* c = dynamic_cast<CategoryNode*>(n);
         return c ? &c->m_features : nullptr;
+    }
+
+    bool IsNodeKind(const std::string& kind)
+    {
+        // (the kinds CreateNode makes)
+        static const char* const kKinds[] = {"Integer", "IntReg", "MaskedIntReg", "IntConverter", "IntSwissKnife", "Float",
+                                             "FloatReg", "Converter", "SwissKnife", "Boolean", "Command", "String",
+                                             "StringReg", "Register", "Enumeration", "EnumEntry", "Category", "Port"};
+        for (const char* k : kKinds)
+            if (kind == k) return true;
+        return false;
     }
 
     std::unique_ptr<NodeBase> CreateNode(const std::string& kind)

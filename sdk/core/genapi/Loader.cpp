@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <list>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -110,21 +113,42 @@ namespace Engine
             return static_cast<uint16_t>(v > 65535 ? 65535 : v);
         }
 
+        /** One node of a description: what the loader makes it from. */
+        struct Spec
+        {
+            std::string kind, name;
+            int line = 0;
+            std::shared_ptr<const std::vector<RawProp>> props;
+            bool entry = false;
+            std::string symbolic; // (entries)
+        };
+
+        /**
+         * A parsed description: its nodes in the order they are made, and the map's
+         * information.  Never changed once made, so that maps loaded from the same text
+         * share it (their nodes share the properties).
+         */
+        struct Plan
+        {
+            NodeMapImpl::Info info;
+            std::vector<Spec> specs;
+        };
+
         struct Builder
         {
-            NodeMapImpl& map;
             const Lines& lines;
-            std::vector<std::unique_ptr<NodeBase>> nodes;
+            std::vector<Spec> specs;
 
             int LineOf(const pugi::xml_node& n) const { return lines.At(n.offset_debug()); }
 
             std::vector<RawProp> PropsOf(const pugi::xml_node& e, bool skipEntries)
             {
                 std::vector<RawProp> props;
+                const int line = LineOf(e);
                 for (pugi::xml_attribute a : e.attributes())
                 {
                     if (std::strcmp(a.name(), "Name") == 0) continue;
-                    props.push_back(RawProp{a.name(), a.value(), {}, LineOf(e)});
+                    props.push_back(RawProp{a.name(), a.value(), {}, line});
                 }
                 for (pugi::xml_node c : e.children())
                 {
@@ -141,13 +165,16 @@ namespace Engine
                 return props;
             }
 
-            NodeBase* Add(const std::string& kind, const std::string& name, int line, std::vector<RawProp> props)
+            Spec& Add(const std::string& kind, const std::string& name, int line, std::vector<RawProp> props)
             {
-                std::unique_ptr<NodeBase> n = CreateNode(kind);
                 if (name.empty()) BadXml(line, "a <" + kind + "> has no Name");
-                n->Init(map.CoreState(), name, kind, line, std::move(props));
-                nodes.push_back(std::move(n));
-                return nodes.back().get();
+                Spec s;
+                s.kind = kind;
+                s.name = name;
+                s.line = line;
+                s.props = std::make_shared<const std::vector<RawProp>>(std::move(props));
+                specs.push_back(std::move(s));
+                return specs.back();
             }
 
             void Element(const pugi::xml_node& e)
@@ -179,7 +206,7 @@ namespace Engine
                     }
                     return;
                 }
-                if (!CreateNode(kind)) return; // descriptive elements and node kinds the engine does not model
+                if (!IsNodeKind(kind)) return; // descriptive elements and node kinds the engine does not model
                 if (kind == "Enumeration")
                 {
                     std::vector<RawProp> props = PropsOf(e, true);
@@ -194,8 +221,9 @@ namespace Engine
                         else
                             reg = prefix + entryName;
                         if (pugi::xml_node sym = c.child("Symbolic")) symbolic = Trim(sym.child_value());
-                        NodeBase* entry = Add("EnumEntry", reg, LineOf(c), PropsOf(c, false));
-                        SetEntrySymbolic(entry, symbolic);
+                        Spec& entry = Add("EnumEntry", reg, LineOf(c), PropsOf(c, false));
+                        entry.entry = true;
+                        entry.symbolic = symbolic;
                         props.push_back(RawProp{"EnumEntry", reg, {}, LineOf(c)});
                     }
                     Add(kind, name, line, std::move(props));
@@ -204,32 +232,104 @@ namespace Engine
                 Add(kind, name, line, PropsOf(e, false));
             }
         };
+
+        std::shared_ptr<const Plan> MakePlan(const std::string& text)
+        {
+            Lines lines(text);
+            pugi::xml_document doc;
+            Parse(doc, text, lines);
+            pugi::xml_node root = CheckRoot(doc, lines);
+
+            auto plan = std::make_shared<Plan>();
+            NodeMapImpl::Info& info = plan->info;
+            info.modelName = root.attribute("ModelName").value();
+            info.vendorName = root.attribute("VendorName").value();
+            info.toolTip = root.attribute("ToolTip").value();
+            info.standardNameSpace = root.attribute("StandardNameSpace").value();
+            info.productGuid = root.attribute("ProductGuid").value();
+            info.versionGuid = root.attribute("VersionGuid").value();
+            info.schema = {U16(root, "SchemaMajorVersion"), U16(root, "SchemaMinorVersion"), U16(root, "SchemaSubMinorVersion")};
+            if (!root.attribute("SchemaMajorVersion"))
+                info.schema = {1, static_cast<uint16_t>(std::strcmp(root.attribute("xmlns").value(), kNs11) == 0 ? 1 : 0), 0};
+            info.device = {U16(root, "MajorVersion"), U16(root, "MinorVersion"), U16(root, "SubMinorVersion")};
+
+            Builder b{lines, {}};
+            for (pugi::xml_node c : root.children())
+                if (c.type() == pugi::node_element) b.Element(c);
+            plan->specs = std::move(b.specs);
+            return plan;
+        }
+
+        /**
+         * The plans of the last few descriptions loaded: a camera's maps are made from the
+         * same texts at every Init.  Texts above kPlanTextMax are planned afresh each time,
+         * so a large description goes with its last map.  The lock is a leaf (nothing is
+         * taken under it) and is taken between the engine's locks by a fork.
+         */
+        const size_t kPlansKept = 8;
+        const size_t kPlanTextMax = 4u << 20;
+
+        struct KeptPlan
+        {
+            size_t hash;
+            std::string text;
+            std::shared_ptr<const Plan> plan;
+        };
+
+        std::mutex& PlansLock()
+        {
+            static std::mutex* lock = [] {
+                auto* m = new std::mutex; // never destroyed: a load may run while the process exits
+                TrackMutexForFork(*m, kForkLeaf);
+                return m;
+            }();
+            return *lock;
+        }
+
+        std::list<KeptPlan>& KeptPlans()
+        {
+            static auto* kept = new std::list<KeptPlan>; // (as its lock)
+            return *kept;
+        }
+
+        std::shared_ptr<const Plan> PlanOf(const std::string& text)
+        {
+            if (text.size() > kPlanTextMax) return MakePlan(text);
+            const size_t hash = std::hash<std::string>()(text);
+            {
+                std::lock_guard<std::mutex> g(PlansLock());
+                auto& kept = KeptPlans();
+                for (auto it = kept.begin(); it != kept.end(); ++it)
+                    if (it->hash == hash && it->text == text)
+                    {
+                        kept.splice(kept.begin(), kept, it); // the most recent first
+                        return it->plan;
+                    }
+            }
+            // Made outside the lock: a description that fails throws here, and is not kept.
+            std::shared_ptr<const Plan> plan = MakePlan(text);
+            std::list<KeptPlan> entry{KeptPlan{hash, text, plan}}, dropped; // (both end outside the lock)
+            std::lock_guard<std::mutex> g(PlansLock());
+            auto& kept = KeptPlans();
+            kept.splice(kept.begin(), entry);
+            if (kept.size() > kPlansKept) dropped.splice(dropped.begin(), kept, std::prev(kept.end()));
+            return plan;
+        }
     } // namespace
 
     void LoadDescription(NodeMapImpl& map, const std::string& xml, const std::string* inject)
     {
-        std::string text = inject ? MergeDescriptions(xml, *inject) : xml;
-        Lines lines(text);
-        pugi::xml_document doc;
-        Parse(doc, text, lines);
-        pugi::xml_node root = CheckRoot(doc, lines);
-
-        NodeMapImpl::Info info;
-        info.modelName = root.attribute("ModelName").value();
-        info.vendorName = root.attribute("VendorName").value();
-        info.toolTip = root.attribute("ToolTip").value();
-        info.standardNameSpace = root.attribute("StandardNameSpace").value();
-        info.productGuid = root.attribute("ProductGuid").value();
-        info.versionGuid = root.attribute("VersionGuid").value();
-        info.schema = {U16(root, "SchemaMajorVersion"), U16(root, "SchemaMinorVersion"), U16(root, "SchemaSubMinorVersion")};
-        if (!root.attribute("SchemaMajorVersion"))
-            info.schema = {1, static_cast<uint16_t>(std::strcmp(root.attribute("xmlns").value(), kNs11) == 0 ? 1 : 0), 0};
-        info.device = {U16(root, "MajorVersion"), U16(root, "MinorVersion"), U16(root, "SubMinorVersion")};
-
-        Builder b{map, lines, {}};
-        for (pugi::xml_node c : root.children())
-            if (c.type() == pugi::node_element) b.Element(c);
-        map.Install(std::move(b.nodes), info);
+        std::shared_ptr<const Plan> plan = PlanOf(inject ? MergeDescriptions(xml, *inject) : xml);
+        std::vector<std::unique_ptr<NodeBase>> nodes;
+        nodes.reserve(plan->specs.size());
+        for (const Spec& s : plan->specs)
+        {
+            std::unique_ptr<NodeBase> n = CreateNode(s.kind);
+            n->Init(map.CoreState(), s.name, s.kind, s.line, s.props);
+            if (s.entry) SetEntrySymbolic(n.get(), s.symbolic);
+            nodes.push_back(std::move(n));
+        }
+        map.Install(std::move(nodes), plan->info);
     }
 
     std::string MergeDescriptions(const std::string& target, const std::string& inject)

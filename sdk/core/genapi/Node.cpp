@@ -329,7 +329,17 @@ namespace Engine
         m_name = name;
         m_kind = kind;
         m_line = line;
-        m_props = std::move(props);
+        m_props = std::make_shared<const std::vector<RawProp>>(std::move(props));
+    }
+
+    void NodeBase::Init(const std::shared_ptr<Core>& core, const std::string& name, const std::string& kind, int line,
+                        std::shared_ptr<const std::vector<RawProp>> props)
+    {
+        m_core = core;
+        m_name = name;
+        m_kind = kind;
+        m_line = line;
+        m_props = props ? std::move(props) : std::make_shared<const std::vector<RawProp>>();
     }
 
     namespace
@@ -353,16 +363,16 @@ namespace Engine
 
     const RawProp* NodeBase::Prop(const char* name) const
     {
-        for (const auto& p : m_props)
-            if (p.name == name) return &p;
+        for (const auto& p : *m_props)
+            if (p.name[0] == name[0] && p.name == name) return &p; // (most names differ at once)
         return nullptr;
     }
 
     std::vector<const RawProp*> NodeBase::AllProps(const char* name) const
     {
         std::vector<const RawProp*> r;
-        for (const auto& p : m_props)
-            if (p.name == name) r.push_back(&p);
+        for (const auto& p : *m_props)
+            if (p.name[0] == name[0] && p.name == name) r.push_back(&p);
         return r;
     }
 
@@ -906,7 +916,7 @@ namespace Engine
         Locked([&] {
             PropertyNames.clear();
             std::vector<std::string> names;
-            for (const auto& p : m_props)
+            for (const auto& p : *m_props)
                 if (std::find(names.begin(), names.end(), p.name) == names.end()) names.push_back(p.name);
             for (const auto& n : names) PropertyNames.push_back(gcstring(n.c_str()));
         });
@@ -917,7 +927,7 @@ namespace Engine
         return Locked([&] {
             std::string value, attrs;
             bool found = false;
-            for (const auto& p : m_props)
+            for (const auto& p : *m_props)
             {
                 if (p.name != PropertyName.c_str()) continue;
                 if (found) value += "\t";

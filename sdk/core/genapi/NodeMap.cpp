@@ -273,11 +273,11 @@ namespace Engine
 
     void NodeMapImpl::Install(std::vector<std::unique_ptr<NodeBase>> nodes, const Info& info)
     {
-        std::map<std::string, NodeBase*> byName;
+        std::unordered_map<std::string, NodeBase*> byName(nodes.size());
         for (auto& n : nodes)
             if (!byName.emplace(n->Name(), n.get()).second)
                 GC_THROW(GENICAM_ERR_INVALID_ARGUMENT, "XML line " + std::to_string(n->Line()) + ": a second node is named '" + n->Name() + "'");
-        m_byName = byName;
+        m_byName = std::move(byName);
         try
         {
             for (auto& n : nodes) n->Link();
@@ -634,7 +634,7 @@ namespace Engine
                 for (const auto& k : kinds)
                 {
                     NodeBase* n = CreateNode(k.second).release();
-                    n->Init(core, "", k.second, 0, {});
+                    n->Init(core, "", k.second, 0, std::vector<RawProp>());
                     byType[k.first] = n;
                 }
             }
