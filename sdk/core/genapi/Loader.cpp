@@ -262,12 +262,13 @@ namespace Engine
 
         /**
          * The plans of the last few descriptions loaded: a camera's maps are made from the
-         * same texts at every Init.  Texts above kPlanTextMax are planned afresh each time,
-         * so a large description goes with its last map.  The lock is a leaf (nothing is
-         * taken under it) and is taken between the engine's locks by a fork.
+         * same texts at every Init.  At most kPlansKept of them, of kPlanBytesMax of text
+         * in all; a longer text is planned afresh each time, so a large description goes
+         * with its last map.  The lock is a leaf (nothing is taken under it) and is taken
+         * between the engine's locks by a fork.
          */
         const size_t kPlansKept = 8;
-        const size_t kPlanTextMax = 4u << 20;
+        const size_t kPlanBytesMax = 8u << 20;
 
         struct KeptPlan
         {
@@ -294,7 +295,7 @@ namespace Engine
 
         std::shared_ptr<const Plan> PlanOf(const std::string& text)
         {
-            if (text.size() > kPlanTextMax) return MakePlan(text);
+            if (text.size() > kPlanBytesMax) return MakePlan(text);
             const size_t hash = std::hash<std::string>()(text);
             {
                 std::lock_guard<std::mutex> g(PlansLock());
@@ -311,8 +312,16 @@ namespace Engine
             std::list<KeptPlan> entry{KeptPlan{hash, text, plan}}, dropped; // (both end outside the lock)
             std::lock_guard<std::mutex> g(PlansLock());
             auto& kept = KeptPlans();
+            for (const KeptPlan& k : kept)
+                if (k.hash == hash && k.text == text) return k.plan; // another thread's load kept it meanwhile
             kept.splice(kept.begin(), entry);
-            if (kept.size() > kPlansKept) dropped.splice(dropped.begin(), kept, std::prev(kept.end()));
+            size_t bytes = 0;
+            for (const KeptPlan& k : kept) bytes += k.text.size();
+            while (kept.size() > kPlansKept || (kept.size() > 1 && bytes > kPlanBytesMax))
+            {
+                bytes -= kept.back().text.size();
+                dropped.splice(dropped.begin(), kept, std::prev(kept.end()));
+            }
             return plan;
         }
     } // namespace
