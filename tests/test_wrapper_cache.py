@@ -6,7 +6,7 @@ import subprocess
 import sys
 import textwrap
 
-from conftest import ROOT
+from conftest import ROOT, wait_until
 
 GENERATE = os.path.join(ROOT, "tools", "generate_wrapper.py")
 
@@ -21,6 +21,12 @@ if a == ["-version"]:
     sys.exit(0)
 with open(os.environ["FAKE_SWIG_RUNS"], "a") as f:
     f.write("run\\n")
+hold = os.environ.get("FAKE_SWIG_HOLD")
+if hold:  # (a generation that lasts until the test lets it end)
+    import time
+    end = time.monotonic() + 60
+    while not os.path.exists(hold) and time.monotonic() < end:
+        time.sleep(0.02)
 for opt in ("-o", "-xmlout"):
     if opt in a:
         with open(a[a.index(opt) + 1], "w") as f:
@@ -31,7 +37,7 @@ open(os.path.join(out, "demo.py"), "w").close()
 """
 
 
-def generate(python, source, build, swig, cache, runs):
+def command(python, source, build, swig):
     gen = os.path.join(build, "generated")
     os.makedirs(gen, exist_ok=True)
     raw, out = os.path.join(gen, "demo_wrap.raw.cxx"), os.path.join(gen, "demo_wrap.cxx")
@@ -42,6 +48,11 @@ def generate(python, source, build, swig, cache, runs):
            "--outputs", out, "--deps", os.path.join(source, "demo.i"),
            "--", "-python", "-I" + build,
            "--", python, "-c", "import shutil, sys; shutil.copyfile(sys.argv[1], sys.argv[2])", raw, out]
+    return cmd, out
+
+
+def generate(python, source, build, swig, cache, runs):
+    cmd, out = command(python, source, build, swig)
     env = dict(os.environ, CORV_WRAPPER_CACHE=cache, FAKE_SWIG_RUNS=runs)
     r = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=120)
     assert r.returncode == 0, r.stderr
@@ -76,3 +87,35 @@ def test_a_second_build_takes_the_wrapper_from_the_cache(tmp_path):
     (source / "demo.i").write_text("%module demo\n// changed\n")
     said, _ = build(other, "build-pip")
     assert "taken from the cache" not in said and count() == 4
+
+
+def test_builds_started_together_generate_the_wrapper_once(tmp_path):
+    # The sanitizer build starts beside the first one: the second to reach the wrapper
+    # waits for the first's generation and takes its files from the cache.
+    source = tmp_path / "src"
+    source.mkdir()
+    (source / "demo.i").write_text("%module demo\n")
+    swig = tmp_path / "swig"
+    swig.write_text(FAKE_SWIG % sys.executable)
+    swig.chmod(0o755)
+    cache, runs, hold = str(tmp_path / "cache"), str(tmp_path / "runs"), str(tmp_path / "hold")
+    open(runs, "w").close()
+    count = lambda: len(open(runs).read().split())
+    env = dict(os.environ, CORV_WRAPPER_CACHE=cache, FAKE_SWIG_RUNS=runs)
+
+    first_cmd, first_out = command(sys.executable, str(source), str(tmp_path / "build"), str(swig))
+    first = subprocess.Popen(first_cmd, env=dict(env, FAKE_SWIG_HOLD=hold), stdout=subprocess.DEVNULL)
+    try:
+        assert wait_until(lambda: count() == 2), "the first build's generation did not start"
+        second_cmd, second_out = command(sys.executable, str(source), str(tmp_path / "build-sanitize"), str(swig))
+        second = subprocess.Popen(second_cmd, env=env, stdout=subprocess.PIPE, text=True)
+        said = second.stdout.readline()  # (at its end, were it to generate the files itself)
+        assert "waiting for the demo wrapper another build generates" in said, said
+    finally:
+        open(hold, "w").close()
+        first.wait(timeout=60)
+    said += second.communicate(timeout=60)[0]
+    assert first.returncode == 0 and second.returncode == 0
+    assert "taken from the cache" in said, said
+    assert count() == 2
+    assert open(first_out).read() == open(second_out).read()

@@ -15,6 +15,7 @@ Usage: generate_wrapper.py --source-dir S --build-dir B --swig SWIG --name NAME
          -- SWIG-FLAGS... -- POSTPROCESS-COMMAND... [-- SPLIT-COMMAND...]
 """
 import argparse
+import fcntl
 import hashlib
 import os
 import shutil
@@ -69,6 +70,18 @@ def prune(root):
             entries.append((os.path.getmtime(path), path))
     for _, path in sorted(entries, reverse=True)[KEEP:]:
         shutil.rmtree(path, ignore_errors=True)
+        try:
+            os.remove(os.path.join(root, ".lock-" + os.path.basename(path)))
+        except OSError:
+            pass
+
+
+def try_lock(f):
+    try:
+        fcntl.flock(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        return True
+    except BlockingIOError:
+        return False
 
 
 def run(cmd):
@@ -132,6 +145,19 @@ def main():
     root = cache_root()
     key = key_of(args, commands) if root else None
     entry = os.path.join(root, key) if root else None
+    lock = None
+    if entry:
+        # One build folder generates a wrapper at a time: another one that needs the same
+        # files (the sanitizer build beside the first build) waits for them here, then
+        # takes them from the cache, rather than generating them a second time.
+        try:
+            os.makedirs(root, exist_ok=True)
+            lock = open(os.path.join(root, ".lock-" + key), "w")
+            if not try_lock(lock):
+                print("generate_wrapper: waiting for the %s wrapper another build generates" % args.name, flush=True)
+                fcntl.flock(lock, fcntl.LOCK_EX)
+        except OSError as e:
+            print("generate_wrapper: cache not locked: %s" % e, file=sys.stderr)
     if entry and os.path.isfile(os.path.join(entry, "done")):
         for out in outputs + [header]:
             src = os.path.join(entry, os.path.basename(out))
