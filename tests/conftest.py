@@ -238,7 +238,10 @@ FIRST = [  # (the longest first)
     ("test_numpy_install.py", "test_pip_install_then_opencv_then_round_trip"),
     ("test_native.py", "test_native_unit_tests"),
     ("test_handler_lifetimes.py", "test_interpreter_exit_while_a_handler_runs"),
+    ("test_node_lifetimes.py", "test_a_thread_idle_after_any_call_keeps_no_memory_of_later_teardowns"),
     ("test_node_lifetimes.py", "test_init_deinit_cycles_do_not_grow_the_process"),
+    ("test_node_lifetimes.py", "test_system_cycles_do_not_grow_the_process"),
+    ("test_node_lifetimes.py", "test_a_forked_child_keeps_no_memory_for_the_threads_it_left_behind"),
 ]
 
 
