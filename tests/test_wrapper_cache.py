@@ -60,13 +60,19 @@ def generate(python, source, build, swig, cache, runs):
         return r.stdout, f.read()
 
 
-def test_a_second_build_takes_the_wrapper_from_the_cache(tmp_path):
+def sources(tmp_path):
+    """An interface file and the stand-in generator; returns their folder and the generator."""
     source = tmp_path / "src"
     source.mkdir()
     (source / "demo.i").write_text("%module demo\n")
     swig = tmp_path / "swig"
     swig.write_text(FAKE_SWIG % sys.executable)
     swig.chmod(0o755)
+    return source, swig
+
+
+def test_a_second_build_takes_the_wrapper_from_the_cache(tmp_path):
+    source, swig = sources(tmp_path)
     # another interpreter of the same version, as pip's build environment has
     subprocess.run([sys.executable, "-m", "venv", "--without-pip", str(tmp_path / "env")], check=True, timeout=300)
     other = str(tmp_path / "env" / "bin" / "python")
@@ -92,12 +98,7 @@ def test_a_second_build_takes_the_wrapper_from_the_cache(tmp_path):
 def test_builds_started_together_generate_the_wrapper_once(tmp_path):
     # The sanitizer build starts beside the first one: the second to reach the wrapper
     # waits for the first's generation and takes its files from the cache.
-    source = tmp_path / "src"
-    source.mkdir()
-    (source / "demo.i").write_text("%module demo\n")
-    swig = tmp_path / "swig"
-    swig.write_text(FAKE_SWIG % sys.executable)
-    swig.chmod(0o755)
+    source, swig = sources(tmp_path)
     cache, runs, hold = str(tmp_path / "cache"), str(tmp_path / "runs"), str(tmp_path / "hold")
     open(runs, "w").close()
     count = lambda: len(open(runs).read().split())

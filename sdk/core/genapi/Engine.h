@@ -731,8 +731,6 @@ namespace Engine
     void RemoveHandle(CallbackHandleType h);
 
     std::unique_ptr<NodeBase> CreateNode(const std::string& kind);
-    /** Whether CreateNode makes a node of this kind. */
-    bool IsNodeKind(const std::string& kind);
 } // namespace Engine
 } // namespace GenApi
 } // namespace Corvantis

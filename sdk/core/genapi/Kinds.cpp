@@ -1836,17 +1836,6 @@ namespace Engine
         return c ? &c->m_features : nullptr;
     }
 
-    bool IsNodeKind(const std::string& kind)
-    {
-        // (the kinds CreateNode makes)
-        static const char* const kKinds[] = {"Integer", "IntReg", "MaskedIntReg", "IntConverter", "IntSwissKnife", "Float",
-                                             "FloatReg", "Converter", "SwissKnife", "Boolean", "Command", "String",
-                                             "StringReg", "Register", "Enumeration", "EnumEntry", "Category", "Port"};
-        for (const char* k : kKinds)
-            if (kind == k) return true;
-        return false;
-    }
-
     std::unique_ptr<NodeBase> CreateNode(const std::string& kind)
     {
         if (kind == "Integer") return std::make_unique<IntegerNode>();

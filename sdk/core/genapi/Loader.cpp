@@ -114,7 +114,7 @@ namespace Engine
         }
 
         /** One node of a description: what the loader makes it from. */
-        struct Spec
+        struct PlannedNode
         {
             std::string kind, name;
             int line = 0;
@@ -131,13 +131,13 @@ namespace Engine
         struct Plan
         {
             NodeMapImpl::Info info;
-            std::vector<Spec> specs;
+            std::vector<PlannedNode> specs;
         };
 
         struct Builder
         {
             const Lines& lines;
-            std::vector<Spec> specs;
+            std::vector<PlannedNode> specs;
 
             int LineOf(const pugi::xml_node& n) const { return lines.At(n.offset_debug()); }
 
@@ -165,10 +165,10 @@ namespace Engine
                 return props;
             }
 
-            Spec& Add(const std::string& kind, const std::string& name, int line, std::vector<RawProp> props)
+            PlannedNode& Add(const std::string& kind, const std::string& name, int line, std::vector<RawProp> props)
             {
                 if (name.empty()) BadXml(line, "a <" + kind + "> has no Name");
-                Spec s;
+                PlannedNode s;
                 s.kind = kind;
                 s.name = name;
                 s.line = line;
@@ -206,7 +206,7 @@ namespace Engine
                     }
                     return;
                 }
-                if (!IsNodeKind(kind)) return; // descriptive elements and node kinds the engine does not model
+                if (!CreateNode(kind)) return; // descriptive elements and node kinds the engine does not model
                 if (kind == "Enumeration")
                 {
                     std::vector<RawProp> props = PropsOf(e, true);
@@ -221,7 +221,7 @@ namespace Engine
                         else
                             reg = prefix + entryName;
                         if (pugi::xml_node sym = c.child("Symbolic")) symbolic = Trim(sym.child_value());
-                        Spec& entry = Add("EnumEntry", reg, LineOf(c), PropsOf(c, false));
+                        PlannedNode& entry = Add("EnumEntry", reg, LineOf(c), PropsOf(c, false));
                         entry.entry = true;
                         entry.symbolic = symbolic;
                         props.push_back(RawProp{"EnumEntry", reg, {}, LineOf(c)});
@@ -331,7 +331,7 @@ namespace Engine
         std::shared_ptr<const Plan> plan = PlanOf(inject ? MergeDescriptions(xml, *inject) : xml);
         std::vector<std::unique_ptr<NodeBase>> nodes;
         nodes.reserve(plan->specs.size());
-        for (const Spec& s : plan->specs)
+        for (const PlannedNode& s : plan->specs)
         {
             std::unique_ptr<NodeBase> n = CreateNode(s.kind);
             n->Init(map.CoreState(), s.name, s.kind, s.line, s.props);
