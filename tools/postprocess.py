@@ -289,8 +289,14 @@ def step10_self_once(cxx):
         if not heads or heads[-1] != head:
             heads.append(head)
         at += 1
-    for head in reversed(heads):
-        cxx = cxx[:head] + _DISPATCH_HEAD + "  CorvFirstSelf corv_first;\n" + cxx[head + len(_DISPATCH_HEAD):]
+    # (the text is put together once: a copy of the whole wrapper per dispatcher took
+    # most of the generation's time)
+    pieces, prev = [], 0
+    for head in heads:
+        pieces += [cxx[prev:head], _DISPATCH_HEAD, "  CorvFirstSelf corv_first;\n"]
+        prev = head + len(_DISPATCH_HEAD)
+    pieces.append(cxx[prev:])
+    cxx = "".join(pieces)
     check(10, cxx.count(_DISPATCH_HEAD + "  CorvFirstSelf corv_first;\n"), len(heads))
     cxx = _VARIANT_SELF_RE.sub(definition, cxx)
     check(10, len(re.findall(r"^  res1 = corv_convert_self_again\(obj0, corv_first, corv_self, &argp1, \w+\);", cxx, re.M)),
