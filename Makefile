@@ -21,7 +21,8 @@ setup:
 	@bash tools/setup.sh
 
 # What the build makes: the package, and for `make test` the native unit tests with
-# it, whose compiles then fill the cores while the package's last parts compile.
+# it (for_tests, one target: see CMakeLists.txt), whose compiles then fill the cores
+# while the package's last parts compile.
 BUILD_TARGETS ?= all
 
 build: setup
@@ -44,7 +45,7 @@ TEST_WORKERS ?= $(shell echo $$(( 2 * $$(nproc) )))
 BESIDE ?=
 export BESIDE
 
-test: BUILD_TARGETS = all corv_unit_tests
+test: BUILD_TARGETS = for_tests
 test: build
 	@PY=$(PY) TEST_WORKERS=$(TEST_WORKERS) bash tools/run_tests.sh
 
@@ -65,13 +66,15 @@ bench: build
 # detection is off for the interpreter's processes: tools/check_sanitize.sh.
 SAN_BUILD_DIR ?= build-sanitize
 FUZZ_SECONDS ?= 60
+# The steps to run, in this order: suite (the side-by-side tests), serial, fuzz.
+SAN_STEPS ?= suite serial fuzz
 
 sanitize-build: setup
 	@cmake -S . -B $(SAN_BUILD_DIR) -DPython3_EXECUTABLE=$(abspath $(PY)) -DCMAKE_BUILD_TYPE=Sanitize -DCORV_SANITIZE=ON >/dev/null
 	@cmake --build $(SAN_BUILD_DIR) -j $(JOBS)
 
 check-sanitize: sanitize-build
-	@SAN_BUILD_DIR=$(SAN_BUILD_DIR) PY=$(PY) FUZZ_SECONDS=$(FUZZ_SECONDS) TEST_WORKERS=$(TEST_WORKERS) bash tools/check_sanitize.sh
+	@SAN_BUILD_DIR=$(SAN_BUILD_DIR) SAN_STEPS="$(SAN_STEPS)" PY=$(PY) FUZZ_SECONDS=$(FUZZ_SECONDS) TEST_WORKERS=$(TEST_WORKERS) bash tools/check_sanitize.sh
 
 clean:
 	rm -rf $(BUILD_DIR) $(SAN_BUILD_DIR)
