@@ -66,15 +66,13 @@ bench: build
 # detection is off for the interpreter's processes: tools/check_sanitize.sh.
 SAN_BUILD_DIR ?= build-sanitize
 FUZZ_SECONDS ?= 60
-# The steps to run, in this order: suite (the side-by-side tests), serial, fuzz.
-SAN_STEPS ?= suite serial fuzz
 
 sanitize-build: setup
 	@cmake -S . -B $(SAN_BUILD_DIR) -DPython3_EXECUTABLE=$(abspath $(PY)) -DCMAKE_BUILD_TYPE=Sanitize -DCORV_SANITIZE=ON >/dev/null
 	@cmake --build $(SAN_BUILD_DIR) -j $(JOBS)
 
 check-sanitize: sanitize-build
-	@SAN_BUILD_DIR=$(SAN_BUILD_DIR) SAN_STEPS="$(SAN_STEPS)" PY=$(PY) FUZZ_SECONDS=$(FUZZ_SECONDS) TEST_WORKERS=$(TEST_WORKERS) bash tools/check_sanitize.sh
+	@SAN_BUILD_DIR=$(SAN_BUILD_DIR) PY=$(PY) FUZZ_SECONDS=$(FUZZ_SECONDS) TEST_WORKERS=$(TEST_WORKERS) bash tools/check_sanitize.sh
 
 clean:
 	rm -rf $(BUILD_DIR) $(SAN_BUILD_DIR)

@@ -900,13 +900,8 @@ def rewrite(cxx, tree):
     return cxx[:start] + new_table + cxx[end:], count[0]
 
 
-# The contents of the C string literals a row's documentation field is made of
-# (written unrolled: an alternation per character took seconds over the table).
-_STRING_PARTS_RE = re.compile(r'"([^"\\\n]*(?:\\.[^"\\\n]*)*)"')
-
-
 def _literal_text(lit):
-    parts = _STRING_PARTS_RE.findall(lit)
+    parts = re.findall(r'"((?:[^"\\\n]|\\.)*)"', lit)
     return bytes("".join(parts), "utf-8").decode("unicode_escape")
 
 
@@ -946,6 +941,6 @@ def docs_from_table(cxx):
         if lit == "NULL":
             out[m.group(2)] = None
             continue
-        parts = _STRING_PARTS_RE.findall(lit)
+        parts = re.findall(r'"((?:[^"\\\n]|\\.)*)"', lit)
         out[m.group(2)] = bytes("".join(parts), "utf-8").decode("unicode_escape")
     return out

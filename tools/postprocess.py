@@ -290,7 +290,7 @@ def step10_self_once(cxx):
             heads.append(head)
         at += 1
     # (the text is put together once: a copy of the whole wrapper per dispatcher took
-    # most of the generation's time)
+    # half of the post-processing's time)
     pieces, prev = [], 0
     for head in heads:
         pieces += [cxx[prev:head], _DISPATCH_HEAD, "  CorvFirstSelf corv_first;\n"]
