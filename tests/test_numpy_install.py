@@ -106,3 +106,7 @@ def test_pip_install_then_opencv_then_round_trip(tmp_path):
     assert int(lines["numpy"].split(".")[0]) >= 2, out
     assert lines["module"].startswith(str(venv)), out  # the installed copy, not the tree
     assert "round trip ok" in out
+    # the installed top-level name the exception class's module is found by (pickle)
+    out = run([py, "-c", "import sys, _PyCorv; print(_PyCorv is sys.modules['PyCorv']._PyCorv, _PyCorv.__file__)"],
+              dict(env, PYTHONNOUSERSITE="1"), 300)
+    assert out.split()[0] == "True" and out.split()[1].startswith(str(venv)), out
