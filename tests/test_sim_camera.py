@@ -317,17 +317,95 @@ def test_acquisition_readies_its_buffers_before_its_clock_starts():
     assert pages > 30000 and faults < pages // 4, (faults, pages)
 
 
+# ---------------------------------------------------------------------------
+# sensor noise: new in every exposure; a seed gives the same sequence of frames
+# ---------------------------------------------------------------------------
+
 def test_noise_is_seeded_and_off_by_default(mono, reference):
     sim.SetSensorNoise("501", True, 1.0, 2.0, 7)
     a = frame0(mono)
     b = frame0(mono)
+    # seeding again starts the sequence of the seed over
+    sim.SetSensorNoise("501", True, 1.0, 2.0, 7)
+    again = frame0(mono)
     sim.SetSensorNoise("501", True, 1.0, 2.0, 8)
     c = frame0(mono)
     sim.SetSensorNoise("501", False, 0, 0, 0)
-    assert (a == b).all() and not (a == c).all()
+    assert not (a == b).all() and (a == again).all() and not (a == c).all()
     diff = a - reference
     assert 1.0 < diff.std() < 100 and abs(diff.mean()) < 2
     assert (frame0(mono) == reference).all()
+
+
+NOISE = [
+    # (pixel format, DN per sensor DN, features, shot, read): clear of both clips
+    ("Mono16", 65535 / FULL, dict(ExposureTime=4000, Gain=6, BlackLevel=5), 1.0, 2.0),
+    ("Mono12", 1, dict(ExposureTime=10000, Gain=0, BlackLevel=3), 0.25, 8.0),
+]
+
+
+@pytest.mark.parametrize("fmt, scale, features, shot, read", NOISE, ids=[n[0] for n in NOISE])
+def test_every_exposure_draws_new_noise_of_the_modelled_size(mono, fmt, scale, features, shot, read):
+    # Frame 0 of two acquisitions shows the same scene with independent noise, so
+    # half the variance of their difference is the noise variance of one frame:
+    # shot * signal * gain + (read * gain)^2 in sensor DN, averaged over the frame.
+    def take():
+        return numpy.rint(frame0(mono, PixelFormat=fmt, **features) / scale)
+
+    sim.SetSensorNoise("501", True, shot, read, 11)
+    a, b = take(), take()
+    sim.SetSensorNoise("501", False, 0, 0, 0)
+    quiet, quiet_again = take(), take()
+    reset(mono)
+
+    black = features["BlackLevel"] / 100 * FULL
+    gain = 10 ** (features["Gain"] / 20)
+    sigma = lambda dn: numpy.sqrt(shot * gain * (dn - black) + (read * gain) ** 2)
+    # no pixel within six of its sigmas of a clip
+    assert quiet.min() - 6 * sigma(quiet.min()) > 0 and quiet.max() + 6 * sigma(quiet.max()) < FULL
+    assert (quiet == quiet_again).all()
+    half = (a - b).var() / 2
+    want = shot * gain * (quiet.mean() - black) + (read * gain) ** 2
+    assert abs(half / want - 1) < 0.02, (half, want)
+    # the noise has no offset: the noisy frames average to the quiet one
+    assert abs((a + b).mean() / 2 - quiet.mean()) < 0.5
+
+
+def test_a_seed_gives_the_same_frames_in_every_process():
+    # The noise follows the camera's exposures from power-up, whatever acquisition they
+    # belong to: a fresh process with the same seed sees the same frames again.
+    script = """
+        import hashlib
+        import PyCorv
+
+        system = PyCorv.System.GetInstance()
+        cams = system.GetCameras()
+        cam = cams.GetByIndex(0)
+        cam.Init()
+        cam.PixelFormat.FromString("Mono16")
+        cam.AcquisitionMode.FromString("SingleFrame")
+        for _ in range(3):
+            cam.BeginAcquisition()
+            image = cam.GetNextImage(30000)
+            print(image.GetFrameID(), hashlib.sha256(image.GetNDArray().tobytes()).hexdigest())
+            image.Release()
+            cam.EndAcquisition()
+        cam.DeInit()
+        del cam
+        cams.Clear()
+        system.ReleaseInstance()
+    """
+    env = {k: v for k, v in os.environ.items() if not k.startswith("CORV_SIM_")}
+    runs = []
+    for seed in (7, 7, 8):
+        out = run_python(script, env=dict(env, CORV_SIM_NOISE="1,2,%d" % seed))
+        assert out.returncode == 0, out.stderr[-3000:]
+        runs.append(out.stdout.split("\n")[:3])
+    first, same, other = runs
+    assert [line.split()[0] for line in first] == ["0", "0", "0"]
+    assert len(set(first)) == 3  # every acquisition's frame 0 carries new noise
+    assert same == first
+    assert not set(other) & set(first)
 
 
 def test_colour_model_mosaic_and_white_balance(color):

@@ -889,6 +889,7 @@ namespace sim
         {
             std::lock_guard<std::mutex> g(m_stateLock);
             f.noise = m_noise;
+            f.exposure = m_exposures++;
         }
         ChunkSettings chunks = ReadChunkSettings(r);
         chunks.active = layout.chunks.active;
@@ -1085,6 +1086,7 @@ namespace sim
     {
         std::lock_guard<std::mutex> g(m_stateLock);
         m_noise = noise;
+        m_exposures = 0;
     }
 
     int64_t Device::ActionGroupKey(int64_t n) const

@@ -890,7 +890,9 @@ namespace sim
                         {
                             // shot noise grows with the signal, read noise does not; both with the gain
                             const double k2 = mk.k[m_color ? c : 1] / mk.divisor;
-                            uint64_t rng = Mix(f.noise.seed ^ Mix(frameId * 0x100000001B3ull + y * 3u + (uint32_t)c));
+                            // a stream per exposure, row and colour: the same seed gives the same
+                            // sequence of frames, and no two exposures carry the same noise
+                            uint64_t rng = Mix(f.noise.seed ^ Mix(f.exposure * 0x100000001B3ull + y * 3u + (uint32_t)c));
                             const double read2 = f.noise.read * f.noise.read * gainLin * gainLin;
                             for (uint32_t x = 0; x < f.width; ++x)
                             {

@@ -15,7 +15,9 @@
 //                  the region of interest (OffsetX/Y, Width, Height) is cut after
 //   exposure, gain signal * ExposureTime / 10000 us * 10^(Gain / 20 dB)
 //                  (colour models: times the red or blue BalanceRatio)
-//   noise          optional shot and read noise from a seeded generator
+//   noise          optional shot and read noise from a seeded generator, new in
+//                  every exposure: drawn from the seed and the camera's count
+//                  of exposures, never from the frame's ID in its acquisition
 //   black level    + BlackLevel percent of 4095 DN
 //   ADC            rounded and clamped to 0..4095 DN (saturates at the top)
 //   LUT            LUTValue[DN] when LUTEnable (12 bits in, 12 bits out)
@@ -79,6 +81,9 @@ namespace sim
         double gamma = 1;
         int testPattern = 0; // 0 off (the scene), 1 moving pattern, 2 still pattern
         SensorNoise noise;
+        // the camera's count of exposures since its noise was seeded (0 for the first):
+        // what the noise of this frame is drawn from, with the seed
+        uint64_t exposure = 0;
         // metering region for the auto functions, in image coordinates
         bool meterRoi = false;
         uint32_t meterX = 0, meterY = 0, meterW = 0, meterH = 0;

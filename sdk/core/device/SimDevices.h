@@ -20,8 +20,9 @@
 // system runs.
 //
 // CORV_SIM_NOISE=<shot>,<read>[,<seed>] (or "on") gives every camera made
-// afterwards sensor noise; without it frames are noise free and frame n is
-// always the same picture (Sensor.h).
+// afterwards sensor noise, new in every frame the camera renders; the seed gives
+// the same sequence of frames in every process.  Without it frames are noise
+// free and frame n is always the same picture (Sensor.h).
 //
 // Register space of a camera: laid out as sim/RegisterMap.h says (one 8-byte
 // slot per feature, strings and register blocks beyond); ReadPort/WritePort and
@@ -216,7 +217,8 @@ namespace sim
         uint64_t StreamBufferCount() const;
         /** The stream started with this many buffers (the stream module's counters). */
         void StreamStarted(size_t buffers);
-        /** The sensor noise (test controls and CORV_SIM_NOISE). */
+        /** The sensor noise (test controls and CORV_SIM_NOISE); its sequence starts again
+            from the seed with the next frame. */
         void SetNoise(const SensorNoise& noise);
         /** The device clock now, in ns: the host's uptime clock until TimestampReset (or a
             DeviceReset) starts it from 0. */
@@ -272,6 +274,7 @@ namespace sim
         mutable std::mutex m_stateLock; // clock, noise, trigger counting, auto functions
         std::chrono::steady_clock::time_point m_clockZero; // the device clock's 0
         SensorNoise m_noise;
+        uint64_t m_exposures = 0; // frames rendered since the noise was seeded (camera made, SetNoise)
         int64_t m_triggerCount = 0;
         int m_autoOnceFrames = 0;
         int m_balanceOnceFrames = 0;
