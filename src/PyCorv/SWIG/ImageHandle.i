@@ -23,6 +23,10 @@ namespace Corvantis { class ImageStatistics; }
 /* The statistics object is forwarded through the image interface and the handle only. */
 %ignore Corvantis::Image::CalculateStatistics;
 %ignore Corvantis::ImagePtr::operator=;
+%ignore Corvantis::IImage::operator=;
+/* The constructors from 0 as an int and as a long both take a Python int (the int
+   form is the one called); both stay in the documentation. */
+%warnfilter(509) Corvantis::ImagePtr::ImagePtr;
 
 %include "ImageArrays.i"
 %include "ImageStats.i"
