@@ -264,8 +264,9 @@ CORV_CAMERA_TYPED_ENUMERATIONS
    BasePtr< IInterface > and BasePtr< ISystem >; the wrapper sees those names
    through the using-declarations above. */
 %template(_SWIG_CamPtr) Corvantis::BasePtr<Camera, ICameraBase>;
-/* Each handle's constructors from 0 as an int and as a long both take a Python int
-   (the int form is the one called); both stay in the documentation. */
+/* Each handle's constructors from 0 as an int and as a long take the same Python
+   ints, so only one of them is ever called (both make an empty handle); both stay
+   in the documentation. */
 %warnfilter(509) Corvantis::CameraPtr::CameraPtr;
 %include "CameraPtr.h"
 

@@ -24,8 +24,9 @@ namespace Corvantis { class ImageStatistics; }
 %ignore Corvantis::Image::CalculateStatistics;
 %ignore Corvantis::ImagePtr::operator=;
 %ignore Corvantis::IImage::operator=;
-/* The constructors from 0 as an int and as a long both take a Python int (the int
-   form is the one called); both stay in the documentation. */
+/* The constructors from 0 as an int and as a long take the same Python ints, so
+   only one of them is ever called (both make an empty handle); both stay in the
+   documentation. */
 %warnfilter(509) Corvantis::ImagePtr::ImagePtr;
 
 %include "ImageArrays.i"

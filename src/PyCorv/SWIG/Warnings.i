@@ -14,6 +14,7 @@
 %warnfilter(362) Corvantis::IInterfaceEventHandler::operator=;
 %warnfilter(362) Corvantis::ILoggingEventHandler::operator=;
 
-/* The log message handle's constructors from 0 as an int and as a long both take a
-   Python int (the int form is the one called); both stay in the documentation. */
+/* The log message handle's constructors from 0 as an int and as a long take the
+   same Python ints, so only one of them is ever called (both make an empty
+   handle); both stay in the documentation. */
 %warnfilter(509) Corvantis::LoggingEventDataPtr::LoggingEventDataPtr;
