@@ -12,6 +12,15 @@ PY := $(VENV)/bin/python
 # Compile jobs: twice the cores, so that on a host shared with other work the build
 # keeps the cores busy (and its share of them) while some of its jobs wait.
 JOBS ?= $(shell echo $$(( 2 * $$(nproc) )))
+# The makes that CMake's build runs do not announce each folder they enter and leave
+# (all of them work in the build folder).
+MAKEFLAGS += --no-print-directory
+
+# CMake's configuration and build steps.  In CI (CI=true) their output is also kept
+# in <build folder>/logs, and a warning of the compiler, the linker, SWIG or CMake in
+# it fails the step; a user's build runs them as they are, shows any warning (a newer
+# compiler may add some) and does not fail on it (tools/build_step.py).
+STEP = $(PY) tools/build_step.py
 
 .PHONY: all setup build demo test bench clean sanitize-build check-sanitize
 
@@ -26,8 +35,8 @@ setup:
 BUILD_TARGETS ?= all
 
 build: setup
-	@cmake -S . -B $(BUILD_DIR) -DPython3_EXECUTABLE=$(abspath $(PY)) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build $(BUILD_DIR) -j $(JOBS) --target $(BUILD_TARGETS)
+	@$(STEP) --log $(BUILD_DIR)/logs/configure -- cmake -S . -B $(BUILD_DIR) -DPython3_EXECUTABLE=$(abspath $(PY)) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(STEP) --log $(BUILD_DIR)/logs/build -- cmake --build $(BUILD_DIR) -j $(JOBS) --target $(BUILD_TARGETS)
 	@$(PY) tools/dev_install.py --pyproject pyproject.toml --build-python $(BUILD_DIR)/python --out-dir $(BUILD_DIR)/dist
 	@$(PY) -c 'import PyCorv' && echo "build: PyCorv installed in $(VENV) (from $(BUILD_DIR)/python)"
 
@@ -68,8 +77,8 @@ SAN_BUILD_DIR ?= build-sanitize
 FUZZ_SECONDS ?= 60
 
 sanitize-build: setup
-	@cmake -S . -B $(SAN_BUILD_DIR) -DPython3_EXECUTABLE=$(abspath $(PY)) -DCMAKE_BUILD_TYPE=Sanitize -DCORV_SANITIZE=ON >/dev/null
-	@cmake --build $(SAN_BUILD_DIR) -j $(JOBS)
+	@$(STEP) --log $(SAN_BUILD_DIR)/logs/configure -- cmake -S . -B $(SAN_BUILD_DIR) -DPython3_EXECUTABLE=$(abspath $(PY)) -DCMAKE_BUILD_TYPE=Sanitize -DCORV_SANITIZE=ON >/dev/null
+	@$(STEP) --log $(SAN_BUILD_DIR)/logs/build -- cmake --build $(SAN_BUILD_DIR) -j $(JOBS)
 
 check-sanitize: sanitize-build
 	@SAN_BUILD_DIR=$(SAN_BUILD_DIR) PY=$(PY) FUZZ_SECONDS=$(FUZZ_SECONDS) TEST_WORKERS=$(TEST_WORKERS) bash tools/check_sanitize.sh

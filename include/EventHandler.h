@@ -32,8 +32,14 @@ namespace Corvantis
         // The kind of the event last delivered (or set).
         EventType GetEventType();
 
+        // (The declaration keeps the const of the SDK's prototype, which means
+        // nothing on a returned value: the compiler's note of that is silenced
+        // for this line only.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-qualifiers"
         // The size in bytes of the last event's payload.
         const size_t GetEventPayloadDataSize();
+#pragma GCC diagnostic pop
 
 #ifndef SWIG
         // The payload bytes of the last event (valid until the next event).

@@ -31,8 +31,14 @@ namespace Corvantis
         // Gets the logging event priority name.
         const char* GetPriorityName();
 
+        // (The declaration keeps the const of the SDK's prototype, which means
+        // nothing on a returned value: the compiler's note of that is silenced
+        // for this line only.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-qualifiers"
         // Gets the logging event priority.
         const int GetPriority();
+#pragma GCC diagnostic pop
 
 #ifndef SWIG
         struct Fields;

@@ -6,6 +6,13 @@
 %}
 
 /* The node types as _PyCorv registers them. */
+/* The node interfaces are known here by their types only; their assignments, which
+   Python has no form for, are left out as in _PyCorv (NodeModel.i). */
+%ignore Corvantis::GenApi::IInteger::operator=;
+%ignore Corvantis::GenApi::IFloat::operator=;
+%ignore Corvantis::GenApi::IBoolean::operator=;
+%ignore Corvantis::GenApi::IString::operator=;
+%ignore Corvantis::GenApi::IEnumeration::operator=;
 %import "CorvGenApi/INode.h"
 %import "CorvGenApi/IInteger.h"
 %import "CorvGenApi/IFloat.h"

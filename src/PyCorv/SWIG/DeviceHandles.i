@@ -12,6 +12,15 @@ namespace std {
 }
 
 %ignore Corvantis::BasePtr::operator=;
+/* A handle answers IsValid for itself, not for its target (whose IsValid member
+   access would otherwise forward), and the image handle adds the image class's
+   statics (ImageHandle.i): that these hide the target's members of the same names
+   is the handle's design.  (SWIG notes it while it lays out the class, so the
+   class is where it is silenced.) */
+%warnfilter(508) Corvantis::BasePtr;
+/* The int and long comparisons with 0 both take a Python int: the int form,
+   declared first, is the one called; the long form stays in the documentation. */
+%warnfilter(509) Corvantis::BasePtr::operator==;
 %ignore Corvantis::BasePtr::Reset;
 %ignore Corvantis::BasePtr::Shared;
 %ignore Corvantis::BasePtr::PointerData;

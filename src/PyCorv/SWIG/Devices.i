@@ -117,9 +117,11 @@ CORV_HANDLE_DIRECTOROUT(Corvantis::CameraPtr)
 CORV_HANDLE_DIRECTOROUT(Corvantis::InterfacePtr)
 
 %ignore Corvantis::ICameraList::operator[];
+%ignore Corvantis::ICameraList::operator=;
 %ignore Corvantis::CameraList::operator[];
 %ignore Corvantis::CameraList::operator=;
 %ignore Corvantis::IInterfaceList::operator[];
+%ignore Corvantis::IInterfaceList::operator=;
 %ignore Corvantis::InterfaceList::operator[];
 %ignore Corvantis::InterfaceList::operator=;
 %nodefaultctor Corvantis::ICameraList;
@@ -219,6 +221,7 @@ public:
 %ignore Corvantis::CameraAccess;
 %ignore Corvantis::ICameraBase::ReadPort(uint64_t, void *, size_t);
 %ignore Corvantis::ICameraBase::WritePort(uint64_t, const void *, size_t);
+%ignore Corvantis::ICameraBase::operator=;
 %ignore Corvantis::CameraBase::ReadPort;
 %ignore Corvantis::CameraBase::WritePort;
 
@@ -261,14 +264,20 @@ CORV_CAMERA_TYPED_ENUMERATIONS
    BasePtr< IInterface > and BasePtr< ISystem >; the wrapper sees those names
    through the using-declarations above. */
 %template(_SWIG_CamPtr) Corvantis::BasePtr<Camera, ICameraBase>;
+/* Each handle's constructors from 0 as an int and as a long take the same Python
+   ints, so only one of them is ever called (both make an empty handle); both stay
+   in the documentation. */
+%warnfilter(509) Corvantis::CameraPtr::CameraPtr;
 %include "CameraPtr.h"
 
 %include "Interface/ICameraList.h"
 %include "CameraList.h"
 
 %nodefaultctor Corvantis::IInterface;
+%ignore Corvantis::IInterface::operator=;
 %include "Interface/IInterface.h"
 %template(_SWIG_IFacePtr) Corvantis::BasePtr<IInterface>;
+%warnfilter(509) Corvantis::InterfacePtr::InterfacePtr;
 %include "InterfacePtr.h"
 
 %include "Interface/IInterfaceList.h"
@@ -278,8 +287,10 @@ CORV_CAMERA_TYPED_ENUMERATIONS
 %nodefaultctor Corvantis::System;
 %ignore Corvantis::System::Data;
 %ignore Corvantis::System::SystemData;
+%ignore Corvantis::ISystem::operator=;
 %include "Interface/ISystem.h"
 %template(_SWIG_SysPtr) Corvantis::BasePtr<ISystem>;
+%warnfilter(509) Corvantis::SystemPtr::SystemPtr;
 %include "SystemPtr.h"
 %include "System.h"
 

@@ -24,6 +24,12 @@
 %noexception Corvantis::GenICam::Version_t::Minor;
 %noexception Corvantis::GenICam::Version_t::SubMinor;
 %ignore Corvantis::GenICam::gcstring_vector;
+/* (and so none of its members: named here, as the other lists' are below, the
+   operators Python has no form for are left out without a word) */
+%ignore Corvantis::GenICam::gcstring_vector::operator=;
+%ignore Corvantis::GenICam::gcstring_vector::operator[];
+%ignore Corvantis::GenICam::gcstring_vector::operator new;
+%ignore Corvantis::GenICam::gcstring_vector::operator delete;
 %include "CorvGenApi/GCTypes.h"
 
 /* ---- number lists -------------------------------------------------------------------- */
@@ -74,6 +80,8 @@ CORV_NUMBER_LIST(double_autovector_t, double)
 %ignore Corvantis::GenApi::LIST::operator delete;
 %ignore Corvantis::GenApi::LIST::iterator;
 %ignore Corvantis::GenApi::LIST::const_iterator;
+%ignore Corvantis::GenApi::LIST::iterator::operator++;
+%ignore Corvantis::GenApi::LIST::const_iterator::operator++;
 %enddef
 
 CORV_NODE_LIST(node_vector)
@@ -104,6 +112,10 @@ CORV_NODE_LIST(value_vector)
 %include "CorvGenApi/EnumClasses.h"
 
 /* ---- access-mode helpers (inline header code) ----------------------------------------- */
+/* The three Combine forms take enumerations, which Python passes as int: the
+   access-mode form, declared first, is the one every call reaches.  The others
+   stay declared, so the documentation lists all three as the SDK has them. */
+%warnfilter(509) Corvantis::GenApi::Combine;
 %include "CorvGenApi/AccessModeHelpers.h"
 
 /* ---- GenICam utility functions -------------------------------------------------------- */

@@ -17,6 +17,7 @@
 
 /* ---- chunk data ------------------------------------------------------------------- */
 %ignore Corvantis::ChunkData::operator=;
+%ignore Corvantis::IChunkData::operator=;
 
 %{
 /* The destroy functions of the chunk-data classes: the chunk data an image owns

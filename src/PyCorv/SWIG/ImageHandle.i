@@ -23,6 +23,11 @@ namespace Corvantis { class ImageStatistics; }
 /* The statistics object is forwarded through the image interface and the handle only. */
 %ignore Corvantis::Image::CalculateStatistics;
 %ignore Corvantis::ImagePtr::operator=;
+%ignore Corvantis::IImage::operator=;
+/* The constructors from 0 as an int and as a long take the same Python ints, so
+   only one of them is ever called (both make an empty handle); both stay in the
+   documentation. */
+%warnfilter(509) Corvantis::ImagePtr::ImagePtr;
 
 %include "ImageArrays.i"
 %include "ImageStats.i"

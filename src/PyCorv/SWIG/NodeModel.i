@@ -137,6 +137,12 @@ CORV_NODE_RESULT_LIST(Corvantis::GenApi::NodeList_t &)
   $1 = SWIG_CheckState(SWIG_AsVal_int($input, NULL));
 }
 
+/* A node pointer publishes its own comparisons and dereferences (and the category
+   pointer its GetFeatures, NodePointers.i) in place of the node's members of the
+   same names, which member access would otherwise forward: that they hide the
+   node's is the pointer's design.  (SWIG notes it while it lays out the class, so
+   the class is where it is silenced.) */
+%warnfilter(508) Corvantis::GenApi::CPointer;
 %include "CorvGenApi/Pointer.h"
 
 %template(CNodeMapPtr) Corvantis::GenApi::CPointer<INodeMap, INodeMap>;

@@ -125,6 +125,13 @@ CORV_REGISTER_ARRAYS_CLEAR
 %template(NAME) Corvantis::GenApi::NAME<IFloat, IBase>;
 %enddef
 
+/* A node reference and a node pointer are the same proxy to Python: the IBase
+   pointer form of each test, declared first, takes both, and the reference form
+   stays declared for the documentation's list of forms. */
+%warnfilter(509) Corvantis::GenApi::IsAvailable;
+%warnfilter(509) Corvantis::GenApi::IsReadable;
+%warnfilter(509) Corvantis::GenApi::IsWritable;
+%warnfilter(509) Corvantis::GenApi::IsImplemented;
 %include "CorvGenApi/AccessTests.h"
 
 CORV_ACCESS_TEST(IsAvailable)

@@ -10,6 +10,7 @@
 %feature("autodoc", "2");
 
 %include "Compat.i"
+%include "Warnings.i"
 %include "Startup.i"
 %include <stdint.i>
 
