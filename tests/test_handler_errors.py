@@ -242,14 +242,16 @@ class Lists(PyCorv.CameraList, FailsOnce):
         self.fail_once()
 
 
-def raise_in_set_value(camera):
+def raise_in_node_change(change):
     # a node callback fired inside the wrapper's change, on this Python thread
-    f = Callback()
-    m.RegisterNodeCallback(node(camera, "Width"), f)
-    try:
-        set_node(camera, "Width", 24)
-    finally:
-        m.DeregisterNodeCallback(f)
+    def call(camera):
+        f = Callback()
+        m.RegisterNodeCallback(node(camera, "Width"), f)
+        try:
+            change(camera)
+        finally:
+            m.DeregisterNodeCallback(f)
+    return call
 
 
 def raise_in_overridable_method_wrapper(camera):
@@ -262,10 +264,11 @@ def raise_in_list_wrapper(camera):
 
 
 @pytest.mark.parametrize("call, method, name", [
-    (raise_in_set_value, "CallbackFunction", "Callback"),
+    (raise_in_node_change(lambda cam: set_node(cam, "Width", 24)), "CallbackFunction", "Callback"),
+    (raise_in_node_change(lambda cam: m.INode_InvalidateNode(node(cam, "Width"))), "CallbackFunction", "Callback"),
     (raise_in_overridable_method_wrapper, "OnImageEvent", "Images"),
     (raise_in_list_wrapper, "GetSize", "Lists"),
-], ids=["node-callback-in-set-value", "overridable-method", "list"])
+], ids=["node-callback-in-set-value", "node-callback-in-invalidate", "overridable-method", "list"])
 def test_error_a_wrapper_raises_is_not_reported(camera, call, method, name):
     with reported() as hook:
         with pytest.raises(RuntimeError) as e:
