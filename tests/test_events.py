@@ -316,13 +316,21 @@ def test_raising_handlers_are_reported_not_fatal(camera, system):
     m._SWIG_SysPtr_RegisterLoggingEventHandler(system, logs)
     m._SWIG_CamPtr_RegisterEventHandler(camera, images)
     m._SWIG_SysPtr_RegisterEventHandler(system, arrivals)
-    m._SWIG_CamPtr_BeginAcquisition(camera)
-    sim.AddCamera("CV-SIM-M13", "5151", "GEV")
-    assert wait_until(lambda: called)
-    m._SWIG_CamPtr_UnregisterEventHandler(camera, images)
-    calls_ended(images, unused)
-    m._SWIG_CamPtr_EndAcquisition(camera)
-    sim.FlushEvents()
+    # (as Python reports an error it cannot raise; the hook keeps no reference)
+    reported, hook = [], sys.unraisablehook
+    sys.unraisablehook = lambda a: reported.append((a.object.__name__, a.exc_type.__name__, str(a.exc_value)))
+    try:
+        m._SWIG_CamPtr_BeginAcquisition(camera)
+        sim.AddCamera("CV-SIM-M13", "5151", "GEV")
+        assert wait_until(lambda: called)
+        m._SWIG_CamPtr_UnregisterEventHandler(camera, images)
+        calls_ended(images, unused)
+        m._SWIG_CamPtr_EndAcquisition(camera)
+        sim.FlushEvents()
+    finally:
+        sys.unraisablehook = hook
+    assert ("OnImageEvent", "ValueError", "bad image") in reported
+    assert ("OnDeviceArrival", "KeyboardInterrupt", "") in reported
     failures = sim.CallbackFailures().splitlines()
     assert "OnImageEvent: SWIG director method error. In method 'OnImageEvent': ValueError: bad image" in failures
     assert "OnDeviceArrival: SWIG director method error. In method 'OnDeviceArrival': KeyboardInterrupt: " \
@@ -338,8 +346,14 @@ def test_raising_handlers_are_reported_not_fatal(camera, system):
 
     bad = BadLogs()
     m._SWIG_SysPtr_RegisterLoggingEventHandler(system, bad)
-    sim.LogMessage(m.LOG_LEVEL_ERROR, "Corvantis.Test", "once")
-    sim.FlushEvents()
+    del reported[:]
+    sys.unraisablehook = lambda a: reported.append((a.object.__name__, a.exc_type.__name__, str(a.exc_value)))
+    try:
+        sim.LogMessage(m.LOG_LEVEL_ERROR, "Corvantis.Test", "once")
+        sim.FlushEvents()
+    finally:
+        sys.unraisablehook = hook
+    assert reported == [("OnLogEvent", "RuntimeError", "log")]
     assert sim.CallbackFailures().splitlines() == [
         "OnLogEvent: SWIG director method error. In method 'OnLogEvent': RuntimeError: log"]
     m._SWIG_SysPtr_UnregisterAllLoggingEventHandlers(system)

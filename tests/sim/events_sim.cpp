@@ -1,5 +1,7 @@
 #include "events_sim.h"
 
+#include <exception>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -40,6 +42,27 @@ namespace CorvSim
         std::thread t([&] { Corvantis::events::DeviceEvent(*stream, name, id, payload); });
         t.join();
         return true;
+    }
+
+    std::string SetNodeOnSdkThread(Corvantis::GenApi::INode* node, const std::string& value)
+    {
+        std::string failure;
+        std::thread t([&] {
+            try
+            {
+                Corvantis::GenApi::IValue* v = dynamic_cast<Corvantis::GenApi::IValue*>(node);
+                if (!v)
+                    throw std::invalid_argument("not a value node");
+                v->FromString(Corvantis::GenICam::gcstring(value.c_str()));
+            }
+            catch (const std::exception& e)
+            {
+                failure = e.what();
+                Corvantis::events::ReportCurrentFailure("CallbackFunction");
+            }
+        });
+        t.join();
+        return failure;
     }
 
     void SetEventRecord(Corvantis::EventHandler& handler, int type, const std::string& payloadHex)

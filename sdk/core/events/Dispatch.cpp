@@ -64,6 +64,8 @@ namespace events
         };
         std::atomic<const BridgeFork*> g_bridgeFork{nullptr};
 
+        std::atomic<void (*)(void*, const char*)> g_bridgeFailed{nullptr};
+
         bool OthersCalling(const Gate& g)
         {
             const std::thread::id self = std::this_thread::get_id();
@@ -430,6 +432,23 @@ namespace events
         f->parent = parent;
         f->child = child;
         g_bridgeFork = f;
+    }
+
+    void SetCallBridgeFailure(void (*failed)(void*, const char*))
+    {
+        void (*none)(void*, const char*) = nullptr;
+        g_bridgeFailed.compare_exchange_strong(none, failed);
+    }
+
+    void BridgedCallFailed(void* cookie, const char* what)
+    {
+        if (void (*failed)(void*, const char*) = g_bridgeFailed.load())
+            failed(cookie, what);
+    }
+
+    void RunOnEventThread(void (*run)())
+    {
+        Post([run] { run(); });
     }
 
     Call Enter(EventHandler* handler)

@@ -19,7 +19,9 @@
 // owner for the length of the call.
 //
 // A handler that fails (throws) is reported through the SDK's logging: the
-// failure is kept in the callback journal and sent to the logging handlers.
+// failure is kept in the callback journal and sent to the logging handlers.  A
+// handler that lives in a runtime is reported to that runtime too (its bridge's
+// failure function), whose own side would not see the failure otherwise.
 //=============================================================================
 #ifndef CORV_EVENTS_H
 #define CORV_EVENTS_H
@@ -115,6 +117,22 @@ namespace events
      * runtime's lock.
      */
     void SetCallBridgeFork(void (*prepare)(), void (*parent)(), void (*child)());
+    /**
+     * Installs the runtime's part in a failed call of one of its handlers (once, with the
+     * bridge).  Deliver's catch clause calls failed(cookie, what) for a bridged handler,
+     * with the runtime entered (between open and close) and the handler's exception being
+     * handled, before the SDK's own report: the runtime takes what it needs to report the
+     * failure on its own side, where nothing else would (the SDK never lets it pass).
+     */
+    void SetCallBridgeFailure(void (*failed)(void* cookie, const char* what));
+    /** Hands a failure being handled to the runtime (when one was installed). */
+    void BridgedCallFailed(void* cookie, const char* what);
+    /**
+     * Runs run() on the event thread, after what is queued there, with no lock of the SDK
+     * held.  Callable from any thread, also one that holds a lock of the SDK (it takes only
+     * the queue's, a leaf).  A fork child drops what its parent had queued.
+     */
+    void RunOnEventThread(void (*run)());
 
     /** Marks a handler as called; the registry that lists it must be locked. */
     Call Enter(EventHandler* handler);
@@ -208,6 +226,8 @@ namespace events
         catch (...)
         {
             PassThreadEnd(); // the thread is being ended: it must unwind to its end
+            if (bridge.bridge)
+                BridgedCallFailed(bridge.cookie, what);
             ReportCurrentFailure(what);
         }
     }

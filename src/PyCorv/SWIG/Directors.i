@@ -6,8 +6,23 @@
  *   "SWIG director method error. In method '<Method>': <ExcClass>: <str(value)>"
  * (the Python error itself is consumed).  CORV_DIRECTOR_METHOD(Class, Method)
  * installs that rule for one overriding method.
+ *
+ * A call that the SDK makes into Python on its own (an event handler, a node
+ * callback; see Events.i) may fail where no wrapper can raise the error: on a
+ * thread of the SDK, or inside the SDK, which catches what a handler throws.
+ * For such a call the exception the method raised is kept, with its traceback and
+ * the bound method it came from, in the director's exception (a CorvFailure).
+ * Where that exception ends:
+ *   - in a wrapper, which raises the RuntimeError: the kept exception is dropped
+ *     (a wrapper's catch site holds the interpreter lock);
+ *   - in the SDK: the failure is taken out of the exception and reported as Python
+ *     reports an exception it cannot raise, through sys.unraisablehook, later and
+ *     with no lock of the SDK held (Events.i: corv_failure_defer).
+ * A director called by a wrapper directly, outside such a call, keeps nothing:
+ * its error reaches that wrapper.
  */
 %{
+#include <memory>
 #include <string>
 
 /* Every director cast of a wrapper happens with the interpreter lock held (see
@@ -19,8 +34,122 @@ template <class T> Swig::Director *corv_director_cast(T *object) {
 #undef SWIG_DIRECTOR_CAST
 #define SWIG_DIRECTOR_CAST(ARG) corv_director_cast(ARG)
 
-/* Fetches the pending Python error, composes the director message and throws. */
-SWIGINTERN void corv_director_method_error(const char *method) {
+/* A Python method's failure that may reach no wrapper.  Owns one reference to each
+   object, touched only with the interpreter lock. */
+struct CorvFailure {
+  PyObject *where;                  /* the bound method that failed (else its object) */
+  PyObject *type, *value, *traceback; /* the exception it raised, normalised */
+};
+
+/* Whether this thread runs a call that the SDK made into Python (Events.i). */
+SWIGINTERN bool corv_in_sdk_call();
+/* Reports a failure later, with no lock of the SDK held; any thread, lock or not (Events.i). */
+SWIGINTERN void corv_failure_defer(CorvFailure *f);
+
+/* With the lock held: the references go. */
+SWIGINTERN void corv_failure_free(CorvFailure *f) {
+  Py_XDECREF(f->where);
+  Py_XDECREF(f->type);
+  Py_XDECREF(f->value);
+  Py_XDECREF(f->traceback);
+  delete f;
+}
+
+/* With the lock held, no lock of the SDK held: the failure goes to sys.unraisablehook,
+   as an exception of its bound method that Python cannot raise; an error pending on
+   this thread stays pending. */
+SWIGINTERN void corv_failure_report(CorvFailure *f) {
+  PyObject *type, *value, *tb;
+  PyErr_Fetch(&type, &value, &tb);
+  PyErr_Restore(f->type, f->value, f->traceback); /* the references go with it */
+  PyErr_WriteUnraisable(f->where);
+  PyErr_Restore(type, value, tb);
+  Py_XDECREF(f->where);
+  delete f;
+}
+
+/* With the lock held: a failure of the error pending on this thread (taken, which
+   clears it) and of the method `method` of self; null when none is pending. */
+SWIGINTERN CorvFailure *corv_failure_take_error(PyObject *self, const char *method) {
+  PyObject *type = 0, *value = 0, *tb = 0;
+  PyErr_Fetch(&type, &value, &tb);
+  if (!type)
+    return 0;
+  PyErr_NormalizeException(&type, &value, &tb);
+  if (value && tb)
+    PyException_SetTraceback(value, tb);
+  PyObject *where = self ? PyObject_GetAttrString(self, method) : 0;
+  if (!where) {
+    PyErr_Clear(); /* then the object itself */
+    where = self;
+    Py_XINCREF(where);
+  }
+  CorvFailure *f = new (std::nothrow) CorvFailure{ where, type, value, tb };
+  if (!f) {
+    Py_XDECREF(where);
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(tb);
+  }
+  return f;
+}
+
+/* Keeps a failure for the length of an exception's flight; copies of the exception
+   share it.  Whoever takes it reports it; left in the exception, it ends with it: with
+   the lock held (a wrapper's catch site) it is dropped, without the lock the
+   exception ended in the SDK's code, and the failure is reported. */
+class CORV_LOCAL CorvFailureHold {
+public:
+  explicit CorvFailureHold(CorvFailure *f) : failure(f) {}
+  ~CorvFailureHold() {
+    if (!failure)
+      return;
+    if (corv_holds_lock())
+      corv_failure_free(failure);
+    else
+      corv_failure_defer(failure);
+  }
+  CorvFailure *take() {
+    CorvFailure *f = failure;
+    failure = 0;
+    return f;
+  }
+  CorvFailureHold(const CorvFailureHold &) = delete;
+  CorvFailureHold &operator=(const CorvFailureHold &) = delete;
+
+private:
+  CorvFailure *failure;
+};
+
+/* The director's exception of a call the SDK made into Python: the same text and
+   Python error as its base, and the failure kept. */
+class CORV_LOCAL CorvDirectorMethodException : public Swig::DirectorMethodException {
+public:
+  CorvDirectorMethodException(const char *msg, const std::shared_ptr<CorvFailureHold> &hold)
+      : Swig::DirectorMethodException(msg), hold(hold) {}
+  CorvFailure *take() { return hold ? hold->take() : 0; }
+
+private:
+  std::shared_ptr<CorvFailureHold> hold;
+};
+
+/* In a catch clause: the failure kept in the exception being handled, taken out of it;
+   null for any other exception. */
+SWIGINTERN CorvFailure *corv_failure_in_flight() {
+  try {
+    throw;
+  }
+  catch (CorvDirectorMethodException &e) {
+    return e.take();
+  }
+  catch (...) {
+  }
+  return 0;
+}
+
+/* Fetches the pending Python error, composes the director message and throws.  self:
+   the director's Python object. */
+SWIGINTERN void corv_director_method_error(const char *method, PyObject *self) {
   PyObject *type = 0, *value = 0, *tb = 0;
   PyErr_Fetch(&type, &value, &tb);
   PyErr_NormalizeException(&type, &value, &tb);
@@ -48,6 +177,20 @@ SWIGINTERN void corv_director_method_error(const char *method) {
     }
     Py_XDECREF(str);
   }
+  if (type && corv_in_sdk_call()) {
+    /* the SDK called: the exception may reach no wrapper, so it is kept */
+    PyErr_Restore(type, value, tb);
+    CorvFailure *f = corv_failure_take_error(self, method);
+    std::shared_ptr<CorvFailureHold> hold;
+    if (f) {
+      try {
+        hold = std::make_shared<CorvFailureHold>(f);
+      } catch (const std::bad_alloc &) {
+        corv_failure_free(f);
+      }
+    }
+    throw CorvDirectorMethodException(msg.c_str(), hold);
+  }
   Py_XDECREF(type);
   Py_XDECREF(value);
   Py_XDECREF(tb);
@@ -58,7 +201,7 @@ SWIGINTERN void corv_director_method_error(const char *method) {
 %define CORV_DIRECTOR_METHOD(Class, Method)
 %feature("director:except") Class::Method {
   if ($error != NULL) {
-    corv_director_method_error(#Method);
+    corv_director_method_error(#Method, swig_get_self());
   }
 }
 %enddef

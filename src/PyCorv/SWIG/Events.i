@@ -19,9 +19,20 @@
  * At interpreter exit (an atexit function, which runs before finalisation)
  * the gate closes: no new call starts, and the calls in flight are waited for
  * with the lock released.  No SDK thread asks for the lock after that.
+ *
+ * A call through the gate that fails where no wrapper raises its error is
+ * reported through sys.unraisablehook (Directors.i keeps the exception): an event
+ * handler's failure always (the SDK catches what a handler throws, on whatever
+ * thread it called it), a node callback's when no wrapper of the module runs on
+ * its thread (a thread of the SDK changed the node; on a thread inside a wrapper
+ * the failure passes through the SDK to that wrapper, which raises it).  The
+ * report waits in a list and is made on the SDK's event thread, where no lock of
+ * the SDK is held (the hook runs Python code); the exit reports what is left
+ * once the calls in flight have ended.
  */
 %{
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -45,6 +56,8 @@ void Detach(Corvantis::EventHandler *handler);
 void SetCallBridge(void *(*probe)(Corvantis::EventHandler *), int (*open)(), bool (*hold)(void *),
                    void (*close)(int, void *, bool));
 void SetCallBridgeFork(void (*prepare)(), void (*parent)(), void (*child)());
+void SetCallBridgeFailure(void (*failed)(void *, const char *));
+void RunOnEventThread(void (*run)());
 } }
 
 /* ---- the gate of calls into Python from other threads ---- */
@@ -53,6 +66,7 @@ struct CorvDelivery {
   std::condition_variable idle;
   bool closed = false;
   unsigned active = 0; /* calls between open and close, over all threads */
+  std::deque<CorvFailure *> failures; /* to report, oldest first */
 };
 
 static CorvDelivery &corv_delivery() {
@@ -61,6 +75,10 @@ static CorvDelivery &corv_delivery() {
 }
 
 static thread_local unsigned corv_delivery_depth = 0; /* this thread's open calls */
+
+SWIGINTERN bool corv_in_sdk_call() {
+  return corv_delivery_depth > 0;
+}
 
 static void corv_delivery_leave() {
   CorvDelivery &d = corv_delivery();
@@ -129,8 +147,52 @@ SWIGINTERN void corv_call_drop(PyObject *self) {
   PyErr_Restore(type, value, tb);
 }
 
+/* ---- failures that no wrapper raises ---- */
+/* With the lock held, no lock of the SDK held: reports the failures in the list,
+   oldest first, also those that come while the hook runs. */
+SWIGINTERN void corv_failures_report() {
+  CorvDelivery &d = corv_delivery();
+  for (;;) {
+    CorvFailure *f;
+    {
+      std::lock_guard<std::mutex> g(d.lock);
+      if (d.failures.empty())
+        return;
+      f = d.failures.front();
+      d.failures.pop_front();
+    }
+    corv_failure_report(f);
+  }
+}
+
+/* On the SDK's event thread: a call through the gate that reports the list. */
+SWIGINTERN void corv_failures_flush() {
+  const int opened = corv_call_open();
+  if (opened < 0)
+    return; /* calls into Python have ended: the exit reported the list */
+  corv_failures_report();
+  corv_call_close(opened);
+}
+
+SWIGINTERN void corv_failure_defer(CorvFailure *f) {
+  CorvDelivery &d = corv_delivery();
+  bool first = false;
+  try {
+    std::lock_guard<std::mutex> g(d.lock);
+    first = d.failures.empty();
+    d.failures.push_back(f);
+  } catch (const std::bad_alloc &) {
+    return; /* no room to note it: its references stay (a leak, never a crash); the SDK logged it */
+  }
+  /* One flush for the failures that find the list empty: a flush reports every
+     failure listed before it takes the list's last one. */
+  if (first)
+    Corvantis::events::RunOnEventThread(&corv_failures_flush);
+}
+
 /* atexit: no call starts from now on; the calls in flight end first, with the
-   lock released (a handler may need it to finish). */
+   lock released (a handler may need it to finish); then the failures that no
+   wrapper raised are reported, before finalisation. */
 SWIGINTERN PyObject *corv_close_delivery(PyObject *, PyObject *) {
   CorvDelivery &d = corv_delivery();
   {
@@ -144,6 +206,7 @@ SWIGINTERN PyObject *corv_close_delivery(PyObject *, PyObject *) {
     d.idle.wait(g, [&] { return d.active <= own; });
   }
   PyEval_RestoreThread(save);
+  corv_failures_report();
   Py_RETURN_NONE;
 }
 
@@ -164,6 +227,9 @@ static void corv_delivery_child() {
   new (&d.lock) std::mutex;
   new (&d.idle) std::condition_variable;
   d.active = corv_delivery_depth;
+  /* the parent reports its failures; their references are the parent's objects,
+     never touched here (no lock yet, and they would be released twice) */
+  d.failures.clear();
 }
 
 /* ---- the SDK's bridge to handlers that live in the interpreter ---- */
@@ -176,10 +242,26 @@ SWIGINTERN bool corv_bridge_hold(void *self) {
   return corv_call_hold(static_cast<PyObject *>(self));
 }
 
+/* In the SDK's catch clause of a handler's call, with the lock held: the failure
+   being handled goes to the list (the SDK journals and logs it besides).  The
+   exception the Python method raised, when the director kept it; else the Python
+   error a director set (a result of the wrong type, a missing object). */
+SWIGINTERN void corv_bridge_failed(void *self, const char *what) {
+  try {
+    CorvFailure *f = corv_failure_in_flight();
+    if (!f)
+      f = corv_failure_take_error(static_cast<PyObject *>(self), what);
+    if (f)
+      corv_failure_defer(f);
+  } catch (...) {
+    corv_pass_thread_end(); /* nothing else leaves: the SDK's report follows */
+  }
+}
+
 SWIGINTERN void corv_bridge_close(int opened, void *self, bool held) {
   if (held)
     corv_call_drop(static_cast<PyObject *>(self));
-  PyErr_Clear(); /* a failed call was reported by the SDK already */
+  PyErr_Clear(); /* the error of a failed call: reported already */
   corv_call_close(opened);
 }
 
@@ -191,6 +273,7 @@ SWIGINTERN void corv_retire_handler(Corvantis::EventHandler *handler) {
 SWIGINTERN void corv_events_init() {
   Corvantis::events::SetCallBridge(&corv_bridge_probe, &corv_call_open, &corv_bridge_hold, &corv_bridge_close);
   Corvantis::events::SetCallBridgeFork(&corv_delivery_prepare, &corv_delivery_parent, &corv_delivery_child);
+  Corvantis::events::SetCallBridgeFailure(&corv_bridge_failed);
   static PyMethodDef def = { "_close_event_delivery", corv_close_delivery, METH_NOARGS, NULL };
   PyObject *fn = PyCFunction_New(&def, NULL);
   PyObject *atexit = fn ? PyImport_ImportModule("atexit") : NULL;
@@ -425,7 +508,9 @@ private:
 
 /* A node calls its callback object: through the gate, like an event (the thread
    changing the node holds the node map's lock meanwhile).  A failure of the
-   Python method passes on to the code that changed the node. */
+   Python method passes on to the code that changed the node: on a thread inside a
+   wrapper of the module, the SDK lets it through to that wrapper, which raises it;
+   on any other thread (one of the SDK's) no wrapper will, and it is reported. */
 SWIGINTERN void corv_node_callback(CorvCallbackLink &link, Corvantis::GenApi::INode *node) {
   struct Call {
     int opened = corv_call_open();
@@ -453,7 +538,15 @@ SWIGINTERN void corv_node_callback(CorvCallbackLink &link, Corvantis::GenApi::IN
       return;
     call.held = self;
   }
-  target->CallbackFunction(node);
+  try {
+    target->CallbackFunction(node);
+  } catch (...) {
+    corv_pass_thread_end();
+    if (corv_wrapper_depth == 0)
+      if (CorvFailure *f = corv_failure_in_flight())
+        corv_failure_defer(f);
+    throw;
+  }
 }
 
 SWIGINTERN void RegisterNodeCallback(Corvantis::GenApi::INode *pNode, NodeCallback &f) {
