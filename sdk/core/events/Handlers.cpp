@@ -50,11 +50,15 @@ namespace Corvantis
         return static_cast<EventType>(type);
     }
 
+    // (const as the prototype has it; it means nothing on a returned value)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-qualifiers"
     const size_t EventHandler::GetEventPayloadDataSize()
     {
         std::lock_guard<std::mutex> g(m_pEventHandlerData->lock);
         return m_pEventHandlerData->payloadSize;
     }
+#pragma GCC diagnostic pop
 
     const void* EventHandler::GetEventPayloadData()
     {
@@ -168,8 +172,12 @@ namespace events
         return Text(*m_pFields, Fields::PriorityName);
     }
 
+    // (const as the prototype has it; it means nothing on a returned value)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-qualifiers"
     const int LoggingEventData::GetPriority()
     {
         return m_pFields->priority;
     }
+#pragma GCC diagnostic pop
 } // namespace Corvantis
