@@ -33,9 +33,7 @@ count is off stops the build.
      "this" again (a look-up may run Python code and find another object each time)
      and takes the answer of the test before it only when it found the very proxy
      object that test converted, still holding the pointer and ownership it held then
-     (a proxy object given itself needs no look-up, under the same condition; nor does
-     an object whose "this" the test before read from a plain entry of its dict, when
-     no conversion ran Python code since).  The
+     (a proxy object given itself needs no look-up, under the same condition).  The
      variant's own conversion (corv_convert_self_again) takes the test's result when
      the argument is that proxy object or its attribute "this" leads to it again, and
      the proxy object still holds what it held then; it converts whatever the

@@ -550,17 +550,17 @@ SWIGINTERN void corv_clear_proxy(PyObject *obj) {
    converted on to the variant chosen.  Each test converts it as the single-variant frame
    does: an object other than a proxy object is looked up through its attribute "this"
    again by every test (a look-up may run Python code, and may find another object each
-   time), and a test takes the answer of the test before it only when the look-up found
-   the very proxy object that one converted, still holding the pointer and ownership it
-   held then.  A proxy object given itself needs no look-up: a test takes the answer of
-   before while the object holds what it held.  Nor does an object whose "this" the test
-   before read from a plain entry of its dict (corv_plain_this), as long as no conversion
-   ran Python code since (corv_this_lookups): the look-up would find the same.  The variant converts once more, cheaply:
-   the proxy object given itself, or the one its "this" leads to again, takes the answer
-   of the test under the same condition; anything else (another object, none, or a proxy
-   object whose object was destroyed meanwhile) is converted as it is now, and fails with
-   the variant's own argument-1 error.  Every proxy object found through "this" stays
-   alive until the wrapper returns (corv_keep_found). */
+   time: a property, __getattr__, even a plain entry of the object's dict, whose key may
+   compare itself with Python code), and a test takes the answer of the test before it
+   only when the look-up found the very proxy object that one converted, still holding
+   the pointer and ownership it held then.  A proxy object given itself needs no look-up:
+   a test takes the answer of before while the object holds what it held.  The variant
+   converts once more, cheaply: the proxy object given itself, or the one its "this"
+   leads to again, takes the answer of the test under the same condition; anything else
+   (another object, none, or a proxy object whose object was destroyed meanwhile) is
+   converted as it is now, and fails with the variant's own argument-1 error.  Every
+   proxy object found through "this" stays alive until the wrapper returns
+   (corv_keep_found). */
 %header %{
 /* The module's pointer conversion (Released.i, which every module includes). */
 SWIGINTERN int corv_convert_ptr(PyObject *obj, void **ptr, swig_type_info *ty, int flags);
@@ -589,19 +589,6 @@ SWIGINTERN PyObject *corv_lookup_this(PyObject *obj) {
   return obj;
 }
 
-/* True when a look-up of obj's attribute "this" reads a plain entry of its dict: its type
-   looks attributes up as object does, and neither it nor a base has an attribute "this"
-   (a property, a slot).  Such a look-up runs no Python code. */
-SWIGINTERN bool corv_plain_this(PyObject *obj) {
-#if PY_VERSION_HEX >= 0x030B0000 && PY_VERSION_HEX < 0x030F0000
-  PyTypeObject *t = Py_TYPE(obj);
-  return t->tp_getattro == PyObject_GenericGetAttr && !_PyType_Lookup(t, SWIG_This());
-#else
-  (void)obj;
-  return false;
-#endif
-}
-
 /* The dispatcher's conversions of its first argument, in its variant tests: the proxy
    object the last one found (held by the argument tuple or by the wrapper's list of found
    objects, so it lives until the dispatcher returns) and what it held when converted
@@ -615,8 +602,6 @@ struct CORV_LOCAL CorvFirstSelf {
   swig_type_info *asked_ty = 0;
   void *answer_ptr = 0;
   int answer = SWIG_ERROR;
-  unsigned lookups = 0;  /* corv_this_lookups after the last test's look-up */
-  bool direct = false;   /* that look-up found a proxy object in asked's own attribute */
   CorvFirstSelf() = default;
   CorvFirstSelf(const CorvFirstSelf &) = delete;
   CorvFirstSelf &operator=(const CorvFirstSelf &) = delete;
@@ -624,27 +609,18 @@ struct CORV_LOCAL CorvFirstSelf {
   int convert_shared(PyObject *obj, void **ptr, swig_type_info *ty) {
     PyObject *p = obj;
     if (obj != Py_None && !corv_is_proxy_object(obj)) {
-      if (obj == asked && direct && lookups == corv_this_lookups && found && corv_plain_this(obj)) {
-        /* the test before read a plain entry of obj's dict, and no Python code ran since
-           that could have changed it: a look-up would find what it found */
-        p = found;
-      } else {
-        /* every test looks it up, as a single-variant frame does */
-        const unsigned before = corv_this_lookups;
-        p = corv_lookup_this(obj);
-        if (!p) {
-          asked = 0;
-          found = 0;
-          *ptr = 0;
-          return SWIG_ERROR;
-        }
-        lookups = corv_this_lookups;
-        direct = lookups == before + 1;
-        if (p == found)
-          Py_DECREF(p); /* held already */
-        else
-          corv_keep_found(p);
+      /* every test looks it up, as a single-variant frame does */
+      p = corv_lookup_this(obj);
+      if (!p) {
+        asked = 0;
+        found = 0;
+        *ptr = 0;
+        return SWIG_ERROR;
       }
+      if (p == found)
+        Py_DECREF(p); /* held already */
+      else
+        corv_keep_found(p);
     }
     if (obj != asked || ty != asked_ty || (p == Py_None ? found != 0 : !same(p))) {
       asked = obj;
