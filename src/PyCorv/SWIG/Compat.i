@@ -9,6 +9,8 @@
  *   (the variant then raises the "invalid null reference" ValueError);
  * - strict char const * / std::string input;
  * - None as the object of a method raises the argument-1 TypeError;
+ * - a proxy argument is converted again before the call when a later argument's
+ *   conversion ran Python code (which can end any object);
  * - a destroy function leaves its proxy holding no pointer;
  * - one out-of-line translation of Corvantis::Exception for every catch site.
  */
@@ -401,8 +403,9 @@ struct CorvKept {
   PyObject *items[kCorvKeptInline];
 };
 static thread_local CorvKept corv_kept CORV_TLS = { 0, 0, 0, { 0 } };
-/* Look-ups of an attribute "this" this thread's conversions made (each one may run Python
-   code): while it stays, no conversion ran Python code. */
+/* Conversions of this thread that may have run Python code: each look-up of an attribute
+   "this", and each sequence converted to an array (its own methods run).  While it stays,
+   no conversion ran Python code. */
 static thread_local unsigned corv_this_lookups CORV_TLS = 0;
 /* Holds the new reference obj (a proxy object a look-up of "this" returned) until the
    wrapper returns; outside a wrapper it is released at once. */
@@ -562,8 +565,10 @@ SWIGINTERN void corv_clear_proxy(PyObject *obj) {
    proxy object found through "this" stays alive until the wrapper returns
    (corv_keep_found). */
 %header %{
-/* The module's pointer conversion (Released.i, which every module includes). */
+/* The module's pointer conversion (Released.i, which every module includes), and the same
+   that also gives the proxy object it found (null for None or none found). */
 SWIGINTERN int corv_convert_ptr(PyObject *obj, void **ptr, swig_type_info *ty, int flags);
+SWIGINTERN int corv_convert_found(PyObject *obj, void **ptr, swig_type_info *ty, int flags, PyObject **found);
 
 /* SwigPyObject_Check, without a call for the module's own proxy objects and for types
    whose name cannot be "SwigPyObject". */
@@ -647,25 +652,74 @@ struct CORV_LOCAL CorvFirstSelf {
   }
 };
 
-/* The second conversion, in the chosen variant, of the same argument obj. */
+/* ---- a later argument's conversion may end what an earlier one found ---------------- */
+/* Python code that a later argument's conversion runs (a look-up of its "this", the
+   methods of a sequence converted to an array) may end the object an earlier proxy
+   argument was converted to: destroy it through its proxy, or end the node map or
+   device it belongs to.  So for every proxy argument that a conversion which may run
+   Python code follows, the post-processor notes the proxy object the argument's
+   conversion found and corv_this_lookups after it (CorvSeen).  After the last conversion,
+   before the call, an argument whose count has moved is converted again from that proxy
+   object as it is now, and fails as it would fail given in that state (its "in method"
+   error, the null-reference ValueError of a reference, or the null-object check of a
+   method's object).  The proxy object lives until the wrapper returns (held by the
+   argument tuple, or by the list of found objects), and the conversion of a proxy object
+   runs no Python code: once the checks begin, nothing ends an argument before the call.
+   Where no Python code ran, the check is one comparison per argument. */
+struct CorvSeen {
+  PyObject *proxy;  /* the proxy object found; null for None */
+  unsigned lookups; /* corv_this_lookups after the conversion */
+};
+
+/* A proxy argument's conversion, noted in seen. */
+SWIGINTERNINLINE int corv_convert_seen(PyObject *obj, void **ptr, swig_type_info *ty, int flags, CorvSeen &seen) {
+  const int res = corv_convert_found(obj, ptr, ty, flags, &seen.proxy);
+  seen.lookups = corv_this_lookups;
+  return res;
+}
+
+/* True when a conversion that may run Python code followed the one noted in seen. */
+SWIGINTERNINLINE bool corv_seen_moved(const CorvSeen &seen) {
+  return seen.proxy && seen.lookups != corv_this_lookups;
+}
+
+/* The conversion noted in seen once more, of the proxy object it found as that is now
+   (no look-up: nothing runs). */
+SWIGINTERNINLINE int corv_convert_seen_again(const CorvSeen &seen, void **ptr, swig_type_info *ty, int flags) {
+  return corv_convert_ptr(seen.proxy, ptr, ty, flags);
+}
+
+/* The second conversion, in the chosen variant, of the same argument obj; noted in seen
+   when one is given. */
 SWIGINTERN int corv_convert_self_again(PyObject *obj, const CorvFirstSelf &first, void *converted, void **ptr,
-                                       swig_type_info *ty) {
-  if (first.same(obj) || (obj == Py_None && !first.found)) {
+                                       swig_type_info *ty, CorvSeen *seen = 0) {
+  PyObject *proxy = 0;
+  int res = SWIG_OK;
+  if (first.same(obj)) {
+    proxy = obj;
     *ptr = converted;
-    return SWIG_OK;
-  }
-  PyObject *again = corv_lookup_this(obj);
-  if (!again) return SWIG_ERROR;
-  if (again == first.found) {
-    Py_DECREF(again); /* held already */
-    if (first.same(again)) {
-      *ptr = converted;
-      return SWIG_OK;
+  } else if (obj == Py_None && !first.found) {
+    *ptr = converted;
+  } else if (PyObject *again = corv_lookup_this(obj)) {
+    proxy = again;
+    if (again == first.found) {
+      Py_DECREF(again); /* held already */
+      if (first.same(again))
+        *ptr = converted;
+      else
+        res = corv_convert_ptr(again, ptr, ty, 0);
+    } else {
+      corv_keep_found(again);
+      res = corv_convert_ptr(again, ptr, ty, 0);
     }
   } else {
-    corv_keep_found(again);
+    res = SWIG_ERROR;
   }
-  return corv_convert_ptr(again, ptr, ty, 0);
+  if (seen) {
+    seen->proxy = proxy;
+    seen->lookups = corv_this_lookups;
+  }
+  return res;
 }
 %}
 
