@@ -28,6 +28,13 @@ m.NodeMap_LoadXMLFromString(nm, XML)
 assert sim.ConnectMemoryPort(nm, 16)
 def node(name):
     return m.NodeMap_GetNode(nm, name)
+def xml_file(xml):
+    import atexit, os, tempfile
+    fd, path = tempfile.mkstemp(suffix=".xml")
+    atexit.register(os.unlink, path)
+    with os.fdopen(fd, "w") as f:
+        f.write(xml)
+    return path
 def rect(x):
     r = m.new_InferenceBoxRect()
     m.InferenceBoxRect_topLeftXCoord_set(r, x)
@@ -112,6 +119,11 @@ CASES = [
     # a reference parameter before the later argument
     ("lambda f, v: m.INode_GetProperty(node('Int'), 'ToolTip', f, v)", "m.new_gcstring(''), m.new_gcstring('')",
      "m.delete_gcstring", "Victim", "m.gcstring_c_str", 1, V % ("INode_GetProperty", 3, GCS + " &")),
+    # an object taken by value before the later argument: copied again as it is now
+    ("lambda f, v: m.NodeMap_LoadXMLFromFileInject(m.new_NodeMap(), f, v)",
+     "m.new_gcstring(xml_file(XML)), m.new_gcstring(xml_file(HEAD + '<Boolean Name=\"B\"><Value>1</Value>"
+     "</Boolean></RegisterDescription>'))", "m.delete_gcstring", "Victim", "lambda s: None", 1,
+     V % ("NodeMap_LoadXMLFromFileInject", 2, GCS)),
     # a node whose map the later argument's look-up destroys: the released node's stand-in
     ("lambda f, v: m.INode_GetProperty(f, 'ToolTip', m.new_gcstring(''), v)", "node('Int'), m.new_gcstring('')",
      "lambda n: m.delete_NodeMap(nm)", "Victim", "m.INode_GetName", 1, "CorvantisException: "),
@@ -129,7 +141,7 @@ IDS = ["%s%s" % (c[0].split("m.", 1)[1].split("(", 1)[0], "-released node" if "d
 
 def child(case, end, holder):
     call, make, destroy, give, after, _, _ = case
-    code = "XML = %r\n" % XML + CHILD
+    code = "HEAD = %r\nXML = %r\n" % (HEAD, XML) + CHILD
     for name, value in (("CALL", call), ("MAKE", make), ("DESTROY", destroy), ("GIVE", give), ("AFTER", after),
                         ("END", str(end)), ("HOLDER", str(holder))):
         code = code.replace(name, "(%s)" % value if name != "MAKE" else value)

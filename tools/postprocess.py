@@ -80,8 +80,8 @@ count is off stops the build.
      is converted again before the call when Python code may have run since, from the
      proxy object its conversion found, as that is now (CorvSeen, Compat.i): Python code
      can end any object, that argument's included.  It then fails as it would given in
-     that state.  The array conversion counts as a look-up (corv_this_lookups).  A proxy
-     argument taken by value is a copy made at its conversion and needs no check.
+     that state (an argument taken by value is copied again, as it is now).  The array
+     conversion counts as a look-up (corv_this_lookups).
 """
 import argparse
 import collections
@@ -538,9 +538,9 @@ def step19_destroy_flags(cxx):
 # A wrapper function, whole.
 _WRAPPER_RE = re.compile(r"^SWIGINTERN PyObject \*_wrap_(\w+)\(.*\) \{\n(?:.*\n)*?\}\n", re.M)
 # A proxy argument's conversion, with the checks the generator puts after it: the
-# argument's error, the null-reference error of a reference, then either the assignment
-# of the argument (directly, through a temporary, or after the block of a method's
-# object of Destroy.i), or the copy of an argument taken by value.
+# argument's error, the null-reference error of a reference or value, then either the
+# copy of an argument taken by value or the assignment of the argument (directly,
+# through a temporary, or after the block of a method's object of Destroy.i).
 _PROXY_ARG_RE = re.compile(
     r"^(?P<ind> +)res(?P<n>\d+) = (?:SWIG_ConvertPtr\((?P<obj>obj\d+), &argp(?P=n), ?(?P<ty>\w+), (?P<flags>[^;\n]*)\);"
     r"|corv_convert_self_again\((?P<self>obj0), corv_first, corv_self, &argp(?P=n), (?P<sty>\w+)\);"
@@ -548,7 +548,7 @@ _PROXY_ARG_RE = re.compile(
     r"(?P<err>(?P=ind)if \(!SWIG_IsOK\(res(?P=n)\)\) \{\n(?P=ind)  SWIG_exception_fail\(SWIG_ArgError\(res(?P=n)\), [^\n]*\n"
     r"(?P=ind)\} *\n)"
     r"(?:(?P<null>(?P=ind)if \(!argp(?P=n)\) \{\n(?P=ind)  SWIG_exception_fail\(SWIG_ValueError, \"invalid null reference [^\n]*\n"
-    r"(?P=ind)\})(?:(?P<byvalue> else \{\n)| *\n))?"
+    r"(?P=ind)\})(?: else \{\n(?P<byvalue>(?:(?P=ind)  [^\n]*\n)+?)(?P=ind)\}\n| *\n))?"
     r"(?P<lent>    if \(lent\) argp(?P=n) = 0; [^\n]*\n  \}\n)?"
     r"(?P<assign>  arg(?P=n) = reinterpret_cast< [^\n]* >\(argp(?P=n)\);\n"
     r"|  temp(?P=n) = reinterpret_cast< [^\n]* >\(argp(?P=n)\);\n  arg(?P=n) = reinterpret_cast< [^\n]* >\(&temp(?P=n)\);\n)?",
@@ -613,9 +613,7 @@ def step20_later_arguments(cxx):
                      + text.count(" = corv_convert_self_again(obj0, ", 0, runs[-1]))
         if len(args) != converted:
             raise StepError("step 20: %s: %d proxy arguments in a known form of %d" % (m.group(1), len(args), converted))
-        checked = [a for a in args if not a.group("byvalue")]
-        if not checked:
-            return text
+        checked = args
         if m.group(1).startswith("delete_") and any(a.group("lent") for a in checked):
             raise StepError("step 20: a destroy function with further arguments: %s" % m.group(1))
         end = _CONVERSIONS_END_RE.search(text, runs[-1])
@@ -646,13 +644,16 @@ def step20_later_arguments(cxx):
             def reindent(block):
                 return "".join("    " + line[len(ind):] + "\n" for line in block.splitlines())
 
+            if a.group("byvalue"):
+                # a copy of the object as it is now
+                tail = reindent(a.group("null"))[:-1] + " else {\n" + reindent(a.group("byvalue")) + "    }\n"
+            else:
+                tail = reindent(a.group("null") or "") + "".join("  " + line + "\n" for line in a.group("assign").splitlines())
             again.append(
                 "  if (corv_seen_moved(%s)) {\n"
                 "    /* Python code ran since argument %s was converted: it is converted again */\n"
                 "    res%s = corv_convert_seen_again(%s, &argp%s, %s, %s);\n" % (seen, n, n, seen, n, ty, flags)
-                + reindent(a.group("err")) + reindent(a.group("null") or "")
-                + "".join("  " + line + "\n" for line in a.group("assign").splitlines())
-                + "  }\n")
+                + reindent(a.group("err")) + tail + "  }\n")
         pieces.append(text[prev:end.start()])
         pieces += again
         pieces.append(text[end.start():])
