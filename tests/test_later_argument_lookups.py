@@ -2,7 +2,7 @@
 sequence's own methods) may end the object an earlier proxy argument was converted to.
 The wrapper converts that argument again before the call, from the proxy object its
 conversion found, and it fails as it would given in that state: the argument's own
-"in method" TypeError, the null-reference ValueError of a reference, the stand-in's SDK
+"in method" TypeError, the null-reference ValueError of a reference or value, the stand-in's SDK
 error of a released node, or nothing at all for a record setter's object (which assigns
 nothing).  Nothing is called on freed memory.
 

@@ -661,11 +661,12 @@ struct CORV_LOCAL CorvFirstSelf {
    conversion found and corv_this_lookups after it (CorvSeen).  After the last conversion,
    before the call, an argument whose count has moved is converted again from that proxy
    object as it is now, and fails as it would fail given in that state (its "in method"
-   error, the null-reference ValueError of a reference, or the null-object check of a
-   method's object).  The proxy object lives until the wrapper returns (held by the
-   argument tuple, or by the list of found objects), and the conversion of a proxy object
-   runs no Python code: once the checks begin, nothing ends an argument before the call.
-   Where no Python code ran, the check is one comparison per argument. */
+   error, the null-reference ValueError of a reference or value, or the null-object check
+   of a method's object); an argument taken by value is copied again.  The proxy object
+   lives until the wrapper returns (held by the argument tuple, or by the list of found
+   objects), and the conversion of a proxy object runs no Python code: once the checks
+   begin, nothing ends an argument before the call.  Where no Python code ran, the check
+   is one comparison per argument. */
 struct CorvSeen {
   PyObject *proxy;  /* the proxy object found; null for None */
   unsigned lookups; /* corv_this_lookups after the conversion */
