@@ -7,6 +7,11 @@ both timed the same way in one run; printed as ratios (aims in brackets):
    the flat function (<= 15) and the proxy's method (ptr.GetValue())
    Integer, Float, Enumeration (GetIntValue), Boolean, String, IntSwissKnife
 
+3. an 8x8 image converted through the proxy layer (image.Convert(...)), the
+   call's own cost around a conversion of 64 pixels               (<= 12)
+   Mono8 -> RGB8 and BayerRG8 -> RGB8, with the default algorithm and with
+   HQ_LINEAR given (the overloaded function's second variant test of that count)
+
 The standalone reads' other peer, the GenApi reference binding on the same XML
 (aim: every read at least as fast), is not installed here: those rows are
 measured against the builtin call only.
@@ -17,6 +22,8 @@ between), the builtin call and the node reads measured alternately.
 import math
 import sys
 import timeit
+
+import numpy as np
 
 import PyCorv
 from PyCorv import _PyCorv as m
@@ -109,6 +116,20 @@ def standalone():
     return rows
 
 
+def small_conversions():
+    """8x8 images converted through the proxy layer's methods."""
+    pixels = np.arange(64, dtype=np.uint8).reshape(8, 8)
+    rows = []
+    for source in ("Mono8", "BayerRG8"):
+        image = PyCorv.Image.Create(8, 8, 0, 0, getattr(PyCorv, "PixelFormat_" + source), pixels)
+        names = dict(image=image, RGB8=PyCorv.PixelFormat_RGB8, HQ=PyCorv.HQ_LINEAR)
+        for label, stmt in (("", "image.Convert(RGB8)"), (", HQ_LINEAR", "image.Convert(RGB8, HQ)")):
+            eval(stmt, names)  # a first conversion sets up what later ones reuse
+            rows.append(("%s -> RGB8%s" % (source, label),) + ratio(stmt, names))
+        m._SWIG_ImgPtr_Release(image)
+    return rows
+
+
 def main():
     t_node, t_builtin = camera_width()
     r = t_node / t_builtin
@@ -125,6 +146,11 @@ def main():
         print("   %-24s %5.1f   (%.0f ns, floor %.0f ns)  [aim <= 15x]   proxy %5.1f   (%.0f ns)"
               % (name, r, t_flat * 1e9, t_b1 * 1e9, rp, t_proxy * 1e9))
     ok = ok and worst <= 15
+    print("3. an 8x8 image converted through the proxy layer (image.Convert)")
+    for name, t_conv, t_b in small_conversions():
+        r = t_conv / t_b
+        ok = ok and r <= 12
+        print("   %-24s %5.1f   (%.0f ns, floor %.0f ns)  [aim <= 12x]" % (name, r, t_conv * 1e9, t_b * 1e9))
     print("   aims %s" % ("met" if ok else "missed"))
     return 0
 

@@ -219,6 +219,38 @@ def test_a_this_that_turns_bad_on_a_later_test_fits_no_variant(objs, fn, obj, re
     assert m.node_vector_size(objs["vec"]) == size and m.gcstring_c_str(objs["text"]) == text
 
 
+class Once(str):
+    """The key "this" of an instance's dict that compares equal to the name once only: a
+    look-up of the attribute runs this Python code and finds the entry the first time.
+    (A look-up may compare a key more than once: the dict's probing can meet the same entry
+    again before an empty slot, so the comparisons do not count the look-ups.)"""
+    compared = 0
+    __hash__ = str.__hash__
+
+    def __eq__(self, other):
+        Once.compared += 1
+        return Once.compared == 1 and str.__eq__(self, other)
+
+
+@pytest.mark.parametrize("fn,obj,rest,chosen,tests", LATER, ids=["%s%s" % (c[0], c[2]) for c in LATER])
+def test_a_dict_entry_this_whose_key_runs_code_is_looked_up_by_every_test(objs, fn, obj, rest, chosen, tests):
+    """A "this" read from the instance's dict is no exception: the key's comparison is
+    Python code, the entry is found by the first test only, and no variant fits."""
+    class P:
+        pass
+
+    p = P()
+    p.__dict__[Once("this")] = objs[obj]
+    Once.compared = 0
+    size = m.node_vector_size(objs["vec"])
+    text = m.gcstring_c_str(objs["text"])
+    with pytest.raises(NotImplementedError) as info:
+        getattr(m, fn)(p, *arguments(rest))
+    assert str(info.value) == expected_prototypes(fn)
+    assert Once.compared >= tests
+    assert m.node_vector_size(objs["vec"]) == size and m.gcstring_c_str(objs["text"]) == text
+
+
 def test_a_proxy_given_itself_or_a_plain_this_calls_as_before(objs):
     """The answers of a proxy object given itself and of an instance whose "this" is a plain
     attribute are those of the object looked up each time."""

@@ -33,9 +33,7 @@ count is off stops the build.
      "this" again (a look-up may run Python code and find another object each time)
      and takes the answer of the test before it only when it found the very proxy
      object that test converted, still holding the pointer and ownership it held then
-     (a proxy object given itself needs no look-up, under the same condition; nor does
-     an object whose "this" the test before read from a plain entry of its dict, when
-     no conversion ran Python code since).  The
+     (a proxy object given itself needs no look-up, under the same condition).  The
      variant's own conversion (corv_convert_self_again) takes the test's result when
      the argument is that proxy object or its attribute "this" leads to it again, and
      the proxy object still holds what it held then; it converts whatever the
@@ -77,6 +75,13 @@ count is off stops the build.
  19. a class's data reads the calling convention of its destroy function (its
      "__swig_destroy__") only from a built-in function; any other callable takes the
      argument tuple.
+ 20. a proxy argument that a conversion which may run Python code follows (another
+     proxy argument's or a text's look-up of "this", a sequence converted to an array)
+     is converted again before the call when Python code may have run since, from the
+     proxy object its conversion found, as that is now (CorvSeen, Compat.i): Python code
+     can end any object, that argument's included.  It then fails as it would given in
+     that state (an argument taken by value is copied again, as it is now).  The array
+     conversion counts as a look-up (corv_this_lookups).
 """
 import argparse
 import collections
@@ -530,6 +535,148 @@ def step19_destroy_flags(cxx):
     return cxx.replace(old, new)
 
 
+# A wrapper function, whole.
+_WRAPPER_RE = re.compile(r"^SWIGINTERN PyObject \*_wrap_(\w+)\(.*\) \{\n(?:.*\n)*?\}\n", re.M)
+# A proxy argument's conversion, with the checks the generator puts after it: the
+# argument's error, the null-reference error of a reference or value, then either the
+# copy of an argument taken by value or the assignment of the argument (directly,
+# through a temporary, or after the block of a method's object of Destroy.i).
+_PROXY_ARG_RE = re.compile(
+    r"^(?P<ind> +)res(?P<n>\d+) = (?:SWIG_ConvertPtr\((?P<obj>obj\d+), &argp(?P=n), ?(?P<ty>\w+), (?P<flags>[^;\n]*)\);"
+    r"|corv_convert_self_again\((?P<self>obj0), corv_first, corv_self, &argp(?P=n), (?P<sty>\w+)\);"
+    r"(?P<note> /\* after the dispatcher's test \*/))\n"
+    r"(?P<err>(?P=ind)if \(!SWIG_IsOK\(res(?P=n)\)\) \{\n(?P=ind)  SWIG_exception_fail\(SWIG_ArgError\(res(?P=n)\), [^\n]*\n"
+    r"(?P=ind)\} *\n)"
+    r"(?:(?P<null>(?P=ind)if \(!argp(?P=n)\) \{\n(?P=ind)  SWIG_exception_fail\(SWIG_ValueError, \"invalid null reference [^\n]*\n"
+    r"(?P=ind)\})(?: else \{\n(?P<byvalue>(?:(?P=ind)  [^\n]*\n)+?)(?P=ind)\}\n| *\n))?"
+    r"(?P<lent>    if \(lent\) argp(?P=n) = 0; [^\n]*\n  \}\n)?"
+    r"(?P<assign>  arg(?P=n) = reinterpret_cast< [^\n]* >\(argp(?P=n)\);\n"
+    r"|  temp(?P=n) = reinterpret_cast< [^\n]* >\(argp(?P=n)\);\n  arg(?P=n) = reinterpret_cast< [^\n]* >\(&temp(?P=n)\);\n)?",
+    re.M)
+# Conversions that may run Python code: of a proxy argument (its look-up of "this"), of
+# a text (SWIG_AsCharPtrAndSize and the class string's own text parameter look a
+# non-str up as a character-pointer proxy) and of a sequence to an array (its methods).
+_RUNS_CODE_CALLS = {"SWIG_ConvertPtr", "corv_convert_self_again", "SWIG_AsCharPtrAndSize",
+                    "obj_to_array_contiguous_allow_conversion"}
+# What else wrappers do with an argument object; none of it runs Python code (numbers
+# are read only from int and float, texts only from str and bytes, lists and tuples item
+# by item, corv_proxy_owns only in a destroy function, before its only conversion).
+_NO_CODE_CALLS = {
+    "SWIG_AsVal_bool", "SWIG_AsVal_int", "SWIG_AsVal_long_SS_long", "SWIG_AsVal_unsigned_SS_int",
+    "SWIG_AsVal_unsigned_SS_long_SS_long", "SWIG_AsVal_short", "SWIG_AsVal_unsigned_SS_short",
+    "SWIG_AsVal_double", "SWIG_AsVal_float", "corv_AsVal_char", "corv_AsStdString", "corv_new_gcstring_arg",
+    "corv_register_length", "corv_clear_proxy", "corv_proxy_owns", "PyUnicode_Check", "PyUnicode_AsUTF8",
+    "PyArray_Check", "PyLong_Check", "PyLong_AsLongLongAndOverflow", "PyTuple_Check", "PyTuple_Size",
+    "PyTuple_GetItem", "PyList_Check", "PyList_Size", "PyList_GetItem",
+}
+_CALLEE_RE = re.compile(r"(\w+)$")
+
+
+def _argument_calls(text):
+    """(position, function) of every call whose first argument is an argument object."""
+    calls, at = [], text.find("(obj")
+    while at >= 0:
+        if text[at + 4:at + 5].isdigit():
+            callee = _CALLEE_RE.search(text, max(0, at - 64), at)
+            if callee:
+                calls.append((callee.start(), callee.group(1)))
+        at = text.find("(obj", at + 4)
+    return calls
+
+
+# Where a wrapper's conversions end: its object's null check, or its action.
+_CONVERSIONS_END_RE = re.compile(r"^  if \(!arg1\) \{\n    if \(!corv_null_self_ok\(|^  \{\n    try \{\n", re.M)
+_ARRAY_CONVERSION_RE = re.compile(
+    r"^(    corv_array\d+ = obj_to_array_contiguous_allow_conversion\(obj\d+, \w+, &corv_is_new\d+\);\n)", re.M)
+_PIN_LINE = "  CorvCallPin corv_call_pin;\n"
+
+
+def step20_later_arguments(cxx):
+    unknown = set()
+    stats = collections.Counter()
+
+    def wrapper(m):
+        text = m.group(0)
+        calls = _argument_calls(text)
+        unknown.update({f for _, f in calls} - _NO_CODE_CALLS - _RUNS_CODE_CALLS)
+        runs = [at for at, f in calls if f in _RUNS_CODE_CALLS]
+        if len(runs) < 2:
+            return text
+        args = [a for a in _PROXY_ARG_RE.finditer(text)
+                if a.start() + len(a.group("ind")) + len("res%s = " % a.group("n")) < runs[-1]]
+        if not args:
+            return text
+        if any(a.group("byvalue") is None and a.group("assign") is None for a in args):
+            raise StepError("step 20: a proxy argument of %s converted in a form not known" % m.group(1))
+        # every proxy argument converted before the last conversion that may run code
+        converted = (text.count(" = SWIG_ConvertPtr(obj", 0, runs[-1])
+                     + text.count(" = corv_convert_self_again(obj0, ", 0, runs[-1]))
+        if len(args) != converted:
+            raise StepError("step 20: %s: %d proxy arguments in a known form of %d" % (m.group(1), len(args), converted))
+        checked = args
+        if m.group(1).startswith("delete_") and any(a.group("lent") for a in checked):
+            raise StepError("step 20: a destroy function with further arguments: %s" % m.group(1))
+        end = _CONVERSIONS_END_RE.search(text, runs[-1])
+        if not end:
+            raise StepError("step 20: the end of the conversions of %s not found" % m.group(1))
+        head = text.find(_PIN_LINE)
+        if head < 0 or head > checked[0].start():
+            raise StepError("step 20: %s has no call pin on its first line" % m.group(1))
+        decls, again, pieces, prev = [], [], [], 0
+        for a in checked:
+            n, ind = a.group("n"), a.group("ind")
+            seen = "corv_seen%s" % n
+            decls.append("  CorvSeen %s = {0, 0};\n" % seen)
+            if a.group("self"):
+                ty, flags = a.group("sty"), "0"
+                conv = "%sres%s = corv_convert_self_again(obj0, corv_first, corv_self, &argp%s, %s, &%s);%s\n" % (
+                    ind, n, n, ty, seen, a.group("note"))
+            else:
+                ty, flags = a.group("ty"), a.group("flags").strip()
+                # (a conversion that takes the ownership would take it again: none is checked)
+                if flags not in ("0", "0 |  0", "0  | 0"):
+                    raise StepError("step 20: conversion flags %r of %s" % (flags, m.group(1)))
+                conv = "%sres%s = corv_convert_seen(%s, &argp%s, %s, %s, %s);\n" % (
+                    ind, n, a.group("obj"), n, ty, flags, seen)
+            pieces += [text[prev:a.start()], conv]
+            prev = a.start() + len(a.group(0).split("\n", 1)[0]) + 1
+
+            def reindent(block):
+                return "".join("    " + line[len(ind):] + "\n" for line in block.splitlines())
+
+            if a.group("byvalue"):
+                # a copy of the object as it is now
+                tail = reindent(a.group("null"))[:-1] + " else {\n" + reindent(a.group("byvalue")) + "    }\n"
+            else:
+                tail = reindent(a.group("null") or "") + "".join("  " + line + "\n" for line in a.group("assign").splitlines())
+            again.append(
+                "  if (corv_seen_moved(%s)) {\n"
+                "    /* Python code ran since argument %s was converted: it is converted again */\n"
+                "    res%s = corv_convert_seen_again(%s, &argp%s, %s, %s);\n" % (seen, n, n, seen, n, ty, flags)
+                + reindent(a.group("err")) + tail + "  }\n")
+        pieces.append(text[prev:end.start()])
+        pieces += again
+        pieces.append(text[end.start():])
+        text = "".join(pieces)
+        at = text.find(_PIN_LINE) + len(_PIN_LINE)
+        stats["wrappers"] += 1
+        stats["arguments"] += len(checked)
+        return text[:at] + "".join(decls) + text[at:]
+
+    n_arrays = len(_ARRAY_CONVERSION_RE.findall(cxx))
+    check(20, n_arrays, cxx.count("obj_to_array_contiguous_allow_conversion(obj"))
+    cxx = _ARRAY_CONVERSION_RE.sub(
+        r"\1    ++corv_this_lookups; /* the sequence's own methods may have run */\n", cxx)
+    cxx = _WRAPPER_RE.sub(wrapper, cxx)
+    if unknown:
+        raise StepError("step 20: argument conversions not known to run no Python code: %s" % ", ".join(sorted(unknown)))
+    check(20, cxx.count("\n  if (corv_seen_moved(corv_seen"), stats["arguments"])
+    check(20, cxx.count("\n  CorvSeen corv_seen"), stats["arguments"])
+    check(20, cxx.count(" = corv_convert_seen(obj") + cxx.count(", &corv_seen1); /* after the dispatcher's test */"),
+          stats["arguments"])
+    return cxx, stats
+
+
 def process(cxx, py, module, expect=None, xml=None):
     m = re.search(r"^#define SWIG_VERSION (0x[0-9A-Fa-f]+)", cxx, re.M)
     if not m or m.group(1).lower() != EXPECTED_SWIG:
@@ -554,6 +701,7 @@ def process(cxx, py, module, expect=None, xml=None):
     cxx = step17_no_callback_docstrings(cxx)
     cxx = step18_keep_found(cxx)
     cxx = step19_destroy_flags(cxx)
+    cxx, _ = step20_later_arguments(cxx)
     rows = len(re.findall(r'^\t \{ "\w+", \w+, METH_', cxx, re.M))
     if expect:
         for key, want in expect.items():

@@ -9,6 +9,8 @@
  *   (the variant then raises the "invalid null reference" ValueError);
  * - strict char const * / std::string input;
  * - None as the object of a method raises the argument-1 TypeError;
+ * - a proxy argument is converted again before the call when a later argument's
+ *   conversion ran Python code (which can end any object);
  * - a destroy function leaves its proxy holding no pointer;
  * - one out-of-line translation of Corvantis::Exception for every catch site.
  */
@@ -401,8 +403,9 @@ struct CorvKept {
   PyObject *items[kCorvKeptInline];
 };
 static thread_local CorvKept corv_kept CORV_TLS = { 0, 0, 0, { 0 } };
-/* Look-ups of an attribute "this" this thread's conversions made (each one may run Python
-   code): while it stays, no conversion ran Python code. */
+/* Conversions of this thread that may have run Python code: each look-up of an attribute
+   "this", and each sequence converted to an array (its own methods run).  While it stays,
+   no conversion ran Python code. */
 static thread_local unsigned corv_this_lookups CORV_TLS = 0;
 /* Holds the new reference obj (a proxy object a look-up of "this" returned) until the
    wrapper returns; outside a wrapper it is released at once. */
@@ -550,20 +553,22 @@ SWIGINTERN void corv_clear_proxy(PyObject *obj) {
    converted on to the variant chosen.  Each test converts it as the single-variant frame
    does: an object other than a proxy object is looked up through its attribute "this"
    again by every test (a look-up may run Python code, and may find another object each
-   time), and a test takes the answer of the test before it only when the look-up found
-   the very proxy object that one converted, still holding the pointer and ownership it
-   held then.  A proxy object given itself needs no look-up: a test takes the answer of
-   before while the object holds what it held.  Nor does an object whose "this" the test
-   before read from a plain entry of its dict (corv_plain_this), as long as no conversion
-   ran Python code since (corv_this_lookups): the look-up would find the same.  The variant converts once more, cheaply:
-   the proxy object given itself, or the one its "this" leads to again, takes the answer
-   of the test under the same condition; anything else (another object, none, or a proxy
-   object whose object was destroyed meanwhile) is converted as it is now, and fails with
-   the variant's own argument-1 error.  Every proxy object found through "this" stays
-   alive until the wrapper returns (corv_keep_found). */
+   time: a property, __getattr__, even a plain entry of the object's dict, whose key may
+   compare itself with Python code), and a test takes the answer of the test before it
+   only when the look-up found the very proxy object that one converted, still holding
+   the pointer and ownership it held then.  A proxy object given itself needs no look-up:
+   a test takes the answer of before while the object holds what it held.  The variant
+   converts once more, cheaply: the proxy object given itself, or the one its "this"
+   leads to again, takes the answer of the test under the same condition; anything else
+   (another object, none, or a proxy object whose object was destroyed meanwhile) is
+   converted as it is now, and fails with the variant's own argument-1 error.  Every
+   proxy object found through "this" stays alive until the wrapper returns
+   (corv_keep_found). */
 %header %{
-/* The module's pointer conversion (Released.i, which every module includes). */
+/* The module's pointer conversion (Released.i, which every module includes), and the same
+   that also gives the proxy object it found (null for None or none found). */
 SWIGINTERN int corv_convert_ptr(PyObject *obj, void **ptr, swig_type_info *ty, int flags);
+SWIGINTERN int corv_convert_found(PyObject *obj, void **ptr, swig_type_info *ty, int flags, PyObject **found);
 
 /* SwigPyObject_Check, without a call for the module's own proxy objects and for types
    whose name cannot be "SwigPyObject". */
@@ -589,19 +594,6 @@ SWIGINTERN PyObject *corv_lookup_this(PyObject *obj) {
   return obj;
 }
 
-/* True when a look-up of obj's attribute "this" reads a plain entry of its dict: its type
-   looks attributes up as object does, and neither it nor a base has an attribute "this"
-   (a property, a slot).  Such a look-up runs no Python code. */
-SWIGINTERN bool corv_plain_this(PyObject *obj) {
-#if PY_VERSION_HEX >= 0x030B0000 && PY_VERSION_HEX < 0x030F0000
-  PyTypeObject *t = Py_TYPE(obj);
-  return t->tp_getattro == PyObject_GenericGetAttr && !_PyType_Lookup(t, SWIG_This());
-#else
-  (void)obj;
-  return false;
-#endif
-}
-
 /* The dispatcher's conversions of its first argument, in its variant tests: the proxy
    object the last one found (held by the argument tuple or by the wrapper's list of found
    objects, so it lives until the dispatcher returns) and what it held when converted
@@ -615,8 +607,6 @@ struct CORV_LOCAL CorvFirstSelf {
   swig_type_info *asked_ty = 0;
   void *answer_ptr = 0;
   int answer = SWIG_ERROR;
-  unsigned lookups = 0;  /* corv_this_lookups after the last test's look-up */
-  bool direct = false;   /* that look-up found a proxy object in asked's own attribute */
   CorvFirstSelf() = default;
   CorvFirstSelf(const CorvFirstSelf &) = delete;
   CorvFirstSelf &operator=(const CorvFirstSelf &) = delete;
@@ -624,27 +614,18 @@ struct CORV_LOCAL CorvFirstSelf {
   int convert_shared(PyObject *obj, void **ptr, swig_type_info *ty) {
     PyObject *p = obj;
     if (obj != Py_None && !corv_is_proxy_object(obj)) {
-      if (obj == asked && direct && lookups == corv_this_lookups && found && corv_plain_this(obj)) {
-        /* the test before read a plain entry of obj's dict, and no Python code ran since
-           that could have changed it: a look-up would find what it found */
-        p = found;
-      } else {
-        /* every test looks it up, as a single-variant frame does */
-        const unsigned before = corv_this_lookups;
-        p = corv_lookup_this(obj);
-        if (!p) {
-          asked = 0;
-          found = 0;
-          *ptr = 0;
-          return SWIG_ERROR;
-        }
-        lookups = corv_this_lookups;
-        direct = lookups == before + 1;
-        if (p == found)
-          Py_DECREF(p); /* held already */
-        else
-          corv_keep_found(p);
+      /* every test looks it up, as a single-variant frame does */
+      p = corv_lookup_this(obj);
+      if (!p) {
+        asked = 0;
+        found = 0;
+        *ptr = 0;
+        return SWIG_ERROR;
       }
+      if (p == found)
+        Py_DECREF(p); /* held already */
+      else
+        corv_keep_found(p);
     }
     if (obj != asked || ty != asked_ty || (p == Py_None ? found != 0 : !same(p))) {
       asked = obj;
@@ -671,25 +652,75 @@ struct CORV_LOCAL CorvFirstSelf {
   }
 };
 
-/* The second conversion, in the chosen variant, of the same argument obj. */
+/* ---- a later argument's conversion may end what an earlier one found ---------------- */
+/* Python code that a later argument's conversion runs (a look-up of its "this", the
+   methods of a sequence converted to an array) may end the object an earlier proxy
+   argument was converted to: destroy it through its proxy, or end the node map or
+   device it belongs to.  So for every proxy argument that a conversion which may run
+   Python code follows, the post-processor notes the proxy object the argument's
+   conversion found and corv_this_lookups after it (CorvSeen).  After the last conversion,
+   before the call, an argument whose count has moved is converted again from that proxy
+   object as it is now, and fails as it would fail given in that state (its "in method"
+   error, the null-reference ValueError of a reference or value, or the null-object check
+   of a method's object); an argument taken by value is copied again.  The proxy object
+   lives until the wrapper returns (held by the argument tuple, or by the list of found
+   objects), and the conversion of a proxy object runs no Python code: once the checks
+   begin, nothing ends an argument before the call.  Where no Python code ran, the check
+   is one comparison per argument. */
+struct CorvSeen {
+  PyObject *proxy;  /* the proxy object found; null for None */
+  unsigned lookups; /* corv_this_lookups after the conversion */
+};
+
+/* A proxy argument's conversion, noted in seen. */
+SWIGINTERNINLINE int corv_convert_seen(PyObject *obj, void **ptr, swig_type_info *ty, int flags, CorvSeen &seen) {
+  const int res = corv_convert_found(obj, ptr, ty, flags, &seen.proxy);
+  seen.lookups = corv_this_lookups;
+  return res;
+}
+
+/* True when a conversion that may run Python code followed the one noted in seen. */
+SWIGINTERNINLINE bool corv_seen_moved(const CorvSeen &seen) {
+  return seen.proxy && seen.lookups != corv_this_lookups;
+}
+
+/* The conversion noted in seen once more, of the proxy object it found as that is now
+   (no look-up: nothing runs). */
+SWIGINTERNINLINE int corv_convert_seen_again(const CorvSeen &seen, void **ptr, swig_type_info *ty, int flags) {
+  return corv_convert_ptr(seen.proxy, ptr, ty, flags);
+}
+
+/* The second conversion, in the chosen variant, of the same argument obj; noted in seen
+   when one is given. */
 SWIGINTERN int corv_convert_self_again(PyObject *obj, const CorvFirstSelf &first, void *converted, void **ptr,
-                                       swig_type_info *ty) {
-  if (first.same(obj) || (obj == Py_None && !first.found)) {
+                                       swig_type_info *ty, CorvSeen *seen = 0) {
+  PyObject *proxy = 0;
+  int res = SWIG_OK;
+  if (first.same(obj)) {
+    proxy = obj;
     *ptr = converted;
-    return SWIG_OK;
-  }
-  PyObject *again = corv_lookup_this(obj);
-  if (!again) return SWIG_ERROR;
-  if (again == first.found) {
-    Py_DECREF(again); /* held already */
-    if (first.same(again)) {
-      *ptr = converted;
-      return SWIG_OK;
+  } else if (obj == Py_None && !first.found) {
+    *ptr = converted;
+  } else if (PyObject *again = corv_lookup_this(obj)) {
+    proxy = again;
+    if (again == first.found) {
+      Py_DECREF(again); /* held already */
+      if (first.same(again))
+        *ptr = converted;
+      else
+        res = corv_convert_ptr(again, ptr, ty, 0);
+    } else {
+      corv_keep_found(again);
+      res = corv_convert_ptr(again, ptr, ty, 0);
     }
   } else {
-    corv_keep_found(again);
+    res = SWIG_ERROR;
   }
-  return corv_convert_ptr(again, ptr, ty, 0);
+  if (seen) {
+    seen->proxy = proxy;
+    seen->lookups = corv_this_lookups;
+  }
+  return res;
 }
 %}
 

@@ -215,8 +215,11 @@ SWIGINTERN bool corv_page_type_remembered(const swig_type_info *ty) {
    fails as a proxy of another type would) without the released memory being read.  Inside
    a wrapper (its thread pinned from the wrapper's first line) only the kinds the SDK makes
    in its pages are asked whether they were released: for another kind the question would
-   only pin the thread, as the wrapper did already. */
-SWIGINTERN int corv_convert_ptr(PyObject *obj, void **ptr, swig_type_info *ty, int flags) {
+   only pin the thread, as the wrapper did already.  found: the proxy object converted (obj
+   itself or the one its "this" led to, which the wrapper holds until it returns), null for
+   None. */
+SWIGINTERN int corv_convert_found(PyObject *obj, void **ptr, swig_type_info *ty, int flags, PyObject **found) {
+  *found = 0;
   if (!ty || !obj || obj == Py_None || (flags & SWIG_POINTER_IMPLICIT_CONV))
     return SWIG_Python_ConvertPtrAndOwn(obj, ptr, ty, flags, 0);
   /* An int, a float or a text is no proxy and can have no attribute "this": the variant
@@ -226,6 +229,7 @@ SWIGINTERN int corv_convert_ptr(PyObject *obj, void **ptr, swig_type_info *ty, i
   SwigPyObject *sobj = SWIG_Python_GetSwigThis(obj);
   if (!sobj)
     return SWIG_ERROR;
+  *found = (PyObject *)sobj;
   if (sobj->ptr && (corv_wrapper_depth == 0 || corv_page_type_remembered(sobj->ty)) &&
       Corvantis::GenApi::Engine::IsReleased(sobj->ptr) && corv_page_type_remembered(sobj->ty)) {
     void *standin = (sobj->ty == ty || SWIG_TypeCheck(sobj->ty->name, ty)) ? corv_released_standin(sobj->ty, ty) : 0;
@@ -253,6 +257,10 @@ SWIGINTERN int corv_convert_ptr(PyObject *obj, void **ptr, swig_type_info *ty, i
     }
   }
   return SWIG_Python_ConvertPtrAndOwn((PyObject *)sobj, ptr, ty, flags, 0);
+}
+SWIGINTERN int corv_convert_ptr(PyObject *obj, void **ptr, swig_type_info *ty, int flags) {
+  PyObject *found;
+  return corv_convert_found(obj, ptr, ty, flags, &found);
 }
 #undef SWIG_ConvertPtr
 #define SWIG_ConvertPtr(obj, pptr, type, flags) corv_convert_ptr(obj, pptr, type, flags)

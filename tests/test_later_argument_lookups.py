@@ -1,0 +1,199 @@
+"""A later argument's conversion that runs Python code (its attribute "this", a
+sequence's own methods) may end the object an earlier proxy argument was converted to.
+The wrapper converts that argument again before the call, from the proxy object its
+conversion found, and it fails as it would given in that state: the argument's own
+"in method" TypeError, the null-reference ValueError of a reference or value, the stand-in's SDK
+error of a released node, or nothing at all for a record setter's object (which assigns
+nothing).  Nothing is called on freed memory.
+
+Each case runs in a child process: before the re-check these calls crashed or read freed
+memory."""
+import pytest
+
+from PyCorv import _PyCorv as m
+
+from conftest import Turns, run_python_lines
+
+HEAD = ('<RegisterDescription ModelName="M" VendorName="V" SchemaMajorVersion="1" SchemaMinorVersion="1" '
+        'SchemaSubMinorVersion="0" xmlns="http://www.genicam.org/GenApi/Version_1_1">')
+XML = HEAD + ('<Integer Name="Int"><ToolTip>tip</ToolTip><Value>640</Value><Min>0</Min><Max>4096</Max></Integer>'
+              '<Register Name="Reg"><Address>0</Address><Length>4</Length><AccessMode>RW</AccessMode>'
+              '<pPort>Device</pPort></Register><Port Name="Device"/></RegisterDescription>')
+
+CHILD = """
+from PyCorv import _PyCorv as m
+from PyCorv import _sim as sim
+nm = m.new_NodeMap()
+m.NodeMap_LoadXMLFromString(nm, XML)
+assert sim.ConnectMemoryPort(nm, 16)
+def node(name):
+    return m.NodeMap_GetNode(nm, name)
+def xml_file(xml):
+    import atexit, os, tempfile
+    fd, path = tempfile.mkstemp(suffix=".xml")
+    atexit.register(os.unlink, path)
+    with os.fdopen(fd, "w") as f:
+        f.write(xml)
+    return path
+def rect(x):
+    r = m.new_InferenceBoxRect()
+    m.InferenceBoxRect_topLeftXCoord_set(r, x)
+    return r
+class Holder:
+    def __init__(self, inner):
+        self.this = inner
+class Victim:
+    # its "this" (looked up by the later argument's conversion) ends `first` on look-up
+    # number END (never when END is 0), then leads to `other`
+    lookups = 0
+    def __init__(self, first, other):
+        self.first, self.other = first, other
+    @property
+    def this(self):
+        Victim.lookups += 1
+        if Victim.lookups == END:
+            DESTROY(self.first)
+        return self.other
+class Sequence:
+    # a sequence whose length, asked by the conversion to an array, ends `first`
+    def __init__(self, first, other):
+        self.first, self.items = first, other
+    def __len__(self):
+        if END:
+            DESTROY(self.first)
+        return len(self.items)
+    def __getitem__(self, i):
+        return self.items[i]
+def made():
+    first, other = MAKE
+    return (Holder(first) if HOLDER else first), first, other
+def shown(value):
+    return repr(value) if isinstance(value, (bool, int, str, list, type(None))) else type(value).__name__
+def outcome(call):
+    try:
+        return "returned " + shown(call())
+    except Exception as e:
+        return "%s: %s" % (type(e).__name__, e)
+# given through the later argument, whose conversion runs Python code
+given, first, other = made()
+got = outcome(lambda: CALL(given, GIVE(first, other)))
+after = outcome(lambda: AFTER(first)) if not END else ""
+# the same arguments given directly, the first as that code left it
+if not END:
+    given, first, other = made()
+direct = outcome(lambda: CALL(given, other))
+direct_after = outcome(lambda: AFTER(first)) if not END else ""
+print(got == direct and after == direct_after)
+print(got)
+print(after)
+"""
+
+T = "TypeError: in method '%s', argument %d of type '%s'"
+V = "ValueError: invalid null reference in method '%s', argument %d of type '%s'"
+GCS = "Corvantis::GenICam::gcstring"
+
+# (call: how the function takes `given` (the first object, or what holds it) and the
+# later argument `v`; how the first and the later argument's object are made; destroy
+# function; how the later argument is given; what is read after the call that ended
+# nothing; the look-up that ends the first object (the variant's own, after the
+# dispatcher's); the outcome when it is ended)
+CASES = [
+    ("lambda f, v: m.node_vector_push_back(f, v)", "m.new_node_vector(), node('Int')", "m.delete_node_vector",
+     "Victim", "m.node_vector_size", 1,
+     T % ("node_vector_push_back", 1, "Corvantis::GenApi::node_vector *")),
+    ("lambda f, v: m.node_vector_assign(f, 3, v)", "m.new_node_vector(), node('Int')", "m.delete_node_vector",
+     "Victim", "m.node_vector_size", 1, T % ("node_vector_assign", 1, "Corvantis::GenApi::node_vector *")),
+    ("lambda f, v: m.value_vector_push_back(f, v)", "m.new_value_vector(), sim.AsValue(node('Int'))",
+     "m.delete_value_vector", "Victim", "m.value_vector_size", 1,
+     T % ("value_vector_push_back", 1, "Corvantis::GenApi::value_vector *")),
+    ("lambda f, v: m.gcstring_swap(f, v)", "m.new_gcstring('x' * 90), m.new_gcstring('yyy')", "m.delete_gcstring",
+     "Victim", "m.gcstring_c_str", 1, T % ("gcstring_swap", 1, GCS + " *")),
+    ("lambda f, v: m.gcstring___lt__(f, v)", "m.new_gcstring('abc' * 30), m.new_gcstring('abd')", "m.delete_gcstring",
+     "Victim", "m.gcstring_c_str", 1, T % ("gcstring___lt__", 1, GCS + " const *")),
+    ("lambda f, v: m.gcstring_compare(f, v)", "m.new_gcstring('abc' * 30), m.new_gcstring('abd')", "m.delete_gcstring",
+     "Victim", "m.gcstring_c_str", 1, T % ("gcstring_compare", 1, GCS + " const *")),
+    # a record setter's object: None (or a destroyed one) assigns nothing
+    ("lambda f, v: m.InferenceBoundingBox_rect_set(f, v)", "m.new_InferenceBoundingBox(), rect(7)",
+     "m.delete_InferenceBoundingBox", "Victim",
+     "lambda b: m.InferenceBoxRect_topLeftXCoord_get(m.InferenceBoundingBox_rect_get(b))", 1, "returned None"),
+    # a reference parameter before the later argument
+    ("lambda f, v: m.INode_GetProperty(node('Int'), 'ToolTip', f, v)", "m.new_gcstring(''), m.new_gcstring('')",
+     "m.delete_gcstring", "Victim", "m.gcstring_c_str", 1, V % ("INode_GetProperty", 3, GCS + " &")),
+    # an object taken by value before the later argument: copied again as it is now
+    ("lambda f, v: m.NodeMap_LoadXMLFromFileInject(m.new_NodeMap(), f, v)",
+     "m.new_gcstring(xml_file(XML)), m.new_gcstring(xml_file(HEAD + '<Boolean Name=\"B\"><Value>1</Value>"
+     "</Boolean></RegisterDescription>'))", "m.delete_gcstring", "Victim", "lambda s: None", 1,
+     V % ("NodeMap_LoadXMLFromFileInject", 2, GCS)),
+    # a node whose map the later argument's look-up destroys: the released node's stand-in
+    ("lambda f, v: m.INode_GetProperty(f, 'ToolTip', m.new_gcstring(''), v)", "node('Int'), m.new_gcstring('')",
+     "lambda n: m.delete_NodeMap(nm)", "Victim", "m.INode_GetName", 1, "CorvantisException: "),
+    # an overloaded function: the variant's own look-up of its third argument ends the first
+    ("lambda f, v: m.node_vector_insert(f, 0, v)", "m.new_node_vector(), node('Int')", "m.delete_node_vector",
+     "Victim", "m.node_vector_size", 2, T % ("node_vector_insert", 1, "Corvantis::GenApi::node_vector *")),
+    # a sequence converted to an array
+    ("lambda f, v: m.CRegisterPtr_Set(f, v)", "m.new_CRegisterPtr(node('Reg')), [1, 2, 3, 4]", "m.delete_CRegisterPtr",
+     "Sequence", "lambda r: m.CRegisterPtr_Get(r, 4).tolist()", 1,
+     T % ("CRegisterPtr_Set", 1, "Corvantis::GenApi::CPointer< IRegister,IBase > *")),
+]
+IDS = ["%s%s" % (c[0].split("m.", 1)[1].split("(", 1)[0], "-released node" if "delete_NodeMap" in c[2] else "")
+       for c in CASES]
+
+
+def child(case, end, holder):
+    call, make, destroy, give, after, _, _ = case
+    code = "HEAD = %r\nXML = %r\n" % (HEAD, XML) + CHILD
+    for name, value in (("CALL", call), ("MAKE", make), ("DESTROY", destroy), ("GIVE", give), ("AFTER", after),
+                        ("END", str(end)), ("HOLDER", str(holder))):
+        code = code.replace(name, "(%s)" % value if name != "MAKE" else value)
+    return run_python_lines(code, timeout=60)
+
+
+@pytest.mark.parametrize("holder", [False, True], ids=["itself", "through this"])
+@pytest.mark.parametrize("case", CASES, ids=IDS)
+def test_an_argument_ended_by_a_later_arguments_conversion_fails_as_given_so(case, holder):
+    """The first object is ended by the later argument's conversion: the call fails as it
+    does with the ended object given directly (or, for a setter, assigns nothing)."""
+    same, got, _ = child(case, case[5], holder)
+    assert got.startswith(case[6]) and same == "True", (got, case[6])
+
+
+@pytest.mark.parametrize("case", CASES, ids=IDS)
+def test_a_later_argument_whose_conversion_ends_nothing_calls_as_given_directly(case):
+    """The later argument's "this" (or the sequence's length) runs Python code that ends
+    nothing: the call gives what it gives with that argument's object given directly."""
+    same, got, after = child(case, 0, False)
+    assert same == "True" and not got.startswith(("TypeError", "ValueError", "CorvantisException")), (got, after)
+
+
+def test_the_check_reads_the_proxy_object_found_without_looking_again():
+    """An earlier argument given through its attribute "this" is looked up once; the
+    re-check after a later argument's Python code converts the proxy object that look-up
+    found, which lives until the call returns, even when that code replaced the "this"."""
+    nm = m.new_NodeMap()
+    m.NodeMap_LoadXMLFromString(nm, XML)
+    vec = m.new_node_vector()
+    first = Turns(vec, "no proxy")
+
+    class Later:
+        @property
+        def this(self):
+            first.objects = ("no proxy",)  # the next look-up would find no proxy object
+            return m.NodeMap_GetNode(nm, "Int").this
+
+    m.node_vector_push_back(first, Later())
+    assert first.lookups == 1 and m.node_vector_size(vec) == 1
+
+    class Plain:
+        pass
+
+    holder = Plain()
+    holder.this = m.new_gcstring("abc")
+
+    class Replacing:
+        @property
+        def this(self):
+            holder.this = m.new_gcstring("zzz")  # the only reference to "abc" goes
+            return m.new_gcstring("abd")
+
+    assert m.gcstring_compare(holder, Replacing()) < 0
+    assert m.gcstring_c_str(holder) == "zzz"
