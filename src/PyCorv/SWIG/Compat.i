@@ -145,7 +145,7 @@ static thread_local int corv_this_depth CORV_TLS = 0;
 #include <stdexcept>
 class CORV_LOCAL CorvPythonThreadAllow;
 /* What this thread does with the interpreter lock. */
-struct CorvThreadLock {
+struct CORV_LOCAL CorvThreadLock {
   bool asking;            /* inside a request for the lock */
   int blocks;             /* GIL-state blocks held */
   PyThreadState *retake;  /* state whose lock the catch site takes back */
