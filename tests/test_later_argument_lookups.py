@@ -66,7 +66,9 @@ class Sequence:
         return self.items[i]
 def made():
     first, other = MAKE
-    return (Holder(first) if HOLDER else first), first, other
+    if HOLDER == "borrowed":  # the string appending nothing lends: a borrowed proxy of it
+        return m.gcstring_append(first, m.new_gcstring("")), first, other
+    return (Holder(first) if HOLDER == "through this" else first), first, other
 def shown(value):
     return repr(value) if isinstance(value, (bool, int, str, list, type(None))) else type(value).__name__
 def outcome(call):
@@ -112,6 +114,9 @@ CASES = [
      "Victim", "m.gcstring_c_str", 1, T % ("gcstring___lt__", 1, GCS + " const *")),
     ("lambda f, v: m.gcstring_compare(f, v)", "m.new_gcstring('abc' * 30), m.new_gcstring('abd')", "m.delete_gcstring",
      "Victim", "m.gcstring_c_str", 1, T % ("gcstring_compare", 1, GCS + " const *")),
+    # an overloaded function: the variant's own look-up of its second argument ends the first
+    ("lambda f, v: m.gcstring_find_first_of(f, v)", "m.new_gcstring('abc' * 30), m.new_gcstring('c')",
+     "m.delete_gcstring", "Victim", "m.gcstring_c_str", 2, T % ("gcstring_find_first_of", 1, GCS + " const *")),
     # a record setter's object: None (or a destroyed one) assigns nothing
     ("lambda f, v: m.InferenceBoundingBox_rect_set(f, v)", "m.new_InferenceBoundingBox(), rect(7)",
      "m.delete_InferenceBoundingBox", "Victim",
@@ -143,13 +148,21 @@ def child(case, end, holder):
     call, make, destroy, give, after, _, _ = case
     code = "HEAD = %r\nXML = %r\n" % (HEAD, XML) + CHILD
     for name, value in (("CALL", call), ("MAKE", make), ("DESTROY", destroy), ("GIVE", give), ("AFTER", after),
-                        ("END", str(end)), ("HOLDER", str(holder))):
+                        ("END", str(end)), ("HOLDER", repr(holder))):
         code = code.replace(name, "(%s)" % value if name != "MAKE" else value)
     return run_python_lines(code, timeout=60)
 
 
-@pytest.mark.parametrize("holder", [False, True], ids=["itself", "through this"])
-@pytest.mark.parametrize("case", CASES, ids=IDS)
+# How the first object is given: itself, through an attribute "this", or (a string) as
+# the borrowed proxy its append returns, whose string the later argument's code destroys
+# through the string's own proxy.
+HOLDERS = [pytest.param(case, holder, id="%s-%s" % (ident, holder))
+           for case, ident in zip(CASES, IDS)
+           for holder in ("itself", "through this", "borrowed")
+           if holder != "borrowed" or ("new_gcstring" in case[1].split(",")[0] and "delete_gcstring" in case[2])]
+
+
+@pytest.mark.parametrize("case,holder", HOLDERS)
 def test_an_argument_ended_by_a_later_arguments_conversion_fails_as_given_so(case, holder):
     """The first object is ended by the later argument's conversion: the call fails as it
     does with the ended object given directly (or, for a setter, assigns nothing)."""
@@ -161,7 +174,7 @@ def test_an_argument_ended_by_a_later_arguments_conversion_fails_as_given_so(cas
 def test_a_later_argument_whose_conversion_ends_nothing_calls_as_given_directly(case):
     """The later argument's "this" (or the sequence's length) runs Python code that ends
     nothing: the call gives what it gives with that argument's object given directly."""
-    same, got, after = child(case, 0, False)
+    same, got, after = child(case, 0, "itself")
     assert same == "True" and not got.startswith(("TypeError", "ValueError", "CorvantisException")), (got, after)
 
 
@@ -197,3 +210,40 @@ def test_the_check_reads_the_proxy_object_found_without_looking_again():
 
     assert m.gcstring_compare(holder, Replacing()) < 0
     assert m.gcstring_c_str(holder) == "zzz"
+
+
+# (function, the later argument's look-up that links the other string behind the first
+# argument's proxy object, the result)
+LINKED = [
+    # one variant: the re-check converts the string the conversion chose ("b" < "c")
+    (m.gcstring___lt__, 1, True),
+    # linked during the variant's own conversion of the second argument: "b" == "b"
+    (m.gcstring___eq__, 2, True),
+    # linked during the dispatcher's test, before the variant converts the first argument
+    # again: that conversion finds "z" first
+    (m.gcstring___eq__, 1, False),
+]
+
+
+@pytest.mark.parametrize("fn,at,want", LINKED, ids=["%s-lookup %d" % (f.__name__, at) for f, at, _ in LINKED])
+def test_a_proxy_object_linked_by_a_later_arguments_code_leaves_the_converted_one(fn, at, want):
+    """The first argument is a proxy object of another type with the string "b" linked
+    behind it; the later argument's look-up links "z" in front of "b".  The check after it
+    looks at the string the first argument's conversion chose, not at the chain as it is
+    now."""
+    first = m.new_node_vector()
+    b, z = m.new_gcstring("b"), m.new_gcstring("z")
+    first.append(b)
+
+    class Later:
+        lookups = 0
+
+        @property
+        def this(self):
+            Later.lookups += 1
+            if Later.lookups == at:
+                first.append(z)
+            return m.new_gcstring("c" if fn is m.gcstring___lt__ else "b")
+
+    assert fn(first, Later()) is want
+    assert first.next() is z and z.next() is b

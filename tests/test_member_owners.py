@@ -1,6 +1,9 @@
-"""The shape records of a bounding box (rect, circle, rotatedRect) come back as
-proxies that point into the box: they keep the box alive for as long as they
-live, write through to it, and otherwise look and behave like any borrowed proxy."""
+"""Borrowed proxies that point into an object Python owns: the shape records of a
+bounding box (rect, circle, rotatedRect), an option record's reserved words, a node
+or value vector's element place, and the string gcstring's assign and append return.
+They keep that object alive for as long as they live, write through to it, and
+otherwise look and behave like any borrowed proxy; once the object is destroyed
+explicitly, each fails as a proxy of no object does."""
 import gc
 import struct
 import sys
@@ -127,3 +130,104 @@ def test_shape_keeps_the_box_a_fresh_this_gave():
             print(member, got == want, flush=True)
     """ % (BOXES, SHAPES))
     assert lines == ["rect True", "circle True", "rotatedRect True"]
+
+
+def test_string_of_assign_and_append_outlives_its_temporary_owner():
+    # The string's only other holder is a temporary (or a name deleted at once); fresh
+    # allocations would take its memory.  Before, the borrowed string read freed memory.
+    lines = run_python_lines("""
+        import PyCorv
+        def churn():
+            return [bytearray(64) for i in range(2000)]
+        y = PyCorv.gcstring("a" * 200).assign("q" * 200)
+        junk = churn()
+        print(str(y) == "q" * 200)
+        y = PyCorv.gcstring("a" * 200).append(PyCorv.gcstring("q" * 200))
+        junk = churn()
+        print(str(y) == "a" * 200 + "q" * 200)
+        x = PyCorv.gcstring("a" * 200)
+        y = x.assign("q" * 200)
+        del x
+        junk = churn()
+        print(str(y) == "q" * 200, y.thisown)
+    """)
+    assert lines == ["True", "True", "True False"]
+
+
+# How each kind of borrowed proxy is had from a new owner, and read.
+BORROWED = [
+    ("gcstring assign", "PyCorv.gcstring('abc')", "lambda o: o.assign('xyz')", "m.gcstring_c_str",
+     "in method 'gcstring_c_str', argument 1 of type 'Corvantis::GenICam::gcstring const *'"),
+    ("gcstring append", "PyCorv.gcstring('abc')", "lambda o: o.append(PyCorv.gcstring('d'))", "m.gcstring_c_str",
+     "in method 'gcstring_c_str', argument 1 of type 'Corvantis::GenICam::gcstring const *'"),
+    ("box rect", "PyCorv.InferenceBoundingBox()", "lambda o: o.rect", "m.InferenceBoxRect_topLeftXCoord_get",
+     "in method 'InferenceBoxRect_topLeftXCoord_get', argument 1 of type 'Corvantis::InferenceBoxRect *'"),
+    ("box circle", "PyCorv.InferenceBoundingBox()", "lambda o: o.circle", "m.InferenceBoxCircle_radius_get",
+     "in method 'InferenceBoxCircle_radius_get', argument 1 of type 'Corvantis::InferenceBoxCircle *'"),
+    ("tiff reserved", "PyCorv.TIFFOption()", "lambda o: o.reserved", "lambda w: setattr(PyCorv.TIFFOption(), 'reserved', w)",
+     "invalid null reference in variable 'reserved' of type 'unsigned int [16]'"),
+    ("avi reserved", "PyCorv.AVIOption()", "lambda o: o.reserved", "lambda w: setattr(PyCorv.AVIOption(), 'reserved', w)",
+     "invalid null reference in variable 'reserved' of type 'unsigned int [256]'"),
+    ("node vector element", "sim_vector()", "lambda o: m.node_vector_at(o, 0)", "int", None),
+]
+
+
+def sim_vector():
+    v = PyCorv.node_vector()
+    v.push_back(None)
+    return v
+
+
+@pytest.mark.parametrize("make,lend,use,error", [b[1:] for b in BORROWED], ids=[b[0] for b in BORROWED])
+def test_borrowed_proxy_keeps_its_owner_and_is_cleared_with_it(make, lend, use, error):
+    make, lend, use = eval(make), eval(lend), eval(use)
+    owner = make
+    this = owner.this
+    base = sys.getrefcount(this)
+    borrowed = lend(owner)
+    again = lend(borrowed) if "gcstring" in repr(borrowed) else None  # a string borrowed from a borrowed one
+    assert sys.getrefcount(this) == base + 1
+    use(borrowed)
+    # the owner destroyed explicitly: every borrowed proxy into it fails as one of no object
+    owner.__swig_destroy__(owner)
+    for proxy in (borrowed, again) if again is not None else (borrowed,):
+        if error is None:
+            assert int(proxy.this if hasattr(proxy, "this") else proxy) == 0
+        else:
+            with pytest.raises((TypeError, ValueError)) as e:
+                use(proxy)
+            assert str(e.value).startswith(error)
+            del e  # its traceback holds the proxy
+    del borrowed, again, proxy
+    assert sys.getrefcount(this) == base
+
+
+def test_shape_of_a_destroyed_box_is_neither_read_nor_written():
+    # Before, both read and wrote the freed box.  A record setter's object of no record
+    # assigns nothing, as for None.
+    lines = run_python_lines("""
+        import PyCorv
+        b = PyCorv.InferenceBoundingBox()
+        r = b.rect
+        r.topLeftXCoord = 5
+        b.__swig_destroy__(b)
+        junk = [PyCorv.InferenceBoundingBox() for i in range(64)]
+        try:
+            r.topLeftXCoord
+        except TypeError as e:
+            print(e)
+        r.topLeftXCoord = 1
+        print(sum(j.rect.topLeftXCoord for j in junk))
+    """)
+    assert lines == ["in method 'InferenceBoxRect_topLeftXCoord_get', argument 1 of type 'Corvantis::InferenceBoxRect *'", "0"]
+
+
+def test_a_lent_string_released_leaves_the_others_into_its_owner():
+    # Releasing a borrowed string through its destroy function destroys nothing: that proxy
+    # alone is cleared, the owner and the other borrowed ones go on.
+    x = PyCorv.gcstring("abc")
+    y, z = x.assign("xyz"), x.append(PyCorv.gcstring("!"))
+    m.delete_gcstring(y)
+    assert (str(x), str(z)) == ("xyz!", "xyz!")
+    with pytest.raises(TypeError):
+        m.gcstring_c_str(y)

@@ -292,3 +292,57 @@ def test_a_plain_this_replaced_by_a_later_arguments_look_up_is_looked_up_again(o
     with pytest.raises(NotImplementedError):
         getattr(m, fn)(plain, Replacing(0), *arguments(rest))
     assert plain.this == "no proxy" and m.node_vector_size(objs["vec"]) == size
+
+
+class Linking(int):
+    """An index whose "this", looked up by the test of the iterator variant, links
+    `behind` behind `proxy` (and finds none: the index is an int)."""
+
+    def __new__(cls, value, proxy, behind):
+        self = int.__new__(cls, value)
+        self.proxy, self.behind = proxy, behind
+        return self
+
+    @property
+    def this(self):
+        self.proxy.append(self.behind)
+        raise AttributeError("this")
+
+
+def vectors(nm, *sizes):
+    out = []
+    for n in sizes:
+        v = m.new_node_vector()
+        for _ in range(n):
+            m.node_vector_push_back(v, m.NodeMap_GetNode(nm, "Int"))
+        out.append(v)
+    return out
+
+
+@pytest.mark.parametrize("given,linked_before", [("through this", False), ("through this", True), ("itself", True)],
+                         ids=["this-nothing linked before", "this-a vector linked before", "itself-a vector linked before"])
+def test_a_proxy_object_linked_between_two_tests_is_converted_by_the_next(objs, given, linked_before):
+    """The first argument is a string's proxy object; a vector linked behind it between two
+    variant tests (by the second look-up of its "this", or by the first test's look-up of a
+    later argument) fits the next test, which converts the chain as it is now: erase(size_t)
+    runs on that vector, not on one linked before, and not never."""
+    first = m.new_gcstring("x")
+    earlier, linked = vectors(objs["nm"], 3, 3)
+    if linked_before:
+        first.append(earlier)
+    if given == "itself":
+        got = m.node_vector_erase(first, Linking(0, first, linked))
+    else:
+        class Links:
+            lookups = 0
+
+            @property
+            def this(self):
+                Links.lookups += 1
+                if Links.lookups == 2:
+                    first.append(linked)
+                return first
+
+        got = m.node_vector_erase(Links(), 0)
+    assert got is None
+    assert (m.node_vector_size(earlier), m.node_vector_size(linked)) == (3, 2)

@@ -532,13 +532,20 @@ struct CORV_LOCAL CorvCallPin {
 
 /* ---- destroy functions: the proxy keeps no pointer to what they destroyed ---------- */
 /* Once a destroy function (delete_<Class>) has done its work it clears the proxy's
-   pointer, so a later call with it gets the argument-1 TypeError above and a second
-   destroy does nothing; a destroy that fails leaves the proxy as it was. */
+   pointer and those of the borrowed proxies into the object (MemberOwners.i), so a
+   later call with any of them gets the argument-1 TypeError above and a second destroy
+   does nothing; a destroy that fails leaves the proxy as it was. */
 %header %{
+/* Clears the borrowed proxies into the object of a cleared proxy object (MemberOwners.i,
+   where the module lends them). */
+static void (*corv_clear_members_of)(PyObject *owner) = 0;
 SWIGINTERN void corv_clear_proxy(PyObject *obj) {
   if (obj && obj != Py_None) {
     SwigPyObject *sobj = SWIG_Python_GetSwigThis(obj);
-    if (sobj) sobj->ptr = 0;
+    if (sobj) {
+      sobj->ptr = 0;
+      if (corv_clear_members_of) corv_clear_members_of((PyObject *)sobj);
+    }
   }
 }
 %}
@@ -556,8 +563,10 @@ SWIGINTERN void corv_clear_proxy(PyObject *obj) {
    time: a property, __getattr__, even a plain entry of the object's dict, whose key may
    compare itself with Python code), and a test takes the answer of the test before it
    only when the look-up found the very proxy object that one converted, still holding
-   the pointer and ownership it held then.  A proxy object given itself needs no look-up:
-   a test takes the answer of before while the object holds what it held.  The variant
+   the pointer and ownership it held then, with no proxy object linked behind it then or
+   now (Python code may link one that fits, or cut a link, between two tests).  A proxy
+   object given itself needs no look-up: a test takes the answer of before under the same
+   condition.  The variant
    converts once more, cheaply: the proxy object given itself, or the one its "this"
    leads to again, takes the answer of the test under the same condition; anything else
    (another object, none, or a proxy object whose object was destroyed meanwhile) is
@@ -603,6 +612,7 @@ struct CORV_LOCAL CorvFirstSelf {
   PyObject *found = 0;
   void *held_ptr = 0;
   int held_own = 0;
+  bool held_linked = false;
   PyObject *asked = 0;
   swig_type_info *asked_ty = 0;
   void *answer_ptr = 0;
@@ -638,17 +648,19 @@ struct CORV_LOCAL CorvFirstSelf {
         found = p;
         held_ptr = sobj->ptr;
         held_own = sobj->own;
+        held_linked = sobj->next != 0;
       }
       answer = corv_convert_ptr(p, &answer_ptr, ty, 0);
     }
     *ptr = answer_ptr;
     return answer;
   }
-  /* True when obj is the proxy object found and still holds what it held then. */
+  /* True when obj is the proxy object found and still holds what it held then, with no
+     proxy object linked behind it (the answer was its own, and still is). */
   bool same(PyObject *obj) const {
     if (obj != found) return false;
     const SwigPyObject *sobj = (const SwigPyObject *)found;
-    return sobj->ptr == held_ptr && sobj->own == held_own;
+    return sobj->ptr == held_ptr && sobj->own == held_own && !held_linked && !sobj->next;
   }
 };
 
@@ -660,7 +672,9 @@ struct CORV_LOCAL CorvFirstSelf {
    Python code follows, the post-processor notes the proxy object the argument's
    conversion found and corv_this_lookups after it (CorvSeen).  After the last conversion,
    before the call, an argument whose count has moved is converted again from that proxy
-   object as it is now, and fails as it would fail given in that state (its "in method"
+   object as it is now (the one the conversion chose: a proxy object linked behind the one
+   given, when that one fits; proxy objects linked since are not looked at), and fails as
+   it would fail given in that state (its "in method"
    error, the null-reference ValueError of a reference or value, or the null-object check
    of a method's object); an argument taken by value is copied again.  The proxy object
    lives until the wrapper returns (held by the argument tuple, or by the list of found
@@ -691,7 +705,7 @@ SWIGINTERNINLINE int corv_convert_seen_again(const CorvSeen &seen, void **ptr, s
 }
 
 /* The second conversion, in the chosen variant, of the same argument obj; noted in seen
-   when one is given. */
+   when one is given (the proxy object the conversion chose). */
 SWIGINTERN int corv_convert_self_again(PyObject *obj, const CorvFirstSelf &first, void *converted, void **ptr,
                                        swig_type_info *ty, CorvSeen *seen = 0) {
   PyObject *proxy = 0;
@@ -702,16 +716,17 @@ SWIGINTERN int corv_convert_self_again(PyObject *obj, const CorvFirstSelf &first
   } else if (obj == Py_None && !first.found) {
     *ptr = converted;
   } else if (PyObject *again = corv_lookup_this(obj)) {
-    proxy = again;
     if (again == first.found) {
       Py_DECREF(again); /* held already */
-      if (first.same(again))
+      if (first.same(again)) {
+        proxy = again;
         *ptr = converted;
-      else
-        res = corv_convert_ptr(again, ptr, ty, 0);
+      } else {
+        res = corv_convert_found(again, ptr, ty, 0, &proxy);
+      }
     } else {
       corv_keep_found(again);
-      res = corv_convert_ptr(again, ptr, ty, 0);
+      res = corv_convert_found(again, ptr, ty, 0, &proxy);
     }
   } else {
     res = SWIG_ERROR;

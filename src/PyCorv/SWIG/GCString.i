@@ -47,8 +47,16 @@
   }
 }
 
+/* assign and append return the string they changed, as a borrowed proxy: it keeps the
+   string's own proxy alive, and is cleared when that string is destroyed. */
+%include "MemberOwners.i"
+%typemap(ret, noblock=1) Corvantis::GenICam::gcstring &assign, Corvantis::GenICam::gcstring &append {
+  corv_member_keeps_owner($result, obj0, arg1);
+}
+
 %include "CorvGenApi/GCString.h"
 
 %clear const char *pc;
+%clear Corvantis::GenICam::gcstring &assign, Corvantis::GenICam::gcstring &append;
 
 CORV_GCSTRING_TYPEMAPS

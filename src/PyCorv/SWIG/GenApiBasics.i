@@ -87,7 +87,23 @@ CORV_NUMBER_LIST(double_autovector_t, double)
 CORV_NODE_LIST(node_vector)
 CORV_NODE_LIST(value_vector)
 
+/* An element place (at, back, front) points into the list's storage: it keeps the list
+   alive (MemberOwners.i). */
+%include "MemberOwners.i"
+%define CORV_ELEMENT_PLACE(T)
+%typemap(ret, noblock=1) T *&at, T *&back, T *&front, T *const &at, T *const &back, T *const &front {
+  corv_member_keeps_owner($result, obj0, arg1);
+}
+%enddef
+CORV_ELEMENT_PLACE(Corvantis::GenApi::INode)
+CORV_ELEMENT_PLACE(Corvantis::GenApi::IValue)
+
 %include "CorvGenApi/Container.h"
+
+%clear Corvantis::GenApi::INode *&at, Corvantis::GenApi::INode *&back, Corvantis::GenApi::INode *&front;
+%clear Corvantis::GenApi::INode *const &at, Corvantis::GenApi::INode *const &back, Corvantis::GenApi::INode *const &front;
+%clear Corvantis::GenApi::IValue *&at, Corvantis::GenApi::IValue *&back, Corvantis::GenApi::IValue *&front;
+%clear Corvantis::GenApi::IValue *const &at, Corvantis::GenApi::IValue *const &back, Corvantis::GenApi::IValue *const &front;
 
 /* An element place (at, back, front) reads as the list's own element type. */
 %init %{

@@ -62,3 +62,8 @@ CORV_OPTION_RECORD(BMPOption)
     %variable_nullref("$type","$name");
   }
 }
+/* The reserved words' pointer object keeps its record alive (MemberOwners.i). */
+%include "MemberOwners.i"
+%typemap(ret, noblock=1) unsigned int reserved[16] {
+  corv_member_keeps_owner($result, obj0, arg1);
+}

@@ -216,8 +216,9 @@ SWIGINTERN bool corv_page_type_remembered(const swig_type_info *ty) {
    a wrapper (its thread pinned from the wrapper's first line) only the kinds the SDK makes
    in its pages are asked whether they were released: for another kind the question would
    only pin the thread, as the wrapper did already.  found: the proxy object converted (obj
-   itself or the one its "this" led to, which the wrapper holds until it returns), null for
-   None. */
+   itself or the one its "this" led to, which the wrapper holds until it returns, or the
+   first proxy object linked behind that one that fits the type, which the wrapper holds
+   too), null for None. */
 SWIGINTERN int corv_convert_found(PyObject *obj, void **ptr, swig_type_info *ty, int flags, PyObject **found) {
   *found = 0;
   if (!ty || !obj || obj == Py_None || (flags & SWIG_POINTER_IMPLICIT_CONV))
@@ -238,6 +239,19 @@ SWIGINTERN int corv_convert_found(PyObject *obj, void **ptr, swig_type_info *ty,
     if (ptr) *ptr = standin;
     if (flags & SWIG_POINTER_DISOWN) sobj->own = 0;
     return SWIG_OK;
+  }
+  if (sobj->next && sobj->ty != ty && !SWIG_TypeCheck(sobj->ty->name, ty)) {
+    /* Proxy objects linked behind it (its append): the first that fits is converted, as
+       the runtime's walk would find it, and it is the one found.  Python code may link
+       others before the call, so it is held until the wrapper returns. */
+    SwigPyObject *member = (SwigPyObject *)sobj->next;
+    while (member && member->ty != ty && !SWIG_TypeCheck(member->ty->name, ty))
+      member = (SwigPyObject *)member->next;
+    if (member) {
+      Py_INCREF((PyObject *)member);
+      corv_keep_found((PyObject *)member);
+      return corv_convert_found((PyObject *)member, ptr, ty, flags, found);
+    }
   }
   if (!flags) {
     /* The runtime's answer for a proxy object of the very type or of one that converts to

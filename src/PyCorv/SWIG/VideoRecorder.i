@@ -58,6 +58,11 @@ CORV_VIDEO_OPTION_RECORD(H264Option)
     %variable_nullref("$type","$name");
   }
 }
+/* The reserved words' pointer object keeps its record alive (MemberOwners.i). */
+%include "MemberOwners.i"
+%typemap(ret, noblock=1) unsigned int reserved[256] {
+  corv_member_keeps_owner($result, obj0, arg1);
+}
 
 %include "CorvVideo.h"
 
