@@ -654,26 +654,26 @@ def test_action_command_triggers_addressed_cameras(camera, system, keys, fires):
 
 def test_action_command_count_word_must_be_a_live_record():
     # The count word is the reserved words of an option record: a live record's words
-    # take the number of answers; the words of a record that has gone are refused
-    # (they were read and written after their memory was freed, so this runs apart).
+    # take the number of answers, and so do the words of a temporary record (they keep it
+    # alive); the words of a record destroyed explicitly address nothing, as None does
+    # (before, the words of a record that had gone were read and written: this runs apart).
     p = run_python("""
 from PyCorv import _PyCorv as m
 system = m.System_GetInstance()
 png, avi = m.new_PNGOption(), m.new_AVIOption()
 for words in (m.PNGOption_reserved_get(png), m.AVIOption_reserved_get(avi)):
     m._SWIG_SysPtr_SendActionCommand(system, 1, 2, 4, 0, words, m.new_ActionCommandResult())
-for make, get in [(m.new_PNGOption, m.PNGOption_reserved_get), (m.new_H264Option, m.H264Option_reserved_get)]:
-    gone = get(make())  # the record is freed as the call returns
-    try:
-        m._SWIG_SysPtr_SendActionCommand(system, 1, 2, 4, 0, gone, m.new_ActionCommandResult())
-        print("accepted")
-    except ValueError as e:
-        print(e)
+destroyed = m.new_PNGOption()
+for words in (m.PNGOption_reserved_get(m.new_PNGOption()), m.H264Option_reserved_get(m.new_H264Option()),
+              m.PNGOption_reserved_get(destroyed), None):
+    m.delete_PNGOption(destroyed)
+    results = m.new_ActionCommandResult()
+    m._SWIG_SysPtr_SendActionCommand(system, 1, 2, 4, 0, words, results)
+    print(words is None or int(words) != 0)
 del png, avi
 """)
     assert p.returncode == 0, (p.returncode, p.stderr[-3000:])
-    assert p.stdout.splitlines() == ["in method '_SWIG_SysPtr_SendActionCommand', argument 6 of type 'unsigned int *': "
-                                     "the pointer does not address the reserved words of a live option record"] * 2
+    assert p.stdout.splitlines() == ["True", "True", "False", "True"]
 
 
 def test_action_command_methods_take_the_short_forms(camera, system):

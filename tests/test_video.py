@@ -104,11 +104,16 @@ def test_reserved_words_copy_only_from_live_video_records():
     png = PyCorv.PNGOption()
     with pytest.raises(ValueError, match="live video option record"):
         m.MJPGOption_reserved_set(b.this, m.PNGOption_reserved_get(png.this))
-    # nor the words of a freed record
+    # the words keep their record alive; once it is destroyed they address nothing
     del a
     gc.collect()
-    with pytest.raises(ValueError, match="live video option record"):
-        m.MJPGOption_reserved_set(b.this, words)
+    m.MJPGOption_reserved_set(b.this, words)
+    c = PyCorv.MJPGOption()
+    gone = m.MJPGOption_reserved_get(c.this)
+    c.__swig_destroy__(c)
+    with pytest.raises(ValueError) as e:
+        m.MJPGOption_reserved_set(b.this, gone)
+    assert str(e.value) == "invalid null reference in variable 'reserved' of type 'unsigned int [256]'"
     h = PyCorv.H264Option()
     m.AVIOption_reserved_set(PyCorv.AVIOption().this, m.H264Option_reserved_get(h.this))
 
