@@ -5,10 +5,13 @@ traceback and the bound method it came from, besides the SDK's own journal and l
 entry.  What a wrapper raises on a Python thread (the director's RuntimeError) is not
 reported besides."""
 import contextlib
+import gc
+import re
 import subprocess
 import sys
 import textwrap
 import threading
+import time
 import types
 
 import pytest
@@ -17,7 +20,7 @@ import PyCorv
 from PyCorv import _PyCorv as m
 from PyCorv import _sim as sim
 
-from conftest import first_camera
+from conftest import first_camera, wait_until
 
 DIRECTOR = "SWIG director method error. In method '%s': %s"
 
@@ -39,16 +42,22 @@ def camera(system):
 
 
 class Reported:
-    """A sys.unraisablehook that keeps what it is given."""
+    """A sys.unraisablehook that keeps what it is given.  A held one does not return from
+    its first call until let go: the failures that come meanwhile wait to be reported."""
 
-    def __init__(self):
+    def __init__(self, held=False):
         self.items, self.cond = [], threading.Condition()
+        self.busy, self.go = threading.Event(), threading.Event()
+        if not held:
+            self.go.set()
 
     def __call__(self, args):
         with self.cond:
             self.items.append(types.SimpleNamespace(exc_type=args.exc_type, exc_value=args.exc_value,
                                                     exc_traceback=args.exc_traceback, object=args.object))
             self.cond.notify_all()
+        self.busy.set()
+        self.go.wait(60)
 
     def wait(self, count, timeout=60):
         """Waits until `count` reports came; False when they did not within timeout seconds."""
@@ -57,14 +66,15 @@ class Reported:
 
 
 @contextlib.contextmanager
-def reported():
+def reported(held=False):
     """The recording hook, for the test body (pytest puts its own around each phase).  On
     the way out, what was reported so far (on the SDK's event thread) has reached it."""
-    hook = Reported()
+    hook = Reported(held)
     before, sys.unraisablehook = sys.unraisablehook, hook
     try:
         yield hook
     finally:
+        hook.go.set()
         sim.FlushEvents()
         sys.unraisablehook = before
 
@@ -82,15 +92,16 @@ class FailsOnce:
 
 def check_report(report, handler, method):
     """The report is the handler's one failure: its very exception, with the traceback
-    through the method, reported for the bound method."""
+    through the method, reported for the bound method.  Its frames kept no locals."""
     assert report.exc_type is LookupError and report.exc_value is handler.raised
     assert report.object.__self__ is handler and report.object.__func__ is getattr(type(handler), method)
     assert report.exc_traceback is not None and report.exc_value.__traceback__ is report.exc_traceback
     frames, tb = [], report.exc_traceback
     while tb:
-        frames.append(tb.tb_frame.f_code.co_name)
+        frames.append(tb.tb_frame)
         tb = tb.tb_next
-    assert frames == [method, "fail_once"]
+    assert [f.f_code.co_name for f in frames] == [method, "fail_once"]
+    assert [dict(f.f_locals) for f in frames] == [{}, {}]
 
 
 def node(camera, name):
@@ -353,6 +364,135 @@ def test_hook_may_use_the_node_map_whose_callback_failed(camera):
     assert m.IInteger_GetValue(sim.AsInteger(node(camera, "Height"))) == 32
 
 
+# ---- a waiting report holds no frame's locals --------------------------------------------
+
+
+class FailsOnEveryImage(PyCorv.ImageEventHandler):
+    def __init__(self):
+        super().__init__()
+        self.calls = 0
+
+    def OnImageEvent(self, image):
+        self.calls += 1
+        raise LookupError("image %d" % self.calls)
+
+
+def test_system_releases_while_reports_of_failed_image_calls_wait(system):
+    # The image a failed call was given goes back when the call ends: the camera is
+    # shut down and the system released while the hook is still busy with the first
+    # failure and the later ones wait for it.
+    h = FailsOnEveryImage()
+    with reported(held=True) as hook:
+        with first_camera(system, Width=16, Height=16, AcquisitionFrameRate=200) as cam:
+            m._SWIG_CamPtr_RegisterEventHandler(cam, h)
+            m._SWIG_CamPtr_BeginAcquisition(cam)
+            assert hook.busy.wait(60)
+            waiting = h.calls
+            assert wait_until(lambda: h.calls >= waiting + 3)
+            m._SWIG_CamPtr_UnregisterEventHandler(cam, h)
+        del cam
+        m._SWIG_SysPtr_ReleaseInstance(system)  # refused while an image is in use
+        assert not hook.go.is_set()
+    # every failure reported, oldest first, with its traceback lines but no locals
+    assert [str(r.exc_value) for r in hook.items] == ["image %d" % (i + 1) for i in range(h.calls)]
+    for r in hook.items:
+        assert r.object.__self__ is h and r.exc_traceback.tb_frame.f_code.co_name == "OnImageEvent"
+        assert r.exc_traceback.tb_lineno > 0 and dict(r.exc_traceback.tb_frame.f_locals) == {}
+
+
+class BindsItsException(PyCorv.ImageEventHandler):
+    def __init__(self):
+        super().__init__()
+        self.calls = 0
+
+    def OnImageEvent(self, image):
+        self.calls += 1
+        e = LookupError("bound")  # the frame holds it, its traceback holds the frame
+        raise e
+
+
+def test_handler_that_binds_its_exception_keeps_streaming(camera):
+    # Without the collector, a cycle through the frame would keep each image until it
+    # ran: the stream would stop once its buffers were all held.
+    streams = m._SWIG_CamPtr_GetTLStreamNodeMap(camera)
+    buffers = m.IInteger_GetValue(sim.AsInteger(m.INodeMap_GetNode(streams, "StreamAnnouncedBufferCount")))
+    h = BindsItsException()
+    gc.disable()
+    try:
+        with reported() as hook:
+            m._SWIG_CamPtr_RegisterEventHandler(camera, h)
+            m._SWIG_CamPtr_BeginAcquisition(camera)
+            assert wait_until(lambda: h.calls >= 3 * buffers), (h.calls, buffers)
+            m._SWIG_CamPtr_UnregisterEventHandler(camera, h)
+            m._SWIG_CamPtr_EndAcquisition(camera)
+        assert m._SWIG_CamPtr_GetNumImagesInUse(camera) == 0
+    finally:
+        gc.enable()
+    assert len(hook.items) == h.calls
+    assert all(str(r.exc_value) == "bound" and r.exc_traceback.tb_lineno > 0 for r in hook.items)
+    sim.CallbackFailures()
+
+
+# ---- the list of waiting reports is bounded ----------------------------------------------
+
+WAITING_AT_MOST = 256  # reports waiting for the hook; later failures are counted
+
+
+class FailsOnEveryEvent(PyCorv.DeviceEventHandler):
+    def __init__(self, failures):
+        super().__init__()
+        self.failures = failures
+
+    def OnDeviceEvent(self, eventName):
+        self.failures.append("%s %d" % (type(self).__name__, len(self.failures)))
+        raise LookupError(self.failures[-1])
+
+
+class OtherFailsOnEveryEvent(FailsOnEveryEvent):
+    pass
+
+
+@pytest.mark.parametrize("both, first_only", [
+    (WAITING_AT_MOST // 2, 0),
+    (200, 30),
+], ids=["up-to-the-bound", "beyond-it"])
+def test_failures_beyond_the_bound_are_counted_and_said_once(camera, capsys, both, first_only):
+    # The hook is held by the first failure; then each command fails both handlers
+    # (in the order they registered), and later only the first.
+    failures = []
+    first, other = FailsOnEveryEvent(failures), OtherFailsOnEveryEvent(failures)
+    command = sim.AsCommand(node(camera, "TestEventGenerate"))
+    m._SWIG_CamPtr_RegisterEventHandler(camera, first)
+    with reported(held=True) as hook:
+        m.ICommand_Execute(command)
+        assert hook.busy.wait(60)
+        m._SWIG_CamPtr_RegisterEventHandler(camera, other)
+        for _ in range(both):
+            m.ICommand_Execute(command)
+        m._SWIG_CamPtr_UnregisterEventHandler(camera, other)
+        for _ in range(first_only):
+            m.ICommand_Execute(command)
+        capsys.readouterr()
+        hook.go.set()
+        sim.FlushEvents()
+        said = capsys.readouterr().err
+        # said once: failures that find room later are reported, and nothing more is said
+        for _ in range(3):
+            m.ICommand_Execute(command)
+    m._SWIG_CamPtr_UnregisterEventHandler(camera, first)
+    assert capsys.readouterr().err == ""
+    listed = 1 + WAITING_AT_MOST
+    assert len(failures) == 1 + 2 * both + first_only + 3
+    assert [str(r.exc_value) for r in hook.items] == failures[:listed] + failures[-3:]
+    dropped = {name: sum(f.startswith(name + " ") for f in failures[listed:-3])
+               for name in ("FailsOnEveryEvent", "OtherFailsOnEveryEvent")}
+    expected = ["PyCorv: %d failures of %s.OnDeviceEvent were not reported: %d reports were waiting already"
+                % (n, name, WAITING_AT_MOST) for name, n in dropped.items() if n]
+    assert sorted(said.splitlines()) == sorted(expected)
+    assert sum(dropped.values()) == (0 if both == WAITING_AT_MOST // 2 else 2 * both + first_only - WAITING_AT_MOST)
+    sim.CallbackFailures()
+
+
 # ---- at interpreter exit ---------------------------------------------------------------
 
 
@@ -380,4 +520,43 @@ def test_failure_right_before_exit_is_printed(tmp_path):
     assert "Exception ignored in: <bound method H.OnImageEvent of <__main__.H;" in r.stderr, r.stderr
     assert "    im.Release(); im.GetWidht()  # a typo\n" in r.stderr, r.stderr
     assert "AttributeError: 'ImagePtr' object has no attribute 'GetWidht'" in r.stderr, r.stderr
+    assert "Fatal Python error" not in r.stderr and "terminate called" not in r.stderr, r.stderr
+
+
+def test_exit_spends_about_a_second_on_waiting_reports(tmp_path):
+    # Failures come far faster than a slow hook takes them; the script exits while the
+    # list is full.  Reporting them all would take the hook 13 s.
+    script = tmp_path / "slow_hook.py"
+    script.write_text(textwrap.dedent("""
+        import sys, time
+        import PyCorv
+        from PyCorv import _PyCorv as m, _sim as sim
+
+        sys.unraisablehook = lambda args: time.sleep(0.05)
+
+        class H(PyCorv.ImageEventHandler):
+            calls = 0
+
+            def OnImageEvent(self, image):
+                H.calls += 1
+                raise LookupError("image")
+
+        s = PyCorv.System.GetInstance(); cl = s.GetCameras(); cam = cl.GetByIndex(0); cam.Init()
+        m.IValue_FromString(sim.AsValue(m.INodeMap_GetNode(m._SWIG_CamPtr_GetNodeMap(cam),
+                                                           "AcquisitionFrameRate")), "200")
+        h = H(); cam.RegisterEventHandler(h); cam.BeginAcquisition()
+        deadline = time.monotonic() + 60
+        while H.calls < 400 and time.monotonic() < deadline:
+            time.sleep(0.01)
+        assert H.calls >= 400
+        print(time.time(), flush=True)
+        sys.exit(0)
+    """))
+    r = subprocess.run([sys.executable, str(script)], capture_output=True, text=True, timeout=120)
+    ended = time.time()
+    assert r.returncode == 0, r.stderr
+    assert ended - float(r.stdout) < 5, (ended - float(r.stdout), r.stderr)
+    said = re.findall(r"^PyCorv: (\d+) failure reports were dropped at exit: reporting took longer than a second$",
+                      r.stderr, re.M)
+    assert len(said) == 1 and 0 < int(said[0]) <= WAITING_AT_MOST, r.stderr
     assert "Fatal Python error" not in r.stderr and "terminate called" not in r.stderr, r.stderr

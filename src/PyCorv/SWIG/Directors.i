@@ -39,6 +39,7 @@ template <class T> Swig::Director *corv_director_cast(T *object) {
 struct CorvFailure {
   PyObject *where;                  /* the bound method that failed (else its object) */
   PyObject *type, *value, *traceback; /* the exception it raised, normalised */
+  const void *owner;                /* the object whose method failed: compared, never used */
 };
 
 /* Whether this thread runs a call that the SDK made into Python (Events.i). */
@@ -55,10 +56,94 @@ SWIGINTERN void corv_failure_free(CorvFailure *f) {
   delete f;
 }
 
+/* With the lock held: the frames a traceback went through lose their locals, as
+   traceback.clear_frames does; what the code was and where it stopped stays, so the
+   traceback prints as before.  A frame still running, or one a generator still owns
+   (it may be suspended, and clearing would close it), is left as it is. */
+SWIGINTERN void corv_clear_traceback_frames(PyObject *tb) {
+  Py_XINCREF(tb);
+  while (tb && PyTraceBack_Check(tb)) {
+    PyObject *frame = PyObject_GetAttrString(tb, "tb_frame");
+    if (frame && PyFrame_Check(frame)) {
+      if (PyObject *gen = PyFrame_GetGenerator((PyFrameObject *)frame)) {
+        Py_DECREF(gen);
+      } else if (PyObject *r = PyObject_CallMethod(frame, "clear", NULL)) {
+        Py_DECREF(r);
+      } else {
+        PyErr_Clear(); /* a frame still running */
+      }
+    } else if (!frame) {
+      PyErr_Clear();
+    }
+    Py_XDECREF(frame);
+    PyObject *next = PyObject_GetAttrString(tb, "tb_next");
+    if (!next)
+      PyErr_Clear();
+    Py_DECREF(tb);
+    tb = next;
+  }
+  Py_XDECREF(tb);
+}
+
+/* With the lock held: a failure waiting to be reported keeps no frame's locals (the
+   handler's arguments, an image among them, go back as soon as its call has ended,
+   and a cycle through a frame is broken).  The frames of its traceback are cleared,
+   and those of the exceptions it was raised from or while handling, and of an
+   exception group's members: a small fixed number of exceptions at most.  An error
+   pending on this thread stays pending. */
+SWIGINTERN void corv_failure_clear_frames(CorvFailure *f) {
+  enum { kMost = 64 };
+  PyObject *held[kMost]; /* the exceptions walked, each held until the end */
+  size_t count = 0, next = 0;
+  PyObject *type, *value, *tb;
+  PyErr_Fetch(&type, &value, &tb);
+  corv_clear_traceback_frames(f->traceback);
+  auto add = [&](PyObject *exc) { /* takes a reference */
+    if (!exc)
+      return;
+    bool seen = !PyExceptionInstance_Check(exc) || count == kMost;
+    for (size_t i = 0; i < count && !seen; ++i)
+      seen = held[i] == exc;
+    if (seen)
+      Py_DECREF(exc);
+    else
+      held[count++] = exc;
+  };
+  if (f->value) {
+    Py_INCREF(f->value);
+    add(f->value);
+  }
+  while (next < count) {
+    PyObject *exc = held[next++];
+    PyObject *own = PyException_GetTraceback(exc);
+    corv_clear_traceback_frames(own);
+    Py_XDECREF(own);
+    add(PyException_GetCause(exc));
+    add(PyException_GetContext(exc));
+    if (PyObject_TypeCheck(exc, (PyTypeObject *)PyExc_BaseExceptionGroup)) {
+      PyObject *members = PyObject_GetAttrString(exc, "exceptions");
+      if (members && PyTuple_Check(members)) {
+        for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(members); ++i) {
+          PyObject *member = PyTuple_GET_ITEM(members, i);
+          Py_INCREF(member);
+          add(member);
+        }
+      } else if (!members) {
+        PyErr_Clear();
+      }
+      Py_XDECREF(members);
+    }
+  }
+  for (size_t i = 0; i < count; ++i)
+    Py_DECREF(held[i]);
+  PyErr_Restore(type, value, tb);
+}
+
 /* With the lock held, no lock of the SDK held: the failure goes to sys.unraisablehook,
    as an exception of its bound method that Python cannot raise; an error pending on
    this thread stays pending. */
 SWIGINTERN void corv_failure_report(CorvFailure *f) {
+  corv_failure_clear_frames(f); /* listed without the lock, it could not be cleared then */
   PyObject *type, *value, *tb;
   PyErr_Fetch(&type, &value, &tb);
   PyErr_Restore(f->type, f->value, f->traceback); /* the references go with it */
@@ -84,7 +169,7 @@ SWIGINTERN CorvFailure *corv_failure_take_error(PyObject *self, const char *meth
     where = self;
     Py_XINCREF(where);
   }
-  CorvFailure *f = new (std::nothrow) CorvFailure{ where, type, value, tb };
+  CorvFailure *f = new (std::nothrow) CorvFailure{ where, type, value, tb, self ? (const void *)self : where };
   if (!f) {
     Py_XDECREF(where);
     Py_XDECREF(type);

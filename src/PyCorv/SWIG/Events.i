@@ -29,8 +29,20 @@
  * report waits in a list and is made on the SDK's event thread, where no lock of
  * the SDK is held (the hook runs Python code); the exit reports what is left
  * once the calls in flight have ended.
+ * A waiting report keeps no frame's locals: they are cleared when it is listed
+ * (Directors.i: corv_failure_clear_frames), so what the failed call was given (an
+ * image and its buffer) goes back when the call ends.  The list has a bound
+ * (kCorvFailuresListed); a failure beyond it is counted for the object whose method
+ * failed, and the count is written once to standard error (sys.stderr) when the list
+ * next drains:
+ *   PyCorv: <n> failures of <Class.Method> were not reported: 256 reports were waiting already
+ * The exit reports for about a second at most; what is left then is dropped, and
+ * the number said on standard error:
+ *   PyCorv: <n> failure reports were dropped at exit: reporting took longer than a second
  */
 %{
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -61,12 +73,31 @@ void RunOnEventThread(void (*run)());
 } }
 
 /* ---- the gate of calls into Python from other threads ---- */
+/* How many failures wait to be reported at most.  A waiting report is small (an
+   exception and its traceback; its frames keep no locals), and the hook makes one at
+   a time on the event thread: 256 are more than a second of failures of a camera at
+   200 frames a second, and seconds of a hook that takes a few milliseconds.  Failures
+   that come while as many wait come faster than the hook takes them: they are only
+   counted. */
+static const size_t kCorvFailuresListed = 256;
+
+/* The failures of one object's methods that found the list full. */
+struct CorvUnlisted {
+  PyObject *where;   /* the first one's bound method (its reference): the name to say */
+  const void *owner; /* the object (CorvFailure::owner) */
+  size_t count;
+};
+
 struct CorvDelivery {
   std::mutex lock;
   std::condition_variable idle;
   bool closed = false;
   unsigned active = 0; /* calls between open and close, over all threads */
-  std::deque<CorvFailure *> failures; /* to report, oldest first */
+  std::deque<CorvFailure *> failures; /* to report, oldest first; kCorvFailuresListed at most */
+  std::vector<CorvUnlisted> unlisted; /* to say when the list drains */
+  /* failures not listed, taken without the interpreter lock: their references go at
+     the next flush (one is due: the list is full) */
+  std::vector<CorvFailure *> discarded;
 };
 
 static CorvDelivery &corv_delivery() {
@@ -148,18 +179,69 @@ SWIGINTERN void corv_call_drop(PyObject *self) {
 }
 
 /* ---- failures that no wrapper raises ---- */
+/* With the lock held, no lock of the SDK held: the counts of failures that found the
+   list full are written to standard error, one line for each object, and their
+   references go.  An error pending on this thread stays pending. */
+SWIGINTERN void corv_unlisted_say(std::vector<CorvUnlisted> &said) {
+  PyObject *type, *value, *tb;
+  PyErr_Fetch(&type, &value, &tb);
+  for (CorvUnlisted &u : said) {
+    /* the handler's name: its class's and the method's, "Class.Method" (a bound
+       method's own name would give the class that defines the method); the object
+       itself when that is not at hand */
+    PyObject *self = u.where && PyMethod_Check(u.where) ? PyMethod_GET_SELF(u.where) : 0;
+    PyObject *cls = self ? PyType_GetQualName(Py_TYPE(self)) : 0;
+    PyObject *method = cls ? PyObject_GetAttrString(u.where, "__name__") : 0;
+    PyObject *name = method ? PyUnicode_FromFormat("%S.%S", cls, method) : 0;
+    if (!name && u.where) {
+      PyErr_Clear();
+      name = PyObject_Repr(u.where);
+    }
+    if (!name)
+      PyErr_Clear();
+    PySys_FormatStderr("PyCorv: %zu failures of %S were not reported: %zu reports were waiting already\n",
+                       u.count, name ? name : Py_None, (size_t)kCorvFailuresListed);
+    Py_XDECREF(name);
+    Py_XDECREF(method);
+    Py_XDECREF(cls);
+    Py_XDECREF(u.where);
+    u.where = 0;
+  }
+  said.clear();
+  PyErr_Restore(type, value, tb);
+}
+
 /* With the lock held, no lock of the SDK held: reports the failures in the list,
-   oldest first, also those that come while the hook runs. */
-SWIGINTERN void corv_failures_report() {
+   oldest first, also those that come while the hook runs; once the list is empty,
+   says the failures that found it full.  On the event thread it stops when the exit
+   closes the gate (the exit reports what is left); the exit's own (exiting) starts
+   no report after `until`.  True when the list was emptied. */
+SWIGINTERN bool corv_failures_report(bool exiting, std::chrono::steady_clock::time_point until) {
   CorvDelivery &d = corv_delivery();
   for (;;) {
-    CorvFailure *f;
+    CorvFailure *f = 0;
+    std::vector<CorvFailure *> discarded;
+    std::vector<CorvUnlisted> said;
+    bool stop;
     {
       std::lock_guard<std::mutex> g(d.lock);
-      if (d.failures.empty())
-        return;
-      f = d.failures.front();
-      d.failures.pop_front();
+      discarded.swap(d.discarded);
+      stop = exiting ? std::chrono::steady_clock::now() >= until : d.closed;
+      if (stop) {
+      } else if (!d.failures.empty()) {
+        f = d.failures.front();
+        d.failures.pop_front();
+      } else {
+        said.swap(d.unlisted); /* in this same hold: a failure later than this finds room */
+      }
+    }
+    for (CorvFailure *x : discarded)
+      corv_failure_free(x);
+    if (stop)
+      return false;
+    if (!f) {
+      corv_unlisted_say(said);
+      return true;
     }
     corv_failure_report(f);
   }
@@ -170,20 +252,40 @@ SWIGINTERN void corv_failures_flush() {
   const int opened = corv_call_open();
   if (opened < 0)
     return; /* calls into Python have ended: the exit reported the list */
-  corv_failures_report();
+  corv_failures_report(false, std::chrono::steady_clock::time_point());
   corv_call_close(opened);
 }
 
 SWIGINTERN void corv_failure_defer(CorvFailure *f) {
   CorvDelivery &d = corv_delivery();
-  bool first = false;
+  const bool locked = corv_holds_lock();
+  if (locked)
+    corv_failure_clear_frames(f); /* else the flush clears them, before the report */
+  bool first = false, kept = true;
   try {
     std::lock_guard<std::mutex> g(d.lock);
-    first = d.failures.empty();
-    d.failures.push_back(f);
+    if (d.failures.size() < kCorvFailuresListed) {
+      first = d.failures.empty();
+      d.failures.push_back(f);
+    } else {
+      auto u = std::find_if(d.unlisted.begin(), d.unlisted.end(),
+                            [f](const CorvUnlisted &x) { return x.owner == f->owner; });
+      if (u != d.unlisted.end()) {
+        ++u->count;
+      } else {
+        d.unlisted.push_back(CorvUnlisted{ f->where, f->owner, 1 });
+        f->where = 0; /* the record's now */
+      }
+      if (locked)
+        kept = false;
+      else
+        d.discarded.push_back(f);
+    }
   } catch (const std::bad_alloc &) {
     return; /* no room to note it: its references stay (a leak, never a crash); the SDK logged it */
   }
+  if (!kept)
+    corv_failure_free(f);
   /* One flush for the failures that find the list empty: a flush reports every
      failure listed before it takes the list's last one. */
   if (first)
@@ -192,7 +294,9 @@ SWIGINTERN void corv_failure_defer(CorvFailure *f) {
 
 /* atexit: no call starts from now on; the calls in flight end first, with the
    lock released (a handler may need it to finish); then the failures that no
-   wrapper raised are reported, before finalisation. */
+   wrapper raised are reported, before finalisation, for about a second at most (a
+   slow hook would hold the exit up for as long as the list takes); the rest are
+   dropped, and their number said. */
 SWIGINTERN PyObject *corv_close_delivery(PyObject *, PyObject *) {
   CorvDelivery &d = corv_delivery();
   {
@@ -206,7 +310,25 @@ SWIGINTERN PyObject *corv_close_delivery(PyObject *, PyObject *) {
     d.idle.wait(g, [&] { return d.active <= own; });
   }
   PyEval_RestoreThread(save);
-  corv_failures_report();
+  if (corv_failures_report(true, std::chrono::steady_clock::now() + std::chrono::seconds(1)))
+    Py_RETURN_NONE;
+  std::deque<CorvFailure *> rest;
+  std::vector<CorvUnlisted> said;
+  {
+    std::lock_guard<std::mutex> g(d.lock);
+    rest.swap(d.failures);
+    said.swap(d.unlisted);
+  }
+  for (CorvFailure *f : rest)
+    corv_failure_free(f);
+  corv_unlisted_say(said);
+  if (!rest.empty()) {
+    PyObject *type, *value, *tb;
+    PyErr_Fetch(&type, &value, &tb);
+    PySys_FormatStderr("PyCorv: %zu failure reports were dropped at exit: reporting took longer than a second\n",
+                       rest.size());
+    PyErr_Restore(type, value, tb);
+  }
   Py_RETURN_NONE;
 }
 
@@ -230,6 +352,8 @@ static void corv_delivery_child() {
   /* the parent reports its failures; their references are the parent's objects,
      never touched here (no lock yet, and they would be released twice) */
   d.failures.clear();
+  d.unlisted.clear();
+  d.discarded.clear();
 }
 
 /* ---- the SDK's bridge to handlers that live in the interpreter ---- */
