@@ -22,8 +22,9 @@
 // CORV_SIM_NOISE=<shot>,<read>[,<seed>] (or "on") gives every camera made
 // afterwards sensor noise, new in every frame the camera renders; the seed gives
 // the same frames in every process, whatever the host's timing (the noise of a
-// frame follows the number of its acquisition since the seeding and its ID).  Without it frames are noise
-// free and frame n is always the same picture (Sensor.h).
+// frame follows the number of its acquisition since the seeding and its ID).
+// Without it frames are noise free and frame n is always the same picture
+// (Sensor.h).
 //
 // Register space of a camera: laid out as sim/RegisterMap.h says (one 8-byte
 // slot per feature, strings and register blocks beyond); ReadPort/WritePort and
