@@ -6,6 +6,9 @@ only on its ID and the settings, so "frame 0 with a setting" is compared with
 "frame 0 at the defaults" (the reference) throughout.
 """
 import os
+import subprocess
+import sys
+import textwrap
 import time
 
 import numpy
@@ -15,7 +18,7 @@ import PyCorv
 from PyCorv import _PyCorv as m
 from PyCorv import _sim as sim
 
-from conftest import run_python, set_features, stream_settled, wait_until
+from conftest import own_cores, run_python, set_features, stream_settled, wait_until
 
 E = m.CorvantisException
 FULL = 4095  # the sensor's 12-bit full scale, which Mono12 carries unscaled
@@ -372,8 +375,8 @@ def test_every_exposure_draws_new_noise_of_the_modelled_size(mono, fmt, scale, f
 
 
 def test_a_seed_gives_the_same_frames_in_every_process():
-    # The noise follows the camera's exposures from power-up, whatever acquisition they
-    # belong to: a fresh process with the same seed sees the same frames again.
+    # The noise follows the seed, the acquisition's number and the frame's ID: a fresh
+    # process with the same seed sees the same frames again.
     script = """
         import hashlib
         import PyCorv
@@ -406,6 +409,96 @@ def test_a_seed_gives_the_same_frames_in_every_process():
     assert len(set(first)) == 3  # every acquisition's frame 0 carries new noise
     assert same == first
     assert not set(other) & set(first)
+
+
+def test_a_seed_gives_the_same_frames_however_long_the_host_takes():
+    # The camera goes on exposing until EndAcquisition, for as long as the host takes to
+    # call it: how many frames it made meanwhile changes none of the frames of the
+    # acquisitions after it.  Two acquisitions of three frames, with no pause and with
+    # 0.3 s of pause before each EndAcquisition, in processes pinned to one core beside
+    # a busy loop on that core.
+    script = textwrap.dedent("""
+        import hashlib, sys, time
+        import PyCorv
+
+        pause = float(sys.argv[1])
+        system = PyCorv.System.GetInstance()
+        cams = system.GetCameras()
+        cam = cams.GetByIndex(0)
+        cam.Init()
+        cam.PixelFormat.FromString("Mono16")
+        cam.Width.SetValue(320)
+        cam.Height.SetValue(64)
+        cam.ExposureTime.SetValue(10000)
+        cam.AcquisitionFrameRateEnable.SetValue(True)
+        cam.AcquisitionFrameRate.SetValue(20)
+        for acquisition in range(2):
+            cam.BeginAcquisition()
+            for _ in range(3):
+                image = cam.GetNextImage(30000)
+                print(acquisition, image.GetFrameID(), hashlib.sha256(image.GetNDArray().tobytes()).hexdigest())
+                image.Release()
+            time.sleep(pause)
+            cam.EndAcquisition()
+        cam.DeInit()
+        del cam
+        cams.Clear()
+        system.ReleaseInstance()
+    """)
+    core = str(min(own_cores(1)))
+    env = {k: v for k, v in os.environ.items() if not k.startswith("CORV_SIM_")}
+    env.update(CORV_SIM_CAMERAS="CV-SIM-M13", CORV_SIM_NOISE="1,2,5")
+    busy = subprocess.Popen(["taskset", "-c", core, sys.executable, "-c", "while True: pass"])
+    try:
+        runs = []
+        for pause in ("0", "0.3"):
+            out = subprocess.run(["taskset", "-c", core, sys.executable, "-c", script, pause],
+                                 capture_output=True, text=True, timeout=180, env=env)
+            assert out.returncode == 0, out.stderr[-3000:]
+            runs.append({(a, f): h for a, f, h in (line.split() for line in out.stdout.split("\n")[:6])})
+    finally:
+        busy.kill()
+        busy.wait()
+    # A frame is decided by its acquisition and frame ID: frames 0, 1 and 2 of each
+    # acquisition in both runs (a host that held the camera's thread back past its
+    # budget loses frames, and their IDs with them: frames are matched by ID)
+    quick, slow = runs
+    assert len(quick) == len(slow) == 6
+    same = quick.keys() & slow.keys()
+    assert [quick[k] for k in sorted(same)] == [slow[k] for k in sorted(same)]
+    # every frame carries new noise, frame 0 of each acquisition included
+    assert len(set(quick.values()) | set(slow.values())) == len(quick.keys() | slow.keys())
+
+
+def test_seeding_during_an_acquisition_starts_the_frames_after_it_afresh(mono):
+    # Seeded while acquiring, the frames after the seeding are those of an acquisition of
+    # their own: the acquisitions begun afterwards carry other noise for the same frame IDs.
+    reset(mono)
+    set_features(mono, Width=64, Height=64, PixelFormat="Mono16", TestPattern="Off",
+                 TriggerSelector="FrameStart", TriggerMode="On", TriggerSource="Software")
+
+    def take(n):
+        out = []
+        for _ in range(n):
+            execute(mono, "TriggerSoftware")
+            out += frames(mono, 1)
+        return out
+
+    try:
+        m._SWIG_CamPtr_BeginAcquisition(mono)
+        take(1)
+        sim.SetSensorNoise("501", True, 1.0, 2.0, 3)
+        during = take(3)
+        m._SWIG_CamPtr_EndAcquisition(mono)
+        m._SWIG_CamPtr_BeginAcquisition(mono)
+        after = take(4)[1:]
+        m._SWIG_CamPtr_EndAcquisition(mono)
+    finally:
+        sim.SetSensorNoise("501", False, 0, 0, 0)
+        close(mono)
+    reset(mono)
+    assert [f for f, _ in during] == [f for f, _ in after] == [1, 2, 3]
+    assert all(not (a == b).all() for (_, a), (_, b) in zip(during, after))
 
 
 def test_colour_model_mosaic_and_white_balance(color):

@@ -253,6 +253,7 @@ namespace Corvantis
         try
         {
             dev.StreamStarted(buffers.size());
+            dev.AcquisitionBegins();
             dev.stream->Start(std::move(buffers), settings, &dev);
         }
         catch (...)

@@ -889,7 +889,7 @@ namespace sim
         {
             std::lock_guard<std::mutex> g(m_stateLock);
             f.noise = m_noise;
-            f.exposure = m_exposures++;
+            f.acquisition = m_acquisition;
         }
         ChunkSettings chunks = ReadChunkSettings(r);
         chunks.active = layout.chunks.active;
@@ -1086,7 +1086,14 @@ namespace sim
     {
         std::lock_guard<std::mutex> g(m_stateLock);
         m_noise = noise;
-        m_exposures = 0;
+        m_acquisition = 0;
+        m_acquisitions = 1;
+    }
+
+    void Device::AcquisitionBegins()
+    {
+        std::lock_guard<std::mutex> g(m_stateLock);
+        m_acquisition = m_acquisitions++;
     }
 
     int64_t Device::ActionGroupKey(int64_t n) const

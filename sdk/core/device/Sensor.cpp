@@ -826,6 +826,9 @@ namespace sim
                     t.sums[c].resize(f.width);
                 const float* gauss = Gauss();
                 const double gainLin = std::pow(10.0, f.gainDb / 20.0);
+                // the exposure the noise is drawn for: the acquisition since the seeding and
+                // the frame's ID in it (a lost frame takes its ID with it, and no other)
+                const uint64_t exposure = Mix(Mix(f.acquisition) + frameId);
                 // RGB-family byte order: where red, green and blue go in a pixel
                 int at[3] = {0, 1, 2};
                 if (color8)
@@ -892,7 +895,7 @@ namespace sim
                             const double k2 = mk.k[m_color ? c : 1] / mk.divisor;
                             // a stream per exposure, row and colour: the same seed gives the same
                             // sequence of frames, and no two exposures carry the same noise
-                            uint64_t rng = Mix(f.noise.seed ^ Mix(f.exposure * 0x100000001B3ull + y * 3u + (uint32_t)c));
+                            uint64_t rng = Mix(f.noise.seed ^ Mix(exposure * 0x100000001B3ull + y * 3u + (uint32_t)c));
                             const double read2 = f.noise.read * f.noise.read * gainLin * gainLin;
                             for (uint32_t x = 0; x < f.width; ++x)
                             {

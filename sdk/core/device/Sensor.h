@@ -16,8 +16,9 @@
 //   exposure, gain signal * ExposureTime / 10000 us * 10^(Gain / 20 dB)
 //                  (colour models: times the red or blue BalanceRatio)
 //   noise          optional shot and read noise from a seeded generator, new in
-//                  every exposure: drawn from the seed and the camera's count
-//                  of exposures, never from the frame's ID in its acquisition
+//                  every exposure: drawn from the seed, the acquisition's number
+//                  since the seeding and the frame's ID in it, so that how long
+//                  the host took between its calls changes none of it
 //   black level    + BlackLevel percent of 4095 DN
 //   ADC            rounded and clamped to 0..4095 DN (saturates at the top)
 //   LUT            LUTValue[DN] when LUTEnable (12 bits in, 12 bits out)
@@ -81,9 +82,10 @@ namespace sim
         double gamma = 1;
         int testPattern = 0; // 0 off (the scene), 1 moving pattern, 2 still pattern
         SensorNoise noise;
-        // the camera's count of exposures since its noise was seeded (0 for the first):
-        // what the noise of this frame is drawn from, with the seed
-        uint64_t exposure = 0;
+        // the number of the acquisition since the camera's noise was seeded (1 for the
+        // first begun after it, 0 for one already running then): what the noise of this
+        // frame is drawn from, with the seed and the frame's ID
+        uint64_t acquisition = 0;
         // metering region for the auto functions, in image coordinates
         bool meterRoi = false;
         uint32_t meterX = 0, meterY = 0, meterW = 0, meterH = 0;

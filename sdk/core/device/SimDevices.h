@@ -21,8 +21,10 @@
 //
 // CORV_SIM_NOISE=<shot>,<read>[,<seed>] (or "on") gives every camera made
 // afterwards sensor noise, new in every frame the camera renders; the seed gives
-// the same sequence of frames in every process.  Without it frames are noise
-// free and frame n is always the same picture (Sensor.h).
+// the same frames in every process, whatever the host's timing (the noise of a
+// frame follows the number of its acquisition since the seeding and its ID).
+// Without it frames are noise free and frame n is always the same picture
+// (Sensor.h).
 //
 // Register space of a camera: laid out as sim/RegisterMap.h says (one 8-byte
 // slot per feature, strings and register blocks beyond); ReadPort/WritePort and
@@ -218,8 +220,12 @@ namespace sim
         /** The stream started with this many buffers (the stream module's counters). */
         void StreamStarted(size_t buffers);
         /** The sensor noise (test controls and CORV_SIM_NOISE); its sequence starts again
-            from the seed with the next frame. */
+            from the seed: the acquisitions begun after it count from 1, and the frames of
+            one running meanwhile are those of acquisition 0 from now on. */
         void SetNoise(const SensorNoise& noise);
+        /** BeginAcquisition, before the stream starts: the acquisition takes the next number
+            since the noise was seeded. */
+        void AcquisitionBegins();
         /** The device clock now, in ns: the host's uptime clock until TimestampReset (or a
             DeviceReset) starts it from 0. */
         uint64_t ClockNs() const;
@@ -274,7 +280,12 @@ namespace sim
         mutable std::mutex m_stateLock; // clock, noise, trigger counting, auto functions
         std::chrono::steady_clock::time_point m_clockZero; // the device clock's 0
         SensorNoise m_noise;
-        uint64_t m_exposures = 0; // frames rendered since the noise was seeded (camera made, SetNoise)
+        // The noise of a frame is drawn from the seed, the number of its acquisition and its
+        // frame ID (Sensor.h): m_acquisition is the number of the acquisition under way (or
+        // the last one), m_acquisitions that of the next; seeding (camera made, SetNoise)
+        // starts them over.
+        uint64_t m_acquisition = 0;
+        uint64_t m_acquisitions = 1;
         int64_t m_triggerCount = 0;
         int m_autoOnceFrames = 0;
         int m_balanceOnceFrames = 0;
