@@ -610,15 +610,10 @@ def test_reserved_words(corv, PyCorv_mod=None):
     assert str(e.value) == "invalid null reference in variable 'reserved' of type 'unsigned int [16]'"
     with pytest.raises(TypeError, match="argument 2 of type 'unsigned int \\[16\\]'"):
         corv.PNGOption_reserved_set(b.this, 5)
-    # the words keep their record alive; once it is destroyed they address nothing
+    # the words keep their record alive (once it is destroyed they address nothing:
+    # test_member_owners.py)
     del a
     corv.PNGOption_reserved_set(b.this, words_a)
-    c = PyCorv.PNGOption()
-    words_c = corv.PNGOption_reserved_get(c.this)
-    c.__swig_destroy__(c)
-    with pytest.raises(ValueError) as e:
-        corv.PNGOption_reserved_set(b.this, words_c)
-    assert str(e.value) == "invalid null reference in variable 'reserved' of type 'unsigned int [16]'"
     # words that are no image-file option record's are never read
     with pytest.raises(ValueError, match="live option record"):
         corv.PNGOption_reserved_set(b.this, corv.AVIOption_reserved_get(PyCorv.AVIOption().this))

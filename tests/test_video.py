@@ -104,16 +104,11 @@ def test_reserved_words_copy_only_from_live_video_records():
     png = PyCorv.PNGOption()
     with pytest.raises(ValueError, match="live video option record"):
         m.MJPGOption_reserved_set(b.this, m.PNGOption_reserved_get(png.this))
-    # the words keep their record alive; once it is destroyed they address nothing
+    # the words keep their record alive (once it is destroyed they address nothing:
+    # test_member_owners.py)
     del a
     gc.collect()
     m.MJPGOption_reserved_set(b.this, words)
-    c = PyCorv.MJPGOption()
-    gone = m.MJPGOption_reserved_get(c.this)
-    c.__swig_destroy__(c)
-    with pytest.raises(ValueError) as e:
-        m.MJPGOption_reserved_set(b.this, gone)
-    assert str(e.value) == "invalid null reference in variable 'reserved' of type 'unsigned int [256]'"
     h = PyCorv.H264Option()
     m.AVIOption_reserved_set(PyCorv.AVIOption().this, m.H264Option_reserved_get(h.this))
 
