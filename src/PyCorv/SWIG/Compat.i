@@ -562,17 +562,16 @@ SWIGINTERN void corv_clear_proxy(PyObject *obj) {
    again by every test (a look-up may run Python code, and may find another object each
    time: a property, __getattr__, even a plain entry of the object's dict, whose key may
    compare itself with Python code), and a test takes the answer of the test before it
-   only when the look-up found the very proxy object that one converted, still holding
-   the pointer and ownership it held then, with no proxy object linked behind it then or
-   now (Python code may link one that fits, or cut a link, between two tests).  A proxy
-   object given itself needs no look-up: a test takes the answer of before under the same
-   condition.  The variant
-   converts once more, cheaply: the proxy object given itself, or the one its "this"
-   leads to again, takes the answer of the test under the same condition; anything else
-   (another object, none, or a proxy object whose object was destroyed meanwhile) is
-   converted as it is now, and fails with the variant's own argument-1 error.  Every
-   proxy object found through "this" stays alive until the wrapper returns
-   (corv_keep_found). */
+   only when the look-up found the very proxy object that one converted, still holding the
+   pointer and ownership it held then, with no proxy object linked behind it then or now
+   (Python code may link one that fits, or cut a link, between two tests).  A proxy object
+   given itself needs no look-up: a test takes the answer of before under the same
+   condition.  The variant converts once more, cheaply: the proxy object given itself, or
+   the one its "this" leads to again, takes the answer of the test under the same
+   condition; anything else (another object, none, or a proxy object whose object was
+   destroyed meanwhile) is converted as it is now, and fails with the variant's own
+   argument-1 error.  Every proxy object found through "this" stays alive until the
+   wrapper returns (corv_keep_found). */
 %header %{
 /* The module's pointer conversion (Released.i, which every module includes), and the same
    that also gives the proxy object it found (null for None or none found). */
@@ -667,20 +666,19 @@ struct CORV_LOCAL CorvFirstSelf {
 /* ---- a later argument's conversion may end what an earlier one found ---------------- */
 /* Python code that a later argument's conversion runs (a look-up of its "this", the
    methods of a sequence converted to an array) may end the object an earlier proxy
-   argument was converted to: destroy it through its proxy, or end the node map or
-   device it belongs to.  So for every proxy argument that a conversion which may run
-   Python code follows, the post-processor notes the proxy object the argument's
-   conversion found and corv_this_lookups after it (CorvSeen).  After the last conversion,
-   before the call, an argument whose count has moved is converted again from that proxy
-   object as it is now (the one the conversion chose: a proxy object linked behind the one
-   given, when that one fits; proxy objects linked since are not looked at), and fails as
-   it would fail given in that state (its "in method"
-   error, the null-reference ValueError of a reference or value, or the null-object check
-   of a method's object); an argument taken by value is copied again.  The proxy object
-   lives until the wrapper returns (held by the argument tuple, or by the list of found
-   objects), and the conversion of a proxy object runs no Python code: once the checks
-   begin, nothing ends an argument before the call.  Where no Python code ran, the check
-   is one comparison per argument. */
+   argument was converted to: destroy it through its proxy, or end the node map or device
+   it belongs to.  So for every proxy argument that a conversion which may run Python code
+   follows, the post-processor notes the proxy object the argument's conversion found and
+   corv_this_lookups after it (CorvSeen).  After the last conversion, before the call, an
+   argument whose count has moved is converted again from that proxy object as it is now
+   (the one the conversion chose: a proxy object linked behind the one given, when that
+   one fits; proxy objects linked since are not looked at), and fails as it would fail
+   given in that state (its "in method" error, the null-reference ValueError of a
+   reference or value, or the null-object check of a method's object); an argument taken
+   by value is copied again.  The proxy object lives until the wrapper returns (held by
+   the argument tuple, or by the list of found objects), and the conversion of a proxy
+   object runs no Python code: once the checks begin, nothing ends an argument before the
+   call.  Where no Python code ran, the check is one comparison per argument. */
 struct CorvSeen {
   PyObject *proxy;  /* the proxy object found; null for None */
   unsigned lookups; /* corv_this_lookups after the conversion */
