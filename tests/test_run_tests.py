@@ -1,7 +1,9 @@
 """tools/run_tests.sh, which make test runs: the side-by-side tests, the work given to
 run beside them (BESIDE), then the serial tests, never beside that work."""
 import os
+import re
 import subprocess
+import sys
 import textwrap
 
 import pytest
@@ -39,3 +41,65 @@ def test_serial_tests_wait_for_the_work_beside(tmp_path, case):
     assert log.read_text().split("\n")[:-1] == ["side-by-side", "serial after" if ran else "serial before"]
     if "exit 3" in beside:
         assert "failed beside the tests (3)" in p.stdout
+
+
+def test_each_part_is_announced(tmp_path):
+    py = tmp_path / "python"
+    py.write_text("#!/bin/sh\nexit 0\n")
+    py.chmod(0o755)
+    env = dict(os.environ, PY=str(py), TEST_WORKERS="3", BESIDE="", PYCORV_BUILD_DIR=str(tmp_path))
+    p = subprocess.run(["bash", os.path.join(ROOT, "tools", "run_tests.sh")], env=env, capture_output=True,
+                       text=True, timeout=60)
+    assert p.returncode == 0, p.stdout + p.stderr
+    said = [line.split(" ", 2)[2] for line in p.stdout.splitlines()]
+    assert said == ["the tests side by side in 3 processes",
+                    "the serial tests, one at a time with nothing beside them"]
+
+
+# A run of three tests, one of which waits (for a file, 60 s at most) until the run's
+# progress line has been read.
+SUITE = {
+    "test_quick.py": "def test_one():\n    pass\n\n\ndef test_two():\n    pass\n",
+    "test_slow.py": textwrap.dedent("""\
+        import os
+        import time
+
+
+        def test_waits():
+            print("the test's own output, captured")
+            deadline = time.monotonic() + 60
+            while not os.path.exists("go") and time.monotonic() < deadline:
+                time.sleep(0.05)
+            assert os.path.exists("go")
+        """),
+}
+PROGRESS = re.compile(r"^test: \d\d:\d\d:\d\d (\d) of 3 ended; running: test_slow\.py::test_waits \((\d+) s\)$")
+
+
+@pytest.mark.parametrize("workers", [[], ["-n", "2"]], ids=["one-process", "side-by-side"])
+def test_a_line_names_the_test_that_runs_long(tmp_path, workers):
+    """While no test ends for PROGRESS_SECONDS, a line names the one running, also while its
+    output is captured; pytest's own lines, its closing line the last, stay as they are."""
+    for name, text in SUITE.items():
+        (tmp_path / name).write_text(text)
+    env = dict(os.environ, PROGRESS_SECONDS="1")
+    env.pop("PYTEST_ADDOPTS", None)
+    p = subprocess.Popen([sys.executable, os.path.join(ROOT, "tools", "run_pytest.py"), "-q", "-p",
+                          "no:cacheprovider", *workers], cwd=tmp_path, env=env, stdout=subprocess.PIPE,
+                         stderr=subprocess.STDOUT, text=True)
+    lines = []
+    try:
+        for line in p.stdout:
+            lines.append(line.rstrip("\n"))
+            if PROGRESS.match(lines[-1]):
+                (tmp_path / "go").touch()
+        p.wait(60)
+    finally:
+        p.kill()
+    out = "\n".join(lines)
+    assert p.returncode == 0, out
+    said = [PROGRESS.match(line) for line in lines if line.startswith("test: ")]
+    assert said and all(said), out
+    assert all(m.group(1) == "2" or workers for m in said), out  # (one process: in file order)
+    assert "captured" not in out
+    assert re.fullmatch(r"3 passed in [\d.]+s", lines[-1]), out

@@ -9,6 +9,10 @@
 # build): on cores shared with other work, it takes up the share that the tests'
 # processes leave. Its output goes to $BUILD_DIR/beside.log, shown when it fails;
 # its failure fails the run, after the tests.
+#
+# pytest runs through tools/run_pytest.py, which adds a line a minute on the tests
+# still running while none ends (the longest run last: minutes of pytest's progress
+# standing still on a loaded machine), and a line says when each part starts.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,7 +30,8 @@ if [ -n "$BESIDE" ]; then
   trap 'kill -- -"$beside_pid" 2>/dev/null; exit 130' INT TERM
 fi
 
-"$PY" -m pytest -q -m "not serial" -n "$TEST_WORKERS" tests
+echo "test: $(date +%T) the tests side by side in $TEST_WORKERS processes"
+"$PY" tools/run_pytest.py -q -m "not serial" -n "$TEST_WORKERS" tests
 tests=$?
 
 beside=0
@@ -49,7 +54,8 @@ if [ -n "$beside_pid" ]; then
   fi
 fi
 
-"$PY" -m pytest -q -m serial tests
+echo "test: $(date +%T) the serial tests, one at a time with nothing beside them"
+"$PY" tools/run_pytest.py -q -m serial tests
 serial=$?
 
 [ $tests -eq 0 ] && [ $serial -eq 0 ] && [ $beside -eq 0 ]
