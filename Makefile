@@ -50,6 +50,8 @@ demo: build
 # clocks, so twice as many processes as cores keep the cores busy.  BESIDE: a
 # command run beside the side-by-side tests and finished before the serial ones
 # (tools/run_tests.sh; .ci/run gives it the header check and the sanitizer build).
+# A line says when each part starts, and while no test ends for a minute, a line a
+# minute names the tests still running (tools/run_pytest.py).
 TEST_WORKERS ?= $(shell echo $$(( 2 * $$(nproc) )))
 BESIDE ?=
 export BESIDE
