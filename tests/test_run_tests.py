@@ -103,3 +103,12 @@ def test_a_line_names_the_test_that_runs_long(tmp_path, workers):
     assert all(m.group(1) == "2" or workers for m in said), out  # (one process: in file order)
     assert "captured" not in out
     assert re.fullmatch(r"3 passed in [\d.]+s", lines[-1]), out
+
+
+def test_the_readme_shows_the_line_as_it_is_said():
+    with open(os.path.join(ROOT, "README.md"), encoding="utf-8") as f:
+        readme = f.read()
+    shown = re.findall(r"`(test: \d\d:\d\d:\d\d \d+ of \d+ ended; running: .*?)`", readme)
+    assert len(shown) == 1 and re.fullmatch(PROGRESS.pattern.replace(r"(\d) of 3", r"(\d+) of \d+")
+                                            .replace(r"test_slow\.py::test_waits", r"\w+\.py::\w+")
+                                            .replace(r"\((\d+) s\)", r"\((\d+) (s|min)\)"), shown[0]), shown

@@ -37,7 +37,9 @@ class Progress:
         # the standard output the run started with: a test's output is captured at
         # its file descriptor while the test runs
         self.out = os.dup(sys.stdout.fileno())
-        self.lock = threading.Lock()  # the reporter's lines and ours, one at a time
+        # the reporter's lines and ours, one at a time (taken before the standard
+        # output's own lock, never while a thread holds that)
+        self.lock = threading.Lock()
         self.running = {}  # node id: when it started
         self.ended = 0
         self.last = time.monotonic()  # a test's end or our last line
