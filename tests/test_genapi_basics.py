@@ -5,7 +5,7 @@ import os
 
 import pytest
 
-from conftest import run_python
+from conftest import growth_env, run_python
 
 UNI_BAD = "\udc80"
 
@@ -231,19 +231,59 @@ def test_vector_resize_arity(corv):
     assert corv.node_vector_size(v) == 3
 
 
-def test_iterator_release_prints_leak_message():
-    out = leak_lines(
+def test_iterators_are_freed_when_their_proxy_goes():
+    # begin, end, insert and erase by position return iterators their proxies own: each
+    # is freed with its proxy, silently (before, none was: every one printed the runtime's
+    # leak line and kept its memory), and works while it lives.  The memory of 600,000
+    # iterators is C++ memory: the process's resident size shows it.
+    r = run_python(
         """
-v = m.new_node_vector()
-it = m.node_vector_begin(v)
-del it
-print("end")
+from PyCorv import _PyCorv as m
+
+def rss():
+    with open("/proc/self/statm") as f:
+        return int(f.read().split()[1]) * 4096
+
+def churn(n):
+    for cls in ("node_vector", "value_vector"):
+        f = lambda op: getattr(m, cls + "_" + op)
+        v = getattr(m, "new_" + cls)()
+        f("assign")(v, 3, None)
+        for _ in range(n):
+            f("begin")(v)
+            f("end")(v)
+            f("erase")(v, f("insert")(v, f("end")(v), None))
+        assert f("size")(v) == 3
+        getattr(m, "delete_" + cls)(v)
+
+for cls in ("node_vector", "value_vector"):
+    f = lambda op: getattr(m, cls + "_" + op)
+    v = getattr(m, "new_" + cls)()
+    f("assign")(v, 3, None)
+    # iterators kept while many others come and go still address their places
+    kept = [(f("begin")(v), f("end")(v)) for _ in range(1000)]
+    churn(2000)
+    first, last = kept[-1]
+    assert first.own() and last.own()
+    it = f("insert")(v, last, None)
+    assert f("size")(v) == 4
+    assert f("erase")(v, it).own() and f("size")(v) == 3
+    f("erase")(v, f("begin")(v))
+    assert f("size")(v) == 2
+    del kept, first, last, it
+    getattr(m, "delete_" + cls)(v)
+
+churn(20000)
+before = rss()
+churn(75000)
+print("grown", rss() - before)
 """
-    )
-    assert out == [
-        "swig/python detected a memory leak of type 'Corvantis::GenApi::node_vector::iterator *', no destructor found.",
-        "end",
-    ]
+    , timeout=600, env=growth_env())
+    assert r.returncode == 0, r.stderr[-3000:]
+    lines = r.stdout.splitlines()
+    assert len(lines) == 1 and lines[0].startswith("grown "), lines[:3]
+    # 600,000 iterators left behind took 18 MB
+    assert int(lines[0].split()[1]) < 3 * 2**20, lines
 
 
 # ---- enumeration text converters ---------------------------------------------------------

@@ -1,5 +1,6 @@
 """Images: the handle, properties, pixel data as arrays, arrays as image data,
 conversions, files with their option records, and channel statistics."""
+import ctypes
 import os
 import stat
 import sys
@@ -600,6 +601,15 @@ def test_option_fields_store_unchecked_values(corv):
     assert corv.PNGOption_interlaced_set(None, True) is None     # no record: nothing stored
 
 
+def aimed_at(words, address):
+    """The reserved words' pointer object `words` made to address `address`, as a stray
+    pointer of their type would (the address follows the object's header)."""
+    field = ctypes.c_void_p.from_address(id(words) + object.__basicsize__)
+    assert (field.value or 0) == int(words)
+    field.value = address
+    return words
+
+
 def test_reserved_words(corv, PyCorv_mod=None):
     import PyCorv
     a, b = PyCorv.PNGOption(), PyCorv.PNGOption()
@@ -614,12 +624,43 @@ def test_reserved_words(corv, PyCorv_mod=None):
     # test_member_owners.py)
     del a
     corv.PNGOption_reserved_set(b.this, words_a)
-    # words that are no image-file option record's are never read
-    with pytest.raises(ValueError, match="live option record"):
-        corv.PNGOption_reserved_set(b.this, corv.AVIOption_reserved_get(PyCorv.AVIOption().this))
     # the words of another kind of record are fine while it lives
     t = PyCorv.TIFFOption()
     corv.PNGOption_reserved_set(b.this, corv.TIFFOption_reserved_get(t.this))
+
+
+def test_reserved_words_copy_from_any_live_record_long_enough(corv):
+    # The setter copies 16 words: from a live video option record's 256 as from an image
+    # option record's 16.  Words that are no live record's (a destroyed record's, a stray
+    # pointer) are refused without being read, and the record keeps its words.
+    import PyCorv
+    b = PyCorv.PNGOption()
+    words_b = corv.PNGOption_reserved_get(b.this)
+    read = lambda words, n: list((ctypes.c_uint * n).from_address(int(words)))  # noqa: E731
+    for record in ("AVIOption", "MJPGOption", "H264Option"):
+        video = getattr(PyCorv, record)()
+        words = getattr(corv, record + "_reserved_get")(video.this)
+        ctypes.memmove(int(words), (ctypes.c_uint * 256)(*range(7, 263)), 256 * 4)
+        corv.PNGOption_reserved_set(b.this, words)
+        assert read(words_b, 16) == list(range(7, 23)), record
+    dead = corv.new_JPEGOption()
+    words = corv.JPEGOption_reserved_get(dead)
+    at = int(words)
+    corv.delete_JPEGOption(dead)
+    dead_video = corv.new_AVIOption()
+    words_video = corv.AVIOption_reserved_get(dead_video)
+    at_video = int(words_video)
+    corv.delete_AVIOption(dead_video)
+    live = corv.new_TIFFOption()
+    strays = [aimed_at(words, at), aimed_at(words_video, at_video),
+              aimed_at(corv.TIFFOption_reserved_get(live), int(corv.TIFFOption_reserved_get(live)) + 4)]
+    for words in strays:
+        with pytest.raises(ValueError) as e:
+            corv.PNGOption_reserved_set(b.this, words)
+        assert str(e.value) == ("in variable 'reserved' of type 'unsigned int [16]': "
+                                "the pointer does not address the reserved words of a live option record")
+        assert read(words_b, 16) == list(range(7, 23))
+    corv.delete_TIFFOption(live)
 
 
 # ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 """The video recorder: option records, the Open variants, frames written into
 uncompressed AVI, Motion JPEG and H.264 files (decoded again with ffmpeg), file
 splitting, and the errors of calls out of turn."""
+import ctypes
 import gc
 import json
 import os
@@ -111,6 +112,18 @@ def test_reserved_words_copy_only_from_live_video_records():
     m.MJPGOption_reserved_set(b.this, words)
     h = PyCorv.H264Option()
     m.AVIOption_reserved_set(PyCorv.AVIOption().this, m.H264Option_reserved_get(h.this))
+    # nor are a destroyed video record's words (made to address it again, as a stray
+    # pointer would: the address follows the pointer object's header)
+    dead = m.new_H264Option()
+    words = m.H264Option_reserved_get(dead)
+    at = int(words)
+    m.delete_H264Option(dead)
+    ctypes.c_void_p.from_address(id(words) + object.__basicsize__).value = at
+    assert int(words) == at
+    with pytest.raises(ValueError) as e:
+        m.MJPGOption_reserved_set(b.this, words)
+    assert str(e.value) == ("in variable 'reserved' of type 'unsigned int [256]': "
+                            "the pointer does not address the reserved words of a live video option record")
 
 
 # ---------------------------------------------------------------------------

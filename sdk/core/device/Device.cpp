@@ -890,6 +890,7 @@ namespace sim
             std::lock_guard<std::mutex> g(m_stateLock);
             f.noise = m_noise;
             f.acquisition = m_acquisition;
+            f.camera = SensorIdentity(config.serial);
         }
         ChunkSettings chunks = ReadChunkSettings(r);
         chunks.active = layout.chunks.active;

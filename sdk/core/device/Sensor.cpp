@@ -307,6 +307,16 @@ namespace sim
         std::vector<uint8_t> mapped;
     };
 
+    uint64_t SensorIdentity(const std::string& serial)
+    {
+        // FNV-1a over the serial number's bytes, then mixed: serial numbers that differ in
+        // one digit give unrelated identities
+        uint64_t h = 0xCBF29CE484222325ull;
+        for (unsigned char ch : serial)
+            h = (h ^ ch) * 0x100000001B3ull;
+        return Mix(h);
+    }
+
     Sensor::Sensor(bool color) : m_color(color), m_tables(new Tables) {}
 
     Sensor::~Sensor() {}
@@ -826,9 +836,10 @@ namespace sim
                     t.sums[c].resize(f.width);
                 const float* gauss = Gauss();
                 const double gainLin = std::pow(10.0, f.gainDb / 20.0);
-                // the exposure the noise is drawn for: the acquisition since the seeding and
-                // the frame's ID in it (a lost frame takes its ID with it, and no other)
-                const uint64_t exposure = Mix(Mix(f.acquisition) + frameId);
+                // the exposure the noise is drawn for: the camera, the acquisition since the
+                // seeding and the frame's ID in it (a lost frame takes its ID with it, and no
+                // other)
+                const uint64_t exposure = Mix(Mix(Mix(f.camera) + f.acquisition) + frameId);
                 // RGB-family byte order: where red, green and blue go in a pixel
                 int at[3] = {0, 1, 2};
                 if (color8)
@@ -894,7 +905,8 @@ namespace sim
                             // shot noise grows with the signal, read noise does not; both with the gain
                             const double k2 = mk.k[m_color ? c : 1] / mk.divisor;
                             // a stream per exposure, row and colour: the same seed gives the same
-                            // sequence of frames, and no two exposures carry the same noise
+                            // sequence of frames, and no two exposures (of one camera or of two)
+                            // carry the same noise
                             uint64_t rng = Mix(f.noise.seed ^ Mix(exposure * 0x100000001B3ull + y * 3u + (uint32_t)c));
                             const double read2 = f.noise.read * f.noise.read * gainLin * gainLin;
                             for (uint32_t x = 0; x < f.width; ++x)

@@ -13,12 +13,17 @@
 //   decimation     every DecimationHorizontal/Vertical-th binned site is read
 //   ReverseX/Y     the read-out is mirrored inside the sensor's binned area;
 //                  the region of interest (OffsetX/Y, Width, Height) is cut after
-//   exposure, gain signal * ExposureTime / 10000 us * 10^(Gain / 20 dB)
-//                  (colour models: times the red or blue BalanceRatio)
+//   exposure       signal * ExposureTime / 10000 us (colour models: times the
+//                  red or blue BalanceRatio)
 //   noise          optional shot and read noise from a seeded generator, new in
-//                  every exposure: drawn from the seed, the acquisition's number
-//                  since the seeding and the frame's ID in it, so that how long
-//                  the host took between its calls changes none of it
+//                  every exposure and its own in every camera: drawn from the
+//                  seed, the camera's identity (its serial number), the
+//                  acquisition's number since the seeding and the frame's ID in
+//                  it, so that how long the host took between its calls changes
+//                  none of it
+//   gain           * 10^(Gain / 20 dB), the noise with the signal: shot noise of
+//                  variance shot * signal * gain, read noise of read * gain rms
+//                  (signal after the gain, in DN)
 //   black level    + BlackLevel percent of 4095 DN
 //   ADC            rounded and clamped to 0..4095 DN (saturates at the top)
 //   LUT            LUTValue[DN] when LUTEnable (12 bits in, 12 bits out)
@@ -41,6 +46,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace Corvantis
@@ -84,8 +90,11 @@ namespace sim
         SensorNoise noise;
         // the number of the acquisition since the camera's noise was seeded (1 for the
         // first begun after it, 0 for one already running then): what the noise of this
-        // frame is drawn from, with the seed and the frame's ID
+        // frame is drawn from, with the seed, the camera and the frame's ID
         uint64_t acquisition = 0;
+        // the camera's identity in the draw (SensorIdentity of its serial number): no two
+        // cameras carry the same noise, whatever their seeds
+        uint64_t camera = 0;
         // metering region for the auto functions, in image coordinates
         bool meterRoi = false;
         uint32_t meterX = 0, meterY = 0, meterW = 0, meterH = 0;
@@ -97,6 +106,9 @@ namespace sim
         bool valid = false;
         double mean[3] = {0, 0, 0}; // red, green, blue (grey: all three the same)
     };
+
+    /** The identity a camera's noise is drawn with, from its serial number. */
+    uint64_t SensorIdentity(const std::string& serial);
 
     class Sensor
     {

@@ -20,9 +20,10 @@
 // system runs.
 //
 // CORV_SIM_NOISE=<shot>,<read>[,<seed>] (or "on") gives every camera made
-// afterwards sensor noise, new in every frame the camera renders; the seed gives
-// the same frames in every process, whatever the host's timing (the noise of a
-// frame follows the number of its acquisition since the seeding and its ID).
+// afterwards sensor noise, new in every frame the camera renders and its own in
+// every camera; the seed gives the same frames in every process, whatever the
+// host's timing (the noise of a frame follows the camera's serial number, the
+// number of its acquisition since the seeding and its ID).
 // Without it frames are noise free and frame n is always the same picture
 // (Sensor.h).
 //

@@ -111,6 +111,55 @@ CORV_ELEMENT_PLACE(Corvantis::GenApi::IValue)
   SWIGTYPE_p_p_Corvantis__GenApi__IValue->str = "Corvantis::GenApi::IValue **|Corvantis::GenApi::value_vector::T *";
 %}
 
+/* The iterators the lists' begin, end, insert and erase return are copies the proxy
+   owns, of types with no class of their own (so no destroy function): the pointer
+   object's dealloc deletes an owned one and gives its ownership up before the runtime's
+   own dealloc sees it, which would leak it with a line on standard output.  The hook runs
+   behind the borrowed proxies' one, which stays the type's own (MemberOwners.i). */
+%{
+static destructor corv_list_iterator_next_dealloc = 0;
+
+SWIGINTERN void corv_list_iterator_dealloc(PyObject *v) {
+  SwigPyObject *sobj = (SwigPyObject *)v;
+  if (sobj->own == SWIG_POINTER_OWN && sobj->ptr) {
+    const swig_type_info *ty = sobj->ty;
+    bool deleted = true;
+    if (ty == SWIGTYPE_p_Corvantis__GenApi__node_vector__iterator)
+      delete (Corvantis::GenApi::node_vector::iterator *)sobj->ptr;
+    else if (ty == SWIGTYPE_p_Corvantis__GenApi__node_vector__const_iterator)
+      delete (Corvantis::GenApi::node_vector::const_iterator *)sobj->ptr;
+    else if (ty == SWIGTYPE_p_Corvantis__GenApi__value_vector__iterator)
+      delete (Corvantis::GenApi::value_vector::iterator *)sobj->ptr;
+    else if (ty == SWIGTYPE_p_Corvantis__GenApi__value_vector__const_iterator)
+      delete (Corvantis::GenApi::value_vector::const_iterator *)sobj->ptr;
+    else
+      deleted = false;
+    if (deleted) {
+      sobj->own = 0;
+      sobj->ptr = 0;
+      /* the reference an owning pointer object holds on the module's type data */
+      Py_XDECREF(Swig_Capsule_global);
+    }
+  }
+  corv_list_iterator_next_dealloc(v);
+}
+%}
+
+%init %{
+  {
+    PyTypeObject *pointer_type = SwigPyObject_type();
+    if (pointer_type && !corv_list_iterator_next_dealloc) {
+      if (pointer_type->tp_dealloc == corv_member_owner_dealloc) {
+        corv_list_iterator_next_dealloc = corv_member_owner_next_dealloc;
+        corv_member_owner_next_dealloc = corv_list_iterator_dealloc;
+      } else {
+        corv_list_iterator_next_dealloc = pointer_type->tp_dealloc;
+        pointer_type->tp_dealloc = corv_list_iterator_dealloc;
+      }
+    }
+  }
+%}
+
 /* ---- enumeration text converters ------------------------------------------------------ */
 %nodefaultdtor Corvantis::GenApi::ESignClass;
 %nodefaultdtor Corvantis::GenApi::EEndianessClass;

@@ -3,36 +3,42 @@
  *
  * Their reserved words are handed out as bare "unsigned int *" pointer objects
  * into the record.  Setting reserved copies 16 words from such a pointer, so the
- * copy is only made from the reserved words of a record that is still alive: each
- * record made by new_<R> registers its words, delete_<R> removes them.  Any other
- * pointer (a freed record's, one from elsewhere) is refused without being read.
+ * copy is only made from the reserved words of a record that is still alive and
+ * has at least that many: each record made by new_<R> registers its words and
+ * their count, delete_<R> removes them.  The registry is shared with the video
+ * option records (VideoRecorder.i), whose 256 words serve the 16-word copy too.
+ * Any other pointer (a freed record's, one from elsewhere) is refused without
+ * being read.
  *
  * Included before the SDK core definitions are wrapped; ImageHandle.i clears the
  * typemap again, so other records keep the plain copy.
  */
 %{
+#include <map>
 #include <mutex>
-#include <set>
 
 SWIGINTERN std::mutex &corv_option_words_lock() {
   static std::mutex m;
   return m;
 }
-SWIGINTERN std::set<const unsigned int *> &corv_option_words() {
-  static std::set<const unsigned int *> s;
+/* the reserved words of every live option record -> how many there are */
+SWIGINTERN std::map<const unsigned int *, size_t> &corv_option_words() {
+  static std::map<const unsigned int *, size_t> s;
   return s;
 }
-SWIGINTERN void corv_option_words_add(const unsigned int *w) {
+SWIGINTERN void corv_option_words_add(const unsigned int *w, size_t count = 16) {
   std::lock_guard<std::mutex> g(corv_option_words_lock());
-  corv_option_words().insert(w);
+  corv_option_words()[w] = count;
 }
 SWIGINTERN void corv_option_words_remove(const unsigned int *w) {
   std::lock_guard<std::mutex> g(corv_option_words_lock());
   corv_option_words().erase(w);
 }
-SWIGINTERN bool corv_option_words_live(const unsigned int *w) {
+/* True when w is the reserved words of a live option record of at least `count` words. */
+SWIGINTERN bool corv_option_words_live(const unsigned int *w, size_t count = 16) {
   std::lock_guard<std::mutex> g(corv_option_words_lock());
-  return corv_option_words().count(w) != 0;
+  std::map<const unsigned int *, size_t>::const_iterator it = corv_option_words().find(w);
+  return it != corv_option_words().end() && it->second >= count;
 }
 %}
 

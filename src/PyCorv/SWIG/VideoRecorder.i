@@ -4,35 +4,23 @@
  *
  * The records' 256 reserved words are handed out as bare "unsigned int *"
  * pointer objects into the record.  Setting reserved copies 256 words, so the
- * copy is only made from the reserved words of a video option record that is
- * still alive (registered by new_<R>, removed by delete_<R>); any other pointer
+ * copy is only made from the reserved words of a live record that has as many:
+ * a video option record (registered by new_<R>, removed by delete_<R>, in the
+ * registry of the image-file option records, ImageOptions.i); any other pointer
  * (the 16 words of an image-file option record, a freed record's) is refused
  * without being read.
  */
 %{
-#include <mutex>
-#include <set>
 #include "CorvVideo.h"
 
-SWIGINTERN std::mutex &corv_video_words_lock() {
-  static std::mutex m;
-  return m;
-}
-SWIGINTERN std::set<const unsigned int *> &corv_video_words() {
-  static std::set<const unsigned int *> s;
-  return s;
-}
 SWIGINTERN void corv_video_words_add(const unsigned int *w) {
-  std::lock_guard<std::mutex> g(corv_video_words_lock());
-  corv_video_words().insert(w);
+  corv_option_words_add(w, 256);
 }
 SWIGINTERN void corv_video_words_remove(const unsigned int *w) {
-  std::lock_guard<std::mutex> g(corv_video_words_lock());
-  corv_video_words().erase(w);
+  corv_option_words_remove(w);
 }
 SWIGINTERN bool corv_video_words_live(const unsigned int *w) {
-  std::lock_guard<std::mutex> g(corv_video_words_lock());
-  return corv_video_words().count(w) != 0;
+  return corv_option_words_live(w, 256);
 }
 %}
 
