@@ -85,6 +85,8 @@ count is off stops the build.
  21. a destroy function clears the proxy object whose object it destroyed, the one its
      conversion chose (a proxy object linked behind the one given, when that one fits the
      class), not the first of the chain it was given.
+ 22. a text result longer than INT_MAX bytes is decoded like any other, instead of being
+     handed out as a bare character pointer into a text that may end before it.
 """
 import argparse
 import collections
@@ -711,6 +713,21 @@ def step21_destroyed_proxy(cxx):
     return cxx
 
 
+def step22_long_texts(cxx):
+    """A text result longer than INT_MAX bytes is decoded as every other text is, not handed
+    out as a bare character pointer into a text that may end before it."""
+    old = ("    if (size > INT_MAX) {\n"
+           "      swig_type_info* pchar_descriptor = SWIG_pchar_descriptor();\n"
+           "      return pchar_descriptor ? \n"
+           "\tSWIG_InternalNewPointerObj(const_cast< char * >(carray), pchar_descriptor, 0) : SWIG_Py_Void();\n"
+           "    } else {\n")
+    new = ("    /* a text of any length is decoded: a bare pointer into it could outlive it */\n"
+           "    {\n")
+    defs = len(re.findall(r"^SWIG_FromCharPtrAndSize\(const char\* carray, size_t size\)$", cxx, re.M))
+    check(22, cxx.count(old), defs)
+    return cxx.replace(old, new)
+
+
 def process(cxx, py, module, expect=None, xml=None):
     m = re.search(r"^#define SWIG_VERSION (0x[0-9A-Fa-f]+)", cxx, re.M)
     if not m or m.group(1).lower() != EXPECTED_SWIG:
@@ -737,6 +754,7 @@ def process(cxx, py, module, expect=None, xml=None):
     cxx = step19_destroy_flags(cxx)
     cxx, _ = step20_later_arguments(cxx)
     cxx = step21_destroyed_proxy(cxx)
+    cxx = step22_long_texts(cxx)
     rows = len(re.findall(r'^\t \{ "\w+", \w+, METH_', cxx, re.M))
     if expect:
         for key, want in expect.items():
