@@ -219,10 +219,10 @@ SWIGINTERN bool corv_page_type_remembered(const swig_type_info *ty) {
    itself or the one its "this" led to, which the wrapper holds until it returns, or the
    first proxy object linked behind that one that fits the type, which the wrapper holds
    too), null for None.  A conversion that takes the ownership (a destroy function's) notes
-   whether the proxy object it chose owned its object (corv_disowned_owned). */
+   whether the proxy object it chose owned its object (corv_disowned_owned) when it chose
+   one: where it gives a pointer, it has noted it. */
 SWIGINTERN int corv_convert_found(PyObject *obj, void **ptr, swig_type_info *ty, int flags, PyObject **found) {
   *found = 0;
-  if (flags & SWIG_POINTER_DISOWN) corv_disowned_owned = false;
   if (!ty || !obj || obj == Py_None || (flags & SWIG_POINTER_IMPLICIT_CONV))
     return SWIG_Python_ConvertPtrAndOwn(obj, ptr, ty, flags, 0);
   /* An int, a float or a text is no proxy and can have no attribute "this": the variant
