@@ -14,6 +14,8 @@ import sys
 
 import pytest
 
+from conftest import run_python_lines
+
 from PyCorv import _PyCorv as m
 
 CHILD = r'''
@@ -245,3 +247,41 @@ def test_destroy_functions_leave_lent_objects_to_their_owners(phase):
     others = {key: outcome for key, outcome in outcomes.items() if outcome not in ("None", "TypeError")}
     assert {d for d, source in others} == {"delete_ChunkData", "delete_IChunkData"}
     assert set(others.values()) == {"E%d" % m.CORVANTIS_ERR_ACCESS_DENIED}
+
+
+CHAIN_CHILD = r'''
+import PyCorv
+from PyCorv import _PyCorv as m
+def outcome(call):
+    try:
+        return "returned %r" % (call(),)
+    except Exception as e:
+        return "%s: %s" % (type(e).__name__, e)
+owner = m.new_gcstring("o" * 90)
+linked = {"owned": lambda: m.new_gcstring("s" * 90),
+          "lent": lambda: m.gcstring_append(owner, m.new_gcstring(""))}[LINKED]
+x, g = m.new_node_vector(), linked()
+g = getattr(g, "this", g)  # (append gives the string class's proxy)
+if HEAD == "lent":  # a proxy object of another type that owns nothing
+    x.disown()
+x.append(g)
+print(outcome(lambda: DESTROY(x)))
+junk = [bytearray(90) for i in range(3000)]  # the freed string's memory taken again
+print(outcome(lambda: m.gcstring_length(g)))
+print(outcome(lambda: m.node_vector_size(x)))
+print(outcome(lambda: m.gcstring_c_str(owner)))
+m.delete_gcstring(owner)
+'''
+GS = "TypeError: in method 'gcstring_length', argument 1 of type 'Corvantis::GenICam::gcstring const *'"
+
+
+@pytest.mark.parametrize("destroy", ["m.delete_gcstring", "PyCorv.gcstring.__swig_destroy__"])
+@pytest.mark.parametrize("head,linked", [("owned", "owned"), ("owned", "lent"), ("lent", "owned")])
+def test_a_destroy_through_a_linked_proxy_object_clears_that_one(head, linked, destroy):
+    """The string is linked behind a proxy object of another type (its append): the destroy
+    converts the string, destroys it when its own proxy object owned it, and clears that
+    proxy object, not the one it was given (which keeps its object).  A string lent out
+    stays its owner's."""
+    code = CHAIN_CHILD.replace("LINKED", repr(linked)).replace("HEAD", repr(head)).replace("DESTROY", destroy)
+    lines = run_python_lines(code)
+    assert lines == ["returned None", GS, "returned 0", "returned '%s'" % ("o" * 90)], lines

@@ -247,3 +247,30 @@ def test_a_proxy_object_linked_by_a_later_arguments_code_leaves_the_converted_on
 
     assert fn(first, Later()) is want
     assert first.next() is z and z.next() is b
+
+
+def test_the_recheck_sees_a_linked_string_destroyed_through_the_proxy_object_it_hangs_on():
+    """The first argument converts to a string linked behind a proxy object of another
+    type; the later argument's look-up destroys the string through that proxy object.  The
+    string's own proxy object is the one cleared, so the check before the call refuses it."""
+    lines = run_python_lines("""
+        from PyCorv import _PyCorv as m
+        first = m.new_node_vector()
+        linked = m.new_gcstring("abc" * 30)
+        first.append(linked)
+        class Later:
+            @property
+            def this(self):
+                m.delete_gcstring(first)
+                return m.new_gcstring("abd")
+        for call in (lambda: m.gcstring_compare(first, Later()), lambda: m.gcstring_length(linked),
+                     lambda: m.node_vector_size(first)):
+            try:
+                print("returned", call())
+            except TypeError as e:
+                print(e)
+    """)
+    assert lines == [
+        "in method 'gcstring_compare', argument 1 of type 'Corvantis::GenICam::gcstring const *'",
+        "in method 'gcstring_length', argument 1 of type 'Corvantis::GenICam::gcstring const *'",
+        "returned 0"], lines

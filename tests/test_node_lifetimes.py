@@ -250,7 +250,8 @@ texts(nm, node, typed, pointers)
 def test_objects_of_a_released_system_kept_past_their_end_raise():
     """System, interface and camera objects that handles lent out, their transport-layer
     records and feature nodes are freed with their last handle; proxies kept past that
-    answer as the object did between its release and its end."""
+    answer as the object did between its release and its end.  (A raw proxy of the object
+    itself keeps its handle, so the raw proxies go with the handles.)"""
     lines = run("""
 def outcome_of(entry):
     fn, args = entry[0], entry[1:]
@@ -275,24 +276,26 @@ raw_system, raw_iface, raw_cam = (m._SWIG_SysPtr___deref__(system), m._SWIG_IFac
                                   m._SWIG_CamPtr___deref__(cam))
 tl_system, tl_iface = m._SWIG_SysPtr_TLSystem_get(system), m._SWIG_IFacePtr_TLInterface_get(iface)
 tl_device, tl_stream = m._SWIG_CamPtr_TLDevice_get(cam), m._SWIG_CamPtr_TLStream_get(cam)
-kept = {
+raw_kept = {
     "system": (m.ISystem_GetCameras, raw_system),
     "system level": (m.ISystem_GetLoggingEventPriorityLevel, raw_system),
     "system release": (m.ISystem_ReleaseInstance, raw_system),
     "system map": (m.ISystem_GetTLNodeMap, raw_system),
+    "interface": (m.IInterface_GetTLNodeMap, raw_iface),
+    "interface valid": (m.IInterface_IsValid, raw_iface),
+    "camera": (m.Camera_Init, raw_cam),
+    "camera as base": (m.ICameraBase_GetNodeMap, raw_cam),
+    "camera valid": (m.CameraBase_IsValid, raw_cam),
+}
+kept = {
     "system record": (m.TransportLayerSystem_TLID_get, tl_system),
     "system record node": (m.IString_GetValue, m.TransportLayerSystem_TLID_get(tl_system)),
     "system record enumeration": (m.IEnumerationT_TLTypeEnum_GetValue, m.TransportLayerSystem_TLType_get(tl_system)),
     "system record enumeration as node": (m.INode_GetName, m.TransportLayerSystem_TLType_get(tl_system)),
-    "interface": (m.IInterface_GetTLNodeMap, raw_iface),
-    "interface valid": (m.IInterface_IsValid, raw_iface),
     "interface record": (m.TransportLayerInterface_InterfaceID_get, tl_iface),
     "interface record node": (m.IString_GetValue, m.TransportLayerInterface_InterfaceID_get(tl_iface)),
     "interface record enumeration": (m.IEnumerationT_InterfaceTypeEnum_GetValue,
                                      m.TransportLayerInterface_InterfaceType_get(tl_iface)),
-    "camera": (m.Camera_Init, raw_cam),
-    "camera as base": (m.ICameraBase_GetNodeMap, raw_cam),
-    "camera valid": (m.CameraBase_IsValid, raw_cam),
     "camera feature of the object": (m.IInteger_GetValue, m.Camera_Width_get(raw_cam)),
     "camera feature": (m.IInteger_GetValue, m._SWIG_CamPtr_Width_get(cam)),
     "camera enumeration feature": (m.IEnumerationT_AcquisitionModeEnums_GetValue,
@@ -311,10 +314,15 @@ print(outcome_of(kept["camera feature"]), outcome_of(kept["device record enumera
 # released while its handles are held: the objects stay as long as the handles do
 sim.ForceReleaseSystem()
 before = {name: outcome_of(entry) for name, entry in kept.items()}
-lent = lambda: [int(m.Camera_Width_get(raw_cam).this), int(m.TransportLayerDevice_DeviceID_get(tl_device).this),
+raw_before = {name: outcome_of(entry) for name, entry in raw_kept.items()}
+lent = lambda: [int(m.TransportLayerDevice_DeviceID_get(tl_device).this),
                 int(m.TransportLayerSystem_TLID_get(tl_system).this)]
 lent_before = lent()
 del system, iface, cam, cams, ifaces
+gc.collect()
+# the raw proxies hold their handles: the objects answer as they did
+raw_after = {name: outcome_of(entry) for name, entry in raw_kept.items()}
+del raw_system, raw_iface, raw_cam, raw_kept
 gc.collect()
 for _ in range(3):  # new systems, cameras and maps; none takes the old addresses
     s = m.System_GetInstance()
@@ -330,6 +338,8 @@ for _ in range(3):  # new systems, cameras and maps; none takes the old addresse
 print(*[a != b for a, b in zip(lent_before, lent())])
 for name, entry in kept.items():
     print("%s: %s, %s" % (name, before[name], outcome_of(entry)))
+for name, outcome in raw_before.items():
+    print("%s: %s, %s" % (name, outcome, raw_after[name]))
 """)
     live_feature, live_enumeration, released, access = lines[0].split()
     assert live_feature == live_enumeration == "value"
@@ -344,7 +354,7 @@ for name, entry in kept.items():
         "camera enumeration feature as node": access, "device record": "value", "device record node": access,
         "device record enumeration": access, "stream record enumeration": access,
     }
-    assert lines[1] == "True True True"
+    assert lines[1] == "True True"
     got = dict(line.split(": ") for line in lines[2:])
     assert got == {name: "%s, %s" % (w, w) for name, w in want.items()}
 

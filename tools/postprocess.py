@@ -82,6 +82,11 @@ count is off stops the build.
      can end any object, that argument's included.  It then fails as it would given in
      that state (an argument taken by value is copied again, as it is now).  The array
      conversion counts as a look-up (corv_this_lookups).
+ 21. a destroy function clears the proxy object whose object it destroyed, the one its
+     conversion chose (a proxy object linked behind the one given, when that one fits the
+     class), not the first of the chain it was given.
+ 22. a text result longer than INT_MAX bytes is decoded like any other, instead of being
+     handed out as a bare character pointer into a text that may end before it.
 """
 import argparse
 import collections
@@ -549,7 +554,7 @@ _PROXY_ARG_RE = re.compile(
     r"(?P=ind)\} *\n)"
     r"(?:(?P<null>(?P=ind)if \(!argp(?P=n)\) \{\n(?P=ind)  SWIG_exception_fail\(SWIG_ValueError, \"invalid null reference [^\n]*\n"
     r"(?P=ind)\})(?: else \{\n(?P<byvalue>(?:(?P=ind)  [^\n]*\n)+?)(?P=ind)\}\n| *\n))?"
-    r"(?P<lent>    if \(lent\) argp(?P=n) = 0; [^\n]*\n  \}\n)?"
+    r"(?P<lent>    if \(corv_starts_with\(\"\w+\", \"delete_\"\) && !corv_disowned_owned\) argp(?P=n) = 0; [^\n]*\n  \}\n)?"
     r"(?P<assign>  arg(?P=n) = reinterpret_cast< [^\n]* >\(argp(?P=n)\);\n"
     r"|  temp(?P=n) = reinterpret_cast< [^\n]* >\(argp(?P=n)\);\n  arg(?P=n) = reinterpret_cast< [^\n]* >\(&temp(?P=n)\);\n)?",
     re.M)
@@ -560,12 +565,12 @@ _RUNS_CODE_CALLS = {"SWIG_ConvertPtr", "corv_convert_self_again", "SWIG_AsCharPt
                     "obj_to_array_contiguous_allow_conversion"}
 # What else wrappers do with an argument object; none of it runs Python code (numbers
 # are read only from int and float, texts only from str and bytes, lists and tuples item
-# by item, corv_proxy_owns only in a destroy function, before its only conversion).
+# by item).
 _NO_CODE_CALLS = {
     "SWIG_AsVal_bool", "SWIG_AsVal_int", "SWIG_AsVal_long_SS_long", "SWIG_AsVal_unsigned_SS_int",
     "SWIG_AsVal_unsigned_SS_long_SS_long", "SWIG_AsVal_short", "SWIG_AsVal_unsigned_SS_short",
     "SWIG_AsVal_double", "SWIG_AsVal_float", "corv_AsVal_char", "corv_AsStdString", "corv_new_gcstring_arg",
-    "corv_register_length", "corv_clear_proxy", "corv_proxy_owns", "PyUnicode_Check", "PyUnicode_AsUTF8",
+    "corv_register_length", "corv_clear_proxy", "PyUnicode_Check", "PyUnicode_AsUTF8",
     "PyArray_Check", "PyLong_Check", "PyLong_AsLongLongAndOverflow", "PyTuple_Check", "PyTuple_Size",
     "PyTuple_GetItem", "PyList_Check", "PyList_Size", "PyList_GetItem",
 }
@@ -677,6 +682,52 @@ def step20_later_arguments(cxx):
     return cxx, stats
 
 
+_DESTROY_RE = re.compile(r"^SWIGINTERN PyObject \*_wrap_(delete_\w+)\(.*\) \{\n(?:.*\n)*?\}\n", re.M)
+_DESTROY_CONVERSION_RE = re.compile(
+    r"^( +)res1 = SWIG_ConvertPtr\(obj0, &argp1, ?(\w+), SWIG_POINTER_DISOWN \|  0 \);$", re.M)
+
+
+def step21_destroyed_proxy(cxx):
+    """A destroy function clears the proxy object whose object it destroyed: the one its
+    conversion chose (the one given, or a proxy object linked behind it that fits the
+    class), not the first of the chain given."""
+    stats = collections.Counter()
+
+    def wrapper(m):
+        text = m.group(0)
+        name = m.group(1)
+        text, n = _DESTROY_CONVERSION_RE.subn(
+            r"\1res1 = corv_convert_found(obj0, &argp1, \2, SWIG_POINTER_DISOWN |  0 , &corv_destroyed);", text)
+        check(21, n, 1)
+        clear = '  if (corv_starts_with("%s", "delete_")) corv_clear_proxy(obj0);\n' % name
+        check(21, text.count(clear), 1)
+        text = text.replace(clear, "  corv_clear_proxy(corv_destroyed);\n")
+        check(21, text.count(_PIN_LINE), 1)
+        text = text.replace(_PIN_LINE, _PIN_LINE + "  PyObject *corv_destroyed = 0; /* the proxy object whose object it destroys */\n")
+        stats["destroy"] += 1
+        return text
+
+    defs = len(re.findall(r"^SWIGINTERN PyObject \*_wrap_delete_\w+\(", cxx, re.M))
+    cxx = _DESTROY_RE.sub(wrapper, cxx)
+    check(21, stats["destroy"], defs)
+    return cxx
+
+
+def step22_long_texts(cxx):
+    """A text result longer than INT_MAX bytes is decoded as every other text is, not handed
+    out as a bare character pointer into a text that may end before it."""
+    old = ("    if (size > INT_MAX) {\n"
+           "      swig_type_info* pchar_descriptor = SWIG_pchar_descriptor();\n"
+           "      return pchar_descriptor ? \n"
+           "\tSWIG_InternalNewPointerObj(const_cast< char * >(carray), pchar_descriptor, 0) : SWIG_Py_Void();\n"
+           "    } else {\n")
+    new = ("    /* a text of any length is decoded: a bare pointer into it could outlive it */\n"
+           "    {\n")
+    defs = len(re.findall(r"^SWIG_FromCharPtrAndSize\(const char\* carray, size_t size\)$", cxx, re.M))
+    check(22, cxx.count(old), defs)
+    return cxx.replace(old, new)
+
+
 def process(cxx, py, module, expect=None, xml=None):
     m = re.search(r"^#define SWIG_VERSION (0x[0-9A-Fa-f]+)", cxx, re.M)
     if not m or m.group(1).lower() != EXPECTED_SWIG:
@@ -702,6 +753,8 @@ def process(cxx, py, module, expect=None, xml=None):
     cxx = step18_keep_found(cxx)
     cxx = step19_destroy_flags(cxx)
     cxx, _ = step20_later_arguments(cxx)
+    cxx = step21_destroyed_proxy(cxx)
+    cxx = step22_long_texts(cxx)
     rows = len(re.findall(r'^\t \{ "\w+", \w+, METH_', cxx, re.M))
     if expect:
         for key, want in expect.items():

@@ -534,7 +534,10 @@ struct CORV_LOCAL CorvCallPin {
 /* Once a destroy function (delete_<Class>) has done its work it clears the proxy's
    pointer and those of the borrowed proxies into the object (MemberOwners.i), so a
    later call with any of them gets the argument-1 TypeError above and a second destroy
-   does nothing; a destroy that fails leaves the proxy as it was. */
+   does nothing; a destroy that fails leaves the proxy as it was.  The proxy object cleared
+   is the one whose object was destroyed: the one the conversion chose, which may be a
+   proxy object linked behind the one given (the post-processor hands it to the clearing
+   in place of the argument). */
 %header %{
 /* Clears the borrowed proxies into the object of a cleared proxy object (MemberOwners.i,
    where the module lends them). */

@@ -28,6 +28,10 @@
    it stands for the owner's release. */
 %begin %{
 static thread_local PyObject *corv_destroy_standin CORV_TLS = 0;
+/* Whether the proxy object that this thread's last conversion taking the ownership (a
+   destroy function's) chose owned its object then, or stood for the release of one that
+   did (Released.i).  Read at once after that conversion: nothing runs in between. */
+static thread_local bool corv_disowned_owned CORV_TLS = false;
 %}
 
 %header %{
@@ -57,12 +61,6 @@ SWIGINTERN bool corv_take_made_record(const void *p) {
   return corv_made_records().erase(p) != 0;
 }
 
-/* True when obj is a proxy that owns its object, or leads to the stand-in of the release of
-   one that did. */
-SWIGINTERN bool corv_proxy_owns(PyObject *obj) {
-  SwigPyObject *sobj = obj && obj != Py_None ? SWIG_Python_GetSwigThis(obj) : 0;
-  return sobj && (sobj->own || (PyObject *)sobj == corv_destroy_standin);
-}
 %}
 
 /* Objects only the SDK makes: the destroy function leaves them alone. */
@@ -92,16 +90,17 @@ CORV_MADE_RECORD(Corvantis::InferenceBoxRect)
 CORV_MADE_RECORD(Corvantis::InferenceBoxCircle)
 CORV_MADE_RECORD(Corvantis::InferenceBoxRotatedRect)
 
-/* Strings: the conversion of a destroy function's argument notes whether the proxy owned
-   the string (the conversion takes the ownership away); a lent one converts to none. */
+/* Strings: the conversion of a destroy function's argument notes whether the proxy object
+   it chose (the one given, or one linked behind it) owned the string (the conversion takes
+   the ownership away); a lent one converts to none.  The proxy object cleared after the
+   destroy is that chosen one too (the post-processor hands it on). */
 %typemap(in, noblock=1) Corvantis::GenICam::gcstring *self (void *argp = 0, int res = 0) {
   {
-    const bool lent = corv_starts_with("$symname", "delete_") && !corv_proxy_owns($input);
     res = SWIG_ConvertPtr($input, &argp, $descriptor, $disown | %convertptr_flags);
     if (!SWIG_IsOK(res)) {
       %argument_fail(res, "$type", $symname, $argnum);
     }
-    if (lent) argp = 0; /* its owning proxy destroys it */
+    if (corv_starts_with("$symname", "delete_") && !corv_disowned_owned) argp = 0; /* its owning proxy destroys it */
   }
   $1 = %reinterpret_cast(argp, $ltype);
 }

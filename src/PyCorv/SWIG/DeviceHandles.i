@@ -43,4 +43,19 @@ Corvantis::BasePtr< T, B >::IsValid() const  throw () true if the
 pointer is valid 
 ";
 
+/* The target a handle gives out through get() and member access (__deref__) is a raw,
+   borrowed proxy: it holds no share of the target, which ends with the last handle (an
+   image's buffer goes back to its pool, a camera's state ends).  So its pointer object
+   keeps the pointer object of the handle it came from alive (MemberOwners.i), and the raw
+   proxy answers as that handle does for as long as it lives, after Release() too; the
+   handle's explicit destroy (its destroy function or __swig_destroy__) clears it with the
+   handle, and it then fails as a proxy of no object.  One rule for every handle class of
+   this template: the image, camera, interface, system and logging-event handles. */
+%include "MemberOwners.i"
+/* (the handle template's get and member access are the only functions of these names
+   wrapped from here on: the node pointers' come before) */
+%typemap(ret, noblock=1) SWIGTYPE *get, SWIGTYPE *operator-> {
+  corv_member_keeps_owner($result, obj0, arg1);
+}
+
 %include "BasePtr.h"

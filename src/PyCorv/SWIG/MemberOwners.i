@@ -61,6 +61,9 @@ SWIGINTERN std::unordered_map<PyObject *, std::vector<PyObject *> > &corv_owner_
   return *m;
 }
 static destructor corv_member_owner_next_dealloc = 0;
+/* The pointer object type whose dealloc looks into the table (another hook on the same
+   type may sit in front of this one, and chains on to it). */
+static PyTypeObject *corv_member_owner_type = 0;
 
 SWIGINTERN void corv_member_owner_dealloc(PyObject *v) {
   PyObject *held = 0;
@@ -124,7 +127,7 @@ SWIGINTERN void corv_member_keeps_owner(PyObject *member, PyObject *record, cons
   SwigPyObject *m = SWIG_Python_GetSwigThis(member);
   SwigPyObject *r = m ? corv_member_record(record, ptr, m) : 0;
   if (!m || !r || (PyObject *)m == (PyObject *)r) return;
-  if (Py_TYPE((PyObject *)m)->tp_dealloc != corv_member_owner_dealloc) return;
+  if (Py_TYPE((PyObject *)m) != corv_member_owner_type) return;
   std::unordered_map<PyObject *, CorvMemberOwner> &owners = corv_member_owners();
   /* borrowed from a borrowed proxy: listed under the owner of the line */
   std::unordered_map<PyObject *, CorvMemberOwner>::const_iterator up = owners.find((PyObject *)r);
@@ -145,9 +148,10 @@ SWIGINTERN void corv_member_keeps_owner(PyObject *member, PyObject *record, cons
 %init %{
   {
     PyTypeObject *pointer_type = SwigPyObject_type();
-    if (pointer_type && pointer_type->tp_dealloc != corv_member_owner_dealloc) {
+    if (pointer_type && !corv_member_owner_type) { /* once: a hook in front of this one chains on to it */
       corv_member_owner_next_dealloc = pointer_type->tp_dealloc;
       pointer_type->tp_dealloc = corv_member_owner_dealloc;
+      corv_member_owner_type = pointer_type;
       corv_clear_members_of = corv_clear_members;
     }
   }

@@ -218,7 +218,9 @@ SWIGINTERN bool corv_page_type_remembered(const swig_type_info *ty) {
    only pin the thread, as the wrapper did already.  found: the proxy object converted (obj
    itself or the one its "this" led to, which the wrapper holds until it returns, or the
    first proxy object linked behind that one that fits the type, which the wrapper holds
-   too), null for None. */
+   too), null for None.  A conversion that takes the ownership (a destroy function's) notes
+   whether the proxy object it chose owned its object (corv_disowned_owned) when it chose
+   one: where it gives a pointer, it has noted it. */
 SWIGINTERN int corv_convert_found(PyObject *obj, void **ptr, swig_type_info *ty, int flags, PyObject **found) {
   *found = 0;
   if (!ty || !obj || obj == Py_None || (flags & SWIG_POINTER_IMPLICIT_CONV))
@@ -237,7 +239,10 @@ SWIGINTERN int corv_convert_found(PyObject *obj, void **ptr, swig_type_info *ty,
     if (!standin)
       return SWIG_ERROR;
     if (ptr) *ptr = standin;
-    if (flags & SWIG_POINTER_DISOWN) sobj->own = 0;
+    if (flags & SWIG_POINTER_DISOWN) {
+      corv_disowned_owned = sobj->own || (PyObject *)sobj == corv_destroy_standin;
+      sobj->own = 0;
+    }
     return SWIG_OK;
   }
   if (sobj->next && sobj->ty != ty && !SWIG_TypeCheck(sobj->ty->name, ty)) {
@@ -269,6 +274,13 @@ SWIGINTERN int corv_convert_found(PyObject *obj, void **ptr, swig_type_info *ty,
       }
       return SWIG_OK;
     }
+  }
+  if (flags & SWIG_POINTER_DISOWN) {
+    /* (the runtime walks on from sobj only when sobj does not fit, and then finds none) */
+    const bool owned = sobj->own || (PyObject *)sobj == corv_destroy_standin;
+    const int res = SWIG_Python_ConvertPtrAndOwn((PyObject *)sobj, ptr, ty, flags, 0);
+    if (SWIG_IsOK(res)) corv_disowned_owned = owned;
+    return res;
   }
   return SWIG_Python_ConvertPtrAndOwn((PyObject *)sobj, ptr, ty, flags, 0);
 }
