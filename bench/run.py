@@ -24,7 +24,7 @@
    all cores (a child process bound to them), both libraries at their default threads
    (ratio = their time / ours, medians of runs taken alternately)   (>= 1.0):
    RGB8 -> BGR8, Mono8 -> RGB8, RGB8 -> Mono8, BayerRG8 -> RGB8 HQ_LINEAR; each time the
-   median over three such children
+   median over three such children.  `run.py --section 6` runs this one alone.
 7. YUV/YCbCr sources and 10/12/16-bit samples into 8 bits against their OpenCV peers
    at 640x480 and 2448x2048 on 1 and 2 cores (a child bound to them, both at their
    default threads; ratio = peer time / ours, best of runs taken alternately, median of
@@ -527,6 +527,17 @@ def small_bayer_section():
                                                                "[1.0]"))
 
 
+def scaling_section():
+    scaling = conversion_scaling()
+    print("6. conversions against cv2.cvtColor on 1, 2 and all cores, both at their default threads; "
+          "ratio = cvtColor time / ours, medians of %d children  [>= 1.0]" % SCALING_CHILDREN)
+    for cores, ((ours_threads, cv_threads), rows) in sorted(scaling.items()):
+        print("   %d core%s (our threads %d, cvtColor's %d)" % (cores, "" if cores == 1 else "s", ours_threads,
+                                                              cv_threads))
+        for name, ours, peer in rows:
+            print("     %-38s %9.1f us %9.1f us %7.2f %6s" % (name, ours * 1e6, peer * 1e6, peer / ours, "[1.0]"))
+
+
 def main():
     print("PyCorv benchmarks (ratios; aims in brackets)")
     print("1. GetNDArray against ndarray.copy() of the same bytes  [>= 0.8]")
@@ -562,14 +573,7 @@ def main():
         print("   GetNextImage -> %-26s -> Release  %.2f   (%.1f fps, %.1f page faults per frame)"
               % (step, fps / camera_fps, fps, faults))
     print("   BayerRG8 -> RGB8 of a 2448x2048 frame: %.1f fps  [>= 30]" % frame_fps)
-    scaling = conversion_scaling()
-    print("6. conversions against cv2.cvtColor on 1, 2 and all cores, both at their default threads; "
-          "ratio = cvtColor time / ours, medians of %d children  [>= 1.0]" % SCALING_CHILDREN)
-    for cores, ((ours_threads, cv_threads), rows) in sorted(scaling.items()):
-        print("   %d core%s (our threads %d, cvtColor's %d)" % (cores, "" if cores == 1 else "s", ours_threads,
-                                                              cv_threads))
-        for name, ours, peer in rows:
-            print("     %-38s %9.1f us %9.1f us %7.2f %6s" % (name, ours * 1e6, peer * 1e6, peer / ours, "[1.0]"))
+    scaling_section()
     depth_section()
     print("8. four 2448x2048 BayerRG8 cameras at their maximum rate, each converted to RGB8 (HQ_LINEAR) on its "
           "camera's thread: frames per second in all, our default threads against every conversion on its caller  "
@@ -711,6 +715,8 @@ if __name__ == "__main__":
         sys.exit(scaling_child(int(sys.argv[2])))
     if len(sys.argv) == 3 and sys.argv[1] == "--depth-child":
         sys.exit(depth_child(int(sys.argv[2])))
+    if len(sys.argv) == 3 and sys.argv[1] == "--section" and sys.argv[2] == "6":
+        sys.exit(scaling_section())
     if len(sys.argv) == 3 and sys.argv[1] == "--section" and sys.argv[2] == "7":
         sys.exit(depth_section())
     if len(sys.argv) == 3 and sys.argv[1] == "--section" and sys.argv[2] == "9":

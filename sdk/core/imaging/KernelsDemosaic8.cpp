@@ -5,8 +5,9 @@
 // Each output row is made in one pass over the source rows around it, read in
 // place, 32 pixels at a time: the samples of a block are split by column parity
 // inside the registers (even columns the low bytes of 16-bit lanes, odd columns
-// the high bytes), so that each site runs the formula of its own colour, with
-// sums in 16-bit lanes, where every term of these filters fits.  The pixels are
+// the high bytes; HQ_LINEAR reads the odd columns as the low bytes of a load one
+// column on), so that each site runs the formula of its own colour, with sums in
+// 16-bit lanes, where every term of these filters fits.  The pixels are
 // written straight into the destination row in its own layout.
 //   BILINEAR, HQ_LINEAR  one pass over the five source rows around the row; two
 //                        rows at a time, from the six source rows around both,
