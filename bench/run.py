@@ -149,6 +149,15 @@ def frame_data():
     return rgb, bayer
 
 
+def calls_for(fn, seconds, warm=5, probe=10):
+    """How many calls of fn take about `seconds`, timed after a few calls: the first ones in a
+    process start the libraries' thread pools and fault in their buffers, and timed alone they
+    would make every later run a few calls short."""
+    for _ in range(warm):
+        fn()
+    return max(1, int(seconds / max(timeit.timeit(fn, number=probe) / probe, 1e-7)))
+
+
 def pair(ours, peer, number, repeat=7):
     """Best times of ours and the peer's, measured alternately."""
     t_ours, t_peer = [], []
@@ -351,7 +360,7 @@ def scaling_child(cores, repeat=15):
             ours = lambda: convert(img, pf, alg)
             peer = lambda: cv2.cvtColor(src, code)
             # each run some 5 ms long, warmed up first
-            number = max(1, int(0.005 / max(timeit.timeit(ours, number=3) / 3, 1e-7)))
+            number = calls_for(ours, 0.005)
             timeit.timeit(peer, number=number)
             t_ours, t_peer = [], []
             for _ in range(repeat):
@@ -499,7 +508,7 @@ def small_bayer_rows(repeat=15, one_thread=True):
             for name, alg in (("BILINEAR", m.BILINEAR), ("HQ_LINEAR", m.HQ_LINEAR)):
                 ours = lambda: convert(img, PF_RGB8, alg)
                 peer = lambda: cv2.cvtColor(bayer, cv2.COLOR_BayerRG2RGB)
-                number = max(1, int(0.002 / max(timeit.timeit(ours, number=20) / 20, 1e-7)))
+                number = calls_for(ours, 0.002, probe=20)
                 timeit.timeit(peer, number=number)
                 t_ours, t_peer = [], []
                 for _ in range(repeat):
@@ -674,7 +683,7 @@ def depth_child(cores, repeat=15):
     for w, h in DEPTH_SIZES:
         for name, img, pf, peer, peer_name, aim in depth_rows(cv2, w, h):
             ours = lambda: m._SWIG_ImgPtr_Convert(img, pf, m.DEFAULT)
-            number = max(1, int(0.005 / max(timeit.timeit(ours, number=3) / 3, 1e-7)))
+            number = calls_for(ours, 0.005)
             timeit.timeit(peer, number=number)
             t_ours, t_peer = [], []
             for _ in range(repeat):
