@@ -24,7 +24,7 @@
    all cores (a child process bound to them), both libraries at their default threads
    (ratio = their time / ours, medians of runs taken alternately)   (>= 1.0):
    RGB8 -> BGR8, Mono8 -> RGB8, RGB8 -> Mono8, BayerRG8 -> RGB8 HQ_LINEAR; each time the
-   median over three such children
+   median over three such children.  `run.py --section 6` runs this one alone.
 7. YUV/YCbCr sources and 10/12/16-bit samples into 8 bits against their OpenCV peers
    at 640x480 and 2448x2048 on 1 and 2 cores (a child bound to them, both at their
    default threads; ratio = peer time / ours, best of runs taken alternately, median of
@@ -147,6 +147,15 @@ def frame_data():
     bayer[1::2, 0::2] = rgb[1::2, 0::2, 1]
     bayer[1::2, 1::2] = rgb[1::2, 1::2, 2]
     return rgb, bayer
+
+
+def calls_for(fn, seconds, warm=5, probe=10):
+    """How many calls of fn take about `seconds`, timed after a few calls: the first ones in a
+    process start the libraries' thread pools and fault in their buffers, and timed alone they
+    would make every later run a few calls short."""
+    for _ in range(warm):
+        fn()
+    return max(1, int(seconds / max(timeit.timeit(fn, number=probe) / probe, 1e-7)))
 
 
 def pair(ours, peer, number, repeat=7):
@@ -351,7 +360,7 @@ def scaling_child(cores, repeat=15):
             ours = lambda: convert(img, pf, alg)
             peer = lambda: cv2.cvtColor(src, code)
             # each run some 5 ms long, warmed up first
-            number = max(1, int(0.005 / max(timeit.timeit(ours, number=3) / 3, 1e-7)))
+            number = calls_for(ours, 0.005)
             timeit.timeit(peer, number=number)
             t_ours, t_peer = [], []
             for _ in range(repeat):
@@ -499,7 +508,7 @@ def small_bayer_rows(repeat=15, one_thread=True):
             for name, alg in (("BILINEAR", m.BILINEAR), ("HQ_LINEAR", m.HQ_LINEAR)):
                 ours = lambda: convert(img, PF_RGB8, alg)
                 peer = lambda: cv2.cvtColor(bayer, cv2.COLOR_BayerRG2RGB)
-                number = max(1, int(0.002 / max(timeit.timeit(ours, number=20) / 20, 1e-7)))
+                number = calls_for(ours, 0.002, probe=20)
                 timeit.timeit(peer, number=number)
                 t_ours, t_peer = [], []
                 for _ in range(repeat):
@@ -525,6 +534,17 @@ def small_bayer_section():
         for size, name, ours, peer in rows:
             print("   %-9s %-10s %9.2f us %9.2f us %7.2f %6s" % (size, name, ours * 1e6, peer * 1e6, peer / ours,
                                                                "[1.0]"))
+
+
+def scaling_section():
+    scaling = conversion_scaling()
+    print("6. conversions against cv2.cvtColor on 1, 2 and all cores, both at their default threads; "
+          "ratio = cvtColor time / ours, medians of %d children  [>= 1.0]" % SCALING_CHILDREN)
+    for cores, ((ours_threads, cv_threads), rows) in sorted(scaling.items()):
+        print("   %d core%s (our threads %d, cvtColor's %d)" % (cores, "" if cores == 1 else "s", ours_threads,
+                                                              cv_threads))
+        for name, ours, peer in rows:
+            print("     %-38s %9.1f us %9.1f us %7.2f %6s" % (name, ours * 1e6, peer * 1e6, peer / ours, "[1.0]"))
 
 
 def main():
@@ -562,14 +582,7 @@ def main():
         print("   GetNextImage -> %-26s -> Release  %.2f   (%.1f fps, %.1f page faults per frame)"
               % (step, fps / camera_fps, fps, faults))
     print("   BayerRG8 -> RGB8 of a 2448x2048 frame: %.1f fps  [>= 30]" % frame_fps)
-    scaling = conversion_scaling()
-    print("6. conversions against cv2.cvtColor on 1, 2 and all cores, both at their default threads; "
-          "ratio = cvtColor time / ours, medians of %d children  [>= 1.0]" % SCALING_CHILDREN)
-    for cores, ((ours_threads, cv_threads), rows) in sorted(scaling.items()):
-        print("   %d core%s (our threads %d, cvtColor's %d)" % (cores, "" if cores == 1 else "s", ours_threads,
-                                                              cv_threads))
-        for name, ours, peer in rows:
-            print("     %-38s %9.1f us %9.1f us %7.2f %6s" % (name, ours * 1e6, peer * 1e6, peer / ours, "[1.0]"))
+    scaling_section()
     depth_section()
     print("8. four 2448x2048 BayerRG8 cameras at their maximum rate, each converted to RGB8 (HQ_LINEAR) on its "
           "camera's thread: frames per second in all, our default threads against every conversion on its caller  "
@@ -670,7 +683,7 @@ def depth_child(cores, repeat=15):
     for w, h in DEPTH_SIZES:
         for name, img, pf, peer, peer_name, aim in depth_rows(cv2, w, h):
             ours = lambda: m._SWIG_ImgPtr_Convert(img, pf, m.DEFAULT)
-            number = max(1, int(0.005 / max(timeit.timeit(ours, number=3) / 3, 1e-7)))
+            number = calls_for(ours, 0.005)
             timeit.timeit(peer, number=number)
             t_ours, t_peer = [], []
             for _ in range(repeat):
@@ -711,6 +724,8 @@ if __name__ == "__main__":
         sys.exit(scaling_child(int(sys.argv[2])))
     if len(sys.argv) == 3 and sys.argv[1] == "--depth-child":
         sys.exit(depth_child(int(sys.argv[2])))
+    if len(sys.argv) == 3 and sys.argv[1] == "--section" and sys.argv[2] == "6":
+        sys.exit(scaling_section())
     if len(sys.argv) == 3 and sys.argv[1] == "--section" and sys.argv[2] == "7":
         sys.exit(depth_section())
     if len(sys.argv) == 3 and sys.argv[1] == "--section" and sys.argv[2] == "9":

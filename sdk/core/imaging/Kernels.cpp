@@ -406,9 +406,9 @@ namespace Rows
                                                    _mm256_shuffle_epi8(c, k.m[1][2]));
                 const __m256i o2 = _mm256_or_si256(_mm256_shuffle_epi8(b, k.m[2][1]), _mm256_shuffle_epi8(c, k.m[2][2]));
                 uint8_t* out = d + 3 * i;
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(o0, o1, 0x20));
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_permute2x128_si256(o2, o0, 0x30));
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 64), _mm256_permute2x128_si256(o1, o2, 0x31));
+                StoreLanes(o0, out, out + 48);
+                StoreLanes(o1, out + 16, out + 64);
+                StoreLanes(o2, out + 32, out + 80);
             }
             return i;
         }
@@ -656,11 +656,13 @@ namespace Rows
                 const size_t at = std::min(i, w - 32);
                 const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + at));
                 uint8_t* o = d + 3 * at;
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(o),
-                                    _mm256_shuffle_epi8(_mm256_permute2x128_si256(x, x, 0x00), m0));
+                // each half of the 32 source bytes read again into both lanes: a load, where a
+                // lane-crossing permute is slow on processors that split 256-bit operations
+                const __m256i lo = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at)));
+                const __m256i hi = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at + 16)));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_shuffle_epi8(lo, m0));
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), _mm256_shuffle_epi8(x, m1));
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 64),
-                                    _mm256_shuffle_epi8(_mm256_permute2x128_si256(x, x, 0x11), m2));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 64), _mm256_shuffle_epi8(hi, m2));
                 if (at == w - 32) return w;
             }
         }

@@ -69,6 +69,24 @@ namespace Rows
                                    _mm256_shuffle_epi8(c, k.m[v][2]));
     }
 
+    /** The low and the high 128-bit lane of v stored 16 bytes each, at lo and at hi. */
+    CORV_AVX2_INLINE void StoreLanes(__m256i v, uint8_t* lo, uint8_t* hi)
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lo), _mm256_castsi256_si128(v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(hi), _mm256_extracti128_si256(v, 1));
+    }
+
+    /** Two 16-byte loads, from lo into the low 128-bit lane and from hi into the high one. */
+    CORV_AVX2_INLINE __m256i LoadLanes(const uint8_t* lo, const uint8_t* hi)
+    {
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo))),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi)), 1);
+    }
+
+    // The loads and stores below move whole 128-bit lanes from and to memory: no shuffle
+    // crosses a lane, which processors that split 256-bit operations in two (and cross
+    // lanes through a slow path) would pay for several times over.
+
     /**
      * 48 bytes in each 128-bit lane of (a, b, c) shuffled by the masks k into
      * the lanes of three vectors, then stored as 96 consecutive bytes (lane 0
@@ -78,20 +96,17 @@ namespace Rows
     {
         __m256i o[3];
         Shuffle3(k, a, b, c, o);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(o[0], o[1], 0x20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_permute2x128_si256(o[2], o[0], 0x30));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 64), _mm256_permute2x128_si256(o[1], o[2], 0x31));
+        StoreLanes(o[0], out, out + 48);
+        StoreLanes(o[1], out + 16, out + 64);
+        StoreLanes(o[2], out + 32, out + 80);
     }
 
     /** 96 bytes from `s` regrouped so that bytes 0..47 lie in lane 0 of (a, b, c), bytes 48..95 in lane 1. */
     CORV_AVX2_INLINE void Load96(const uint8_t* s, __m256i& a, __m256i& b, __m256i& c)
     {
-        const __m256i in0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-        const __m256i in1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32));
-        const __m256i in2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 64));
-        a = _mm256_permute2x128_si256(in0, in1, 0x30);
-        b = _mm256_permute2x128_si256(in0, in2, 0x21);
-        c = _mm256_permute2x128_si256(in1, in2, 0x30);
+        a = LoadLanes(s, s + 48);
+        b = LoadLanes(s + 16, s + 64);
+        c = LoadLanes(s + 32, s + 80);
     }
 
     /** Masks that interleave three planes into three-byte pixels (plane c is component c). */
@@ -117,10 +132,10 @@ namespace Rows
         const __m256i q1 = _mm256_unpackhi_epi16(a, c); // 4-7 | 20-23
         const __m256i q2 = _mm256_unpacklo_epi16(b, d); // 8-11 | 24-27
         const __m256i q3 = _mm256_unpackhi_epi16(b, d); // 12-15 | 28-31
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(q0, q1, 0x20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_permute2x128_si256(q2, q3, 0x20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 64), _mm256_permute2x128_si256(q0, q1, 0x31));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 96), _mm256_permute2x128_si256(q2, q3, 0x31));
+        StoreLanes(q0, out, out + 64);
+        StoreLanes(q1, out + 16, out + 80);
+        StoreLanes(q2, out + 32, out + 96);
+        StoreLanes(q3, out + 48, out + 112);
     }
 
     /** (19595 r + 38470 g + 7471 b + 32768) >> 16 of four pixels' pairs (r, g) and (g, b) in 32-bit lanes. */

@@ -5,8 +5,9 @@
 // Each output row is made in one pass over the source rows around it, read in
 // place, 32 pixels at a time: the samples of a block are split by column parity
 // inside the registers (even columns the low bytes of 16-bit lanes, odd columns
-// the high bytes), so that each site runs the formula of its own colour, with
-// sums in 16-bit lanes, where every term of these filters fits.  The pixels are
+// the high bytes; HQ_LINEAR reads the odd columns as the low bytes of a load one
+// column on), so that each site runs the formula of its own colour, with sums in
+// 16-bit lanes, where every term of these filters fits.  The pixels are
 // written straight into the destination row in its own layout.
 //   BILINEAR, HQ_LINEAR  one pass over the five source rows around the row; two
 //                        rows at a time, from the six source rows around both,
@@ -178,7 +179,13 @@ namespace Imaging
         CORV_AVX2_INLINE __m256i Sub(__m256i a, __m256i b) { return _mm256_sub_epi16(a, b); }
         CORV_AVX2_INLINE __m256i Shl(__m256i a, int n) { return _mm256_slli_epi16(a, n); }
 
-        CORV_AVX2_INLINE __m256i Mul(__m256i a, int k) { return _mm256_mullo_epi16(a, _mm256_set1_epi16(static_cast<short>(k))); }
+        /** The bytes at the even places of the 32 bytes from p on (the columns p, p + 2, ...) as 16-bit lanes. */
+        CORV_AVX2_INLINE __m256i EvAt(const uint8_t* p) { return Ev(Ld(p)); }
+
+        // (v + 8) >> 4 and (v + 4) >> 3 of 16-bit lanes, rounding down as arithmetic shifts
+        // do: the rounding multiply, whose unit runs beside the one that shifts
+        CORV_AVX2_INLINE __m256i Round16(__m256i v) { return _mm256_mulhrs_epi16(v, _mm256_set1_epi16(2048)); }
+        CORV_AVX2_INLINE __m256i Round8(__m256i v) { return _mm256_mulhrs_epi16(v, _mm256_set1_epi16(4096)); }
 
         /**
          * HQ_LINEAR at the sites of one column parity of the block at even column x
@@ -187,40 +194,44 @@ namespace Imaging
          * One parity is made whole before the other, from the loads it needs, so that
          * few values live at once: the processor has 16 vector registers, and the 5x5
          * neighbourhoods of both parities held together would go to the stack.
+         *
+         * Each column a sum takes is read from its own address, as the even bytes of
+         * a load (a mask) rather than the odd bytes of another (a shift), and the
+         * weights are sums and the rounding multiply: processors that split 256-bit
+         * operations shift on a single unit, where loads, masks and sums have several.
+         * The sums are those of Demosaic.cpp, in the same 16-bit lanes (every term fits).
          */
-        // Of a block's bytes, those of the sites' own columns, and those of the columns between them.
-        template <bool Even> CORV_AVX2_INLINE __m256i Own(__m256i v) { return Even ? Ev(v) : Od(v); }
-        template <bool Even> CORV_AVX2_INLINE __m256i Between(__m256i v) { return Even ? Od(v) : Ev(v); }
-
         template <bool Even, bool Green>
         CORV_AVX2_INLINE void HqSites(const uint8_t* const p[5], int64_t x, __m256i& A, __m256i& B)
         {
-            // the block two columns towards the sites' outer neighbour between them: left of
-            // an even site, right of an odd one
-            const int64_t side = Even ? -2 : 2;
-            const __m256i c_0 = Ld(p[2] + x);
-            const __m256i C = Own<Even>(c_0);
-            const __m256i we = Add(Between<Even>(c_0), Between<Even>(Ld(p[2] + x + side)));
-            const __m256i h2 = Add(Own<Even>(Ld(p[2] + x - 2)), Own<Even>(Ld(p[2] + x + 2)));
-            const __m256i u_0 = Ld(p[1] + x), d_0 = Ld(p[3] + x);
-            const __m256i ns = Add(Own<Even>(u_0), Own<Even>(d_0));
-            const __m256i v2 = Add(Own<Even>(Ld(p[0] + x)), Own<Even>(Ld(p[4] + x)));
-            const __m256i D = Add(Add(Between<Even>(u_0), Between<Even>(Ld(p[1] + x + side))),
-                                  Add(Between<Even>(d_0), Between<Even>(Ld(p[3] + x + side))));
+            const int64_t at = x + (Even ? 0 : 1); // the sites' own columns from here on
+            const __m256i C = EvAt(p[2] + at);
+            const __m256i we = Add(EvAt(p[2] + at - 1), EvAt(p[2] + at + 1));
+            const __m256i h2 = Add(EvAt(p[2] + at - 2), EvAt(p[2] + at + 2));
+            const __m256i ns = Add(EvAt(p[1] + at), EvAt(p[3] + at));
+            const __m256i v2 = Add(EvAt(p[0] + at), EvAt(p[4] + at));
+            const __m256i D = Add(Add(EvAt(p[1] + at - 1), EvAt(p[1] + at + 1)), Add(EvAt(p[3] + at - 1), EvAt(p[3] + at + 1)));
+            const __m256i C2 = Add(C, C);
             if (Green)
             {
-                // 10 C - 2 D and the rounding term
-                const __m256i base = Add(Sub(Mul(C, 10), Shl(D, 1)), _mm256_set1_epi16(8));
-                A = _mm256_srai_epi16(Add(Sub(Add(base, Shl(we, 3)), Shl(h2, 1)), v2), 4);
-                B = _mm256_srai_epi16(Add(Sub(Add(base, Shl(ns, 3)), Shl(v2, 1)), h2), 4);
+                // (10 C - 2 D + 8 we - 2 h2 + v2 + 8) >> 4 and (10 C - 2 D + 8 ns - 2 v2 + h2 + 8) >> 4,
+                // with t = 5 C - D
+                const __m256i t = Sub(Add(Add(C2, C2), C), D);
+                const __m256i we2 = Add(we, we), ns2 = Add(ns, ns);
+                const __m256i a = Sub(Add(t, Add(we2, we2)), h2);
+                const __m256i b = Sub(Add(t, Add(ns2, ns2)), v2);
+                A = Round16(Add(Add(a, a), v2));
+                B = Round16(Add(Add(b, b), h2));
             }
             else
             {
                 const __m256i far = Add(h2, v2);
-                // (8 C + 4 cross - 2 far + 8) >> 4, all terms even: halved
-                A = _mm256_srai_epi16(Add(Sub(Add(Shl(C, 2), Shl(Add(we, ns), 1)), far), _mm256_set1_epi16(4)), 3);
+                // (4 C + 2 (we + ns) - far + 4) >> 3
+                const __m256i g = Add(Add(C2, we), ns);
+                A = Round8(Sub(Add(g, g), far));
                 // (12 C + 4 D - 3 far + 8) >> 4
-                B = _mm256_srai_epi16(Add(Sub(Add(Mul(C, 12), Shl(D, 2)), Mul(far, 3)), _mm256_set1_epi16(8)), 4);
+                const __m256i s = Add(Add(C2, C), D), s2 = Add(s, s);
+                B = Round16(Sub(Add(s2, s2), Add(Add(far, far), far)));
             }
         }
 
@@ -245,9 +256,9 @@ namespace Imaging
                 __m256i xg, yg, go, yo; // the green sites' X and Y, the other sites' G and Y
                 HqSites<GreenEven, true>(p, x, xg, yg);
                 HqSites<!GreenEven, false>(p, x, go, yo);
-                const __m256i c_0 = Ld(p[2] + x);
-                if (GreenEven) return Pairs{xg, Od(c_0), Ev(c_0), go, yg, yo};
-                return Pairs{Ev(c_0), xg, go, Od(c_0), yo, yg};
+                const __m256i ce = EvAt(p[2] + x), co = EvAt(p[2] + x + 1); // the samples of both parities
+                if (GreenEven) return Pairs{xg, co, ce, go, yg, yo};
+                return Pairs{ce, xg, go, co, yo, yg};
             }
             const __m256i c_m = Ld(p[2] + x - 2), c_0 = Ld(p[2] + x), c_p = Ld(p[2] + x + 2);
             const __m256i u_m = Ld(p[1] + x - 2), u_0 = Ld(p[1] + x), u_p = Ld(p[1] + x + 2);

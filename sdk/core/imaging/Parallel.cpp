@@ -310,7 +310,11 @@ namespace Imaging
              * Runs the bands of job `generation` that thread `slot` can claim: its own
              * part's, then those left in the parts after it, in turn.  A worker
              * without a part of its own (the job has fewer parts than the pool has
-             * threads) starts past the submitter's.
+             * threads) starts past the submitter's.  The bands of a part run one after
+             * the other are counted as ended together, once the part has none left:
+             * the counter's cache line then moves between the threads once per part
+             * rather than once per band (between processors that share no cache, each
+             * move costs about as much as a small band).
              */
             void RunBands(unsigned slot, uint64_t generation, unsigned parts)
             {
@@ -320,33 +324,44 @@ namespace Imaging
                 for (unsigned k = 0; k < parts; ++k)
                 {
                     const unsigned p = (own + k) % parts;
-                    uint32_t band;
+                    uint32_t band, ran = 0;
                     while (Claim(p, generation, band))
+                    {
                         RunBand(band);
+                        ++ran;
+                    }
+                    if (ran)
+                        Ended(ran);
                 }
             }
 
-            /** Runs a band claimed from the current job and counts it as ended. */
+            /** Runs a band claimed from the current job; the caller counts it as ended. */
             void RunBand(uint32_t band)
             {
-                const uint32_t bands = m_job.bands;
-                // The band is ours: until it is counted as ended the job stays as it is.
-                if (!m_job.failed.load(std::memory_order_relaxed))
+                if (m_job.failed.load(std::memory_order_relaxed))
+                    return;
+                const uint32_t first = band * m_job.bandRows;
+                const uint32_t last = std::min(m_job.rows, first + m_job.bandRows);
+                try
                 {
-                    const uint32_t first = band * m_job.bandRows;
-                    const uint32_t last = std::min(m_job.rows, first + m_job.bandRows);
-                    try
-                    {
-                        m_job.call(m_job.ctx, first, last);
-                    }
-                    catch (...)
-                    {
-                        if (!m_job.failed.exchange(true, std::memory_order_acq_rel))
-                            m_job.error = std::current_exception();
-                    }
+                    m_job.call(m_job.ctx, first, last);
                 }
-                // After this the job may be gone: nothing of it is read again.
-                if (m_done.ended.fetch_add(1, std::memory_order_seq_cst) + 1 == bands &&
+                catch (...)
+                {
+                    if (!m_job.failed.exchange(true, std::memory_order_acq_rel))
+                        m_job.error = std::current_exception();
+                }
+            }
+
+            /**
+             * Counts `n` bands that this thread ran as ended.  The bands stay ours until
+             * then, so the job stays as it is; after this the job may be gone: nothing
+             * of it is read again.
+             */
+            void Ended(uint32_t n)
+            {
+                const uint32_t bands = m_job.bands;
+                if (m_done.ended.fetch_add(n, std::memory_order_seq_cst) + n == bands &&
                     m_done.waiting.load(std::memory_order_seq_cst))
                     FutexWake(m_done.ended, INT_MAX);
             }
