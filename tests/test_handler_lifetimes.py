@@ -418,3 +418,39 @@ def test_log_record_kept_past_its_handler_call_refuses():
     print("ok")
     """)
     assert r.stdout.split() == ["12000", "ok"]
+
+
+def test_list_lent_to_an_append_override_refuses_once_the_call_returned():
+    # A Python CameraList whose Append keeps the list it was given: the caller lent that
+    # list for the call only.  Kept past it, the proxy is one of no object, before and
+    # after the caller's list ended, never a read of freed memory.
+    r = child("""
+    kept = []
+
+    class Keeps(PyCorv.CameraList):
+        def Append(self, otherList):
+            assert m.CameraList_GetSize(otherList) == 1  # lent: usable during the call
+            kept.append(otherList)
+
+    class Fails(PyCorv.CameraList):
+        def Append(self, otherList):
+            kept.append(otherList)
+            raise LookupError("append")
+
+    other = m._SWIG_SysPtr_GetCameras(s)
+    m.ICameraList_Append(Keeps(), other)
+    try:
+        m.ICameraList_Append(Fails(), other)
+    except RuntimeError as e:
+        assert "LookupError: append" in str(e)
+    assert m.CameraList_GetSize(other) == 1  # the caller's list is untouched
+    del other
+    junk = [bytearray(64) for i in range(3000)]
+    for proxy in kept:
+        try:
+            m.CameraList_GetSize(proxy)
+            raise AssertionError("a lent list read past its call")
+        except TypeError as e:
+            assert "argument 1 of type 'Corvantis::CameraList" in str(e), e
+    print("ok")
+    """)

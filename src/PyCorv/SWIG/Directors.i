@@ -125,8 +125,8 @@ static PyObject *corv_reported_dir(PyObject *self, PyObject *) {
   return PySequence_List(((CorvReported *)self)->dir);
 }
 
-/* With the lock held: the stand-ins' type, made once (null, with the error set, when it
-   cannot be made). */
+/* With the lock held: the stand-ins' type, made once (null when it cannot be made; no
+   error is left). */
 SWIGINTERN PyTypeObject *corv_reported_type() {
   static PyObject *type = 0;
   if (!type) {
@@ -141,6 +141,8 @@ SWIGINTERN PyTypeObject *corv_reported_type() {
     static PyType_Spec spec = { "_PyCorv.ReportedProxy", (int)sizeof(CorvReported), 0,
                                 Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION, slots };
     type = PyType_FromSpec(&spec); /* kept for good */
+    if (!type)
+      PyErr_Clear();
   }
   return (PyTypeObject *)type;
 }
@@ -436,6 +438,39 @@ SWIGINTERN void corv_director_method_error(const char *method, PyObject *self) {
   throw Swig::DirectorMethodException(msg.c_str());
 }
 %}
+
+/* ---- what a director lends to the Python method it calls ---- */
+/* The proxy a director makes of an argument it has by reference points into the caller's
+   object, which the caller lends for the call only.  Once the call has returned (or
+   failed), the proxy is a proxy of no object, whatever the Python method kept of it: it
+   fails as one, and never reaches the object after its owner ended it. */
+%{
+class CORV_LOCAL CorvLentProxy {
+public:
+  explicit CorvLentProxy(PyObject *proxy) : proxy(proxy) {}
+  /* with the lock held (the director holds it for the whole call) */
+  ~CorvLentProxy() {
+    if (!proxy)
+      return;
+    PyObject *type, *value, *tb;
+    PyErr_Fetch(&type, &value, &tb);
+    corv_clear_proxy(proxy);
+    PyErr_Clear(); /* (a look-up of "this" that failed) */
+    PyErr_Restore(type, value, tb);
+  }
+  CorvLentProxy(const CorvLentProxy &) = delete;
+  CorvLentProxy &operator=(const CorvLentProxy &) = delete;
+
+private:
+  PyObject *proxy; /* borrowed: the director's own reference outlives this */
+};
+%}
+
+/* CameraList::Append(CameraList &otherList), the one director argument by reference */
+%typemap(directorin, noblock=1) Corvantis::CameraList &otherList {
+  $input = SWIG_NewPointerObj(SWIG_as_voidptr(&$1), $descriptor, 0);
+  CorvLentProxy corv_lent_$1_name($input);
+}
 
 %define CORV_DIRECTOR_METHOD(Class, Method)
 %feature("director:except") Class::Method {
