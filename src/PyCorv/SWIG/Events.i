@@ -291,9 +291,11 @@ SWIGINTERN void corv_failures_flush() {
 SWIGINTERN void corv_failure_defer(CorvFailure *f) {
   CorvDelivery &d = corv_delivery();
   const bool locked = corv_holds_lock();
+  /* With the lock, the failure is cleared here, before anyone else can see it (a walk
+     runs Python code, which lets other threads run): its frames always; its proxies only
+     when it is to be listed (one that is only counted goes now).  Without the lock, the
+     flush clears it, before the report. */
   if (locked) {
-    /* else the flush clears them, before the report; a failure that will not be listed
-       keeps its proxies (it goes now) */
     bool full;
     {
       std::lock_guard<std::mutex> g(d.lock);
@@ -302,28 +304,38 @@ SWIGINTERN void corv_failure_defer(CorvFailure *f) {
     corv_failure_clear_frames(f, !full);
   }
   bool post = false, kept = true;
-  try {
-    std::lock_guard<std::mutex> g(d.lock);
-    if (d.failures.size() < kCorvFailuresListed) {
-      d.failures.push_back(f);
-      post = !d.flushing;
-      d.flushing = true;
-    } else {
-      auto u = std::find_if(d.unlisted.begin(), d.unlisted.end(),
-                            [f](const CorvUnlisted &x) { return x.owner == f->owner; });
-      if (u != d.unlisted.end()) {
-        ++u->count;
+  for (bool retried = false;; retried = true) {
+    bool clear = false;
+    try {
+      std::lock_guard<std::mutex> g(d.lock);
+      if (d.failures.size() < kCorvFailuresListed) {
+        if (locked && !f->cleared && !retried) {
+          clear = true; /* the list found room meanwhile: its proxies go first */
+        } else {
+          d.failures.push_back(f);
+          post = !d.flushing;
+          d.flushing = true;
+        }
       } else {
-        d.unlisted.push_back(CorvUnlisted{ f->where, f->owner, 1, std::chrono::steady_clock::now() });
-        f->where = 0; /* the record's now */
+        auto u = std::find_if(d.unlisted.begin(), d.unlisted.end(),
+                              [f](const CorvUnlisted &x) { return x.owner == f->owner; });
+        if (u != d.unlisted.end()) {
+          ++u->count;
+        } else {
+          d.unlisted.push_back(CorvUnlisted{ f->where, f->owner, 1, std::chrono::steady_clock::now() });
+          f->where = 0; /* the record's now */
+        }
+        if (locked)
+          kept = false;
+        else
+          d.discarded.push_back(f);
       }
-      if (locked)
-        kept = false;
-      else
-        d.discarded.push_back(f);
+    } catch (const std::bad_alloc &) {
+      return; /* no room to note it: its references stay (a leak, never a crash); the SDK logged it */
     }
-  } catch (const std::bad_alloc &) {
-    return; /* no room to note it: its references stay (a leak, never a crash); the SDK logged it */
+    if (!clear)
+      break;
+    corv_failure_clear_frames(f, true);
   }
   if (!kept)
     corv_failure_free(f);
