@@ -415,9 +415,20 @@ def test_log_record_kept_past_its_handler_call_refuses():
                                                     "is no longer valid: it is lent to a handler for the length of its call.")
                 refused += 1
     print(refused)
+    # the handles go: the records' memory with them (their pages go back); the raw
+    # records still refuse
+    kept = [(raw, deref) for raw, event, deref in kept]
+    junk = [bytearray(64) for i in range(3000)]
+    for raw, deref in kept:
+        for read in (raw.GetLogMessage, deref.GetPriority):
+            try:
+                read()
+            except E:
+                refused += E.errorcode == PyCorv.CORVANTIS_ERR_INVALID_HANDLE
+    print(refused)
     print("ok")
     """)
-    assert r.stdout.split() == ["12000", "ok"]
+    assert r.stdout.split() == ["12000", "18000", "ok"]
 
 
 def test_list_lent_to_an_append_override_refuses_once_the_call_returned():
