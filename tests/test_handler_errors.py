@@ -774,17 +774,18 @@ UNLISTED = re.compile(r"^PyCorv: (\d+) failures of Typo\.OnImageEvent were not r
 
 
 def test_overload_loses_no_frame_and_the_system_releases_at_once(overload):
+    seen = {k: v for k, v in overload.items() if k not in ("said", "rss")}
     # Every frame the camera started reached its handler: none waited for a buffer that a
     # report kept (that lost nearly nine frames in ten).  A host too busy to render a frame
     # in its period counts it lost, as a camera would: a machine loaded far beyond its
     # cores (a busy loop and a test process on each) loses a few in a hundred.
     for (delivered, in_order), counts in zip(overload["frames"], overload["counts"]):
         started, lost = counts["StreamStartedFrameCount"], counts["StreamLostFrameCount"]
-        assert delivered == started - lost and delivered >= 200 and in_order, (delivered, in_order, counts)
-        assert lost <= started // 10, overload["counts"]
-    assert overload["released"] == "released"
-    assert overload["waiting"] > 100  # the hook was far behind
-    assert overload["suggestion"] == (sys.version_info >= (3, 12))
+        assert delivered == started - lost and delivered >= 200 and in_order, seen
+        assert lost <= started // 10, seen
+    assert overload["released"] == "released", seen
+    assert overload["waiting"] > 100, seen  # the hook was far behind
+    assert overload["suggestion"] == (sys.version_info >= (3, 12)), seen
 
 
 def test_an_arrival_during_an_overload_comes_within_a_second(overload):
