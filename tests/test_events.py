@@ -4,6 +4,7 @@ node callbacks fire on value changes; failures in handlers are reported, never
 fatal; dropping a registered handler is safe; the director texts."""
 import datetime
 import gc
+import subprocess
 import sys
 import textwrap
 import threading
@@ -15,7 +16,7 @@ import PyCorv
 from PyCorv import _PyCorv as m
 from PyCorv import _sim as sim
 
-from conftest import CHILD_WAIT_UNTIL, first_camera, run_python, wait_until
+from conftest import CHILD_WAIT_UNTIL, busy_beside, first_camera, idlest_cores, run_python, wait_until
 
 E = m.CorvantisException
 
@@ -126,7 +127,11 @@ class Logs(PyCorv.LoggingEventHandler, Recorder):
         self.calls, self.events = [], []
 
     def OnLogEvent(self, eventPtr):
-        self.events.append(eventPtr)
+        # the record is lent for the call: read it now, through the handle and raw
+        record = m._SWIG_LogPtr___deref__(eventPtr)
+        self.events.append((eventPtr, record, {name: getattr(m, "_SWIG_LogPtr_" + name)(eventPtr) for name in (
+            "GetCategoryName", "GetLogMessage", "GetTimestamp", "GetNDC", "GetThreadName", "GetPriorityName",
+            "GetPriority")}, m.LoggingEventData_GetLogMessage(record)))
         self.record("OnLogEvent", m._SWIG_LogPtr_GetLogMessage(eventPtr))
 
 
@@ -250,21 +255,27 @@ def test_logging_events_at_the_priority_level(system):
     assert [c[1][0] for c in logs.calls] == ["at the level", "above the level"]
     assert all(c[2] and c[3] == m.CORVANTIS_EVENT_LOGGING_EVENT for c in logs.calls)
 
-    # the handles stay readable after the callbacks returned
-    warn, err = logs.events
-    assert m._SWIG_LogPtr_GetCategoryName(err) == "Corvantis.Test"
-    assert (m._SWIG_LogPtr_GetPriority(err), m._SWIG_LogPtr_GetPriorityName(err)) == (m.LOG_LEVEL_ERROR, "ERROR")
-    assert (m._SWIG_LogPtr_GetPriority(warn), m._SWIG_LogPtr_GetPriorityName(warn)) == (m.LOG_LEVEL_WARN, "WARN")
-    assert m._SWIG_LogPtr_GetNDC(err) == "ctx-1" and m._SWIG_LogPtr_GetNDC(warn) is None
-    assert m._SWIG_LogPtr_GetThreadName(err) and len(m._SWIG_LogPtr_GetTimestamp(err)) == 23
+    # what the handler read during its calls
+    (warn, _, warn_read, _), (err, record, err_read, raw_message) = logs.events
+    assert err_read["GetCategoryName"] == "Corvantis.Test" and raw_message == "above the level"
+    assert (err_read["GetPriority"], err_read["GetPriorityName"]) == (m.LOG_LEVEL_ERROR, "ERROR")
+    assert (warn_read["GetPriority"], warn_read["GetPriorityName"]) == (m.LOG_LEVEL_WARN, "WARN")
+    assert err_read["GetNDC"] == "ctx-1" and warn_read["GetNDC"] is None
+    assert err_read["GetThreadName"] and len(err_read["GetTimestamp"]) == 23
     # the time of the record, in UTC to the millisecond
-    stamp = datetime.datetime.strptime(m._SWIG_LogPtr_GetTimestamp(err), "%Y-%m-%d %H:%M:%S.%f").replace(
+    stamp = datetime.datetime.strptime(err_read["GetTimestamp"], "%Y-%m-%d %H:%M:%S.%f").replace(
         tzinfo=datetime.timezone.utc)
     assert before - datetime.timedelta(milliseconds=1) <= stamp <= after
-    record = m._SWIG_LogPtr___deref__(err)
-    assert m.LoggingEventData_GetLogMessage(record) == "above the level"
     with pytest.raises(TypeError, match="argument 1 of type 'Corvantis::LoggingEventData \\*'"):
         m.LoggingEventData_GetLogMessage(err)
+    # the record was lent for the call: a kept handle or record refuses from then on
+    lent = "The logging event data is no longer valid: it is lent to a handler for the length of its call."
+    for read in (lambda: m._SWIG_LogPtr_GetLogMessage(err), lambda: m._SWIG_LogPtr_GetPriority(warn),
+                 lambda: m.LoggingEventData_GetNDC(record),
+                 lambda: m.LoggingEventData_GetTimestamp(m._SWIG_LogPtr_get(err))):
+        with pytest.raises(E) as e:
+            read()
+        assert (e.value.errorcode, e.value.message) == (m.CORVANTIS_ERR_INVALID_HANDLE, lent)
 
     # nothing at all with the level off
     m._SWIG_SysPtr_SetLoggingEventPriorityLevel(system, m.LOG_LEVEL_OFF)
@@ -790,3 +801,104 @@ def test_undocumented_functions():
     for name in ["disown_ImageEventHandler", "disown_NodeCallback", "EventHandler_swigregister",
                  "NodeCallback_swigregister", "_SWIG_LogPtr_swigregister"]:
         assert getattr(m, name).__doc__ is None, name
+
+
+# ---- unregistering a logging handler delivers what was logged before -------------------
+
+UNREGISTER_AT_ONCE = r'''
+import os, sys
+os.sched_setaffinity(0, {int(sys.argv[1])})
+import PyCorv
+from PyCorv import _sim as sim
+
+class Log(PyCorv.LoggingEventHandler):
+    def __init__(self):
+        super().__init__()
+        self.messages = []
+
+    def OnLogEvent(self, event):
+        self.messages.append(event.GetLogMessage())
+
+system = PyCorv.System.GetInstance()
+system.SetLoggingEventPriorityLevel(PyCorv.LOG_LEVEL_INFO)
+cams = system.GetCameras()
+cam = cams.GetByIndex(0)
+for run in range(int(sys.argv[3])):
+    log = Log()
+    system.RegisterLoggingEventHandler(log)
+    cam.Init()
+    cam.BeginAcquisition()
+    cam.GetNextImage(5000).Release()
+    cam.EndAcquisition()
+    cam.DeInit()
+    if sys.argv[2] == "all":
+        system.UnregisterAllLoggingEventHandlers()
+    else:
+        system.UnregisterLoggingEventHandler(log)
+    at_return = list(log.messages)
+    sim.LogMessage(PyCorv.LOG_LEVEL_ERROR, "Corvantis.Test", "after")
+    sim.FlushEvents()
+    print(len(at_return), len(log.messages), flush=True)
+'''
+
+
+@pytest.mark.parametrize("unregister", ["one", "all"])
+def test_unregister_at_once_after_deinit_delivers_the_calls_log_events(unregister):
+    # Init, a frame, DeInit log 4 INFO events on their way to the event thread; the
+    # handler is unregistered at once, on one core that a busy loop shares.
+    core = idlest_cores(1)[0]
+    lines = []
+    with busy_beside([core]):
+        for child in range(10):
+            r = subprocess.run([sys.executable, "-c", UNREGISTER_AT_ONCE, str(core), unregister, "5"],
+                               capture_output=True, text=True, timeout=300)
+            assert r.returncode == 0, r.stderr[-3000:]
+            lines += r.stdout.splitlines()
+    # every one before the unregistering returned, none after it
+    assert lines == ["4 4"] * 50, lines
+
+
+class UnregistersOnTheEventThread(PyCorv.LoggingEventHandler):
+    def __init__(self, system, unregister):
+        super().__init__()
+        self.system, self.unregister, self.done = system, unregister, threading.Event()
+
+    def OnLogEvent(self, event):
+        if event.GetLogMessage() == "stop":
+            self.unregister(self.system, self)
+            self.done.set()
+
+
+@pytest.mark.parametrize("unregister", [
+    m._SWIG_SysPtr_UnregisterLoggingEventHandler,
+    lambda system, h: m._SWIG_SysPtr_UnregisterAllLoggingEventHandlers(system),
+], ids=["one", "all"])
+def test_unregister_from_a_handler_or_hook_on_the_event_thread_waits_not_for_itself(system, unregister):
+    h = UnregistersOnTheEventThread(system, unregister)
+    m._SWIG_SysPtr_RegisterLoggingEventHandler(system, h)
+    sim.LogMessage(m.LOG_LEVEL_ERROR, "Corvantis.Test", "stop")
+    assert h.done.wait(30)
+    # from the hook that reports a failure, on the event thread too
+    other, hooked = Logs(), threading.Event()
+    m._SWIG_SysPtr_RegisterLoggingEventHandler(system, other)
+
+    class Fails(PyCorv.DeviceArrivalEventHandler):
+        def OnDeviceArrival(self, serialNumber):
+            raise LookupError("arrival")
+
+    def hook(args):
+        unregister(system, other)
+        hooked.set()
+
+    fails = Fails()
+    m._SWIG_SysPtr_RegisterEventHandler(system, fails)
+    before, sys.unraisablehook = sys.unraisablehook, hook
+    try:
+        sim.AddCamera("CV-SIM-M13", "8282", "GEV")
+        assert hooked.wait(30)
+        sim.FlushEvents()
+    finally:
+        sys.unraisablehook = before
+    m._SWIG_SysPtr_UnregisterEventHandler(system, fails)
+    sim.CallbackFailures()
+    assert m._SWIG_SysPtr_IsValid(system)

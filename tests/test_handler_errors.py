@@ -6,12 +6,14 @@ entry.  What a wrapper raises on a Python thread (the director's RuntimeError) i
 reported besides."""
 import contextlib
 import gc
+import json
 import re
 import subprocess
 import sys
 import textwrap
 import threading
 import time
+import traceback
 import types
 
 import pytest
@@ -20,7 +22,7 @@ import PyCorv
 from PyCorv import _PyCorv as m
 from PyCorv import _sim as sim
 
-from conftest import first_camera, wait_until
+from conftest import first_camera, growth_env, wait_until
 
 DIRECTOR = "SWIG director method error. In method '%s': %s"
 
@@ -560,3 +562,252 @@ def test_exit_spends_about_a_second_on_waiting_reports(tmp_path):
                       r.stderr, re.M)
     assert len(said) == 1 and 0 < int(said[0]) <= WAITING_AT_MOST, r.stderr
     assert "Fatal Python error" not in r.stderr and "terminate called" not in r.stderr, r.stderr
+
+
+# ---- a waiting report keeps no SDK object through its exceptions' attributes ------------
+
+
+def typo(image):
+    image.GetWidht()  # AttributeError, whose obj is the image
+
+
+def image_in_arguments(image):
+    raise LookupError("bad image", image)
+
+
+def raised_from_a_typo(image):
+    try:
+        image.GetWidht()
+    except AttributeError as e:
+        raise RuntimeError("while reading the image") from e
+
+
+def group_of_a_typo(image):
+    try:
+        image.GetWidht()
+    except AttributeError as e:
+        raise ExceptionGroup("reading the image", [e, ValueError(image)])
+
+
+class FailsFormatted(PyCorv.ImageEventHandler):
+    """Fails on every image through fail(image); keeps how the first failures print,
+    formatted while the image still lives."""
+
+    def __init__(self, fail):
+        super().__init__()
+        self.fail, self.calls, self.printed = fail, 0, []
+
+    def OnImageEvent(self, image):
+        self.calls += 1
+        try:
+            self.fail(image)
+        except BaseException as e:
+            if len(self.printed) < 3:
+                self.printed.append("".join(traceback.format_exception(e)))
+            raise
+
+
+@pytest.mark.parametrize("fail, suggested", [
+    (typo, True), (image_in_arguments, False), (raised_from_a_typo, True), (group_of_a_typo, True),
+], ids=["typo", "arguments", "cause", "group-member"])
+def test_waiting_reports_keep_no_image_and_print_as_before(camera, fail, suggested):
+    # The hook is held by the first failure: the others wait.  Were an image kept by a
+    # waiting report, the stream would stop once its buffers were all held.
+    streams = m._SWIG_CamPtr_GetTLStreamNodeMap(camera)
+    buffers = m.IInteger_GetValue(sim.AsInteger(m.INodeMap_GetNode(streams, "StreamAnnouncedBufferCount")))
+    h = FailsFormatted(fail)
+    with reported(held=True) as hook:
+        m._SWIG_CamPtr_RegisterEventHandler(camera, h)
+        m._SWIG_CamPtr_BeginAcquisition(camera)
+        assert hook.busy.wait(60)
+        assert wait_until(lambda: h.calls >= 3 * buffers), (h.calls, buffers)
+        m._SWIG_CamPtr_UnregisterEventHandler(camera, h)
+        m._SWIG_CamPtr_EndAcquisition(camera)
+        assert m._SWIG_CamPtr_GetNumImagesInUse(camera) == 0
+        assert not hook.go.is_set()
+    # each report prints as the exception did while its image lived, "Did you mean" included
+    printed = ["".join(traceback.format_exception(r.exc_type, r.exc_value, r.exc_traceback)) for r in hook.items[:3]]
+    assert printed == h.printed
+    # (3.11 weighs the swapped letters too far from the name to suggest it)
+    suggested = suggested and sys.version_info >= (3, 12)
+    assert all(("Did you mean: 'GetWidth'?" in p) == suggested for p in printed), printed[0]
+    assert all("ImagePtr" in p for p in printed)
+    sim.CallbackFailures()
+
+
+def test_stand_in_of_a_proxy_answers_as_the_proxy_did(camera):
+    h = FailsFormatted(image_in_arguments)
+    with reported() as hook:
+        m._SWIG_CamPtr_RegisterEventHandler(camera, h)
+        m._SWIG_CamPtr_BeginAcquisition(camera)
+        assert hook.wait(1)
+        m._SWIG_CamPtr_UnregisterEventHandler(camera, h)
+        m._SWIG_CamPtr_EndAcquisition(camera)
+    text, standin = hook.items[0].exc_value.args
+    assert text == "bad image" and not hasattr(standin, "this")
+    kept = PyCorv.ImagePtr()  # a proxy of the same class: the same names
+    assert dir(standin) == dir(kept)
+    address = re.compile(r"0x[0-9a-f]+")
+    assert address.sub("", repr(standin)) == address.sub("", repr(kept)) and address.search(repr(standin))
+    assert str(standin) == repr(standin)
+    assert str(hook.items[0].exc_value) == "('bad image', %s)" % repr(standin)
+    sim.CallbackFailures()
+
+
+# ---- failures faster than the hook: four cameras at 100 fps, a hook of 20 ms ------------
+
+OVERLOAD = r"""
+import itertools, json, logging, os, sys, threading, time
+import PyCorv
+from PyCorv import _PyCorv as m, _sim as sim
+
+said = []  # (time, line) of what is written to standard error
+class Stderr:
+    def write(self, text):
+        said.extend((time.monotonic(), line) for line in text.splitlines() if line)
+        return len(text)
+    def flush(self):
+        pass
+sys.stderr = Stderr()
+
+class Seen:  # what the hook's log lines said, kept as one flag (the measure of memory)
+    suggestion = False
+    def write(self, text):
+        Seen.suggestion = Seen.suggestion or "Did you mean: 'GetWidth'?" in text
+    def flush(self):
+        pass
+reports = logging.getLogger("reports")
+reports.addHandler(logging.StreamHandler(Seen()))
+hooked = itertools.count(1)
+def hook(args):  # a logging hook that takes 20 ms
+    reports.error("failure in %r", args.object, exc_info=(args.exc_type, args.exc_value, args.exc_traceback))
+    next(hooked)
+    time.sleep(0.02)
+sys.unraisablehook = hook
+
+failures, full_from = itertools.count(1), []
+class Typo(PyCorv.ImageEventHandler):
+    def __init__(self):
+        super().__init__()
+        self.count, self.last, self.in_order = 0, -1, True
+    def OnImageEvent(self, image):
+        frame = image.GetFrameID()
+        self.count, self.last, self.in_order = self.count + 1, frame, self.in_order and frame > self.last
+        if next(failures) == 258:  # the first failure that can find 256 waiting
+            full_from.append(time.monotonic())
+        if sys.argv[2] == "typo":
+            image.GetWidht()
+        raise LookupError("frame")  # keeps nothing of the image
+
+arrived = []
+class Arrivals(PyCorv.DeviceArrivalEventHandler):
+    def OnDeviceArrival(self, serialNumber):
+        arrived.append(time.monotonic())
+
+logged = itertools.count()
+class Logs(PyCorv.LoggingEventHandler):
+    def OnLogEvent(self, event):
+        next(logged)
+
+system = PyCorv.System.GetInstance()
+arrivals, logs = Arrivals(), Logs()
+system.RegisterEventHandler(arrivals)
+system.RegisterLoggingEventHandler(logs)
+cams = system.GetCameras()
+assert cams.GetSize() == 4, cams.GetSize()
+cams = [cams.GetByIndex(i) for i in range(4)]
+handlers = [Typo() for c in cams]
+for c, h in zip(cams, handlers):
+    c.Init()
+    for name, value in (("Width", 16), ("Height", 16), ("AcquisitionFrameRate", 100)):
+        m.IValue_FromString(sim.AsValue(c.GetNodeMap().GetNode(name)), str(value))
+    c.RegisterEventHandler(h)
+for c in cams:
+    c.BeginAcquisition()
+start = time.monotonic()
+end = start + float(sys.argv[1])
+while not full_from and time.monotonic() < start + 60:
+    time.sleep(0.01)
+time.sleep(0.5)
+added = time.monotonic()
+sim.AddCamera("CV-SIM-M13", "8181", "GEV")  # an arrival while reports wait
+rss = []
+while time.monotonic() < end:
+    rss.append((time.monotonic() - start, int(open("/proc/self/statm").read().split()[1]) * os.sysconf("SC_PAGE_SIZE")))
+    time.sleep(0.5)
+nodes = lambda c, name: c.GetTLStreamNodeMap().GetNode(name)
+for c in cams:
+    c.EndAcquisition()
+counts = [{n: sim.AsInteger(nodes(c, n)).GetValue() for n in ("StreamStartedFrameCount", "StreamLostFrameCount")}
+          for c in cams]
+for c, h in zip(cams, handlers):
+    c.UnregisterEventHandler(h)
+    c.DeInit()
+del c, cams
+system.UnregisterEventHandler(arrivals)
+try:
+    system.ReleaseInstance()  # while reports still wait
+    released = "released"
+except PyCorv.CorvantisException as e:
+    released = str(e)
+print(json.dumps(dict(
+    frames=[(h.count, h.in_order) for h in handlers], counts=counts, released=released, waiting=next(failures) - next(hooked),
+    full_from=full_from[0], added=added, arrived=arrived, rss=rss,
+    said=[(t, line) for t, line in said], suggestion=Seen.suggestion)), flush=True)
+os._exit(0)  # (the exit would spend its second on the waiting reports)
+"""
+
+
+def run_overload(seconds, failure="typo"):
+    r = subprocess.run([sys.executable, "-c", OVERLOAD, str(seconds), failure], capture_output=True, text=True,
+                       timeout=300, env=dict(growth_env(), CORV_SIM_CAMERAS="4"))
+    assert r.returncode == 0, r.stderr[-3000:]
+    return json.loads(r.stdout)
+
+
+@pytest.fixture(scope="module")
+def overload():
+    return run_overload(4)
+
+
+UNLISTED = re.compile(r"^PyCorv: (\d+) failures of Typo\.OnImageEvent were not reported: 256 reports were waiting already$")
+
+
+def test_overload_loses_no_frame_and_the_system_releases_at_once(overload):
+    seen = {k: v for k, v in overload.items() if k not in ("said", "rss")}
+    # Every frame the camera started reached its handler: none waited for a buffer that a
+    # report kept (that lost nearly nine frames in ten).  A host too busy to render a frame
+    # in its period counts it lost, as a camera would: a machine loaded far beyond its
+    # cores (a busy loop and a test process on each) loses a few in a hundred.
+    for (delivered, in_order), counts in zip(overload["frames"], overload["counts"]):
+        started, lost = counts["StreamStartedFrameCount"], counts["StreamLostFrameCount"]
+        assert delivered == started - lost and delivered >= 200 and in_order, seen
+        assert lost <= started // 10, seen
+    assert overload["released"] == "released", seen
+    assert overload["waiting"] > 100, seen  # the hook was far behind
+    assert overload["suggestion"] == (sys.version_info >= (3, 12)), seen
+
+
+def test_an_arrival_during_an_overload_comes_within_a_second(overload):
+    assert len(overload["arrived"]) == 1
+    assert overload["arrived"][0] - overload["added"] < 1.0, overload["arrived"][0] - overload["added"]
+
+
+def test_unreported_failures_are_counted_within_seconds_while_they_go_on(overload):
+    lines = [(t, UNLISTED.match(line)) for t, line in overload["said"]]
+    assert lines and all(match for t, match in lines), overload["said"][:5]
+    # the first a second or so after the first failure that found the list full, then about
+    # once a second while failures go on
+    assert lines[0][0] - overload["full_from"] < 5.0
+    # (a line for each of the four handlers each time)
+    times = [t for t, match in lines]
+    assert times[-1] - times[0] > 1.5 and all(b - a < 3.0 for a, b in zip(times, times[1:])), times
+    assert len(times) >= 8 and all(int(match.group(1)) > 0 for t, match in lines)
+
+
+def test_memory_stays_flat_while_failures_outpace_the_hook():
+    # (failures that keep nothing of their images: frames go on at full pace)
+    rss = run_overload(32, "plain")["rss"]
+    at = lambda second: next(v for t, v in rss if t >= second)
+    grown = at(30) - at(10)
+    assert grown < 2**20, "%.1f MB in 20 s" % (grown / 2**20)

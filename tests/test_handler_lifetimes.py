@@ -378,3 +378,90 @@ def test_threads_ended_at_exit_inside_calls(call):
     """ % (call, call)), timeout=60)
     assert (r.returncode, r.stdout) == (0, "ok\n"), r.stderr[-3000:]
     assert "runtime error" not in r.stderr and "Fatal Python error" not in r.stderr, r.stderr[-3000:]
+
+
+def test_log_record_kept_past_its_handler_call_refuses():
+    # The record of a logging event is lent to the handler for its call.  Kept past it (the
+    # raw record of get(), with or without its handle; the handle itself), it answers with
+    # the SDK's error, also once thousands of records later reused nothing of its memory.
+    r = child("""
+    E = m.CorvantisException
+    kept = []
+
+    class Keeps(PyCorv.LoggingEventHandler):
+        def OnLogEvent(self, event):
+            raw = event.get()
+            assert raw.GetLogMessage() == "kept" and event.GetPriority() == PyCorv.LOG_LEVEL_ERROR
+            kept.append((raw, event if len(kept) % 2 else None, event.__deref__()))
+
+    h = Keeps()
+    m._SWIG_SysPtr_RegisterLoggingEventHandler(s, h)
+    for i in range(3000):
+        sim.LogMessage(PyCorv.LOG_LEVEL_ERROR, "Corvantis.Test", "kept")
+    sim.FlushEvents()
+    m._SWIG_SysPtr_UnregisterLoggingEventHandler(s, h)
+    junk = [bytearray(64) for i in range(3000)]
+    assert len(kept) == 3000
+    refused = 0
+    for raw, event, deref in kept:
+        reads = [raw.GetLogMessage, raw.GetPriority, deref.GetCategoryName]
+        if event is not None:
+            reads += [event.GetLogMessage, event.GetNDC]
+        for read in reads:
+            try:
+                read()
+            except E:
+                assert (E.errorcode, E.message) == (PyCorv.CORVANTIS_ERR_INVALID_HANDLE, "The logging event data "
+                                                    "is no longer valid: it is lent to a handler for the length of its call.")
+                refused += 1
+    print(refused)
+    # the handles go: the records' memory with them (their pages go back); the raw
+    # records still refuse
+    kept = [(raw, deref) for raw, event, deref in kept]
+    junk = [bytearray(64) for i in range(3000)]
+    for raw, deref in kept:
+        for read in (raw.GetLogMessage, deref.GetPriority):
+            try:
+                read()
+            except E:
+                refused += E.errorcode == PyCorv.CORVANTIS_ERR_INVALID_HANDLE
+    print(refused)
+    print("ok")
+    """)
+    assert r.stdout.split() == ["12000", "18000", "ok"]
+
+
+def test_list_lent_to_an_append_override_refuses_once_the_call_returned():
+    # A Python CameraList whose Append keeps the list it was given: the caller lent that
+    # list for the call only.  Kept past it, the proxy is one of no object, before and
+    # after the caller's list ended, never a read of freed memory.
+    r = child("""
+    kept = []
+
+    class Keeps(PyCorv.CameraList):
+        def Append(self, otherList):
+            assert m.CameraList_GetSize(otherList) == 1  # lent: usable during the call
+            kept.append(otherList)
+
+    class Fails(PyCorv.CameraList):
+        def Append(self, otherList):
+            kept.append(otherList)
+            raise LookupError("append")
+
+    other = m._SWIG_SysPtr_GetCameras(s)
+    m.ICameraList_Append(Keeps(), other)
+    try:
+        m.ICameraList_Append(Fails(), other)
+    except RuntimeError as e:
+        assert "LookupError: append" in str(e)
+    assert m.CameraList_GetSize(other) == 1  # the caller's list is untouched
+    del other
+    junk = [bytearray(64) for i in range(3000)]
+    for proxy in kept:
+        try:
+            m.CameraList_GetSize(proxy)
+            raise AssertionError("a lent list read past its call")
+        except TypeError as e:
+            assert "argument 1 of type 'Corvantis::CameraList" in str(e), e
+    print("ok")
+    """)

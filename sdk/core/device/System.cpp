@@ -882,8 +882,13 @@ namespace sim
         UpdateLogThreshold(*m_pSystemData);
     }
 
+    // Unregistering a logging handler first lets the event thread deliver what was logged
+    // before (a call's log events are queued by the time it returns): no event of a call
+    // that returned before the unregistering is lost, and none comes after it.  On the
+    // event thread (a handler, a hook) nothing is waited for.  The wait holds no lock.
     void System::UnregisterAllLoggingEventHandlers()
     {
+        events::AwaitEarlierEvents();
         std::lock_guard<std::mutex> g(m_pSystemData->lock);
         m_pSystemData->loggingHandlers.clear();
         UpdateLogThreshold(*m_pSystemData);
@@ -891,6 +896,7 @@ namespace sim
 
     void System::UnregisterLoggingEventHandler(LoggingEventHandler& handler)
     {
+        events::AwaitEarlierEvents();
         std::lock_guard<std::mutex> g(m_pSystemData->lock);
         RemoveOne(m_pSystemData->loggingHandlers, &handler, "The logging event handler is not registered.");
         UpdateLogThreshold(*m_pSystemData);

@@ -100,6 +100,9 @@ namespace events
             std::deque<std::function<void()>> tasks;
             bool busy = false;
             bool started = false;
+            // tasks posted and tasks run, ever: the first `done` of the `posted` have run
+            // (one thread runs them, in order)
+            uint64_t posted = 0, done = 0;
         };
 
         Queue& TheQueue()
@@ -144,6 +147,8 @@ namespace events
                         // what is left, so nothing waits for this one.
                         std::lock_guard<std::mutex> g(q.lock);
                         q.busy = false;
+                        ++q.done;
+                        q.drained.notify_all();
                         if (q.tasks.empty())
                         {
                             q.started = false;
@@ -157,8 +162,8 @@ namespace events
                 {
                     std::lock_guard<std::mutex> g(q.lock);
                     q.busy = false;
-                    if (q.tasks.empty())
-                        q.drained.notify_all();
+                    ++q.done;
+                    q.drained.notify_all(); // FlushLog and AwaitEarlierEvents wait on it
                 }
             }
         }
@@ -173,6 +178,7 @@ namespace events
                 q.started = true;
             }
             q.tasks.push_back(std::move(task));
+            ++q.posted;
             q.wake.notify_one();
         }
 
@@ -373,6 +379,7 @@ namespace events
                 q.tasks.clear();
                 q.busy = false;
                 q.started = false;
+                q.done = q.posted; // nothing is left to wait for
             }
             // calls in progress on the parent's threads do not go on here: a handler
             // destroyed in the child waits for none of them, and its next call does not
@@ -737,14 +744,39 @@ namespace events
             std::vector<Call> calls = EnterSystem(sim::SYSTEM_LOGGING_HANDLERS, priority, nullptr);
             if (calls.empty())
                 return;
-            LoggingEventDataPtr event;
-            event.Reset(std::make_shared<LoggingEventData>(*fields));
+            // each handler's call gets a record of its own, lent for the length of the call:
+            // a handle or record the handler kept refuses from then on
             for (const Call& c : calls)
+            {
+                LoggingEventDataPtr event;
+                std::shared_ptr<LoggingEventData> record;
+                try
+                {
+                    record = MakeRecord(*fields);
+                    event.Reset(record);
+                }
+                catch (const std::exception&)
+                {
+                    Leave(c); // no room for the record: this handler misses the event
+                    continue;
+                }
                 Deliver(c, "OnLogEvent", [&] {
                     SetPayload(*c.handler, CORVANTIS_EVENT_LOGGING_EVENT, nullptr, 0);
                     As<ILoggingEventHandler>(c.handler)->OnLogEvent(event);
                 });
+                EndLending(*record);
+            }
         });
+    }
+
+    void AwaitEarlierEvents()
+    {
+        if (t_onEventThread)
+            return; // a task of the event thread cannot wait for the tasks behind it
+        Queue& q = TheQueue();
+        std::unique_lock<std::mutex> g(q.lock);
+        const uint64_t posted = q.posted;
+        q.drained.wait(g, [&] { return q.done >= posted; });
     }
 
     void FlushLog()
@@ -800,8 +832,9 @@ namespace events
                 Journal().erase(Journal().begin());
             Journal().push_back(line);
         }
-        // a failing logging handler is journaled only: logging it would call it again
-        if (t_reporting || std::string(what) == "OnLogEvent")
+        // a failing logging handler is journaled only: logging it would call it again;
+        // and nothing is formatted or queued when no logging handler takes the entry
+        if (t_reporting || std::string(what) == "OnLogEvent" || !sim::LogWanted(LOG_LEVEL_ERROR))
             return;
         t_reporting = true;
         Log(LOG_LEVEL_ERROR, "Corvantis.Events", "An event handler failed: " + line);

@@ -38,6 +38,7 @@
 
 #include "EventHandler.h"
 #include "EventHandlers.h"
+#include "LoggingEventData.h"
 
 namespace Corvantis
 {
@@ -167,6 +168,22 @@ namespace events
     void Log(int priority, const std::string& category, const std::string& message, const char* ndc = nullptr);
     /** Waits until every message logged so far has been delivered. */
     void FlushLog();
+    /**
+     * Waits until the event thread has run every task posted before the call: the log
+     * events of calls that returned before it among them.  Takes only the queue's lock, a
+     * leaf; the caller holds no lock of the SDK.  On the event thread itself (a handler or
+     * a task there) it returns at once: what is queued behind its task cannot run first.
+     */
+    void AwaitEarlierEvents();
+    /**
+     * A logging event record for one handler's call, owned by the result.  The record is
+     * lent to the handler for the length of its call: EndLending, when the call returned,
+     * makes every getter refuse from then on, through a handle the handler kept as through
+     * the record itself.  When its last handle goes, its memory becomes an inert shell
+     * (Records.h).
+     */
+    std::shared_ptr<LoggingEventData> MakeRecord(const LoggingEventData::Fields& fields);
+    void EndLending(LoggingEventData& record);
     /** Failures of handlers and callbacks, oldest first; cleared by reading when asked. */
     std::vector<std::string> CallbackFailures(bool clear);
     /** Reports a handler that threw (journal and logging). */

@@ -9,6 +9,8 @@
 #include "LoggingEventData.h"
 #include "events/Events.h"
 #include "events/Records.h"
+#include "device/SimDevices.h"
+#include "genapi/Engine.h"
 
 namespace Corvantis
 {
@@ -127,49 +129,113 @@ namespace events
 
     // ---- logging event record ----------------------------------------------------
 
-    LoggingEventData::LoggingEventData(const Fields& fields) : m_pFields(new Fields(fields)) {}
+    // A record reads fields that live as long as it does: the SDK makes both in one slot
+    // (events::MakeRecord), and the stand-in of ended records reads ended fields of its own.
+    LoggingEventData::LoggingEventData(const Fields& fields) : m_pFields(const_cast<Fields*>(&fields)) {}
 
-    LoggingEventData::~LoggingEventData()
-    {
-        delete m_pFields;
-    }
+    // The fields are not the record's to free (see above).
+    LoggingEventData::~LoggingEventData() {}
 
     namespace
     {
-        const char* Text(const LoggingEventData::Fields& f, int i)
+        const LoggingEventData::Fields& Live(const LoggingEventData::Fields* f)
         {
+            // a getter that found the record live reads texts that stay until it moved on
+            if (f->ended.load(std::memory_order_acquire))
+                CORV_THROW(CORVANTIS_ERR_INVALID_HANDLE,
+                    "The logging event data is no longer valid: it is lent to a handler for the length of its call.");
+            return *f;
+        }
+
+        const char* Text(const LoggingEventData::Fields* fields, int i)
+        {
+            const LoggingEventData::Fields& f = Live(fields);
             return f.present[i] ? f.text[i].c_str() : nullptr;
         }
+
+        // the record, then its fields, in one slot
+        constexpr size_t kFieldsOffset = (sizeof(LoggingEventData) + 15) / 16 * 16;
+        constexpr size_t kRecordSize = kFieldsOffset + sizeof(LoggingEventData::Fields);
+    }
+
+namespace events
+{
+    std::shared_ptr<LoggingEventData> MakeRecord(const LoggingEventData::Fields& fields)
+    {
+        char* slot = static_cast<char*>(GenApi::Engine::AllocateSlot(kRecordSize));
+        LoggingEventData::Fields* f;
+        try
+        {
+            f = new (slot + kFieldsOffset) LoggingEventData::Fields(fields);
+        }
+        catch (...)
+        {
+            GenApi::Engine::ReleaseSlot(slot); // nothing was handed out there
+            throw;
+        }
+        LoggingEventData* record = new (slot) LoggingEventData(*f);
+        auto end = [f, slot](LoggingEventData*) {
+            // The last handle went.  The record is not destroyed: it stays an inert shell
+            // for references still held.  Its texts go once the getters on their way
+            // (pinned) have moved on.
+            f->ended.store(true, std::memory_order_release);
+            GenApi::Engine::ReclaimLater(
+                [f, slot] {
+                    for (std::string& t : f->text)
+                        std::string().swap(t);
+                    GenApi::Engine::ReleaseSlot(slot);
+                },
+                false);
+        };
+        return std::shared_ptr<LoggingEventData>(record, end); // (on failure it ends the record)
+    }
+
+    void EndLending(LoggingEventData& record)
+    {
+        auto* f = reinterpret_cast<LoggingEventData::Fields*>(reinterpret_cast<char*>(&record) + kFieldsOffset);
+        f->ended.store(true, std::memory_order_release);
+    }
+} // namespace events
+
+    LoggingEventData* RetiredLoggingEventData()
+    {
+        static LoggingEventData* record = [] {
+            // never destroyed: stale references may be used at exit
+            auto* f = new LoggingEventData::Fields;
+            f->ended.store(true);
+            return new LoggingEventData(*f);
+        }();
+        return record;
     }
 
     const char* LoggingEventData::GetCategoryName()
     {
-        return Text(*m_pFields, Fields::Category);
+        return Text(m_pFields, Fields::Category);
     }
 
     const char* LoggingEventData::GetLogMessage()
     {
-        return Text(*m_pFields, Fields::Message);
+        return Text(m_pFields, Fields::Message);
     }
 
     const char* LoggingEventData::GetTimestamp()
     {
-        return Text(*m_pFields, Fields::Timestamp);
+        return Text(m_pFields, Fields::Timestamp);
     }
 
     const char* LoggingEventData::GetNDC()
     {
-        return Text(*m_pFields, Fields::NDC);
+        return Text(m_pFields, Fields::NDC);
     }
 
     const char* LoggingEventData::GetThreadName()
     {
-        return Text(*m_pFields, Fields::ThreadName);
+        return Text(m_pFields, Fields::ThreadName);
     }
 
     const char* LoggingEventData::GetPriorityName()
     {
-        return Text(*m_pFields, Fields::PriorityName);
+        return Text(m_pFields, Fields::PriorityName);
     }
 
     // (const as the prototype has it; it means nothing on a returned value)
@@ -177,7 +243,7 @@ namespace events
 #pragma GCC diagnostic ignored "-Wignored-qualifiers"
     const int LoggingEventData::GetPriority()
     {
-        return m_pFields->priority;
+        return Live(m_pFields).priority;
     }
 #pragma GCC diagnostic pop
 } // namespace Corvantis

@@ -4,6 +4,7 @@
 #ifndef CORV_EVENTS_RECORDS_H
 #define CORV_EVENTS_RECORDS_H
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -27,6 +28,15 @@ namespace Corvantis
         std::string deviceEventName;
     };
 
+    /**
+     * The texts of one logging event, and whether the record reading them has ended.  A
+     * record the SDK hands out (events::MakeRecord) and its fields share one slot of the
+     * engine's memory.  It is lent to a handler for the length of its call: then ended is
+     * set, and every getter refuses.  When its last handle goes, the texts are given back
+     * once the calls on their way through a getter have moved on, and the slot stays an
+     * inert shell; its page goes back when every slot on it did, and from then on the
+     * wrapper's released-object check refuses the address.
+     */
     struct LoggingEventData::Fields
     {
         enum
@@ -42,6 +52,19 @@ namespace Corvantis
         std::string text[Count];
         bool present[Count] = {};
         int priority = 0;
+        std::atomic<bool> ended{false};
+
+        Fields() = default;
+        /** The texts and priority (a copy never starts ended). */
+        Fields(const Fields& other) : priority(other.priority)
+        {
+            for (int i = 0; i < Count; ++i)
+            {
+                text[i] = other.text[i];
+                present[i] = other.present[i];
+            }
+        }
+        Fields& operator=(const Fields&) = delete;
 
         void Set(int i, const char* s)
         {
@@ -49,6 +72,9 @@ namespace Corvantis
             text[i] = s ? s : "";
         }
     };
+    /** The stand-in of an ended record whose page went back (the wrapper's released-object
+        check converts a stale reference to it): every getter refuses. */
+    LoggingEventData* RetiredLoggingEventData();
 } // namespace Corvantis
 
 #endif // CORV_EVENTS_RECORDS_H

@@ -81,11 +81,18 @@ void RunOnEventThread(void (*run)());
    counted. */
 static const size_t kCorvFailuresListed = 256;
 
-/* The failures of one object's methods that found the list full. */
+/* How long the event thread reports in one turn (at least one report), before the
+   events queued behind the turn get theirs: arrivals, removals, log events. */
+static const std::chrono::milliseconds kCorvReportTurn(2);
+/* How often the count of failures that found the list full is said while they go on. */
+static const std::chrono::seconds kCorvUnlistedSaid(1);
+
+/* The failures of one object's methods that found the list full since its last line. */
 struct CorvUnlisted {
   PyObject *where;   /* the first one's bound method (its reference): the name to say */
   const void *owner; /* the object (CorvFailure::owner) */
   size_t count;
+  std::chrono::steady_clock::time_point since; /* the first one's time */
 };
 
 struct CorvDelivery {
@@ -94,7 +101,8 @@ struct CorvDelivery {
   bool closed = false;
   unsigned active = 0; /* calls between open and close, over all threads */
   std::deque<CorvFailure *> failures; /* to report, oldest first; kCorvFailuresListed at most */
-  std::vector<CorvUnlisted> unlisted; /* to say when the list drains */
+  std::vector<CorvUnlisted> unlisted; /* to say: a second after the first, or when the list drains */
+  bool flushing = false; /* a turn of reports is queued on the event thread, or running */
   /* failures not listed, taken without the interpreter lock: their references go at
      the next flush (one is due: the list is full) */
   std::vector<CorvFailure *> discarded;
@@ -211,84 +219,129 @@ SWIGINTERN void corv_unlisted_say(std::vector<CorvUnlisted> &said) {
   PyErr_Restore(type, value, tb);
 }
 
-/* With the lock held, no lock of the SDK held: reports the failures in the list,
-   oldest first, also those that come while the hook runs; once the list is empty,
-   says the failures that found it full.  On the event thread it stops when the exit
-   closes the gate (the exit reports what is left); the exit's own (exiting) starts
-   no report after `until`.  True when the list was emptied. */
-SWIGINTERN bool corv_failures_report(bool exiting, std::chrono::steady_clock::time_point until) {
+/* With the lock held, no lock of the SDK held: reports the failures in the list, oldest
+   first, also those that come while the hook runs.  On the event thread (not exiting) it
+   reports for one turn: it stops once a report has ended after turn_end, and when the exit
+   closes the gate (the exit reports what is left); the exit's own (exiting) starts no
+   report after turn_end.  The counts of failures that found the list full are said a
+   second after the first of each (kCorvUnlistedSaid), and all that are left once the list
+   is empty.  True when the list was emptied. */
+SWIGINTERN bool corv_failures_report(bool exiting, std::chrono::steady_clock::time_point turn_end) {
   CorvDelivery &d = corv_delivery();
-  for (;;) {
+  for (bool first = true;; first = false) {
     CorvFailure *f = 0;
     std::vector<CorvFailure *> discarded;
     std::vector<CorvUnlisted> said;
-    bool stop;
+    bool stop, emptied = false;
     {
       std::lock_guard<std::mutex> g(d.lock);
       discarded.swap(d.discarded);
-      stop = exiting ? std::chrono::steady_clock::now() >= until : d.closed;
-      if (stop) {
-      } else if (!d.failures.empty()) {
+      const auto now = std::chrono::steady_clock::now();
+      stop = exiting ? now >= turn_end : d.closed || (!first && now >= turn_end);
+      if (!stop && !d.failures.empty()) {
         f = d.failures.front();
         d.failures.pop_front();
-      } else {
+      }
+      if (!f && !stop) {
         said.swap(d.unlisted); /* in this same hold: a failure later than this finds room */
+        emptied = true;
+      } else if (!exiting) {
+        /* the counts that are due: said while failures go on */
+        for (size_t i = 0; i < d.unlisted.size();) {
+          if (now - d.unlisted[i].since >= kCorvUnlistedSaid) {
+            said.push_back(d.unlisted[i]);
+            d.unlisted.erase(d.unlisted.begin() + i);
+          } else {
+            ++i;
+          }
+        }
       }
     }
     for (CorvFailure *x : discarded)
       corv_failure_free(x);
-    if (stop)
-      return false;
-    if (!f) {
-      corv_unlisted_say(said);
+    corv_unlisted_say(said);
+    if (emptied)
       return true;
-    }
+    if (!f)
+      return false;
     corv_failure_report(f);
   }
 }
 
-/* On the SDK's event thread: a call through the gate that reports the list. */
+/* On the SDK's event thread: a turn of reports, through the gate.  When failures are left
+   after it, the next turn is queued behind what came meanwhile (other events take turns
+   with the reports); else the turns end, and the next failure listed queues one. */
 SWIGINTERN void corv_failures_flush() {
+  CorvDelivery &d = corv_delivery();
   const int opened = corv_call_open();
   if (opened < 0)
     return; /* calls into Python have ended: the exit reported the list */
-  corv_failures_report(false, std::chrono::steady_clock::time_point());
+  corv_failures_report(false, std::chrono::steady_clock::now() + kCorvReportTurn);
+  bool again;
+  {
+    std::lock_guard<std::mutex> g(d.lock);
+    again = !d.closed && (!d.failures.empty() || !d.unlisted.empty());
+    d.flushing = again;
+  }
   corv_call_close(opened);
+  if (again)
+    Corvantis::events::RunOnEventThread(&corv_failures_flush);
 }
 
 SWIGINTERN void corv_failure_defer(CorvFailure *f) {
   CorvDelivery &d = corv_delivery();
   const bool locked = corv_holds_lock();
-  if (locked)
-    corv_failure_clear_frames(f); /* else the flush clears them, before the report */
-  bool first = false, kept = true;
-  try {
-    std::lock_guard<std::mutex> g(d.lock);
-    if (d.failures.size() < kCorvFailuresListed) {
-      first = d.failures.empty();
-      d.failures.push_back(f);
-    } else {
-      auto u = std::find_if(d.unlisted.begin(), d.unlisted.end(),
-                            [f](const CorvUnlisted &x) { return x.owner == f->owner; });
-      if (u != d.unlisted.end()) {
-        ++u->count;
-      } else {
-        d.unlisted.push_back(CorvUnlisted{ f->where, f->owner, 1 });
-        f->where = 0; /* the record's now */
-      }
-      if (locked)
-        kept = false;
-      else
-        d.discarded.push_back(f);
+  /* With the lock, the failure is cleared here, before anyone else can see it (a walk
+     runs Python code, which lets other threads run): its frames always; its proxies only
+     when it is to be listed (one that is only counted goes now).  Without the lock, the
+     flush clears it, before the report. */
+  if (locked) {
+    bool full;
+    {
+      std::lock_guard<std::mutex> g(d.lock);
+      full = d.failures.size() >= kCorvFailuresListed;
     }
-  } catch (const std::bad_alloc &) {
-    return; /* no room to note it: its references stay (a leak, never a crash); the SDK logged it */
+    corv_failure_clear_frames(f, !full);
+  }
+  bool post = false, kept = true;
+  for (bool retried = false;; retried = true) {
+    bool clear = false;
+    try {
+      std::lock_guard<std::mutex> g(d.lock);
+      if (d.failures.size() < kCorvFailuresListed) {
+        if (locked && !f->cleared && !retried) {
+          clear = true; /* the list found room meanwhile: its proxies go first */
+        } else {
+          d.failures.push_back(f);
+          post = !d.flushing;
+          d.flushing = true;
+        }
+      } else {
+        auto u = std::find_if(d.unlisted.begin(), d.unlisted.end(),
+                              [f](const CorvUnlisted &x) { return x.owner == f->owner; });
+        if (u != d.unlisted.end()) {
+          ++u->count;
+        } else {
+          d.unlisted.push_back(CorvUnlisted{ f->where, f->owner, 1, std::chrono::steady_clock::now() });
+          f->where = 0; /* the record's now */
+        }
+        if (locked)
+          kept = false;
+        else
+          d.discarded.push_back(f);
+      }
+    } catch (const std::bad_alloc &) {
+      return; /* no room to note it: its references stay (a leak, never a crash); the SDK logged it */
+    }
+    if (!clear)
+      break;
+    corv_failure_clear_frames(f, true);
   }
   if (!kept)
     corv_failure_free(f);
-  /* One flush for the failures that find the list empty: a flush reports every
-     failure listed before it takes the list's last one. */
-  if (first)
+  /* One turn at a time is queued: a turn reports what was listed before it, and queues
+     the next while failures are left. */
+  if (post)
     Corvantis::events::RunOnEventThread(&corv_failures_flush);
 }
 
@@ -354,6 +407,7 @@ static void corv_delivery_child() {
   d.failures.clear();
   d.unlisted.clear();
   d.discarded.clear();
+  d.flushing = false; /* the event thread's queue is the parent's */
 }
 
 /* ---- the SDK's bridge to handlers that live in the interpreter ---- */

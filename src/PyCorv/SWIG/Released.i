@@ -5,7 +5,8 @@
  * (DeInit, camera removal, system release, a NodeMap destroyed) while Python still holds
  * the proxy.  So are the chunk data of an image (it ends with the image) and the system,
  * interface and camera objects that handles lend out, with their transport-layer records
- * and feature nodes (they end when their last handle goes).  The SDK never hands out the
+ * and feature nodes (they end when their last handle goes), and the record of a logging
+ * event (lent to a handler for its call; its memory goes with its last handle).  The SDK never hands out the
  * address of such an ended object again, so every pointer conversion first asks it whether
  * the proxy's address was released.  A released one converts to a stand-in with the same
  * interface whose every operation raises the SDK's error, as the object itself did between
@@ -23,6 +24,7 @@
 #include "Camera.h"
 #include "ChunkData.h"
 #include "Interface/IInterface.h"
+#include "LoggingEventData.h"
 #include "System.h"
 
 namespace Corvantis {
@@ -34,6 +36,8 @@ namespace Corvantis {
   IInterface *RetiredInterface();
   Camera *RetiredCamera();
   void *RetiredEnumerationT(const char *enumType);
+  /* the stand-in of a logging event record whose last handle went */
+  LoggingEventData *RetiredLoggingEventData();
 }
 
 namespace Corvantis {
@@ -118,6 +122,8 @@ SWIGINTERN void *corv_released_standin(const swig_type_info *from, const swig_ty
     return 0;
   if (!std::strcmp(sf, "ChunkData") || !std::strcmp(sf, "IChunkData"))
     return corv_released_chunk_data(st);
+  if (!std::strcmp(sf, "LoggingEventData"))
+    return !std::strcmp(st, "LoggingEventData") ? static_cast<void *>(Corvantis::RetiredLoggingEventData()) : 0;
   const char *f = corv_genapi_name(from);
   const char *t = corv_genapi_name(to);
   if (!f || !t)
@@ -177,7 +183,7 @@ SWIGINTERN bool corv_page_type(const swig_type_info *ty) {
   const char *s = corv_type_name(ty, "_p_Corvantis__");
   if (!s)
     return false;
-  static const char *const device[] = {"ChunkData", "IChunkData", "ISystem", "System", "IInterface", "Camera",
+  static const char *const device[] = {"ChunkData", "IChunkData", "LoggingEventData", "ISystem", "System", "IInterface", "Camera",
                                        "CameraBase", "ICameraBase", "TransportLayerSystem", "TransportLayerInterface",
                                        "TransportLayerDevice", "TransportLayerStream"};
   for (const char *d : device)
