@@ -7,6 +7,7 @@ reported besides."""
 import contextlib
 import gc
 import json
+import os
 import re
 import subprocess
 import sys
@@ -805,6 +806,9 @@ def test_unreported_failures_are_counted_within_seconds_while_they_go_on(overloa
     assert len(times) >= 8 and all(int(match.group(1)) > 0 for t, match in lines)
 
 
+@pytest.mark.skipif(os.environ.get("PYCORV_SANITIZE") == "1",
+                    reason="the sanitizer's allocator gives memory back in steps of megabytes: its process "
+                           "climbs by some 3 MB and drops back every half minute, whatever the reports do")
 def test_memory_stays_flat_while_failures_outpace_the_hook():
     # (failures that keep nothing of their images: frames go on at full pace)
     rss = run_overload(32, "plain")["rss"]
