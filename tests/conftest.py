@@ -220,11 +220,11 @@ SERIAL = {
     "test_event_order.py": None,
     "test_events.py": {"test_unregister_at_once_after_deinit_delivers_the_calls_log_events"},
     "test_fork_callbacks.py": None,
-    # (four cameras at 100 frames a second against a hook of 20 ms, timed and measured)
+    # (four cameras at 100 frames a second against a hook of 20 ms, timed; the one that
+    # measures only the process's memory runs beside the others)
     "test_handler_errors.py": {"test_overload_loses_no_frame_and_the_system_releases_at_once",
                                "test_an_arrival_during_an_overload_comes_within_a_second",
-                               "test_unreported_failures_are_counted_within_seconds_while_they_go_on",
-                               "test_memory_stays_flat_while_failures_outpace_the_hook"},
+                               "test_unreported_failures_are_counted_within_seconds_while_they_go_on"},
     "test_imaging_pool.py": None,
     "test_removal_fork.py": {"test_forks_while_parent_threads_use_the_camera"},
     # (most of its tests take frame 0 of a fresh acquisition at 200 frames a second: a
