@@ -214,11 +214,11 @@ def imaging(simext, direct=True, bands=0):
 # they pin to or the time they measure.  A whole module, or the named tests of one.
 # (Races run for a set time on one core and on two, test_lock_order and
 # test_teardown_races, run side by side: work beside them only switches their threads
-# out more often, which is what pinning them is for.)
+# out more often, which is what pinning them is for.  So does test_events' unregistering
+# at once after DeInit, on one core a busy loop shares: its check is exact, not timed.)
 SERIAL = {
     "test_core_choice.py": None,
     "test_event_order.py": None,
-    "test_events.py": {"test_unregister_at_once_after_deinit_delivers_the_calls_log_events"},
     "test_fork_callbacks.py": None,
     # (four cameras at 100 frames a second against a hook of 20 ms, timed; the one that
     # measures only the process's memory runs beside the others)
