@@ -138,9 +138,9 @@ SWIGINTERN PyTypeObject *corv_reported_type() {
       { Py_tp_methods, (void *)methods },
       { Py_tp_doc, (void *)"What a waiting failure report keeps in place of a proxy of the module: the proxy's repr, str and dir()." },
       { 0, NULL } };
-    static PyType_Spec spec = { "_PyCorv.ReportedProxy", (int)sizeof(CorvReported), 0,
+    static PyType_Spec reported_kind = { "_PyCorv.ReportedProxy", (int)sizeof(CorvReported), 0,
                                 Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION, slots };
-    type = PyType_FromSpec(&spec); /* kept for good */
+    type = PyType_FromSpec(&reported_kind); /* kept for good */
     if (!type)
       PyErr_Clear();
   }
