@@ -845,12 +845,13 @@ for run in range(int(sys.argv[3])):
 @pytest.mark.parametrize("unregister", ["one", "all"])
 def test_unregister_at_once_after_deinit_delivers_the_calls_log_events(unregister):
     # Init, a frame, DeInit log 4 INFO events on their way to the event thread; the
-    # handler is unregistered at once, on one core that a busy loop shares.
+    # handler is unregistered at once, on one core that a busy loop shares.  (50 runs in
+    # two children: a child's start takes as long as 20 runs under the memory checker.)
     core = idlest_cores(1)[0]
     lines = []
     with busy_beside([core]):
-        for child in range(10):
-            r = subprocess.run([sys.executable, "-c", UNREGISTER_AT_ONCE, str(core), unregister, "5"],
+        for child in range(2):
+            r = subprocess.run([sys.executable, "-c", UNREGISTER_AT_ONCE, str(core), unregister, "25"],
                                capture_output=True, text=True, timeout=300)
             assert r.returncode == 0, r.stderr[-3000:]
             lines += r.stdout.splitlines()

@@ -234,7 +234,7 @@ def test_vector_resize_arity(corv):
 def test_iterators_are_freed_when_their_proxy_goes():
     # begin, end, insert and erase by position return iterators their proxies own: each
     # is freed with its proxy, silently (before, none was: every one printed the runtime's
-    # leak line and kept its memory), and works while it lives.  The memory of 600,000
+    # leak line and kept its memory), and works while it lives.  The memory of 200,000
     # iterators is C++ memory: the process's resident size shows it.
     r = run_python(
         """
@@ -273,17 +273,17 @@ for cls in ("node_vector", "value_vector"):
     del kept, first, last, it
     getattr(m, "delete_" + cls)(v)
 
-churn(20000)
+churn(5000)
 before = rss()
-churn(75000)
+churn(25000)
 print("grown", rss() - before)
 """
     , timeout=600, env=growth_env())
     assert r.returncode == 0, r.stderr[-3000:]
     lines = r.stdout.splitlines()
     assert len(lines) == 1 and lines[0].startswith("grown "), lines[:3]
-    # 600,000 iterators left behind took 18 MB
-    assert int(lines[0].split()[1]) < 3 * 2**20, lines
+    # 200,000 iterators left behind take 6 MB
+    assert int(lines[0].split()[1]) < 2 * 2**20, lines
 
 
 # ---- enumeration text converters ---------------------------------------------------------

@@ -501,58 +501,76 @@ def test_seeding_during_an_acquisition_starts_the_frames_after_it_afresh(mono):
     assert all(not (a == b).all() for (_, a), (_, b) in zip(during, after))
 
 
+NOISE_SETTINGS = ["on", "1,2", "0.25,8,9"]
+
+# Each setting in turn (a camera takes CORV_SIM_NOISE when the system makes it): three
+# cameras expose frame 0 with noise and, their noise then turned off, without it.
 CAMERA_NOISE_SCRIPT = """
+import os
 import sys
 import numpy
 import PyCorv
 from PyCorv import _sim as sim
 
-system = PyCorv.System.GetInstance()
-cams = system.GetCameras()
 frames = {}
-for serial, fmt in (("601", "Mono12"), ("602", "Mono12"), ("603", "BayerRG12")):
-    cam = cams.GetBySerial(serial)
-    cam.Init()
-    cam.PixelFormat.FromString(fmt)
-    cam.ExposureTime.SetValue(4000)
-    cam.Gain.SetValue(6)
-    cam.BlackLevel.SetValue(5)
-    cam.AcquisitionMode.FromString("SingleFrame")
-    for kind in ("noisy", "quiet"):
-        if kind == "quiet":
-            sim.SetSensorNoise(serial, False, 0, 0, 0)
-        cam.BeginAcquisition()
-        image = cam.GetNextImage(30000)
-        assert image.GetFrameID() == 0
-        frames[kind + serial] = image.GetNDArray().reshape(image.GetHeight(), image.GetWidth()).copy()
-        image.Release()
-        cam.EndAcquisition()
-    cam.DeInit()
-    del cam
-cams.Clear()
-system.ReleaseInstance()
+for index, setting in enumerate(sys.argv[2:]):
+    os.environ["CORV_SIM_NOISE"] = setting
+    system = PyCorv.System.GetInstance()
+    cams = system.GetCameras()
+    for serial, fmt in (("601", "Mono12"), ("602", "Mono12"), ("603", "BayerRG12")):
+        cam = cams.GetBySerial(serial)
+        cam.Init()
+        cam.PixelFormat.FromString(fmt)
+        cam.ExposureTime.SetValue(4000)
+        cam.Gain.SetValue(6)
+        cam.BlackLevel.SetValue(5)
+        cam.AcquisitionMode.FromString("SingleFrame")
+        for kind in ("noisy", "quiet"):
+            if kind == "quiet":
+                sim.SetSensorNoise(serial, False, 0, 0, 0)
+            cam.BeginAcquisition()
+            image = cam.GetNextImage(30000)
+            assert image.GetFrameID() == 0
+            pixels = image.GetNDArray().reshape(image.GetHeight(), image.GetWidth())
+            frames["%d_%s%s" % (index, kind, serial)] = pixels.copy()
+            image.Release()
+            cam.EndAcquisition()
+        cam.DeInit()
+        del cam
+    cams.Clear()
+    system.ReleaseInstance()
 numpy.savez(sys.argv[1], **frames)
 """
 
 
-@pytest.mark.parametrize("noise", ["on", "1,2", "0.25,8,9"])
-def test_every_camera_draws_noise_of_its_own(tmp_path, noise):
+@pytest.fixture(scope="module")
+def camera_noise(tmp_path_factory):
+    """Frame 0 with and without noise of two cameras of one model and of a grey and a
+    colour one, for every setting, from each of two processes."""
+    env = {k: v for k, v in os.environ.items() if not k.startswith("CORV_SIM_")}
+    env.update(CORV_SIM_CAMERAS="CV-SIM-M13,601;CV-SIM-M13,602;CV-SIM-C13,603")
+    runs = []
+    for run in range(2):
+        path = str(tmp_path_factory.mktemp("noise") / "frames.npz")
+        out = subprocess.run([sys.executable, "-c", CAMERA_NOISE_SCRIPT, path] + NOISE_SETTINGS,
+                             capture_output=True, text=True, timeout=300, env=env)
+        assert out.returncode == 0, out.stderr[-3000:]
+        with numpy.load(path) as f:
+            runs.append({k: f[k] for k in f.files})
+    # (each system took the setting of its turn)
+    assert not (runs[0]["0_noisy601"] == runs[0]["2_noisy601"]).all()
+    return runs
+
+
+@pytest.mark.parametrize("setting", NOISE_SETTINGS)
+def test_every_camera_draws_noise_of_its_own(camera_noise, setting):
     # Two cameras of one model, and a grey and a colour one, expose frame 0 of the same
     # scene with the same noise settings: the camera is in the draw, so their noise
     # (frame 0 less the noise-free frame 0) is unrelated; a second process gives the
     # same frames again.
-    env = {k: v for k, v in os.environ.items() if not k.startswith("CORV_SIM_")}
-    env.update(CORV_SIM_CAMERAS="CV-SIM-M13,601;CV-SIM-M13,602;CV-SIM-C13,603", CORV_SIM_NOISE=noise)
-    runs = []
-    for run in range(2):
-        path = str(tmp_path / ("run%d.npz" % run))
-        out = subprocess.run([sys.executable, "-c", CAMERA_NOISE_SCRIPT, path],
-                             capture_output=True, text=True, timeout=180, env=env)
-        assert out.returncode == 0, out.stderr[-3000:]
-        with numpy.load(path) as f:
-            runs.append({k: f[k] for k in f.files})
-    first, second = runs
-    assert sorted(first) == sorted(second)
+    mine = "%d_" % NOISE_SETTINGS.index(setting)
+    first, second = ({k[len(mine):]: v for k, v in run.items() if k.startswith(mine)} for run in camera_noise)
+    assert sorted(first) == sorted(second) and len(first) == 6
     assert all((first[k] == second[k]).all() for k in first)
     noise = {s: (first["noisy" + s].astype(numpy.float64) - first["quiet" + s]).ravel() for s in ("601", "602", "603")}
     assert all(n.std() > 1 for n in noise.values())
