@@ -82,8 +82,9 @@ def test_a_line_names_the_test_that_runs_long(tmp_path, workers):
     output is captured; pytest's own lines, its closing line the last, stay as they are."""
     for name, text in SUITE.items():
         (tmp_path / name).write_text(text)
-    env = dict(os.environ, PROGRESS_SECONDS="1")
-    env.pop("PYTEST_ADDOPTS", None)
+    # (the run loads nothing of the module: under the sanitizer build, without its runtime)
+    env = {k: v for k, v in os.environ.items() if k not in ("PYTEST_ADDOPTS", "LD_PRELOAD", "PYTHONMALLOC")}
+    env["PROGRESS_SECONDS"] = "1"
     p = subprocess.Popen([sys.executable, os.path.join(ROOT, "tools", "run_pytest.py"), "-q", "-p",
                           "no:cacheprovider", *workers], cwd=tmp_path, env=env, stdout=subprocess.PIPE,
                          stderr=subprocess.STDOUT, text=True)
