@@ -739,7 +739,8 @@ while time.monotonic() < end:
 nodes = lambda c, name: c.GetTLStreamNodeMap().GetNode(name)
 for c in cams:
     c.EndAcquisition()
-counts = [{n: sim.AsInteger(nodes(c, n)).GetValue() for n in ("StreamStartedFrameCount", "StreamLostFrameCount")}
+counts = [{n: sim.AsInteger(nodes(c, n)).GetValue() for n in ("StreamStartedFrameCount", "StreamLostFrameCount",
+                                                             "StreamDeliveredFrameCount", "StreamBufferCountResult")}
           for c in cams]
 for c, h in zip(cams, handlers):
     c.UnregisterEventHandler(h)
@@ -776,13 +777,19 @@ UNLISTED = re.compile(r"^PyCorv: (\d+) failures of Typo\.OnImageEvent were not r
 
 def test_overload_loses_no_frame_and_the_system_releases_at_once(overload):
     seen = {k: v for k, v in overload.items() if k not in ("said", "rss")}
-    # Every frame the camera started reached its handler: none waited for a buffer that a
+    # Every frame the camera started reached the host: none waited for a buffer that a
     # report kept (that lost nearly nine frames in ten).  A host too busy to render a frame
     # in its period counts it lost, as a camera would: a machine loaded far beyond its
-    # cores (a busy loop and a test process on each) loses a few in a hundred.
-    for (delivered, in_order), counts in zip(overload["frames"], overload["counts"]):
+    # cores (a busy loop and a test process on each) loses a few in a hundred.  Each frame
+    # the host took reached its handler, but those still in the host's queue when
+    # acquisition ended (at most its buffers; the stream counts them delivered), which the
+    # end discards.
+    for (handled, in_order), counts in zip(overload["frames"], overload["counts"]):
         started, lost = counts["StreamStartedFrameCount"], counts["StreamLostFrameCount"]
-        assert delivered == started - lost and delivered >= 200 and in_order, seen
+        delivered = counts["StreamDeliveredFrameCount"]
+        assert delivered == started - lost, seen
+        assert delivered - counts["StreamBufferCountResult"] <= handled <= delivered, seen
+        assert handled >= 200 and in_order, seen
         assert lost <= started // 10, seen
     assert overload["released"] == "released", seen
     assert overload["waiting"] > 100, seen  # the hook was far behind
