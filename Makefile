@@ -47,12 +47,13 @@ demo: build
 # the package (BUILD_TARGETS).  The suite runs in TEST_WORKERS processes side by side,
 # then the tests marked serial (they pin processes to cores or measure time) alone;
 # tests/conftest.py names them.  Most tests wait on simulated cameras' frame
-# clocks, so twice as many processes as cores keep the cores busy.  BESIDE: a
+# clocks; three processes per core keep the cores busy, also where other work
+# shares them (each process there gets its share of a core).  BESIDE: a
 # command run beside the side-by-side tests and finished before the serial ones
 # (tools/run_tests.sh; .ci/run gives it the header check and the sanitizer build).
 # A line says when each part starts, and while no test ends for a minute, a line a
 # minute names the tests still running (tools/run_pytest.py).
-TEST_WORKERS ?= $(shell echo $$(( 2 * $$(nproc) )))
+TEST_WORKERS ?= $(shell echo $$(( 3 * $$(nproc) )))
 BESIDE ?=
 export BESIDE
 

@@ -28,7 +28,7 @@ cd "$(dirname "$0")/.."
 BUILD=${SAN_BUILD_DIR:-build-sanitize}
 PY=${PY:-.venv/bin/python}
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
-TEST_WORKERS=${TEST_WORKERS:-$(( 2 * $(nproc) ))}
+TEST_WORKERS=${TEST_WORKERS:-$(( 3 * $(nproc) ))}
 BUILD_ABS=$(cd "$BUILD" && pwd)
 REPORTS="$BUILD_ABS/reports"
 CXX=${CXX:-g++}

@@ -17,7 +17,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 PY=${PY:-.venv/bin/python}
-TEST_WORKERS=${TEST_WORKERS:-$(( 2 * $(nproc) ))}
+TEST_WORKERS=${TEST_WORKERS:-$(( 3 * $(nproc) ))}
 BESIDE=${BESIDE:-}
 LOG="${PYCORV_BUILD_DIR:-build}/beside.log"
 
