@@ -29,6 +29,12 @@ BUILD=${SAN_BUILD_DIR:-build-sanitize}
 PY=${PY:-.venv/bin/python}
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 TEST_WORKERS=${TEST_WORKERS:-$(( 3 * $(nproc) ))}
+# A test process of the sanitizer build holds about 0.8 GB (its shadow memory and
+# the allocator's redzones): no more of them than GB of memory available.
+AVAILABLE_GB=$(( $(awk '/^MemAvailable:/ {print $2}' /proc/meminfo) / 1048576 ))
+if [ "$AVAILABLE_GB" -ge 1 ] && [ "$TEST_WORKERS" -gt "$AVAILABLE_GB" ]; then
+    TEST_WORKERS=$AVAILABLE_GB
+fi
 BUILD_ABS=$(cd "$BUILD" && pwd)
 REPORTS="$BUILD_ABS/reports"
 CXX=${CXX:-g++}
