@@ -30,10 +30,11 @@ PY=${PY:-.venv/bin/python}
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 TEST_WORKERS=${TEST_WORKERS:-$(( 3 * $(nproc) ))}
 # A test process of the sanitizer build holds about 0.8 GB (its shadow memory and
-# the allocator's redzones): no more of them than GB of memory available.
-AVAILABLE_GB=$(( $(awk '/^MemAvailable:/ {print $2}' /proc/meminfo) / 1048576 ))
-if [ "$AVAILABLE_GB" -ge 1 ] && [ "$TEST_WORKERS" -gt "$AVAILABLE_GB" ]; then
-    TEST_WORKERS=$AVAILABLE_GB
+# the allocator's redzones), and the interpreters its tests start more: no more of
+# them than one per 2 GB of memory available.
+BY_MEMORY=$(( $(awk '/^MemAvailable:/ {print $2}' /proc/meminfo) / 2097152 ))
+if [ "$BY_MEMORY" -ge 1 ] && [ "$TEST_WORKERS" -gt "$BY_MEMORY" ]; then
+    TEST_WORKERS=$BY_MEMORY
 fi
 BUILD_ABS=$(cd "$BUILD" && pwd)
 REPORTS="$BUILD_ABS/reports"
