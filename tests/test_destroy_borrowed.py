@@ -146,11 +146,7 @@ def check_owners():
     assert m._SWIG_ImgPtr_GetWidth(grabbed) > 0 and m._SWIG_ImgPtr_GetWidth(made) == 4
     assert m.ChunkData_GetInferenceBoundingBoxResult(m._SWIG_ImgPtr_GetChunkData(made)) is not None
     assert m.InferenceBoxRect_topLeftXCoord_get(m.InferenceBoundingBox_rect_get(first_box)) == 10
-    try:  # the record was lent for the handler's call: the kept handle refuses, as it did
-        m._SWIG_LogPtr_GetLogMessage(logged)
-        assert False, "read a record past its handler's call"
-    except E:
-        assert E.errorcode == m.CORVANTIS_ERR_INVALID_HANDLE
+    assert m._SWIG_LogPtr_GetLogMessage(logged) == "logged"  # the kept handle reads its event, as it did
     assert m.gcstring_c_str(text) == "abc"
 
 DELETES = sorted(n for n in dir(m) if n.startswith("delete_"))

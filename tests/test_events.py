@@ -127,7 +127,7 @@ class Logs(PyCorv.LoggingEventHandler, Recorder):
         self.calls, self.events = [], []
 
     def OnLogEvent(self, eventPtr):
-        # the record is lent for the call: read it now, through the handle and raw
+        # read during the call, through the handle and raw; both are kept
         record = m._SWIG_LogPtr___deref__(eventPtr)
         self.events.append((eventPtr, record, {name: getattr(m, "_SWIG_LogPtr_" + name)(eventPtr) for name in (
             "GetCategoryName", "GetLogMessage", "GetTimestamp", "GetNDC", "GetThreadName", "GetPriorityName",
@@ -268,14 +268,14 @@ def test_logging_events_at_the_priority_level(system):
     assert before - datetime.timedelta(milliseconds=1) <= stamp <= after
     with pytest.raises(TypeError, match="argument 1 of type 'Corvantis::LoggingEventData \\*'"):
         m.LoggingEventData_GetLogMessage(err)
-    # the record was lent for the call: a kept handle or record refuses from then on
-    lent = "The logging event data is no longer valid: it is lent to a handler for the length of its call."
-    for read in (lambda: m._SWIG_LogPtr_GetLogMessage(err), lambda: m._SWIG_LogPtr_GetPriority(warn),
-                 lambda: m.LoggingEventData_GetNDC(record),
-                 lambda: m.LoggingEventData_GetTimestamp(m._SWIG_LogPtr_get(err))):
-        with pytest.raises(E) as e:
-            read()
-        assert (e.value.errorcode, e.value.message) == (m.CORVANTIS_ERR_INVALID_HANDLE, lent)
+    # a handle kept past the call, and the raw record taken from it, read the event as during it
+    assert [m._SWIG_LogPtr_GetLogMessage(err), m._SWIG_LogPtr_GetPriority(warn), m.LoggingEventData_GetNDC(record),
+            m.LoggingEventData_GetTimestamp(m._SWIG_LogPtr_get(err)), m._SWIG_LogPtr_IsValid(err)] == \
+        ["above the level", m.LOG_LEVEL_WARN, "ctx-1", err_read["GetTimestamp"], True]
+    # so does a copy of the handle, once the handle the handler was given went
+    copy = m.new__SWIG_LogPtr(err)
+    del logs.events[:], err, record
+    assert (m._SWIG_LogPtr_GetLogMessage(copy), m._SWIG_LogPtr_GetNDC(copy)) == ("above the level", "ctx-1")
 
     # nothing at all with the level off
     m._SWIG_SysPtr_SetLoggingEventPriorityLevel(system, m.LOG_LEVEL_OFF)

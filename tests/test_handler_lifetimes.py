@@ -380,55 +380,66 @@ def test_threads_ended_at_exit_inside_calls(call):
     assert "runtime error" not in r.stderr and "Fatal Python error" not in r.stderr, r.stderr[-3000:]
 
 
-def test_log_record_kept_past_its_handler_call_refuses():
-    # The record of a logging event is lent to the handler for its call.  Kept past it (the
-    # raw record of get(), with or without its handle; the handle itself), it answers with
-    # the SDK's error, also once thousands of records later reused nothing of its memory.
+def test_log_record_kept_past_its_handler_call_reads_while_a_handle_lives():
+    # A logging handler keeps the handle it is given, or the raw record of get() or
+    # __deref__() without it.  Each reads the event's texts after the call, also once
+    # thousands of records later were made and the handles themselves were dropped (a raw
+    # record keeps its handle).  The handle's explicit destroy ends the raw records taken
+    # from it: they fail as proxies of no object, never a read of freed memory.
     r = child("""
-    E = m.CorvantisException
     kept = []
 
     class Keeps(PyCorv.LoggingEventHandler):
         def OnLogEvent(self, event):
-            raw = event.get()
-            assert raw.GetLogMessage() == "kept" and event.GetPriority() == PyCorv.LOG_LEVEL_ERROR
-            kept.append((raw, event if len(kept) % 2 else None, event.__deref__()))
+            kept.append((event.get(), event if len(kept) % 2 else None, event.__deref__()))
 
     h = Keeps()
     m._SWIG_SysPtr_RegisterLoggingEventHandler(s, h)
     for i in range(3000):
-        sim.LogMessage(PyCorv.LOG_LEVEL_ERROR, "Corvantis.Test", "kept")
+        sim.LogMessage(PyCorv.LOG_LEVEL_ERROR, "Corvantis.Test", "kept %d" % i)
     sim.FlushEvents()
     m._SWIG_SysPtr_UnregisterLoggingEventHandler(s, h)
     junk = [bytearray(64) for i in range(3000)]
     assert len(kept) == 3000
-    refused = 0
-    for raw, event, deref in kept:
-        reads = [raw.GetLogMessage, raw.GetPriority, deref.GetCategoryName]
+    read = 0
+    for i, (raw, event, deref) in enumerate(kept):
+        assert (raw.GetLogMessage(), raw.GetPriority(), deref.GetCategoryName()) == \\
+            ("kept %d" % i, PyCorv.LOG_LEVEL_ERROR, "Corvantis.Test")
+        read += 3
         if event is not None:
-            reads += [event.GetLogMessage, event.GetNDC]
-        for read in reads:
-            try:
-                read()
-            except E:
-                assert (E.errorcode, E.message) == (PyCorv.CORVANTIS_ERR_INVALID_HANDLE, "The logging event data "
-                                                    "is no longer valid: it is lent to a handler for the length of its call.")
-                refused += 1
-    print(refused)
-    # the handles go: the records' memory with them (their pages go back); the raw
-    # records still refuse
+            assert (event.GetLogMessage(), event.GetNDC(), event.IsValid()) == ("kept %d" % i, None, True)
+            read += 2
+    print(read)
+    # the handles go: the raw records keep theirs
     kept = [(raw, deref) for raw, event, deref in kept]
     junk = [bytearray(64) for i in range(3000)]
-    for raw, deref in kept:
-        for read in (raw.GetLogMessage, deref.GetPriority):
-            try:
-                read()
-            except E:
-                refused += E.errorcode == PyCorv.CORVANTIS_ERR_INVALID_HANDLE
-    print(refused)
+    for i, (raw, deref) in enumerate(kept):
+        assert (raw.GetLogMessage(), deref.GetPriority()) == ("kept %d" % i, PyCorv.LOG_LEVEL_ERROR)
+        read += 2
+    print(read)
+    # a handle destroyed explicitly takes the raw records from it along
+    events = []
+
+    class Destroys(PyCorv.LoggingEventHandler):
+        def OnLogEvent(self, event):
+            events.append((event, event.get(), m._SWIG_LogPtr___deref__(event)))
+
+    h = Destroys()
+    m._SWIG_SysPtr_RegisterLoggingEventHandler(s, h)
+    sim.LogMessage(PyCorv.LOG_LEVEL_ERROR, "Corvantis.Test", "destroyed")
+    m._SWIG_SysPtr_UnregisterLoggingEventHandler(s, h)
+    (event, raw, deref), = events
+    m.delete_LoggingEventDataPtr(event)
+    junk = [bytearray(64) for i in range(3000)]
+    for record in (raw, deref):
+        try:
+            m.LoggingEventData_GetLogMessage(record)
+            raise AssertionError("a record read past the explicit destroy of its handle")
+        except TypeError as e:
+            assert "argument 1 of type 'Corvantis::LoggingEventData *'" in str(e), e
     print("ok")
     """)
-    assert r.stdout.split() == ["12000", "18000", "ok"]
+    assert r.stdout.split() == ["12000", "18000", "ok"], r.stderr[-3000:]
 
 
 def test_list_lent_to_an_append_override_refuses_once_the_call_returned():

@@ -38,15 +38,14 @@ def test_every_borrowed_result_has_one_rule(sites):
 
 
 def test_each_handle_gives_its_raw_target_under_one_rule(sites):
-    """The get and __deref__ of every handle class: handle kept, or lent for a handler call
-    for the logging record's handle."""
+    """The get and __deref__ of every handle class, the logging record's handle among them:
+    handle kept (a logging record reads as long as a handle to it lives)."""
     raw = {s.function: s.rule for s in sites
            if s.kind == "wrapper" and s.function.startswith("_SWIG_") and s.function.endswith(("_get", "___deref__"))
            and s.type in ("p_Corvantis__IImage", "p_Corvantis__Camera", "p_Corvantis__IInterface",
                           "p_Corvantis__ISystem", "p_Corvantis__LoggingEventData")}
     assert len(raw) == 10, raw
-    assert {f for f, r in raw.items() if r == result_rules.LENT} == {"_SWIG_LogPtr_get", "_SWIG_LogPtr___deref__"}
-    assert {r for f, r in raw.items() if not f.startswith("_SWIG_LogPtr")} == {result_rules.HANDLE}
+    assert set(raw.values()) == {result_rules.HANDLE}, raw
     # the director arguments: a node given to a node callback is the SDK's own
     directors = {(s.function, s.type): s.rule for s in sites if s.kind == "director"}
     assert directors[("SwigDirector_NodeCallback::CallbackFunction", "p_Corvantis__GenApi__INode")] == \

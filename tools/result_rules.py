@@ -10,18 +10,19 @@ sound whatever the Python program does with it afterwards, by one of these rules
                                    member, a string's own text object, reserved words): its
                                    pointer object keeps the owner's alive and is cleared
                                    when the owner is destroyed explicitly (MemberOwners.i)
-  handle kept                      the raw target of a handle (get, __deref__): its pointer
-                                   object keeps the handle's alive, and is cleared with the
-                                   handle's explicit destroy (DeviceHandles.i)
+  handle kept                      the raw target of a handle (get, __deref__), the logging
+                                   event's record among them: its pointer object keeps the
+                                   handle's alive, and is cleared with the handle's explicit
+                                   destroy (DeviceHandles.i)
   the SDK's released-object check  an object the SDK makes in its pages (node, node map,
                                    chunk data, system, interface, camera and their
                                    transport-layer records): every conversion asks the SDK
                                    whether it was released and answers with its stand-in
                                    (Released.i)
-  lent for a handler call          data the SDK lends a handler for the length of its call
-                                   (the logging event's record, and what a director hands
-                                   a Python override of a class other than those above):
-                                   it fails with a clear error once the call returned
+  lent for a handler call          what a director hands a Python override by reference, of
+                                   a class other than those above (the list given to an
+                                   Append override): the caller lends it for the call only,
+                                   and it fails with a clear error once the call returned
   nothing reachable through it     no function reads through it: an untyped result (no
                                    class; an untyped parameter takes every proxy's address
                                    alike), a stream (no function of the module makes one;
@@ -65,8 +66,6 @@ _PAGE_TYPE_RE = re.compile(
     r"|IEnumerationTT_Corvantis__\w+_t)"
     r"|ChunkData|IChunkData|ISystem|System|IInterface|Camera|CameraBase|ICameraBase"
     r"|TransportLayer(?:System|Interface|Device|Stream))$" % "|".join(_NODE_KINDS))
-# The record the SDK lends a logging handler for its call, and its handle.
-_LENT_RECORD_RE = re.compile(r"^p_Corvantis__LoggingEventData$")
 _STREAM_RE = re.compile(r"^p_std__[io]stream$")
 # A handle of the SDK's handle template, as the object of a method.
 _HANDLE_SELF_RE = re.compile(r"^  Corvantis::BasePtr< .* > \*arg1 = ", re.M)
@@ -116,8 +115,6 @@ def classify(cxx):
             # what the SDK hands a Python override for the length of the call
             if _PAGE_TYPE_RE.match(ty):
                 return RELEASED
-            return LENT
-        if _LENT_RECORD_RE.match(ty):
             return LENT
         if ty == "p_void":
             return NOTHING if untyped_any else None

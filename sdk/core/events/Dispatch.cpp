@@ -744,16 +744,14 @@ namespace events
             std::vector<Call> calls = EnterSystem(sim::SYSTEM_LOGGING_HANDLERS, priority, nullptr);
             if (calls.empty())
                 return;
-            // each handler's call gets a record of its own, lent for the length of the call:
-            // a handle or record the handler kept refuses from then on
+            // each handler's call gets a record of its own, held by the handle it is given:
+            // a handle the handler keeps (or a copy of it) reads the event for as long as it lives
             for (const Call& c : calls)
             {
                 LoggingEventDataPtr event;
-                std::shared_ptr<LoggingEventData> record;
                 try
                 {
-                    record = MakeRecord(*fields);
-                    event.Reset(record);
+                    event.Reset(MakeRecord(*fields));
                 }
                 catch (const std::exception&)
                 {
@@ -764,7 +762,6 @@ namespace events
                     SetPayload(*c.handler, CORVANTIS_EVENT_LOGGING_EVENT, nullptr, 0);
                     As<ILoggingEventHandler>(c.handler)->OnLogEvent(event);
                 });
-                EndLending(*record);
             }
         });
     }

@@ -176,14 +176,11 @@ namespace events
      */
     void AwaitEarlierEvents();
     /**
-     * A logging event record for one handler's call, owned by the result.  The record is
-     * lent to the handler for the length of its call: EndLending, when the call returned,
-     * makes every getter refuse from then on, through a handle the handler kept as through
-     * the record itself.  When its last handle goes, its memory becomes an inert shell
-     * (Records.h).
+     * A logging event record for one handler's call, owned by the result: it stays readable
+     * for as long as a handle to it lives, also after the call returned.  When its last
+     * handle goes, its memory becomes an inert shell (Records.h).
      */
     std::shared_ptr<LoggingEventData> MakeRecord(const LoggingEventData::Fields& fields);
-    void EndLending(LoggingEventData& record);
     /** Failures of handlers and callbacks, oldest first; cleared by reading when asked. */
     std::vector<std::string> CallbackFailures(bool clear);
     /** Reports a handler that threw (journal and logging). */

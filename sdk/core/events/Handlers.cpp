@@ -143,7 +143,7 @@ namespace events
             // a getter that found the record live reads texts that stay until it moved on
             if (f->ended.load(std::memory_order_acquire))
                 CORV_THROW(CORVANTIS_ERR_INVALID_HANDLE,
-                    "The logging event data is no longer valid: it is lent to a handler for the length of its call.");
+                    "The logging event data is no longer valid: its last handle was released.");
             return *f;
         }
 
@@ -190,11 +190,6 @@ namespace events
         return std::shared_ptr<LoggingEventData>(record, end); // (on failure it ends the record)
     }
 
-    void EndLending(LoggingEventData& record)
-    {
-        auto* f = reinterpret_cast<LoggingEventData::Fields*>(reinterpret_cast<char*>(&record) + kFieldsOffset);
-        f->ended.store(true, std::memory_order_release);
-    }
 } // namespace events
 
     LoggingEventData* RetiredLoggingEventData()

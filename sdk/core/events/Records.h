@@ -31,11 +31,11 @@ namespace Corvantis
     /**
      * The texts of one logging event, and whether the record reading them has ended.  A
      * record the SDK hands out (events::MakeRecord) and its fields share one slot of the
-     * engine's memory.  It is lent to a handler for the length of its call: then ended is
-     * set, and every getter refuses.  When its last handle goes, the texts are given back
-     * once the calls on their way through a getter have moved on, and the slot stays an
-     * inert shell; its page goes back when every slot on it did, and from then on the
-     * wrapper's released-object check refuses the address.
+     * engine's memory.  The record lives as long as a handle to it does.  When its last
+     * handle goes, ended is set and every getter refuses; the texts are given back once the
+     * calls on their way through a getter have moved on, and the slot stays an inert shell;
+     * its page goes back when every slot on it did, and from then on the wrapper's
+     * released-object check refuses the address.
      */
     struct LoggingEventData::Fields
     {

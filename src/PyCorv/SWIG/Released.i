@@ -6,7 +6,7 @@
  * the proxy.  So are the chunk data of an image (it ends with the image) and the system,
  * interface and camera objects that handles lend out, with their transport-layer records
  * and feature nodes (they end when their last handle goes), and the record of a logging
- * event (lent to a handler for its call; its memory goes with its last handle).  The SDK never hands out the
+ * event (it ends with its last handle).  The SDK never hands out the
  * address of such an ended object again, so every pointer conversion first asks it whether
  * the proxy's address was released.  A released one converts to a stand-in with the same
  * interface whose every operation raises the SDK's error, as the object itself did between
