@@ -109,6 +109,12 @@ namespace sim
 
     /** SDK log messages from the device layer: formatted only when a handler takes them. */
     bool LogWanted(int priority);
+    /**
+     * The wait-interrupt hook's answer (Stream.h: SetWaitInterruptHook): whether a wait of
+     * the SDK for another thread gives up now.  Asked on the waiting thread, with no lock
+     * of the SDK held.  False without a hook.
+     */
+    bool WaitInterrupted();
     void LogMessage(int priority, const std::string& message);
     template <class F> void LogIf(int priority, F&& text)
     {

@@ -707,6 +707,12 @@ namespace sim
         g_waitInterrupted = interrupted;
     }
 
+    bool WaitInterrupted()
+    {
+        bool (*interrupted)() = g_waitInterrupted.load();
+        return interrupted && interrupted();
+    }
+
     ImagePtr StreamState::Next(uint64_t timeoutMs, uint64_t last)
     {
         std::unique_lock<std::mutex> g(m_lock);
@@ -721,11 +727,10 @@ namespace sim
             // interpreter) without a frame coming
             while (!m_cv.wait_for(g, std::chrono::milliseconds(100), ready))
             {
-                bool (*interrupted)() = g_waitInterrupted.load();
-                if (!interrupted)
+                if (!g_waitInterrupted.load())
                     continue;
                 g.unlock();
-                const bool stop = interrupted();
+                const bool stop = WaitInterrupted();
                 g.lock();
                 if (stop)
                     CORV_THROW(CORVANTIS_ERR_ABORT, "The wait for the next image was interrupted.");

@@ -25,9 +25,10 @@ namespace Corvantis
 namespace sim
 {
     /**
-     * An infinite wait for an image asks this every 100 ms, on the waiting thread,
-     * whether to give up (the module asks the interpreter for a pending signal);
-     * a true answer ends the wait with CORVANTIS_ERR_ABORT.  Null: never.
+     * An infinite wait for an image, and a wait for the event thread (unregistering a
+     * logging handler), ask this every 100 ms, on the waiting thread, whether to give up
+     * (the module asks the interpreter for a pending signal); a true answer ends the wait
+     * with CORVANTIS_ERR_ABORT.  Null: never.
      */
     void SetWaitInterruptHook(bool (*interrupted)());
 

@@ -885,21 +885,35 @@ namespace sim
     // Unregistering a logging handler first lets the event thread deliver what was logged
     // before (a call's log events are queued by the time it returns): no event of a call
     // that returned before the unregistering is lost, and none comes after it.  On the
-    // event thread (a handler, a hook) nothing is waited for.  The wait holds no lock.
+    // event thread (a handler, a hook) nothing is waited for.  The wait holds no lock, and
+    // ends: a handler that makes no progress for a second (it may wait for what the caller
+    // holds) is not waited for any longer, the unregistering goes on and the events it
+    // holds up are said to be lost; an interrupted wait (a signal) leaves the handlers
+    // registered and throws CORVANTIS_ERR_ABORT.
     void System::UnregisterAllLoggingEventHandlers()
     {
-        events::AwaitEarlierEvents();
-        std::lock_guard<std::mutex> g(m_pSystemData->lock);
-        m_pSystemData->loggingHandlers.clear();
-        UpdateLogThreshold(*m_pSystemData);
+        size_t left = 0;
+        const bool complete = events::AwaitEarlierEvents(&left);
+        {
+            std::lock_guard<std::mutex> g(m_pSystemData->lock);
+            m_pSystemData->loggingHandlers.clear();
+            UpdateLogThreshold(*m_pSystemData);
+        }
+        if (!complete)
+            events::SayUndelivered(nullptr, left);
     }
 
     void System::UnregisterLoggingEventHandler(LoggingEventHandler& handler)
     {
-        events::AwaitEarlierEvents();
-        std::lock_guard<std::mutex> g(m_pSystemData->lock);
-        RemoveOne(m_pSystemData->loggingHandlers, &handler, "The logging event handler is not registered.");
-        UpdateLogThreshold(*m_pSystemData);
+        size_t left = 0;
+        const bool complete = events::AwaitEarlierEvents(&left);
+        {
+            std::lock_guard<std::mutex> g(m_pSystemData->lock);
+            RemoveOne(m_pSystemData->loggingHandlers, &handler, "The logging event handler is not registered.");
+            UpdateLogThreshold(*m_pSystemData);
+        }
+        if (!complete)
+            events::SayUndelivered(&handler, left);
     }
 
     void System::SetLoggingEventPriorityLevel(CorvantisLogLevel level)

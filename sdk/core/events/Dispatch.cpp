@@ -66,6 +66,11 @@ namespace events
 
         std::atomic<void (*)(void*, const char*)> g_bridgeFailed{nullptr};
 
+        std::atomic<void (*)(EventHandler*, size_t)> g_undelivered{nullptr};
+
+        // a wait for the event thread asks every slice whether to give up
+        const std::chrono::milliseconds kWaitSlice(100);
+
         bool OthersCalling(const Gate& g)
         {
             const std::thread::id self = std::this_thread::get_id();
@@ -93,16 +98,24 @@ namespace events
         }
 
         // ---- the event thread ------------------------------------------------------
+        struct Task
+        {
+            std::function<void()> run;
+            bool log = false; // a log event on its way to the logging handlers
+        };
+
         struct Queue
         {
             std::mutex lock;
             std::condition_variable wake, drained;
-            std::deque<std::function<void()>> tasks;
+            std::deque<Task> tasks;
             bool busy = false;
             bool started = false;
             // tasks posted and tasks run, ever: the first `done` of the `posted` have run
             // (one thread runs them, in order)
             uint64_t posted = 0, done = 0;
+            // when the task running now started (while busy)
+            std::chrono::steady_clock::time_point taskStart;
         };
 
         Queue& TheQueue()
@@ -124,9 +137,10 @@ namespace events
                 {
                     std::unique_lock<std::mutex> g(q.lock);
                     q.wake.wait(g, [&] { return !q.tasks.empty(); });
-                    task = std::move(q.tasks.front());
+                    task = std::move(q.tasks.front().run);
                     q.tasks.pop_front();
                     q.busy = true;
+                    q.taskStart = std::chrono::steady_clock::now();
                 }
                 try
                 {
@@ -168,7 +182,7 @@ namespace events
             }
         }
 
-        void Post(std::function<void()> task)
+        void Post(std::function<void()> task, bool log = false)
         {
             Queue& q = TheQueue();
             std::lock_guard<std::mutex> g(q.lock);
@@ -177,7 +191,7 @@ namespace events
                 std::thread(RunQueue).detach();
                 q.started = true;
             }
-            q.tasks.push_back(std::move(task));
+            q.tasks.push_back(Task{std::move(task), log});
             ++q.posted;
             q.wake.notify_one();
         }
@@ -740,7 +754,8 @@ namespace events
         fields->Set(LoggingEventData::Fields::ThreadName, ThreadName().c_str());
         fields->Set(LoggingEventData::Fields::PriorityName, PriorityName(priority));
         fields->priority = priority;
-        Post([fields, priority] {
+        Post(
+            [fields, priority] {
             std::vector<Call> calls = EnterSystem(sim::SYSTEM_LOGGING_HANDLERS, priority, nullptr);
             if (calls.empty())
                 return;
@@ -763,17 +778,55 @@ namespace events
                     As<ILoggingEventHandler>(c.handler)->OnLogEvent(event);
                 });
             }
-        });
+            },
+            true);
     }
 
-    void AwaitEarlierEvents()
+    bool AwaitEarlierEvents(size_t* logEventsLeft)
     {
+        *logEventsLeft = 0;
         if (t_onEventThread)
-            return; // a task of the event thread cannot wait for the tasks behind it
+            return true; // a task of the event thread cannot wait for the tasks behind it
         Queue& q = TheQueue();
         std::unique_lock<std::mutex> g(q.lock);
         const uint64_t posted = q.posted;
-        q.drained.wait(g, [&] { return q.done >= posted; });
+        auto ran = [&] { return q.done >= posted; };
+        // in slices: between them the waiting thread is asked whether to give up (a
+        // signal), and whether the event thread still gets on
+        while (!q.drained.wait_for(g, kWaitSlice, ran))
+        {
+            if (q.busy && std::chrono::steady_clock::now() - q.taskStart >= kEventStall)
+            {
+                // the task running makes no progress (a handler waits, perhaps for what the
+                // caller holds): the log events among those it holds up are not waited for
+                const uint64_t queued = posted - q.done - 1; // the earlier ones not started yet
+                for (size_t i = 0; i < q.tasks.size() && i < queued; ++i)
+                    *logEventsLeft += q.tasks[i].log;
+                return false;
+            }
+            g.unlock();
+            const bool stop = sim::WaitInterrupted();
+            g.lock();
+            if (stop)
+                CORV_THROW(CORVANTIS_ERR_ABORT, "The wait for the log events on their way was interrupted.");
+        }
+        return true;
+    }
+
+    void SetUndeliveredHook(void (*said)(EventHandler* handler, size_t logEvents))
+    {
+        g_undelivered = said;
+    }
+
+    void SayUndelivered(EventHandler* handler, size_t logEvents)
+    {
+        if (void (*said)(EventHandler*, size_t) = g_undelivered.load())
+            said(handler, logEvents);
+        else
+            std::fprintf(stderr,
+                "Corvantis: %zu log events on their way were not delivered: the event thread made no "
+                "progress for a second\n",
+                logEvents);
     }
 
     void FlushLog()

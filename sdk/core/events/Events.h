@@ -26,6 +26,7 @@
 #ifndef CORV_EVENTS_H
 #define CORV_EVENTS_H
 
+#include <chrono>
 #include <cstdint>
 #include <cxxabi.h>
 #include <functional>
@@ -168,13 +169,30 @@ namespace events
     void Log(int priority, const std::string& category, const std::string& message, const char* ndc = nullptr);
     /** Waits until every message logged so far has been delivered. */
     void FlushLog();
+    /** A wait for the event thread gives up once the task it runs has run this long. */
+    constexpr std::chrono::milliseconds kEventStall(1000);
     /**
      * Waits until the event thread has run every task posted before the call: the log
      * events of calls that returned before it among them.  Takes only the queue's lock, a
      * leaf; the caller holds no lock of the SDK.  On the event thread itself (a handler or
      * a task there) it returns at once: what is queued behind its task cannot run first.
+     * Every wait ends:
+     *  - once the task the event thread runs has run for kEventStall without ending (a
+     *    handler waits for something, perhaps for what the caller holds): the result is
+     *    false, and *logEventsLeft the number of log events among the earlier tasks not
+     *    started yet (true and 0 when every earlier task has run);
+     *  - when the wait-interrupt hook says so (sim::WaitInterrupted, asked every 100 ms
+     *    on the waiting thread: a signal to the binding's interpreter): it throws
+     *    CORVANTIS_ERR_ABORT.
      */
-    void AwaitEarlierEvents();
+    bool AwaitEarlierEvents(size_t* logEventsLeft);
+    /**
+     * Installs what says that log events were not delivered (a wait that gave up, then
+     * unregistered handler or handlers: null for all of them).  Called on the thread that
+     * waited, with no lock of the SDK held.  Without it, a line goes to standard error.
+     */
+    void SetUndeliveredHook(void (*said)(EventHandler* handler, size_t logEvents));
+    void SayUndelivered(EventHandler* handler, size_t logEvents);
     /**
      * A logging event record for one handler's call, owned by the result: it stays readable
      * for as long as a handle to it lives, also after the call returned.  When its last

@@ -159,16 +159,19 @@ CORV_GETITEM_EXCEPTION(Corvantis::IInterfaceList)
   size_t __len__() { return $self->GetSize(); }
 }
 
-/* ---- waiting for an image ------------------------------------------------------ */
-/* An infinite GetNextImage waits inside the SDK with the interpreter lock released;
-   every 100 ms the SDK asks this hook, on the waiting thread, whether to give up.
-   The hook takes the lock and lets the interpreter run its signal handlers, as
-   time.sleep does: Ctrl-C raises KeyboardInterrupt from the wait.  A finite wait
-   is not interrupted. */
+/* ---- waits that Ctrl-C ends -------------------------------------------------------- */
+/* An infinite GetNextImage, and the wait of UnregisterLoggingEventHandler and
+   UnregisterAllLoggingEventHandlers for the log events on their way, wait inside the SDK
+   with the interpreter lock released; every 100 ms the SDK asks this hook, on the
+   waiting thread, whether to give up.  The hook takes the lock and lets the interpreter
+   run its signal handlers, as time.sleep does: Ctrl-C raises KeyboardInterrupt from the
+   wait.  A finite wait for an image is not interrupted.  An interrupted unregistering
+   leaves the handlers registered (the SDK stops before it takes them out). */
 %{
 namespace Corvantis { namespace sim { void SetWaitInterruptHook(bool (*interrupted)()); } }
 
-/* set while this thread runs a GetNextImage wrapper, and once a signal ended its wait */
+/* set while this thread runs a wrapper whose wait Ctrl-C ends, and once a signal ended
+   its wait */
 static thread_local bool corv_wait_armed = false;
 static thread_local bool corv_wait_signalled = false;
 
@@ -187,9 +190,12 @@ static bool corv_wait_interrupted() {
 
 class CorvInterruptibleWait {
 public:
-  CorvInterruptibleWait() { corv_wait_armed = true; corv_wait_signalled = false; }
-  ~CorvInterruptibleWait() { corv_wait_armed = false; }
+  CorvInterruptibleWait() : outer(corv_wait_armed) { corv_wait_armed = true; corv_wait_signalled = false; }
+  ~CorvInterruptibleWait() { corv_wait_armed = outer; }
   bool signalled() const { return corv_wait_signalled; }
+
+private:
+  bool outer; /* a wait inside a wait (a handler's wrapper on this thread) ends its own */
 };
 %}
 
@@ -197,7 +203,8 @@ public:
   Corvantis::sim::SetWaitInterruptHook(&corv_wait_interrupted);
 %}
 
-%exception GetNextImage {
+%define CORV_INTERRUPTIBLE_WAIT(NAME)
+%exception NAME {
   CorvInterruptibleWait _corv_wait;
   try {
     $action
@@ -213,6 +220,10 @@ public:
     SWIG_fail;
   }
 }
+%enddef
+CORV_INTERRUPTIBLE_WAIT(GetNextImage)
+CORV_INTERRUPTIBLE_WAIT(UnregisterLoggingEventHandler)
+CORV_INTERRUPTIBLE_WAIT(UnregisterAllLoggingEventHandlers)
 
 /* ---- cameras -------------------------------------------------------------------- */
 %nodefaultctor Corvantis::ICameraBase;

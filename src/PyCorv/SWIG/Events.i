@@ -16,9 +16,15 @@
  * live object.  Dropping a handler or a node callback that is still registered
  * is therefore safe.
  *
- * At interpreter exit (an atexit function, which runs before finalisation)
- * the gate closes: no new call starts, and the calls in flight are waited for
- * with the lock released.  No SDK thread asks for the lock after that.
+ * At interpreter exit (an atexit function, which runs before finalisation) the log
+ * events of the calls that returned before it are delivered first (the event thread
+ * runs what was queued before the exit); then the gate closes: no new call starts, and
+ * the calls in flight are waited for with the lock released.  No SDK thread asks for
+ * the lock after that.  Each of these waits ends: one whose other side makes no
+ * progress for a second (a handler waiting for what the exiting thread holds, or for
+ * what no thread will give it any more) gives up and says so on standard error, and
+ * Ctrl-C ends them all; the exit then goes on, and its function raises the
+ * KeyboardInterrupt (which the interpreter prints, as for any exit function).
  *
  * A call through the gate that fails where no wrapper raises its error is
  * reported through sys.unraisablehook (Directors.i keeps the exception): an event
@@ -70,6 +76,8 @@ void SetCallBridge(void *(*probe)(Corvantis::EventHandler *), int (*open)(), boo
 void SetCallBridgeFork(void (*prepare)(), void (*parent)(), void (*child)());
 void SetCallBridgeFailure(void (*failed)(void *, const char *));
 void RunOnEventThread(void (*run)());
+bool AwaitEarlierEvents(size_t *logEventsLeft);
+void SetUndeliveredHook(void (*said)(Corvantis::EventHandler *handler, size_t logEvents));
 } }
 
 /* ---- the gate of calls into Python from other threads ---- */
@@ -345,42 +353,163 @@ SWIGINTERN void corv_failure_defer(CorvFailure *f) {
     Corvantis::events::RunOnEventThread(&corv_failures_flush);
 }
 
-/* atexit: no call starts from now on; the calls in flight end first, with the
-   lock released (a handler may need it to finish); then the failures that no
-   wrapper raised are reported, before finalisation, for about a second at most (a
-   slow hook would hold the exit up for as long as the list takes); the rest are
-   dropped, and their number said. */
+/* How long the exit waits for calls in flight that make no progress (none ends). */
+static const std::chrono::seconds kCorvExitStall(1);
+
+/* With the lock held: "Class.Method" of a handler's Python object, or its repr; null
+   (no error left) when neither is at hand. */
+SWIGINTERN PyObject *corv_handler_name(PyObject *self, const char *method) {
+  PyObject *cls = self ? PyType_GetQualName(Py_TYPE(self)) : 0;
+  PyObject *name = cls ? PyUnicode_FromFormat("%S.%s", cls, method) : 0;
+  Py_XDECREF(cls);
+  if (!name && self) {
+    PyErr_Clear();
+    name = PyObject_Repr(self);
+  }
+  if (!name)
+    PyErr_Clear();
+  return name;
+}
+
+/* The SDK gave up waiting for the event thread while unregistering (a call there made
+   no progress for a second): a line on standard error says what the handler, or all of
+   them, will not get.  On the unregistering thread, no lock of the SDK held. */
+SWIGINTERN void corv_say_undelivered(Corvantis::EventHandler *handler, size_t logEvents) {
+  if (corv_py_finalizing())
+    return;
+  try {
+    CorvPythonThreadBlock block;
+    PyObject *type, *value, *tb;
+    PyErr_Fetch(&type, &value, &tb);
+    Swig::Director *director = handler ? dynamic_cast<Swig::Director *>(handler) : 0;
+    PyObject *name = director ? corv_handler_name(director->swig_get_self(), "OnLogEvent") : 0;
+    if (name) {
+      PySys_FormatStderr("PyCorv: %S was unregistered without waiting any longer for the event thread, whose call "
+                         "made no progress for a second: %zu log events on their way were not delivered to it\n",
+                         name, logEvents);
+    } else {
+      PySys_FormatStderr("PyCorv: %s unregistered without waiting any longer for the event thread, whose call made "
+                         "no progress for a second: %zu log events on their way were not delivered\n",
+                         handler ? "a logging handler was" : "the logging handlers were", logEvents);
+    }
+    Py_XDECREF(name);
+    PyErr_Restore(type, value, tb);
+    block.end();
+  } catch (const std::runtime_error &) {
+    /* the interpreter shuts down: nothing is said */
+  }
+}
+
+/* With the lock held, on the exiting thread: waits with the lock released until the
+   event thread has run what was queued before the exit (the log events of the calls
+   that returned before it), as unregistering does.  False when Ctrl-C ended the wait
+   (its KeyboardInterrupt is pending). */
+SWIGINTERN bool corv_exit_flush_events() {
+  CorvInterruptibleWait wait;
+  size_t left = 0;
+  bool complete = true, interrupted = false;
+  PyThreadState *save = PyEval_SaveThread();
+  try {
+    complete = Corvantis::events::AwaitEarlierEvents(&left);
+  } catch (const Corvantis::Exception &) {
+    interrupted = wait.signalled();
+  }
+  PyEval_RestoreThread(save);
+  if (!complete) {
+    PyObject *type, *value, *tb;
+    PyErr_Fetch(&type, &value, &tb);
+    PySys_FormatStderr("PyCorv: the exit did not wait any longer for the event thread, whose call made no progress "
+                       "for a second: %zu log events on their way were not delivered\n",
+                       left);
+    PyErr_Restore(type, value, tb);
+  }
+  return !interrupted;
+}
+
+/* With the lock held, the gate closed: waits with the lock released until the calls in
+   flight on other threads have ended, while they end (at least one a second).  False
+   when Ctrl-C ended the wait (its KeyboardInterrupt is pending). */
+SWIGINTERN bool corv_exit_await_calls() {
+  CorvDelivery &d = corv_delivery();
+  const unsigned own = corv_delivery_depth;
+  CorvInterruptibleWait wait;
+  unsigned left;
+  bool interrupted = false;
+  PyThreadState *save = PyEval_SaveThread();
+  {
+    std::unique_lock<std::mutex> g(d.lock);
+    unsigned seen = d.active;
+    auto since = std::chrono::steady_clock::now();
+    while (!d.idle.wait_for(g, std::chrono::milliseconds(100), [&] { return d.active <= own; })) {
+      const auto now = std::chrono::steady_clock::now();
+      if (d.active < seen) {
+        seen = d.active;
+        since = now;
+      } else if (now - since >= kCorvExitStall) {
+        break;
+      }
+      g.unlock();
+      interrupted = corv_wait_interrupted();
+      g.lock();
+      if (interrupted)
+        break;
+    }
+    left = d.active > own ? d.active - own : 0;
+  }
+  PyEval_RestoreThread(save);
+  if (left && !interrupted) {
+    PyObject *type, *value, *tb;
+    PyErr_Fetch(&type, &value, &tb);
+    PySys_FormatStderr("PyCorv: the exit went on while %u handler calls on other threads made no progress for a "
+                       "second\n", left);
+    PyErr_Restore(type, value, tb);
+  }
+  return !interrupted;
+}
+
+/* atexit: the log events of the calls that returned before the exit are delivered;
+   then no call starts from now on; the calls in flight end first, with the lock
+   released (a handler may need it to finish); then the failures that no wrapper raised
+   are reported, before finalisation, for about a second at most (a slow hook would hold
+   the exit up for as long as the list takes); the rest are dropped, and their number
+   said.  Ctrl-C ends the waits; the exit goes on, and the KeyboardInterrupt is its
+   result. */
 SWIGINTERN PyObject *corv_close_delivery(PyObject *, PyObject *) {
   CorvDelivery &d = corv_delivery();
+  bool interrupted = !corv_exit_flush_events();
+  PyObject *itype = 0, *ivalue = 0, *itb = 0;
+  if (interrupted)
+    PyErr_Fetch(&itype, &ivalue, &itb);
   {
     std::lock_guard<std::mutex> g(d.lock);
     d.closed = true;
   }
-  const unsigned own = corv_delivery_depth;
-  PyThreadState *save = PyEval_SaveThread();
-  {
-    std::unique_lock<std::mutex> g(d.lock);
-    d.idle.wait(g, [&] { return d.active <= own; });
+  if (!interrupted && !corv_exit_await_calls()) {
+    interrupted = true;
+    PyErr_Fetch(&itype, &ivalue, &itb);
   }
-  PyEval_RestoreThread(save);
-  if (corv_failures_report(true, std::chrono::steady_clock::now() + std::chrono::seconds(1)))
-    Py_RETURN_NONE;
-  std::deque<CorvFailure *> rest;
-  std::vector<CorvUnlisted> said;
-  {
-    std::lock_guard<std::mutex> g(d.lock);
-    rest.swap(d.failures);
-    said.swap(d.unlisted);
+  if (!corv_failures_report(true, std::chrono::steady_clock::now() + std::chrono::seconds(1))) {
+    std::deque<CorvFailure *> rest;
+    std::vector<CorvUnlisted> said;
+    {
+      std::lock_guard<std::mutex> g(d.lock);
+      rest.swap(d.failures);
+      said.swap(d.unlisted);
+    }
+    for (CorvFailure *f : rest)
+      corv_failure_free(f);
+    corv_unlisted_say(said);
+    if (!rest.empty()) {
+      PyObject *type, *value, *tb;
+      PyErr_Fetch(&type, &value, &tb);
+      PySys_FormatStderr("PyCorv: %zu failure reports were dropped at exit: reporting took longer than a second\n",
+                         rest.size());
+      PyErr_Restore(type, value, tb);
+    }
   }
-  for (CorvFailure *f : rest)
-    corv_failure_free(f);
-  corv_unlisted_say(said);
-  if (!rest.empty()) {
-    PyObject *type, *value, *tb;
-    PyErr_Fetch(&type, &value, &tb);
-    PySys_FormatStderr("PyCorv: %zu failure reports were dropped at exit: reporting took longer than a second\n",
-                       rest.size());
-    PyErr_Restore(type, value, tb);
+  if (interrupted) {
+    PyErr_Restore(itype, ivalue, itb);
+    return NULL;
   }
   Py_RETURN_NONE;
 }
@@ -452,6 +581,7 @@ SWIGINTERN void corv_events_init() {
   Corvantis::events::SetCallBridge(&corv_bridge_probe, &corv_call_open, &corv_bridge_hold, &corv_bridge_close);
   Corvantis::events::SetCallBridgeFork(&corv_delivery_prepare, &corv_delivery_parent, &corv_delivery_child);
   Corvantis::events::SetCallBridgeFailure(&corv_bridge_failed);
+  Corvantis::events::SetUndeliveredHook(&corv_say_undelivered);
   static PyMethodDef def = { "_close_event_delivery", corv_close_delivery, METH_NOARGS, NULL };
   PyObject *fn = PyCFunction_New(&def, NULL);
   PyObject *atexit = fn ? PyImport_ImportModule("atexit") : NULL;

@@ -1,0 +1,307 @@
+"""Every wait for another thread ends: unregistering a logging handler, and the exit.
+
+Unregistering a logging handler first waits for the log events already on their way,
+and the exit delivers them before it closes the way into Python.  A handler may wait
+for what the waiting thread holds (a lock, room in a queue it drains later, a node map
+it is inside of): such a wait gives up once the event thread made no progress for about
+a second, says so in one line on standard error, and the program goes on.  Ctrl-C ends
+each wait with KeyboardInterrupt.  Every case runs in a child interpreter: a wait
+without end would stop the suite, and a fault must not end it."""
+import os
+import signal
+import subprocess
+import sys
+import textwrap
+import time
+
+import pytest
+
+from conftest import CHILD_WAIT_UNTIL
+
+PRELUDE = """
+import os, queue, signal, sys, threading, time
+import PyCorv
+from PyCorv import _sim as sim
+
+system = PyCorv.System.GetInstance()
+system.SetLoggingEventPriorityLevel(PyCorv.LOG_LEVEL_ERROR)
+cams = system.GetCameras()
+cam = cams.GetByIndex(0)
+cams.Clear()
+
+def log_a_burst(n):
+    for i in range(n):
+        sim.LogMessage(PyCorv.LOG_LEVEL_ERROR, "Corvantis.Test", "burst %d" % i)
+"""
+
+LINE = "was unregistered without waiting any longer for the event thread"
+
+
+def start(body, **kw):
+    return subprocess.Popen([sys.executable, "-c", PRELUDE + CHILD_WAIT_UNTIL + textwrap.dedent(body)],
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, **kw)
+
+
+def run(body, timeout=60):
+    p = start(body)
+    out, err = p.communicate(timeout=timeout)
+    assert p.returncode == 0, (p.returncode, out[-2000:], err[-4000:])
+    assert out.strip().endswith("ok"), (out[-2000:], err[-4000:])
+    return out, err
+
+
+# ---- a handler that waits for the unregistering thread -------------------------------
+
+FORMS = {
+    # the handler takes a lock the caller holds around the unregistering
+    "lock": """
+        lock = threading.Lock()
+        class Log(PyCorv.LoggingEventHandler):
+            def OnLogEvent(self, ev):
+                with lock:
+                    got.append(ev.GetLogMessage())
+        log = Log()
+        system.RegisterLoggingEventHandler(log)
+        with lock:
+            log_a_burst(5)
+            t = time.monotonic()
+            system.UnregisterLoggingEventHandler(log)
+            took = time.monotonic() - t
+        """,
+    # the handler puts on a bounded queue that the caller drains once it unregistered
+    "bounded queue": """
+        q = queue.Queue(maxsize=2)
+        class Log(PyCorv.LoggingEventHandler):
+            def OnLogEvent(self, ev):
+                q.put(ev.GetLogMessage())
+                got.append(ev.GetLogMessage())
+        log = Log()
+        system.RegisterLoggingEventHandler(log)
+        log_a_burst(5)
+        t = time.monotonic()
+        system.UnregisterLoggingEventHandler(log)
+        took = time.monotonic() - t
+        while len(got) < 3 or not q.empty():
+            q.get(timeout=60)
+        """,
+    # a node callback unregisters while the handler reads a node of the same node map
+    # (the callback runs inside the map's lock)
+    "node map": """
+        cam.Init()
+        nm = cam.GetNodeMap()
+        inside, reading = threading.Event(), threading.Event()
+        class Log(PyCorv.LoggingEventHandler):
+            def OnLogEvent(self, ev):
+                assert inside.wait(60)
+                reading.set()
+                PyCorv.CIntegerPtr(nm.GetNode("Height")).GetValue()
+                got.append(ev.GetLogMessage())
+        log = Log()
+        system.RegisterLoggingEventHandler(log)
+        class Unregisters(PyCorv.NodeCallback):
+            def CallbackFunction(self, node):
+                global took
+                inside.set()
+                assert reading.wait(60)
+                t = time.monotonic()
+                system.UnregisterLoggingEventHandler(log)
+                took = time.monotonic() - t
+        cb = Unregisters()
+        width = nm.GetNode("Width")
+        PyCorv.RegisterNodeCallback(width, cb)
+        log_a_burst(5)
+        PyCorv.CIntegerPtr(width).SetValue(64)
+        PyCorv.DeregisterNodeCallback(cb)
+        """,
+}
+
+
+# the calls the handler gets in all, and the events said not to be delivered to it
+OUTCOMES = {"lock": (1, 4), "bounded queue": (3, 2), "node map": (1, 4)}
+
+
+@pytest.mark.parametrize("form", FORMS)
+def test_unregister_gives_up_on_a_handler_that_waits_for_the_caller(form):
+    out, err = run("""
+        got = []
+        %s
+        print("took %%.1f" %% took)
+        # the call in flight ends once its wait is over; no call comes after it
+        wait_until(lambda: len(got) >= %d)
+        log_a_burst(3)
+        sim.FlushEvents()
+        print("calls", len(got))
+        print("ok")
+        """ % (textwrap.indent(textwrap.dedent(FORMS[form]), " " * 8).strip(), OUTCOMES[form][0]))
+    took = float(out.split()[1])
+    assert 0.8 <= took < 10, out
+    assert "calls %d" % OUTCOMES[form][0] in out, (out, err)
+    lines = [line for line in err.splitlines() if LINE in line]
+    assert lines == ["PyCorv: Log.OnLogEvent %s, whose call made no progress for a second: %d log events on their "
+                     "way were not delivered to it" % (LINE, OUTCOMES[form][1])], err
+
+
+def test_unregister_waits_for_a_handler_that_gets_on():
+    # A slow handler that gets on is waited for, however long its events take together:
+    # every event of the calls before the unregistering arrives, and no line is said.
+    out, err = run("""
+        got = []
+        class Slow(PyCorv.LoggingEventHandler):
+            def OnLogEvent(self, ev):
+                time.sleep(0.15)
+                got.append(ev.GetLogMessage())
+        log = Slow()
+        system.RegisterLoggingEventHandler(log)
+        log_a_burst(12)
+        system.UnregisterAllLoggingEventHandlers()
+        print(len(got), got[-1])
+        print("ok")
+        """)
+    assert out.split()[:3] == ["12", "burst", "11"], out
+    assert "PyCorv" not in err, err
+
+
+def test_ctrl_c_ends_the_wait_of_unregistering():
+    # A handler that gets on slowly holds the unregistering up for seconds; Ctrl-C ends
+    # the wait within a fraction of a second with KeyboardInterrupt, and leaves the
+    # handler registered: it gets the events on their way and later ones, and a second
+    # unregistering waits for them.  The signal comes once the main thread has stayed in
+    # the call while the handler got two more events.
+    body = textwrap.dedent("""
+        got = []
+        class Slow(PyCorv.LoggingEventHandler):
+            def OnLogEvent(self, ev):
+                time.sleep(0.2)
+                got.append(ev.GetLogMessage())
+        log = Slow()
+        system.RegisterLoggingEventHandler(log)
+        log_a_burst(40)
+        main, sent = threading.main_thread().ident, []
+        def in_the_call():
+            f = sys._current_frames().get(main)
+            while f is not None and not (f.f_code.co_filename == "<string>" and f.f_lineno == WAIT_LINE):
+                f = f.f_back
+            return f is not None
+        def interrupt():
+            wait_until(in_the_call)
+            n = len(got)
+            wait_until(lambda: len(got) >= n + 2)
+            assert in_the_call()
+            sent.append(time.monotonic())
+            os.kill(os.getpid(), signal.SIGINT)
+        threading.Thread(target=interrupt).start()
+        try:
+            system.UnregisterLoggingEventHandler(log)  # WAITS HERE
+            print("not interrupted")
+        except KeyboardInterrupt:
+            print("interrupted after %.2f" % (time.monotonic() - sent[0]))
+        sim.LogMessage(PyCorv.LOG_LEVEL_ERROR, "Corvantis.Test", "later")
+        system.UnregisterLoggingEventHandler(log)
+        print(len(got), got[-1])
+        print("ok")
+        """)
+    code = PRELUDE + CHILD_WAIT_UNTIL + body
+    line = code.split("# WAITS HERE")[0].count("\n") + 1
+    p = subprocess.run([sys.executable, "-c", code.replace("WAIT_LINE", str(line))],
+                       capture_output=True, text=True, timeout=120)
+    assert p.returncode == 0, (p.returncode, p.stdout[-2000:], p.stderr[-4000:])
+    words = p.stdout.split()
+    assert words[:2] == ["interrupted", "after"] and float(words[2]) < 1.0, (p.stdout, p.stderr)
+    assert words[3:6] == ["41", "later", "ok"], (p.stdout, p.stderr)
+
+
+# ---- the exit ----------------------------------------------------------------------------
+
+def test_exit_without_clean_up_delivers_the_log_events_of_its_last_calls():
+    # A program at the DEBUG level writes a feature 50 times and ends while acquiring,
+    # without clean-up: its handler gets every event of those calls, as many as the same
+    # calls hand one that is unregistered.  (The count is taken by an exit function
+    # registered before the module's, so it runs after it.)
+    p = subprocess.run([sys.executable, "-c", textwrap.dedent("""
+        import atexit
+        atexit.register(lambda: print("at exit", len(last.got), flush=True))
+        import PyCorv
+        system = PyCorv.System.GetInstance()
+        system.SetLoggingEventPriorityLevel(PyCorv.LOG_LEVEL_DEBUG)
+        cams = system.GetCameras()
+        cam = cams.GetByIndex(0)
+        cam.Init()
+        cam.BeginAcquisition()
+        class Log(PyCorv.LoggingEventHandler):
+            def __init__(self):
+                super().__init__()
+                self.got = []
+            def OnLogEvent(self, ev):
+                self.got.append(ev.GetLogMessage())
+        def writes(log):
+            system.RegisterLoggingEventHandler(log)
+            for i in range(50):
+                cam.Gain.SetValue(1.0 + i * 0.1)
+        first = Log()
+        writes(first)
+        system.UnregisterLoggingEventHandler(first)
+        print("unregistered", len(first.got), flush=True)
+        last = Log()
+        writes(last)
+        """)], capture_output=True, text=True, timeout=120)
+    assert p.returncode == 0, (p.returncode, p.stdout[-2000:], p.stderr[-4000:])
+    words = p.stdout.split()
+    assert words[0] == "unregistered" and int(words[1]) >= 50, p.stdout
+    assert words[2:] == ["at", "exit", words[1]], p.stdout
+    assert "PyCorv" not in p.stderr, p.stderr
+
+
+def test_exit_goes_on_past_a_logging_handler_blocked_for_good():
+    # The handler blocks on a full queue that nothing drains any more: the exit gives up
+    # the wait for it after about a second each time, says so, and the process ends.
+    p = start("""
+        q = queue.Queue(maxsize=1)
+        class Log(PyCorv.LoggingEventHandler):
+            def OnLogEvent(self, ev):
+                q.put(ev.GetLogMessage())
+        log = Log()
+        system.RegisterLoggingEventHandler(log)
+        cam.Init()
+        cam.BeginAcquisition()
+        log_a_burst(5)
+        print("ok")
+        """)
+    out, err = p.communicate(timeout=60)
+    assert (p.returncode, out) == (0, "ok\n"), err[-4000:]
+    assert "PyCorv: the exit did not wait any longer for the event thread, whose call made no progress for a " \
+           "second: 3 log events on their way were not delivered" in err, err
+    assert "PyCorv: the exit went on while 1 handler calls on other threads made no progress for a second" in err, err
+    assert "Fatal Python error" not in err and "runtime error" not in err, err
+
+
+def test_ctrl_c_ends_the_exit_wait_for_log_events():
+    # A slow handler with events queued for seconds at exit: Ctrl-C during the exit's
+    # wait ends it; the interpreter prints the KeyboardInterrupt of the exit function and
+    # the process ends at once.  (A handler call during the exit says it is under way.)
+    p = start("""
+        import atexit
+        exiting = []
+        atexit.register(exiting.append, True)  # runs before the module's exit function
+        main = threading.main_thread().ident
+        class Slow(PyCorv.LoggingEventHandler):
+            calls = 0
+            def OnLogEvent(self, ev):
+                # in the module's exit function (no Python frame on the main thread) for
+                # two calls in a row
+                self.calls = self.calls + 1 if exiting and main not in sys._current_frames() else 0
+                if self.calls == 2:
+                    print("delivering at exit", flush=True)
+                time.sleep(0.2)
+        log = Slow()
+        system.RegisterLoggingEventHandler(log)
+        log_a_burst(100)
+        """)
+    assert p.stdout.readline() == "delivering at exit\n"
+    sent = time.monotonic()
+    p.send_signal(signal.SIGINT)
+    out, err = p.communicate(timeout=60)
+    took = time.monotonic() - sent
+    assert p.returncode == 0, (p.returncode, err[-4000:])
+    assert "Exception ignored in atexit callback" in err and "KeyboardInterrupt" in err, err
+    assert "Fatal Python error" not in err and "runtime error" not in err, err
+    assert took < 5, took
