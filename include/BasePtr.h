@@ -122,6 +122,10 @@ namespace Corvantis
 
         /** SDK-internal: the shared target. */
         std::shared_ptr<T> Shared() const { return m_pT ? m_pT->target : std::shared_ptr<T>(); }
+
+        /** SDK-internal: how many handles share this one's target, this one included (0 for
+            an empty handle). */
+        long Sharers() const { return m_pT ? m_pT->refs.load(std::memory_order_acquire) : 0; }
 #endif
 
       protected:

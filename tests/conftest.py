@@ -223,6 +223,7 @@ SERIAL = {
     # (four cameras at 100 frames a second against a hook of 20 ms, timed; the one that
     # measures only the process's memory runs beside the others)
     "test_handler_errors.py": {"test_overload_loses_no_frame_and_the_system_releases_at_once",
+                               "test_overload_of_failures_that_carry_their_images",
                                "test_an_arrival_during_an_overload_comes_within_a_second",
                                "test_unreported_failures_are_counted_within_seconds_while_they_go_on"},
     "test_imaging_pool.py": None,

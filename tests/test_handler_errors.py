@@ -636,29 +636,77 @@ def test_waiting_reports_keep_no_image_and_print_as_before(camera, fail, suggest
     sim.CallbackFailures()
 
 
-def test_stand_in_of_a_proxy_answers_as_the_proxy_did(camera):
-    h = FailsFormatted(image_in_arguments)
-    with reported() as hook:
+class FrameError(Exception):
+    def __init__(self, msg, image=None):
+        super().__init__(msg)
+        self.image = image
+
+
+# Ways an exception carries the image it was raised for: they hold it whatever the hook
+# does with the report, and the stream gets its buffer back all the same.
+CARRIES = {
+    "attribute": lambda image: FrameError("bad frame", image=image),
+    "tuple": lambda image: LookupError("bad frame", (image,)),
+    "list": lambda image: LookupError("bad frame", [image]),
+    "dict": lambda image: LookupError("bad frame", {"image": image}),
+}
+
+
+def carried(exc):
+    if isinstance(exc, FrameError):
+        return exc.image
+    held = exc.args[1]
+    return held["image"] if isinstance(held, dict) else held[0]
+
+
+@pytest.mark.parametrize("form", CARRIES)
+def test_waiting_reports_carry_their_images_as_raised_and_hold_no_buffer(camera, form):
+    # The hook is held by the first failure: the others wait, each exception holding its
+    # image.  The stream goes on past as many frames as it has buffers many times over,
+    # and each image the hook is handed reads the frame it was: ID, size and pixels.
+    set_node(camera, "TestPattern", "Increment")
+    streams = m._SWIG_CamPtr_GetTLStreamNodeMap(camera)
+    buffers = m.IInteger_GetValue(sim.AsInteger(m.INodeMap_GetNode(streams, "StreamAnnouncedBufferCount")))
+    pixels = {}
+
+    class Carries(PyCorv.ImageEventHandler):
+        calls = 0
+
+        def OnImageEvent(self, image):
+            self.calls += 1
+            pixels[image.GetFrameID()] = image.GetNDArray().copy()
+            raise CARRIES[form](image)
+
+    h = Carries()
+    with reported(held=True) as hook:
         m._SWIG_CamPtr_RegisterEventHandler(camera, h)
         m._SWIG_CamPtr_BeginAcquisition(camera)
-        assert hook.wait(1)
+        assert hook.busy.wait(60)
+        assert wait_until(lambda: h.calls >= 3 * buffers), (h.calls, buffers)
         m._SWIG_CamPtr_UnregisterEventHandler(camera, h)
         m._SWIG_CamPtr_EndAcquisition(camera)
-    text, standin = hook.items[0].exc_value.args
-    assert text == "bad image" and not hasattr(standin, "this")
-    kept = PyCorv.ImagePtr()  # a proxy of the same class: the same names
-    assert dir(standin) == dir(kept)
-    address = re.compile(r"0x[0-9a-f]+")
-    assert address.sub("", repr(standin)) == address.sub("", repr(kept)) and address.search(repr(standin))
-    assert str(standin) == repr(standin)
-    assert str(hook.items[0].exc_value) == "('bad image', %s)" % repr(standin)
+        assert m._SWIG_CamPtr_GetNumImagesInUse(camera) == 0  # while the reports hold their images
+        assert not hook.go.is_set()
+    assert len(hook.items) == h.calls
+    for report in hook.items:
+        image = carried(report.exc_value)
+        assert type(image) is PyCorv.ImagePtr and image.IsInUse()
+        frame = image.GetFrameID()
+        assert (image.GetWidth(), image.GetHeight()) == (16, 16)
+        assert (image.GetNDArray() == pixels[frame]).all(), frame
+    assert len({int(carried(r.exc_value).GetFrameID()) for r in hook.items}) == h.calls
+    # a carried image releases as one that was never given back
+    image = carried(hook.items[-1].exc_value)
+    image.Release()
+    with pytest.raises(m.CorvantisException):
+        image.GetNDArray()
     sim.CallbackFailures()
 
 
 # ---- failures faster than the hook: four cameras at 100 fps, a hook of 20 ms ------------
 
 OVERLOAD = r"""
-import itertools, json, logging, os, sys, threading, time
+import itertools, json, logging, os, sys, threading, time, zlib
 import PyCorv
 from PyCorv import _PyCorv as m, _sim as sim
 
@@ -684,13 +732,40 @@ def hook(args):  # a logging hook that takes 20 ms
     reports.error("failure in %r", args.object, exc_info=(args.exc_type, args.exc_value, args.exc_traceback))
     next(hooked)
     time.sleep(0.02)
-sys.unraisablehook = hook
+
+# the forms of exception that carry the image; the pixels of each frame at its call
+class FrameError(Exception):
+    def __init__(self, msg, image=None):
+        super().__init__(msg)
+        self.image = image
+CARRIES = [lambda image: FrameError("bad frame", image=image), lambda image: LookupError("bad frame", (image,)),
+           lambda image: LookupError("bad frame", [image]), lambda image: LookupError("bad frame", {"image": image})]
+def carried(exc):
+    if isinstance(exc, FrameError):
+        return exc.image
+    held = exc.args[1]
+    return held["image"] if isinstance(held, dict) else held[0]
+pixels, read = {}, {"right": 0, "wrong": 0}
+def read_carried(args):  # the camera's index and the frame's ID, size and pixels
+    image = carried(args.exc_value)
+    key = (args.object.__self__.index, image.GetFrameID())
+    right = (image.GetWidth(), image.GetHeight()) == (16, 16) and zlib.crc32(image.GetNDArray()) == pixels.pop(key)
+    read["right" if right else "wrong"] += 1
+def reads(args):  # a hook that reads the image the exception carries, and takes 20 ms
+    read_carried(args)
+    next(hooked)
+    time.sleep(0.02)
+kept = []
+def keeps(args):  # a test runner's: keeps every report
+    kept.append(args)
+    next(hooked)
+sys.unraisablehook = {"log": hook, "reads": reads, "keeps": keeps}[sys.argv[3]]
 
 failures, full_from = itertools.count(1), []
 class Typo(PyCorv.ImageEventHandler):
-    def __init__(self):
+    def __init__(self, index):
         super().__init__()
-        self.count, self.last, self.in_order = 0, -1, True
+        self.index, self.count, self.last, self.in_order = index, 0, -1, True
     def OnImageEvent(self, image):
         frame = image.GetFrameID()
         self.count, self.last, self.in_order = self.count + 1, frame, self.in_order and frame > self.last
@@ -698,6 +773,9 @@ class Typo(PyCorv.ImageEventHandler):
             full_from.append(time.monotonic())
         if sys.argv[2] == "typo":
             image.GetWidht()
+        if sys.argv[2] == "carries":  # each camera's handler carries it in its own way
+            pixels[self.index, frame] = zlib.crc32(image.GetNDArray())
+            raise CARRIES[self.index](image)
         raise LookupError("frame")  # keeps nothing of the image
 
 arrived = []
@@ -717,10 +795,10 @@ system.RegisterLoggingEventHandler(logs)
 cams = system.GetCameras()
 assert cams.GetSize() == 4, cams.GetSize()
 cams = [cams.GetByIndex(i) for i in range(4)]
-handlers = [Typo() for c in cams]
+handlers = [Typo(i) for i in range(len(cams))]
 for c, h in zip(cams, handlers):
     c.Init()
-    for name, value in (("Width", 16), ("Height", 16), ("AcquisitionFrameRate", 100)):
+    for name, value in (("Width", 16), ("Height", 16), ("AcquisitionFrameRate", 100), ("TestPattern", "Increment")):
         m.IValue_FromString(sim.AsValue(c.GetNodeMap().GetNode(name)), str(value))
     c.RegisterEventHandler(h)
 for c in cams:
@@ -748,20 +826,22 @@ for c, h in zip(cams, handlers):
 del c, cams
 system.UnregisterEventHandler(arrivals)
 try:
-    system.ReleaseInstance()  # while reports still wait
+    system.ReleaseInstance()  # while reports still wait (or a hook keeps them)
     released = "released"
 except PyCorv.CorvantisException as e:
     released = str(e)
+for args in kept:
+    read_carried(args)
 print(json.dumps(dict(
     frames=[(h.count, h.in_order) for h in handlers], counts=counts, released=released, waiting=next(failures) - next(hooked),
     full_from=full_from[0], added=added, arrived=arrived, rss=rss,
-    said=[(t, line) for t, line in said], suggestion=Seen.suggestion)), flush=True)
+    said=[(t, line) for t, line in said], suggestion=Seen.suggestion, read=read)), flush=True)
 os._exit(0)  # (the exit would spend its second on the waiting reports)
 """
 
 
-def run_overload(seconds, failure="typo"):
-    r = subprocess.run([sys.executable, "-c", OVERLOAD, str(seconds), failure], capture_output=True, text=True,
+def run_overload(seconds, failure="typo", hook="log"):
+    r = subprocess.run([sys.executable, "-c", OVERLOAD, str(seconds), failure, hook], capture_output=True, text=True,
                        timeout=300, env=dict(growth_env(), CORV_SIM_CAMERAS="4"))
     assert r.returncode == 0, r.stderr[-3000:]
     return json.loads(r.stdout)
@@ -794,6 +874,26 @@ def test_overload_loses_no_frame_and_the_system_releases_at_once(overload):
     assert overload["released"] == "released", seen
     assert overload["waiting"] > 100, seen  # the hook was far behind
     assert overload["suggestion"] == (sys.version_info >= (3, 12)), seen
+
+
+@pytest.mark.parametrize("hook", ["reads", "keeps"])
+def test_overload_of_failures_that_carry_their_images(hook):
+    # Each camera's handler raises an exception that carries its image in another way (an
+    # attribute, a tuple, a list, a dict); the hook reads each carried image, taking 20 ms,
+    # or keeps every report as a test runner does.  The reports hold the images, never a
+    # stream's buffer: the frames go on at full pace, the carried images read the frames
+    # they were, and the system releases at once.
+    run = run_overload(4, "carries", hook)
+    seen = {k: v for k, v in run.items() if k not in ("said", "rss")}
+    for (handled, in_order), counts in zip(run["frames"], run["counts"]):
+        started, lost = counts["StreamStartedFrameCount"], counts["StreamLostFrameCount"]
+        delivered = counts["StreamDeliveredFrameCount"]
+        assert delivered == started - lost, seen
+        assert delivered - counts["StreamBufferCountResult"] <= handled <= delivered, seen
+        assert handled >= 200 and in_order, seen
+        assert lost < started / 20, seen
+    assert run["released"] == "released", seen
+    assert run["read"]["wrong"] == 0 and run["read"]["right"] >= (100 if hook == "reads" else 800), seen
 
 
 def test_an_arrival_during_an_overload_comes_within_a_second(overload):

@@ -25,6 +25,7 @@
 #include "device/Stream.h"
 #include "events/Events.h"
 #include "genapi/Engine.h"
+#include "image/ImageData.h"
 #include "image/ImageLocks.h"
 #include "events/Records.h"
 
@@ -646,10 +647,17 @@ namespace events
                     Leave(c);
                     continue;
                 }
-                Deliver(c, "OnImageEvent", [&] {
+                const bool failed = Deliver(c, "OnImageEvent", [&] {
                     SetPayload(*c.handler, CORVANTIS_EVENT_NEW_BUFFER, nullptr, 0);
                     As<IImageEventHandler>(c.handler)->OnImageEvent(image);
                 });
+                // A failed call whose image is still held by another than this handle (the
+                // failure's report may keep it, whatever in the exception reaches it, for as
+                // long as the report waits): the image keeps a copy of its pixels and the
+                // stream gets its buffer back, as if the image had been released.
+                if (failed && image.Sharers() > 1)
+                    if (Image* img = dynamic_cast<Image*>(image.get()))
+                        ImageAccess::HandBackBuffer(*img);
             }
             if (!image.IsValid())
                 return;

@@ -212,8 +212,8 @@ namespace events
     void ReportCurrentFailure(const char* what);
 
     /** Calls a marked handler (unless it was destroyed meanwhile), reporting what
-        it throws, and ends the mark. */
-    template <class F> void Deliver(const Call& call, const char* what, F f)
+        it throws, and ends the mark.  True when the call failed (threw). */
+    template <class F> bool Deliver(const Call& call, const char* what, F f)
     {
         // The guards also close the call when the thread itself is being ended
         // (the interpreter ends threads that call into it while it shuts down).
@@ -241,16 +241,16 @@ namespace events
             }
         } bridge{call.bridged ? TheCallBridge() : nullptr, call.bridged};
         if (bridge.bridge && (bridge.opened = bridge.bridge->open()) < 0)
-            return;
+            return false;
         if (!BeginCall(call))
-            return;
+            return false;
         struct EndGuard
         {
             const Call& c;
             ~EndGuard() { EndCall(c); }
         } end{call};
         if (bridge.bridge && !(bridge.held = bridge.bridge->hold(bridge.cookie)))
-            return;
+            return false;
         try
         {
             f();
@@ -261,7 +261,9 @@ namespace events
             if (bridge.bridge)
                 BridgedCallFailed(bridge.cookie, what);
             ReportCurrentFailure(what);
+            return true;
         }
+        return false;
     }
 } // namespace events
 

@@ -330,7 +330,7 @@ namespace Corvantis
             std::function<void()> handBack = std::move(d.onRelease);
             d.onRelease = nullptr;
             d.handBackDue = false;
-            if (d.streamPixels)
+            if (d.streamPixels && d.pixelsGone) // (a buffer handed back early leaves its copy)
             {
                 memory = std::move(d.memory);
                 d.memory.reset();
@@ -364,6 +364,47 @@ namespace Corvantis
                 return true;
             }
             handBack = Detach(d, memory);
+        }
+        if (handBack)
+            handBack();
+        return true;
+    }
+
+    bool ImageAccess::HandBackBuffer(Image& img)
+    {
+        Image::ImageData& d = Data(img);
+        std::function<void()> handBack;
+        std::shared_ptr<void> buffer; // the stream's buffer memory, let go of after the lock
+        {
+            std::lock_guard<std::mutex> g(d.holdLock);
+            if (!d.inUse.load() || !d.streamPixels || d.pixelsGone || !d.onRelease)
+                return false;
+            std::shared_ptr<void> copy;
+            try
+            {
+                copy = AllocateUnset(d.bufferSize);
+            }
+            catch (const Exception&)
+            {
+                return false;
+            }
+            if (d.bufferSize)
+                std::memcpy(copy.get(), d.data, d.bufferSize);
+            // the pixels stay the acquisition's (streamPixels): Release takes the copy as it
+            // would have taken the buffer
+            buffer = std::move(d.memory);
+            d.memory = std::move(copy);
+            d.data = static_cast<uint8_t*>(d.memory.get());
+            if (d.readers)
+            {
+                // reads on their way hold the buffer's pixels: the last one hands it back
+                d.handBackDue = true;
+            }
+            else
+            {
+                handBack = std::move(d.onRelease);
+                d.onRelease = nullptr;
+            }
         }
         if (handBack)
             handBack();

@@ -45,7 +45,9 @@ namespace Corvantis
         // (memory, data, geometry) change under holdLock.
         std::mutex& holdLock = ImageLocks::For(this, ImageLocks::PIXELS);
         unsigned readers = 0;
-        bool streamPixels = false; // data is the stream's buffer
+        // the pixels are the acquisition's: the stream's buffer, or the copy of it that
+        // replaced the buffer (onRelease then ran already); Release takes them
+        bool streamPixels = false;
         bool handedBack = false;   // Release gave the buffer back (a second one is refused)
         bool pixelsGone = false;   // ... and the pixels with it
         bool handBackDue = false;  // Release came while calls held the pixels
@@ -86,6 +88,16 @@ namespace Corvantis
         static bool GiveBack(Image& img, bool refuseTwice);
         /** Throws the SDK's error for an image whose pixels went back with its buffer. */
         static void CheckPixels(const Image& img);
+        /**
+         * An acquired image that someone other than the caller still holds, whose buffer
+         * its stream needs back (the handler it was given to failed, and the report of the
+         * failure may keep the image while it waits): its pixels move to memory of its own
+         * and the buffer goes back to the stream.  The image reads as before (frame ID,
+         * size, pixels, in use until Release).  True when it did; false for an image that
+         * holds no buffer of its stream, and when there is no memory for the copy (the
+         * image then keeps its buffer).
+         */
+        static bool HandBackBuffer(Image& img);
 
         /** The pixels of an image, held for reading; throws for an image whose pixels went back. */
         class PixelHold

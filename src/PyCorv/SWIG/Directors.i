@@ -40,7 +40,7 @@ struct CorvFailure {
   PyObject *where;                  /* the bound method that failed (else its object) */
   PyObject *type, *value, *traceback; /* the exception it raised, normalised */
   const void *owner;                /* the object whose method failed: compared, never used */
-  bool cleared = false;             /* its frames and SDK objects were let go (once is enough) */
+  bool cleared = false;             /* its frames were cleared (once is enough) */
 };
 
 /* Whether this thread runs a call that the SDK made into Python (Events.i). */
@@ -86,163 +86,16 @@ SWIGINTERN void corv_clear_traceback_frames(PyObject *tb) {
   Py_XDECREF(tb);
 }
 
-/* ---- what a waiting report keeps in place of an SDK object ---- */
-/* An exception may hold proxies of the module's objects in its own attributes: the
-   object an AttributeError was raised on (a mistyped method of the image a handler was
-   given), its arguments.  A waiting report would keep the image, and its buffer, until
-   the hook got to it.  So when a report is listed, each such attribute gets a stand-in
-   made from the proxy at that moment: its repr and str (what a printed argument shows)
-   and its dir() (what the interpreter's "Did you mean" suggestion of an AttributeError
-   is drawn from), so the hook prints what it would have printed. */
-struct CorvReported {
-  PyObject_HEAD
-  PyObject *repr, *str, *dir; /* str, str, list of str */
-};
-
-static void corv_reported_dealloc(PyObject *self) {
-  CorvReported *r = (CorvReported *)self;
-  PyTypeObject *type = Py_TYPE(self);
-  Py_XDECREF(r->repr);
-  Py_XDECREF(r->str);
-  Py_XDECREF(r->dir);
-  type->tp_free(self);
-  Py_DECREF(type);
-}
-
-static PyObject *corv_reported_repr(PyObject *self) {
-  PyObject *r = ((CorvReported *)self)->repr;
-  Py_INCREF(r);
-  return r;
-}
-
-static PyObject *corv_reported_str(PyObject *self) {
-  PyObject *r = ((CorvReported *)self)->str;
-  Py_INCREF(r);
-  return r;
-}
-
-static PyObject *corv_reported_dir(PyObject *self, PyObject *) {
-  return PySequence_List(((CorvReported *)self)->dir);
-}
-
-/* With the lock held: the stand-ins' type, made once (null when it cannot be made; no
-   error is left). */
-SWIGINTERN PyTypeObject *corv_reported_type() {
-  static PyObject *type = 0;
-  if (!type) {
-    static PyMethodDef methods[] = { { "__dir__", corv_reported_dir, METH_NOARGS, NULL }, { NULL, NULL, 0, NULL } };
-    static PyType_Slot slots[] = {
-      { Py_tp_dealloc, (void *)corv_reported_dealloc },
-      { Py_tp_repr, (void *)corv_reported_repr },
-      { Py_tp_str, (void *)corv_reported_str },
-      { Py_tp_methods, (void *)methods },
-      { Py_tp_doc, (void *)"What a waiting failure report keeps in place of a proxy of the module: the proxy's repr, str and dir()." },
-      { 0, NULL } };
-    static PyType_Spec reported_kind = { "_PyCorv.ReportedProxy", (int)sizeof(CorvReported), 0,
-                                Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION, slots };
-    type = PyType_FromSpec(&reported_kind); /* kept for good */
-    if (!type)
-      PyErr_Clear();
-  }
-  return (PyTypeObject *)type;
-}
-
-/* With the lock held, no error pending: whether obj is a proxy of the module's classes (a
-   SWIG object, or an object whose attribute "this" is one). */
-SWIGINTERN bool corv_is_module_proxy(PyObject *obj) {
-  if (!obj || obj == Py_None || PyUnicode_CheckExact(obj) || PyLong_CheckExact(obj) || PyFloat_CheckExact(obj) ||
-      PyBytes_CheckExact(obj) || PyBool_Check(obj) || PyTuple_CheckExact(obj) || PyType_Check(obj) ||
-      PyExceptionInstance_Check(obj) || Py_TYPE(obj) == corv_reported_type())
-    return false;
-  if (SwigPyObject_Check(obj))
-    return true;
-  PyObject *self = PyObject_GetAttr(obj, SWIG_This());
-  if (!self) {
-    PyErr_Clear();
-    return false;
-  }
-  const bool proxy = SwigPyObject_Check(self);
-  Py_DECREF(self);
-  return proxy;
-}
-
-/* With the lock held, no error pending: a stand-in of the proxy obj, or null (no error
-   left) when one cannot be made. */
-SWIGINTERN PyObject *corv_reported_standin(PyObject *obj) {
-  PyTypeObject *type = corv_reported_type();
-  PyObject *repr = type ? PyObject_Repr(obj) : 0;
-  PyObject *str = repr ? PyObject_Str(obj) : 0;
-  PyObject *dir = str ? PyObject_Dir(obj) : 0;
-  CorvReported *r = dir ? PyObject_New(CorvReported, type) : 0;
-  if (!r) {
-    PyErr_Clear();
-    Py_XDECREF(repr);
-    Py_XDECREF(str);
-    Py_XDECREF(dir);
-    return 0;
-  }
-  r->repr = repr;
-  r->str = str;
-  r->dir = dir;
-  return (PyObject *)r;
-}
-
-/* With the lock held, no error pending: the exception exc keeps no proxy of the module
-   in its object (AttributeError.obj) or its arguments; each gets a stand-in.  One that
-   cannot get one stays. */
-SWIGINTERN void corv_exception_drop_proxies(PyObject *exc) {
-  if (PyErr_GivenExceptionMatches(exc, PyExc_AttributeError)) {
-    PyObject *obj = PyObject_GetAttrString(exc, "obj");
-    if (!obj) {
-      PyErr_Clear();
-    } else if (corv_is_module_proxy(obj)) {
-      if (PyObject *standin = corv_reported_standin(obj)) {
-        if (PyObject_SetAttrString(exc, "obj", standin) < 0)
-          PyErr_Clear();
-        Py_DECREF(standin);
-      }
-    }
-    Py_XDECREF(obj);
-  }
-  PyObject *args = PyObject_GetAttrString(exc, "args");
-  if (!args || !PyTuple_Check(args)) {
-    if (!args)
-      PyErr_Clear();
-    Py_XDECREF(args);
-    return;
-  }
-  PyObject *changed = 0;
-  for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(args); ++i) {
-    PyObject *item = PyTuple_GET_ITEM(args, i);
-    if (!corv_is_module_proxy(item))
-      continue;
-    PyObject *standin = corv_reported_standin(item);
-    if (!standin)
-      continue;
-    if (!changed && !(changed = PyTuple_GetSlice(args, 0, PyTuple_GET_SIZE(args)))) {
-      PyErr_Clear();
-      Py_DECREF(standin);
-      break;
-    }
-    PyObject *old = PyTuple_GET_ITEM(changed, i);
-    PyTuple_SET_ITEM(changed, i, standin);
-    Py_DECREF(old);
-  }
-  if (changed && PyObject_SetAttrString(exc, "args", changed) < 0)
-    PyErr_Clear();
-  Py_XDECREF(changed);
-  Py_DECREF(args);
-}
-
 /* With the lock held: a failure waiting to be reported keeps no frame's locals (the
-   handler's arguments, an image among them, go back as soon as its call has ended,
-   and a cycle through a frame is broken).  The frames of its traceback are cleared,
-   and those of the exceptions it was raised from or while handling, and of an
-   exception group's members: a small fixed number of exceptions at most.  With
-   proxies, each of those exceptions also keeps no proxy of the module in its own
-   attributes (corv_exception_drop_proxies).  An error pending on this thread stays
+   handler's arguments go back as soon as its call has ended, and a cycle through a
+   frame is broken).  The frames of its traceback are cleared, and those of the
+   exceptions it was raised from or while handling, and of an exception group's
+   members: a small fixed number of exceptions at most.  What the exceptions hold
+   themselves (an image in their arguments or attributes) stays as raised: a stream's
+   buffer is not among it (an image a failed handler leaves held gets its own copy of
+   its pixels, and the stream its buffer back).  An error pending on this thread stays
    pending. */
-SWIGINTERN void corv_failure_clear_frames(CorvFailure *f, bool proxies = true) {
+SWIGINTERN void corv_failure_clear_frames(CorvFailure *f) {
   if (f->cleared)
     return;
   enum { kMost = 64 };
@@ -271,8 +124,6 @@ SWIGINTERN void corv_failure_clear_frames(CorvFailure *f, bool proxies = true) {
     PyObject *own = PyException_GetTraceback(exc);
     corv_clear_traceback_frames(own);
     Py_XDECREF(own);
-    if (proxies)
-      corv_exception_drop_proxies(exc);
     add(PyException_GetCause(exc));
     add(PyException_GetContext(exc));
     if (PyObject_TypeCheck(exc, (PyTypeObject *)PyExc_BaseExceptionGroup)) {
@@ -291,7 +142,7 @@ SWIGINTERN void corv_failure_clear_frames(CorvFailure *f, bool proxies = true) {
   }
   for (size_t i = 0; i < count; ++i)
     Py_DECREF(held[i]);
-  f->cleared = proxies;
+  f->cleared = true;
   PyErr_Restore(type, value, tb);
 }
 

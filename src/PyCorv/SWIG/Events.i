@@ -36,8 +36,11 @@
  * the SDK is held (the hook runs Python code); the exit reports what is left
  * once the calls in flight have ended.
  * A waiting report keeps no frame's locals: they are cleared when it is listed
- * (Directors.i: corv_failure_clear_frames), so what the failed call was given (an
- * image and its buffer) goes back when the call ends.  The list has a bound
+ * (Directors.i: corv_failure_clear_frames).  What the exception itself holds stays as
+ * raised, an image included: an image a failed image handler leaves held (by its
+ * exception, or anything else) gets a copy of its pixels of its own, and the stream its
+ * buffer back (the SDK does that once the failed call returned), so no report holds a
+ * stream's buffer.  The list has a bound
  * (kCorvFailuresListed); a failure beyond it is counted for the object whose method
  * failed, and the count is written once to standard error (sys.stderr) when the list
  * next drains:
@@ -299,51 +302,34 @@ SWIGINTERN void corv_failures_flush() {
 SWIGINTERN void corv_failure_defer(CorvFailure *f) {
   CorvDelivery &d = corv_delivery();
   const bool locked = corv_holds_lock();
-  /* With the lock, the failure is cleared here, before anyone else can see it (a walk
-     runs Python code, which lets other threads run): its frames always; its proxies only
-     when it is to be listed (one that is only counted goes now).  Without the lock, the
-     flush clears it, before the report. */
-  if (locked) {
-    bool full;
-    {
-      std::lock_guard<std::mutex> g(d.lock);
-      full = d.failures.size() >= kCorvFailuresListed;
-    }
-    corv_failure_clear_frames(f, !full);
-  }
+  /* With the lock, the failure's frames are cleared here, before anyone else can see it
+     (the walk runs Python code, which lets other threads run).  Without the lock, the
+     flush clears them, before the report. */
+  if (locked)
+    corv_failure_clear_frames(f);
   bool post = false, kept = true;
-  for (bool retried = false;; retried = true) {
-    bool clear = false;
-    try {
-      std::lock_guard<std::mutex> g(d.lock);
-      if (d.failures.size() < kCorvFailuresListed) {
-        if (locked && !f->cleared && !retried) {
-          clear = true; /* the list found room meanwhile: its proxies go first */
-        } else {
-          d.failures.push_back(f);
-          post = !d.flushing;
-          d.flushing = true;
-        }
+  try {
+    std::lock_guard<std::mutex> g(d.lock);
+    if (d.failures.size() < kCorvFailuresListed) {
+      d.failures.push_back(f);
+      post = !d.flushing;
+      d.flushing = true;
+    } else {
+      auto u = std::find_if(d.unlisted.begin(), d.unlisted.end(),
+                            [f](const CorvUnlisted &x) { return x.owner == f->owner; });
+      if (u != d.unlisted.end()) {
+        ++u->count;
       } else {
-        auto u = std::find_if(d.unlisted.begin(), d.unlisted.end(),
-                              [f](const CorvUnlisted &x) { return x.owner == f->owner; });
-        if (u != d.unlisted.end()) {
-          ++u->count;
-        } else {
-          d.unlisted.push_back(CorvUnlisted{ f->where, f->owner, 1, std::chrono::steady_clock::now() });
-          f->where = 0; /* the record's now */
-        }
-        if (locked)
-          kept = false;
-        else
-          d.discarded.push_back(f);
+        d.unlisted.push_back(CorvUnlisted{ f->where, f->owner, 1, std::chrono::steady_clock::now() });
+        f->where = 0; /* the record's now */
       }
-    } catch (const std::bad_alloc &) {
-      return; /* no room to note it: its references stay (a leak, never a crash); the SDK logged it */
+      if (locked)
+        kept = false;
+      else
+        d.discarded.push_back(f);
     }
-    if (!clear)
-      break;
-    corv_failure_clear_frames(f, true);
+  } catch (const std::bad_alloc &) {
+    return; /* no room to note it: its references stay (a leak, never a crash); the SDK logged it */
   }
   if (!kept)
     corv_failure_free(f);
