@@ -16,7 +16,7 @@ import time
 
 import pytest
 
-from conftest import CHILD_WAIT_UNTIL
+from conftest import CHILD_WAIT_UNTIL, ROOT
 
 PRELUDE = """
 import os, queue, signal, sys, threading, time
@@ -137,8 +137,14 @@ def test_unregister_gives_up_on_a_handler_that_waits_for_the_caller(form):
     assert 0.8 <= took < 10, out
     assert "calls %d" % OUTCOMES[form][0] in out, (out, err)
     lines = [line for line in err.splitlines() if LINE in line]
-    assert lines == ["PyCorv: Log.OnLogEvent %s, whose call made no progress for a second: %d log events on their "
-                     "way were not delivered to it" % (LINE, OUTCOMES[form][1])], err
+    assert lines == [SAID % (LINE, OUTCOMES[form][1])], err
+    # the line the README quotes
+    assert (SAID % (LINE, 0)).replace(" 0 ", " <n> ") in README
+
+
+SAID = "PyCorv: Log.OnLogEvent %s, whose call made no progress for a second: %d log events on their way were not " \
+       "delivered to it"
+README = open(os.path.join(ROOT, "README.md"), encoding="utf-8").read()
 
 
 def test_unregister_waits_for_a_handler_that_gets_on():
