@@ -311,3 +311,101 @@ def test_ctrl_c_ends_the_exit_wait_for_log_events():
     assert "Exception ignored in atexit callback" in err and "KeyboardInterrupt" in err, err
     assert "Fatal Python error" not in err and "runtime error" not in err, err
     assert took < 5, took
+
+
+# ---- the end of acquisition --------------------------------------------------------------
+
+def test_end_of_acquisition_gives_up_on_a_handler_that_waits_for_the_caller():
+    # An image handler takes a lock that the caller holds around EndAcquisition: the wait
+    # for the stream's call gives up after about a second and says so; the call goes on
+    # once the lock is free, and none comes after it.  The camera then ends as usual.
+    out, err = run("""
+        cam.Init()
+        lock, calls, called = threading.Lock(), [], threading.Event()
+        class Frames(PyCorv.ImageEventHandler):
+            def OnImageEvent(self, image):
+                called.set()
+                with lock:
+                    calls.append(image.GetFrameID())
+                image.Release()
+        h = Frames()
+        cam.RegisterEventHandler(h)
+        with lock:
+            cam.BeginAcquisition()
+            assert called.wait(60)
+            t = time.monotonic()
+            cam.EndAcquisition()
+            print("took %.1f" % (time.monotonic() - t))
+        wait_until(lambda: len(calls) == 1)
+        cam.UnregisterEventHandler(h)
+        cam.DeInit()
+        del cam
+        system.ReleaseInstance()
+        print("calls", len(calls))
+        print("ok")
+        """)
+    took = float(out.split()[1])
+    assert 0.8 <= took < 10 and "calls 1" in out, (out, err)
+    assert "PyCorv: the end of acquisition did not wait any longer for the image or device event handler's call, " \
+           "which made no progress for a second: the call goes on, and no call comes after it" in err, err
+
+
+def test_ctrl_c_ends_the_wait_of_end_of_acquisition():
+    # A device event handler that gets on slowly, with a second of the camera's exposure
+    # events queued for it: EndAcquisition waits for them, and Ctrl-C ends the wait within a
+    # fraction of a second.  The acquisition has ended all the same, and the handler gets
+    # no call after the one it was in.
+    body = textwrap.dedent("""
+        cam.Init()
+        nm = cam.GetNodeMap()
+        for name, value in dict(Width=16, Height=16, AcquisitionFrameRate=100, EventSelector="ExposureEnd",
+                                EventNotification="On").items():
+            sim.AsValue(nm.GetNode(name)).FromString(str(value))
+        calls = []
+        class Slow(PyCorv.DeviceEventHandler):
+            def OnDeviceEvent(self, name):
+                calls.append(name)
+                time.sleep(0.2)
+        h = Slow()
+        cam.RegisterEventHandler(h)
+        cam.BeginAcquisition()
+        # a second of the camera's events queued: it sends 100 a second, the handler takes 5
+        started = sim.AsInteger(cam.GetTLStreamNodeMap().GetNode("StreamStartedFrameCount"))
+        wait_until(lambda: started.GetValue() >= 100)
+        main, sent = threading.main_thread().ident, []
+        def in_the_call():
+            f = sys._current_frames().get(main)
+            while f is not None and not (f.f_code.co_filename == "<string>" and f.f_lineno == WAIT_LINE):
+                f = f.f_back
+            return f is not None
+        def interrupt():
+            wait_until(in_the_call)
+            n = len(calls)
+            wait_until(lambda: len(calls) >= n + 2)
+            assert in_the_call()
+            sent.append(time.monotonic())
+            os.kill(os.getpid(), signal.SIGINT)
+        threading.Thread(target=interrupt).start()
+        try:
+            cam.EndAcquisition()  # WAITS HERE
+            print("not interrupted")
+        except KeyboardInterrupt:
+            print("interrupted after %.2f" % (time.monotonic() - sent[0]))
+        n = len(calls)
+        try:
+            cam.EndAcquisition()
+        except PyCorv.CorvantisException as e:
+            print(e.errorcode == PyCorv.CORVANTIS_ERR_NOT_INITIALIZED)
+        time.sleep(0.5)
+        print(len(calls) - n <= 1)
+        cam.UnregisterEventHandler(h)
+        print("ok")
+        """)
+    code = PRELUDE + CHILD_WAIT_UNTIL + body
+    line = code.split("# WAITS HERE")[0].count("\n") + 1
+    p = subprocess.run([sys.executable, "-c", code.replace("WAIT_LINE", str(line))],
+                       capture_output=True, text=True, timeout=120)
+    assert p.returncode == 0, (p.returncode, p.stdout[-2000:], p.stderr[-4000:])
+    words = p.stdout.split()
+    assert words[:2] == ["interrupted", "after"] and float(words[2]) < 1.0, (p.stdout, p.stderr)
+    assert words[3:] == ["True", "True", "ok"], (p.stdout, p.stderr)

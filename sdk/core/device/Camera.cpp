@@ -281,9 +281,13 @@ namespace Corvantis
             dev.LockParameters(false);
         }
         // The wait for the stream thread holds no camera lock: a handler it is still
-        // calling may use the camera (and is told that acquisition has ended).
-        stream->Finish(std::move(halted));
+        // calling may use the camera (and is told that acquisition has ended).  The wait
+        // ends (Finish): an interrupted one leaves the acquisition ended all the same.
+        const bool waited = stream->Finish(std::move(halted), true);
         sim::LogIf(LOG_LEVEL_INFO, [&] { return dev.Name() + ": acquisition ended"; });
+        if (!waited)
+            CORV_THROW(CORVANTIS_ERR_ABORT,
+                "Acquisition has ended; the wait for the event handler's call on its way was interrupted.");
     }
 
     BufferOwnership CameraBase::GetBufferOwnership() const

@@ -124,7 +124,7 @@ namespace sim
         return h;
     }
 
-    void StreamState::Finish(Halted halted)
+    bool StreamState::Finish(Halted halted, bool interruptible)
     {
         // stopped from an event handler on the delivery thread itself: that thread
         // ends once the call returns to it, and touches the camera no more (the
@@ -135,18 +135,69 @@ namespace sim
             std::lock_guard<std::mutex> g(m_lock);
             m_detached = halted.generation;
         }
+        bool interrupted = false;
         for (std::thread* t : {&halted.thread, &halted.delivery})
         {
             if (!t->joinable())
                 continue;
             if (t->get_id() == std::this_thread::get_id())
                 t->detach();
+            else if (t == &halted.delivery && !AwaitDelivery(halted.generation, interruptible, interrupted))
+                t->detach(); // let go: it makes no further call
             else
                 t->join();
         }
         std::lock_guard<std::mutex> g(m_lock);
         if (m_generation == halted.generation && !m_running)
             m_buffers.clear();
+        return !interrupted;
+    }
+
+    bool StreamState::AwaitDelivery(uint64_t generation, bool interruptible, bool& interrupted)
+    {
+        using namespace std::chrono;
+        std::unique_lock<std::mutex> g(m_lock);
+        while (!m_cv.wait_for(g, milliseconds(100), [&] { return m_deliveryEnded >= generation; }))
+        {
+            const int64_t since = m_callSince.load();
+            const bool stalled =
+                since && duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count() - since >=
+                             duration_cast<nanoseconds>(events::kEventStall).count();
+            if (!stalled && interruptible)
+            {
+                g.unlock();
+                interrupted = WaitInterrupted();
+                g.lock();
+                if (m_deliveryEnded >= generation)
+                    return true;
+            }
+            if (stalled || interrupted)
+            {
+                m_detached = generation;
+                g.unlock();
+                if (stalled)
+                    events::Say("the end of acquisition did not wait any longer for the image or device event "
+                                "handler's call, which made no progress for a second: the call goes on, and no "
+                                "call comes after it");
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool StreamState::Delivering(uint64_t generation) const
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        return m_running && m_generation == generation && m_detached != generation;
+    }
+
+    void StreamState::CallEnded()
+    {
+        using namespace std::chrono;
+        int64_t since = m_callSince.load();
+        // (0: no call under way; the delivery thread sets it around its calls)
+        if (since)
+            m_callSince.compare_exchange_strong(since, duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count());
     }
 
     void StreamState::DeviceStart()
@@ -604,6 +655,19 @@ namespace sim
         }
     }
 
+    template <class F> void StreamState::Calling(F&& f)
+    {
+        // a wait for this thread (Finish) sees how long its calls into the application take
+        using namespace std::chrono;
+        m_callSince = duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+        struct Done
+        {
+            std::atomic<int64_t>& since;
+            ~Done() { since = 0; }
+        } done{m_callSince};
+        f();
+    }
+
     void StreamState::Deliver(uint64_t generation)
     {
         auto stopped = [&] { return !m_running.load() || generation != m_generation; };
@@ -646,7 +710,7 @@ namespace sim
                     continue;
                 }
                 if (frames && !stopped())
-                    events::FrameReady(*this, lastFrame, lastTime);
+                    Calling([&] { events::FrameReady(*this, generation, lastFrame, lastTime); });
                 frames = false;
                 FrameSource* source;
                 {
@@ -654,12 +718,19 @@ namespace sim
                     source = m_detached == generation ? nullptr : m_source;
                 }
                 if (source)
-                    source->ExposureEnded(n.frame, n.stamped ? n.timeStamp : source->DeviceTime(n.start), n.exposureUs);
+                    Calling([&] {
+                        source->ExposureEnded(n.frame, n.stamped ? n.timeStamp : source->DeviceTime(n.start), n.exposureUs);
+                    });
             }
             if (frames && !stopped())
-                events::FrameReady(*this, lastFrame, lastTime);
+                Calling([&] { events::FrameReady(*this, generation, lastFrame, lastTime); });
             if (stop)
+            {
+                std::lock_guard<std::mutex> g(m_lock);
+                m_deliveryEnded = std::max(m_deliveryEnded, generation);
+                m_cv.notify_all(); // Finish waits for it
                 return;
+            }
         }
     }
 
@@ -711,6 +782,16 @@ namespace sim
     {
         bool (*interrupted)() = g_waitInterrupted.load();
         return interrupted && interrupted();
+    }
+
+    ImagePtr StreamState::NextFor(uint64_t generation, uint64_t last)
+    {
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            if (!m_running || m_generation != generation || m_detached == generation)
+                CORV_THROW(CORVANTIS_ERR_ABORT, "Acquisition was stopped.");
+        }
+        return Next(0, last);
     }
 
     ImagePtr StreamState::Next(uint64_t timeoutMs, uint64_t last)

@@ -70,7 +70,15 @@ namespace sim
             uint64_t generation = 0;
         };
         Halted Halt();
-        void Finish(Halted halted);
+        /**
+         * The wait for the delivery thread ends: once the handler call it is in has made
+         * no progress for a second (the handler may wait for what the caller holds), or
+         * when the wait-interrupt hook says so (interruptible only), the thread is let go
+         * as for a stop from a handler: it makes no further call, and its call in flight
+         * ends on its own.  A line says so.  The result: false when the wait was
+         * interrupted (the acquisition has ended all the same).
+         */
+        bool Finish(Halted halted, bool interruptible = false);
         bool Running() const { return m_running.load(); }
         /** The camera's AcquisitionStart / AcquisitionStop commands while the stream runs. */
         void DeviceStart();
@@ -80,9 +88,17 @@ namespace sim
         /** Stopped, and the camera's thread is done with every frame exposed before the
             stop: no frame starts until the stream is active again. */
         bool StoppedAndIdle() const;
+        /** Whether the delivery thread of this generation may still call handlers (it runs,
+            and no stop let it go). */
+        bool Delivering(uint64_t generation) const;
+        /** The delivery thread ended a handler call (a wait for it sees it get on). */
+        void CallEnded();
         /** Waits for the next frame (of those whose ID is at most last); throws the
             timeout error when none comes. */
         ImagePtr Next(uint64_t timeoutMs, uint64_t last = UINT64_MAX);
+        /** The next frame waiting, of those whose ID is at most last, for the image handlers
+            of this generation's delivery thread; throws when none waits or it was let go. */
+        ImagePtr NextFor(uint64_t generation, uint64_t last);
         /** A frame trigger for this many frames (software or action) that reached the camera
             at `at`: one trigger, one delay from that time, then the frames one frame period
             apart. */
@@ -138,6 +154,10 @@ namespace sim
             FrameInfo info;
         };
         void Run(uint64_t generation);
+        /** The delivery thread's calls into the application (f), timed for Finish. */
+        template <class F> void Calling(F&& f);
+        /** Finish's wait for the delivery thread of a generation: false when it let it go. */
+        bool AwaitDelivery(uint64_t generation, bool interruptible, bool& interrupted);
         /** Counts the frame that Run was making when the stream stopped. */
         void LoseStopped(size_t index);
         void Deliver(uint64_t generation);
@@ -222,7 +242,11 @@ namespace sim
         std::thread m_delivery;
         std::condition_variable m_noticed; // a notice for the delivery thread, or stopped
         std::deque<Notice> m_notices;
-        uint64_t m_detached = 0; // the generation whose delivery thread stopped its own stream: it leaves the camera alone
+        uint64_t m_detached = 0; // the generation whose delivery thread was let go (stopped from a handler, or not waited for): it leaves the camera alone
+        uint64_t m_deliveryEnded = 0; // the last generation whose delivery thread returned
+        // when the delivery thread's current call into the application started, or last got
+        // on (steady clock, ns; 0 while it makes none)
+        std::atomic<int64_t> m_callSince{0};
         std::atomic<bool> m_running{false};
         uint64_t m_generation = 0;
         std::vector<Buffer> m_buffers;

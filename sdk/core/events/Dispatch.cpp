@@ -68,6 +68,7 @@ namespace events
         std::atomic<void (*)(void*, const char*)> g_bridgeFailed{nullptr};
 
         std::atomic<void (*)(EventHandler*, size_t)> g_undelivered{nullptr};
+        std::atomic<void (*)(const char*)> g_say{nullptr};
 
         // a wait for the event thread asks every slice whether to give up
         const std::chrono::milliseconds kWaitSlice(100);
@@ -609,7 +610,7 @@ namespace events
         }
     } // namespace
 
-    void FrameReady(sim::StreamState& stream, uint64_t frameId, uint64_t timeStamp)
+    void FrameReady(sim::StreamState& stream, uint64_t generation, uint64_t frameId, uint64_t timeStamp)
     {
         ICameraBase::CameraBaseData* d = nullptr;
         std::shared_ptr<void> keep = CameraOf(stream, d);
@@ -634,15 +635,17 @@ namespace events
             ImagePtr image;
             try
             {
-                image = stream.Next(0, frameId);
+                image = stream.NextFor(generation, frameId);
             }
             catch (const std::exception&)
             {
-                // no frame waits (or another thread took it first)
+                // no frame waits (or another thread took it first, or acquisition ended)
             }
             for (const Call& c : calls)
             {
-                if (!image.IsValid())
+                // (acquisition ended meanwhile, or a wait for this thread let it go: the
+                // image goes back unseen)
+                if (!image.IsValid() || !stream.Delivering(generation))
                 {
                     Leave(c);
                     continue;
@@ -658,6 +661,7 @@ namespace events
                 if (failed && image.Sharers() > 1)
                     if (Image* img = dynamic_cast<Image*>(image.get()))
                         ImageAccess::HandBackBuffer(*img);
+                stream.CallEnded();
             }
             if (!image.IsValid())
                 return;
@@ -670,6 +674,7 @@ namespace events
         std::shared_ptr<void> keep = CameraOf(stream, d);
         if (keep)
             SendDeviceEvent(*d, name, id, payload);
+        stream.CallEnded();
     }
 
     // ---- arrival and removal ------------------------------------------------------------
@@ -824,6 +829,19 @@ namespace events
     void SetUndeliveredHook(void (*said)(EventHandler* handler, size_t logEvents))
     {
         g_undelivered = said;
+    }
+
+    void SetSayHook(void (*say)(const char* line))
+    {
+        g_say = say;
+    }
+
+    void Say(const char* line)
+    {
+        if (void (*say)(const char*) = g_say.load())
+            say(line);
+        else
+            std::fprintf(stderr, "Corvantis: %s\n", line);
     }
 
     void SayUndelivered(EventHandler* handler, size_t logEvents)

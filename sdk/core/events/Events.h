@@ -156,7 +156,7 @@ namespace events
     // ---- firing ---------------------------------------------------------------
     /** A new frame is ready in a camera's stream (called by its delivery thread): the
         image handlers take the frames waiting whose IDs are at most frameId. */
-    void FrameReady(sim::StreamState& stream, uint64_t frameId, uint64_t timeStamp);
+    void FrameReady(sim::StreamState& stream, uint64_t generation, uint64_t frameId, uint64_t timeStamp);
     /** A camera sends a device event to its device event handlers. */
     void DeviceEvent(sim::StreamState& stream, const std::string& name, uint64_t id, const std::vector<uint8_t>& payload);
     /** A device arrived at (or left) an interface. */
@@ -193,6 +193,13 @@ namespace events
      */
     void SetUndeliveredHook(void (*said)(EventHandler* handler, size_t logEvents));
     void SayUndelivered(EventHandler* handler, size_t logEvents);
+    /**
+     * Installs what says a line of the SDK's about a wait that gave up (the binding writes
+     * it where its program's standard error is).  Called on the thread that waited, with
+     * no lock of the SDK held.  Without it, the line goes to standard error.
+     */
+    void SetSayHook(void (*say)(const char* line));
+    void Say(const char* line);
     /**
      * A logging event record for one handler's call, owned by the result: it stays readable
      * for as long as a handle to it lives, also after the call returned.  When its last

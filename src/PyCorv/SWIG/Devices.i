@@ -160,13 +160,16 @@ CORV_GETITEM_EXCEPTION(Corvantis::IInterfaceList)
 }
 
 /* ---- waits that Ctrl-C ends -------------------------------------------------------- */
-/* An infinite GetNextImage, and the wait of UnregisterLoggingEventHandler and
-   UnregisterAllLoggingEventHandlers for the log events on their way, wait inside the SDK
-   with the interpreter lock released; every 100 ms the SDK asks this hook, on the
-   waiting thread, whether to give up.  The hook takes the lock and lets the interpreter
-   run its signal handlers, as time.sleep does: Ctrl-C raises KeyboardInterrupt from the
-   wait.  A finite wait for an image is not interrupted.  An interrupted unregistering
-   leaves the handlers registered (the SDK stops before it takes them out). */
+/* An infinite GetNextImage, the wait of UnregisterLoggingEventHandler and
+   UnregisterAllLoggingEventHandlers for the log events on their way, and the wait of
+   EndAcquisition for the event handler call its stream is in, wait inside the SDK with
+   the interpreter lock released; every 100 ms the SDK asks this hook, on the waiting
+   thread, whether to give up.  The hook takes the lock and lets the interpreter run its
+   signal handlers, as time.sleep does: Ctrl-C raises KeyboardInterrupt from the wait.  A
+   finite wait for an image is not interrupted.  An interrupted unregistering leaves the
+   handlers registered (the SDK stops before it takes them out); an interrupted
+   EndAcquisition has ended the acquisition (the handler call on its way goes on, and no
+   call comes after it). */
 %{
 namespace Corvantis { namespace sim { void SetWaitInterruptHook(bool (*interrupted)()); } }
 
@@ -222,6 +225,7 @@ private:
 }
 %enddef
 CORV_INTERRUPTIBLE_WAIT(GetNextImage)
+CORV_INTERRUPTIBLE_WAIT(EndAcquisition)
 CORV_INTERRUPTIBLE_WAIT(UnregisterLoggingEventHandler)
 CORV_INTERRUPTIBLE_WAIT(UnregisterAllLoggingEventHandlers)
 

@@ -81,6 +81,7 @@ void SetCallBridgeFailure(void (*failed)(void *, const char *));
 void RunOnEventThread(void (*run)());
 bool AwaitEarlierEvents(size_t *logEventsLeft);
 void SetUndeliveredHook(void (*said)(Corvantis::EventHandler *handler, size_t logEvents));
+void SetSayHook(void (*say)(const char *line));
 } }
 
 /* ---- the gate of calls into Python from other threads ---- */
@@ -386,6 +387,23 @@ SWIGINTERN void corv_say_undelivered(Corvantis::EventHandler *handler, size_t lo
   }
 }
 
+/* A line of the SDK's about a wait that gave up, on standard error (sys.stderr).  On the
+   thread that waited, no lock of the SDK held. */
+SWIGINTERN void corv_say(const char *line) {
+  if (corv_py_finalizing())
+    return;
+  try {
+    CorvPythonThreadBlock block;
+    PyObject *type, *value, *tb;
+    PyErr_Fetch(&type, &value, &tb);
+    PySys_FormatStderr("PyCorv: %s\n", line);
+    PyErr_Restore(type, value, tb);
+    block.end();
+  } catch (const std::runtime_error &) {
+    /* the interpreter shuts down: nothing is said */
+  }
+}
+
 /* With the lock held, on the exiting thread: waits with the lock released until the
    event thread has run what was queued before the exit (the log events of the calls
    that returned before it), as unregistering does.  False when Ctrl-C ended the wait
@@ -568,6 +586,7 @@ SWIGINTERN void corv_events_init() {
   Corvantis::events::SetCallBridgeFork(&corv_delivery_prepare, &corv_delivery_parent, &corv_delivery_child);
   Corvantis::events::SetCallBridgeFailure(&corv_bridge_failed);
   Corvantis::events::SetUndeliveredHook(&corv_say_undelivered);
+  Corvantis::events::SetSayHook(&corv_say);
   static PyMethodDef def = { "_close_event_delivery", corv_close_delivery, METH_NOARGS, NULL };
   PyObject *fn = PyCFunction_New(&def, NULL);
   PyObject *atexit = fn ? PyImport_ImportModule("atexit") : NULL;
