@@ -409,3 +409,34 @@ def test_ctrl_c_ends_the_wait_of_end_of_acquisition():
     words = p.stdout.split()
     assert words[:2] == ["interrupted", "after"] and float(words[2]) < 1.0, (p.stdout, p.stderr)
     assert words[3:] == ["True", "True", "ok"], (p.stdout, p.stderr)
+
+
+def test_destroying_a_handler_gives_up_on_its_call_that_waits_for_the_caller():
+    # An arrival handler waits for a lock that the thread destroying it (explicitly) holds:
+    # the destroy gives up after about a second and says so; the handler is left to its
+    # call, which ends once the lock is free, and no call comes after it.
+    out, err = run("""
+        lock, inside, got = threading.Lock(), threading.Event(), []
+        class Arrivals(PyCorv.DeviceArrivalEventHandler):
+            def OnDeviceArrival(self, serialNumber):
+                inside.set()
+                with lock:
+                    got.append(serialNumber)
+        h = Arrivals()
+        system.RegisterEventHandler(h)
+        with lock:
+            sim.AddCamera("CV-SIM-M13", "8282", "GEV")
+            assert inside.wait(60)
+            t = time.monotonic()
+            PyCorv._PyCorv.delete_DeviceArrivalEventHandler(h)
+            print("took %.1f" % (time.monotonic() - t))
+        wait_until(lambda: got)
+        sim.AddCamera("CV-SIM-M13", "8283", "GEV")
+        sim.FlushEvents()
+        print("calls", len(got))
+        print("ok")
+        """)
+    took = float(out.split()[1])
+    assert 0.8 <= took < 10 and "calls 1" in out, (out, err)
+    assert "PyCorv: an event handler destroyed while its call on another thread made no progress for a second is " \
+           "left to that call, and never freed" in err, err

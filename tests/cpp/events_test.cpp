@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -43,10 +44,39 @@ TEST(events_destruction_waits_for_the_call_in_progress)
     std::thread t([&] { CallOnce(h); });
     while (!h->inside)
         std::this_thread::yield();
-    events::Detach(h); // returns only once the call has ended
+    CHECK(events::Detach(h)); // returns only once the call has ended
     CHECK_EQ(h->calls.load(), 1);
     delete h;
     t.join();
+}
+
+TEST(events_destruction_gives_up_on_a_call_that_makes_no_progress)
+{
+    // The call waits for what the destroying thread holds: the wait gives up after about
+    // a second, and the handler is left to the call, which ends once it is let go.
+    struct Blocked : public DeviceArrivalEventHandler
+    {
+        std::mutex m;
+        std::atomic<bool> inside{false}, done{false};
+        void OnDeviceArrival(uint64_t) override
+        {
+            inside = true;
+            std::lock_guard<std::mutex> g(m);
+            done = true;
+        }
+    };
+    auto* h = new Blocked;
+    std::unique_lock<std::mutex> held(h->m);
+    std::thread t([&] { CallOnce(h); });
+    while (!h->inside)
+        std::this_thread::yield();
+    const auto start = std::chrono::steady_clock::now();
+    CHECK(!events::Detach(h));
+    CHECK(std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(900));
+    held.unlock();
+    t.join();
+    CHECK(h->done.load());
+    delete h; // the call has ended: nothing waits any more
 }
 
 TEST(events_marked_calls_of_a_destroyed_handler_never_start)

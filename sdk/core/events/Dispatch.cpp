@@ -536,19 +536,32 @@ namespace events
             it->second.gate->dead = true; // deliveries that entered but did not start never start
     }
 
-    void Detach(EventHandler* handler)
+    bool Detach(EventHandler* handler)
     {
         Retire(handler);
         Marks& m = TheMarks();
         std::unique_lock<std::mutex> g(m.lock);
         auto it = m.marks.find(handler);
         if (it == m.marks.end())
-            return;
+            return true;
         std::shared_ptr<Gate> gate = it->second.gate;
         // the calls in progress on other threads end first (a call on this thread
-        // is the one that destroys the handler: it is not waited for)
-        m.idle.wait(g, [&] { return !OthersCalling(*gate); });
+        // is the one that destroys the handler: it is not waited for), while they end
+        size_t left = gate->callers.size();
+        auto since = std::chrono::steady_clock::now();
+        while (!m.idle.wait_for(g, kWaitSlice, [&] { return !OthersCalling(*gate); }))
+        {
+            const auto now = std::chrono::steady_clock::now();
+            if (gate->callers.size() < left)
+            {
+                left = gate->callers.size();
+                since = now;
+            }
+            else if (now - since >= kEventStall)
+                return false; // its call goes on: the handler must stay
+        }
         m.marks.erase(handler);
+        return true;
     }
 
     // ---- image and device events -------------------------------------------------------

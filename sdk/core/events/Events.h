@@ -146,8 +146,13 @@ namespace events
     void Leave(const Call& call);
     /** Leaves every registry; calls marked but not started are dropped (no waiting). */
     void Retire(EventHandler* handler);
-    /** Retires the handler, then waits for the calls in progress on other threads. */
-    void Detach(EventHandler* handler);
+    /**
+     * Retires the handler, then waits for the calls in progress on other threads, while
+     * they end: once none has ended for kEventStall (a handler may wait for what the
+     * caller holds), it gives up and returns false: a call still runs, and the handler
+     * must not be destroyed (none starts any more).
+     */
+    bool Detach(EventHandler* handler);
 
     /** The event record of a handler: type, payload, last device event. */
     void SetPayload(EventHandler& handler, int type, const void* data, size_t size);

@@ -51,8 +51,13 @@ namespace Engine
         /** Marks the start of a call; false once the registration is removed. */
         bool Enter();
         void Leave();
-        /** Removes the registration; waits for calls on other threads when wait is true. */
-        void Kill(bool wait);
+        /**
+         * Removes the registration; with wait, waits for its calls on other threads, until
+         * none has ended for a second (a callback may wait for what the caller holds): then
+         * the calls go on, and the callback is destroyed when the last one ends.  False when
+         * the wait gave up.
+         */
+        bool Kill(bool wait);
         ~Registration();
 
         static void ForkPrepareCallbacks();
@@ -666,6 +671,13 @@ namespace Engine
      */
     void BeginInterpreterCall();
     void EndInterpreterCall();
+    /**
+     * Installs what says a line about a wait that gave up (the binding writes it where its
+     * program's standard error is); called on the thread that waited, with no lock of the
+     * engine held.  Without it, the line goes to standard error.
+     */
+    void SetSayHook(void (*say)(const char* line));
+    void Say(const char* line);
     /** In a forked child, after ForkChildLocks: the pins of the threads that stayed behind are let go. */
     void ForkChildPins();
 

@@ -1,6 +1,8 @@
 // Node base of the engine: common properties, access rules, links, callbacks.
 #include <atomic>
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -119,22 +121,44 @@ namespace Engine
         if (destroy && callback) callback->Destroy();
     }
 
-    void Registration::Kill(bool wait)
+    bool Registration::Kill(bool wait)
     {
-        bool destroy = false;
+        bool destroy = false, waited = true;
         {
             std::unique_lock<std::mutex> lk(m_mutex);
             m_dead = true;
             if (wait)
             {
                 auto self = std::this_thread::get_id();
-                m_cv.wait(lk, [&] {
+                auto othersDone = [&] {
                     return std::all_of(m_callers.begin(), m_callers.end(), [&](std::thread::id t) { return t == self; });
-                });
+                };
+                // no call starts any more: the wait ends when those on their way have, or
+                // when none of them has ended for a second
+                size_t left = m_callers.size();
+                auto since = std::chrono::steady_clock::now();
+                while (!m_cv.wait_for(lk, std::chrono::milliseconds(100), othersDone))
+                {
+                    const auto now = std::chrono::steady_clock::now();
+                    if (m_callers.size() < left)
+                    {
+                        left = m_callers.size();
+                        since = now;
+                    }
+                    else if (now - since >= std::chrono::seconds(1))
+                    {
+                        waited = false;
+                        break;
+                    }
+                }
             }
             if (m_callers.empty() && !m_destroyed) destroy = m_destroyed = true;
         }
         if (destroy && callback) callback->Destroy();
+        if (!waited)
+            Say("the removal of a node callback did not wait any longer for its call on another thread, which made "
+                "no progress for a second: the call goes on, and no call comes after it");
+        return waited;
     }
 
     Registration::~Registration()
@@ -211,6 +235,24 @@ namespace Engine
         };
         thread_local CallingOut* CallingOut::t_innermost = nullptr;
     } // namespace
+
+    namespace
+    {
+        std::atomic<void (*)(const char*)> g_say{nullptr};
+    }
+
+    void SetSayHook(void (*say)(const char* line))
+    {
+        g_say = say;
+    }
+
+    void Say(const char* line)
+    {
+        if (void (*say)(const char*) = g_say.load())
+            say(line);
+        else
+            std::fprintf(stderr, "Corvantis: %s\n", line);
+    }
 
     void BeginInterpreterCall()
     {

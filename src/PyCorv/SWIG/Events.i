@@ -57,6 +57,8 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <set>
+#include <thread>
 #include <vector>
 #include "EventHandlers.h"
 #include "LoggingEventDataPtr.h"
@@ -70,10 +72,11 @@ using Corvantis::LoggingEventData;
 namespace Corvantis { namespace GenApi { namespace Engine {
 void BeginInterpreterCall();
 void EndInterpreterCall();
+void SetSayHook(void (*say)(const char *line));
 } } }
 namespace Corvantis { namespace events {
 void Retire(Corvantis::EventHandler *handler);
-void Detach(Corvantis::EventHandler *handler);
+bool Detach(Corvantis::EventHandler *handler);
 void SetCallBridge(void *(*probe)(Corvantis::EventHandler *), int (*open)(), bool (*hold)(void *),
                    void (*close)(int, void *, bool));
 void SetCallBridgeFork(void (*prepare)(), void (*parent)(), void (*child)());
@@ -587,6 +590,7 @@ SWIGINTERN void corv_events_init() {
   Corvantis::events::SetCallBridgeFailure(&corv_bridge_failed);
   Corvantis::events::SetUndeliveredHook(&corv_say_undelivered);
   Corvantis::events::SetSayHook(&corv_say);
+  Corvantis::GenApi::Engine::SetSayHook(&corv_say);
   static PyMethodDef def = { "_close_event_delivery", corv_close_delivery, METH_NOARGS, NULL };
   PyObject *fn = PyCFunction_New(&def, NULL);
   PyObject *atexit = fn ? PyImport_ImportModule("atexit") : NULL;
@@ -638,15 +642,21 @@ CORV_HANDLE_DIRECTOROUT(Corvantis::GenICam::gcstring)
 
 /* Destroy functions: retired with the interpreter lock held (no call starts on
    the handler after that), then, with the lock released, out of every registry,
-   the calls in progress on other threads waited for, and destroyed. */
+   the calls in progress on other threads waited for while they get on, and
+   destroyed.  A call that made no progress for a second (it may wait for what this
+   thread holds) goes on, and the handler is left to it, never destroyed (a few
+   bytes, said on standard error). */
 %define CORV_DETACHING_DELETE(CLASS, NAME)
 %nothreadallow CLASS::~NAME;
 %feature("action") CLASS::~NAME {
   if (arg1) {
     corv_retire_handler(arg1);
     SWIG_PYTHON_THREAD_BEGIN_ALLOW;
-    Corvantis::events::Detach(arg1);
-    delete arg1;
+    if (Corvantis::events::Detach(arg1))
+      delete arg1;
+    else
+      corv_say("an event handler destroyed while its call on another thread made no progress for a second is left "
+               "to that call, and never freed");
     SWIG_PYTHON_THREAD_END_ALLOW;
   }
 }
@@ -754,11 +764,18 @@ Virtual Destructor
 class NodeCallback;
 
 /* What a node's registration knows of its callback object: the object, until it
-   is destroyed.  Shared by the registrations, so one left in a node after the
-   object ended finds it gone. */
+   is destroyed, and the threads whose calls of it are under way.  Shared by the
+   registrations, so one left in a node after the object ended finds it gone. */
 struct CorvCallbackLink {
   std::mutex lock;
   NodeCallback *target = 0;
+  std::multiset<std::thread::id> callers;
+
+  /* with lock held */
+  bool CalledElsewhere() const {
+    const std::thread::id self = std::this_thread::get_id();
+    return std::any_of(callers.begin(), callers.end(), [&](std::thread::id t) { return t != self; });
+  }
 };
 
 /* The module's callback object: Python derives from it and overrides
@@ -778,6 +795,12 @@ public:
   void Retire() {
     std::lock_guard<std::mutex> g(link->lock);
     link->target = 0;
+  }
+
+  /* Whether a call of this object is still under way on another thread. */
+  bool CalledElsewhere() const {
+    std::lock_guard<std::mutex> g(link->lock);
+    return link->CalledElsewhere();
   }
 
   const std::shared_ptr<CorvCallbackLink> &Link() const { return link; }
@@ -826,22 +849,32 @@ private:
    on any other thread (one of the SDK's) no wrapper will, and it is reported. */
 SWIGINTERN void corv_node_callback(CorvCallbackLink &link, Corvantis::GenApi::INode *node) {
   struct Call {
+    CorvCallbackLink &link;
     int opened = corv_call_open();
     PyObject *held = 0;
+    bool listed = false;
     ~Call() {
       if (opened < 0)
         return;
+      if (listed) {
+        std::lock_guard<std::mutex> g(link.lock);
+        link.callers.erase(link.callers.find(std::this_thread::get_id()));
+      }
       if (held)
         corv_call_drop(held);
       corv_call_close(opened);
     }
-  } call;
+  } call{link};
   if (call.opened < 0)
     return;
   NodeCallback *target;
   {
     std::lock_guard<std::mutex> g(link.lock);
     target = link.target;
+    if (target) {
+      link.callers.insert(std::this_thread::get_id());
+      call.listed = true;
+    }
   }
   if (!target)
     return; /* destroyed, or being destroyed */
@@ -880,14 +913,21 @@ SWIGINTERN void DeregisterNodeCallback(NodeCallback &f) {
 %feature("director") NodeCallback;
 CORV_DIRECTOR_METHOD(NodeCallback, CallbackFunction)
 %nothreadallow NodeCallback::CallbackFunction;
-/* Retired with the interpreter lock held, then destroyed with it released. */
+/* Retired with the interpreter lock held, then destroyed with it released.  The removal
+   of its registrations waits for its calls on other threads while they get on; one that
+   made no progress for a second (it may wait for what this thread holds) goes on, and the
+   object is left to it, never destroyed (a few bytes, said on standard error). */
 %nothreadallow NodeCallback::~NodeCallback;
 %feature("action") NodeCallback::~NodeCallback {
   if (arg1) {
     arg1->Retire();
     SWIG_PYTHON_THREAD_BEGIN_ALLOW;
     arg1->DeregisterAll();
-    delete arg1;
+    if (!arg1->CalledElsewhere())
+      delete arg1;
+    else
+      corv_say("a node callback destroyed while its call on another thread made no progress for a second is left "
+               "to that call, and never freed");
     SWIG_PYTHON_THREAD_END_ALLOW;
   }
 }
