@@ -14,7 +14,7 @@ import sys
 
 import pytest
 
-from conftest import run_python_lines
+from conftest import run_python, run_python_lines
 
 from PyCorv import _PyCorv as m
 
@@ -285,3 +285,304 @@ def test_a_destroy_through_a_linked_proxy_object_clears_that_one(head, linked, d
     code = CHAIN_CHILD.replace("LINKED", repr(linked)).replace("HEAD", repr(head)).replace("DESTROY", destroy)
     lines = run_python_lines(code)
     assert lines == ["returned None", GS, "returned 0", "returned '%s'" % ("o" * 90)], lines
+
+
+# A proxy cleared by a destroy lets go of what it kept.  Each case keeps the cleared proxy
+# referenced and looks at what it held: the owner's pointer object is back to the
+# references it had before the proxy was taken, a camera's system releases at once, an
+# acquired image goes back to its stream.
+LETS_GO_CHILD = r'''
+import gc, sys
+import PyCorv
+from PyCorv import _PyCorv as m
+from PyCorv import _sim as sim
+
+E = m.CorvantisException
+def outcome(call):
+    try:
+        return "returned %r" % (call(),)
+    except E as e:
+        return "E%d" % e.errorcode
+    except Exception as e:
+        return type(e).__name__
+def churn():
+    return [bytearray(b"x" * 96) for i in range(3000)]
+def refs(obj):
+    return sys.getrefcount(obj) - 1
+
+def first_camera(system):
+    cams = system.GetCameras()
+    cam = cams.GetByIndex(0)
+    cams.Clear()
+    return cam
+
+def raw_camera(take, destroy):
+    system = PyCorv.System.GetInstance()
+    cam = first_camera(system)
+    raw = take(cam)
+    del cam
+    destroy(raw)
+    return outcome(system.ReleaseInstance), outcome(raw.GetUniqueID)
+
+def raw_acquired_image(destroy):
+    system = PyCorv.System.GetInstance()
+    cam = first_camera(system)
+    cam.Init()
+    cam.BeginAcquisition()
+    image = cam.GetNextImage(5000)
+    raw = image.get()
+    del image
+    held = cam.GetNumImagesInUse()
+    destroy(raw)
+    out = (held, cam.GetNumImagesInUse(), outcome(raw.GetWidth))
+    cam.EndAcquisition()
+    cam.DeInit()
+    del cam
+    system.ReleaseInstance()
+    return out
+
+def kept(owner, take, destroy):
+    """The references of owner's pointer object before take(owner) and after the
+    destroy, and a call with what was taken (kept referenced all along)."""
+    this = owner.this
+    before = refs(this)
+    taken = take(owner)
+    during = refs(this)
+    destroy(owner, taken)
+    pointers = outcome(lambda: [int(getattr(t, "this", t)) for t in (taken if type(taken) is tuple else (taken,))])
+    return during - before, refs(this) - before, pointers
+
+class Logs(PyCorv.LoggingEventHandler):
+    def OnLogEvent(self, event):
+        self.events.append(event)
+
+def logged_event():
+    system = PyCorv.System.GetInstance()
+    logs = Logs()
+    logs.events = []
+    system.RegisterLoggingEventHandler(logs)
+    system.SetLoggingEventPriorityLevel(PyCorv.LOG_LEVEL_WARN)
+    sim.LogMessage(PyCorv.LOG_LEVEL_ERROR, "Corvantis.Test", "logged")
+    sim.FlushEvents()
+    system.UnregisterLoggingEventHandler(logs)
+    return logs.events[0]
+
+def line(destroy_middle):
+    """A string borrowed from a borrowed string: the middle one destroyed, then the
+    owner's proxy dropped: the last one holds the owner in its place and reads it."""
+    x = PyCorv.gcstring("o" * 90)
+    y = x.append(PyCorv.gcstring("p"))
+    z = y.append(PyCorv.gcstring("q"))
+    xthis, ythis = x.this, y.this
+    before = refs(ythis)
+    if destroy_middle:
+        m.delete_gcstring(y)
+    let_go = before - refs(ythis)
+    del x, xthis
+    junk = churn()
+    return let_go, outcome(lambda: str(z)), outcome(lambda: str(y))
+
+def owner_of_a_line():
+    x = PyCorv.gcstring("o" * 90)
+    y = x.assign("p")
+    z = y.append(PyCorv.gcstring("q"))
+    xthis, ythis = x.this, y.this
+    bx, by = refs(xthis), refs(ythis)
+    m.delete_gcstring(x)
+    return bx - refs(xthis), by - refs(ythis), outcome(lambda: str(z)), outcome(lambda: str(y))
+
+def made_image():
+    import numpy as np
+    return PyCorv.Image.Create(8, 2, 0, 0, PyCorv.PixelFormat_Mono8, np.arange(16, dtype=np.uint8))
+
+CASES = {
+    "raw camera, destroy function": lambda: raw_camera(lambda c: c.get(), m.delete_Camera),
+    "raw camera, __swig_destroy__": lambda: raw_camera(lambda c: c.__deref__(), lambda r: r.__swig_destroy__(r)),
+    "raw camera, base destroy function": lambda: raw_camera(lambda c: m._SWIG_CamPtr_get(c), m.delete_CameraBase),
+    "raw acquired image": lambda: raw_acquired_image(m.delete_IImage),
+    "raw image of a made image": lambda: kept(made_image(), lambda h: h.get(), lambda h, r: m.delete_IImage(r)),
+    "raw record of a log event": lambda: kept(logged_event(), lambda h: h.__deref__(),
+                                              lambda h, r: m.delete_LoggingEventData(r)),
+    "raw interface": lambda: kept(PyCorv.System.GetInstance().GetInterfaces().GetByIndex(0), lambda h: h.get(),
+                                  lambda h, r: m.delete_IInterface(r)),
+    "borrowed string": lambda: kept(PyCorv.gcstring("abc"), lambda s: s.assign("xyz"),
+                                    lambda s, b: m.delete_gcstring(b)),
+    "shape record": lambda: kept(PyCorv.InferenceBoundingBox(), lambda b: b.rect,
+                                 lambda b, r: m.delete_InferenceBoxRect(r)),
+    # the owner destroyed: the proxies cleared with it let go of it
+    "box destroyed, its shapes": lambda: kept(PyCorv.InferenceBoundingBox(), lambda b: (b.rect, b.circle),
+                                              lambda b, r: m.delete_InferenceBoundingBox(b)),
+    "image handle destroyed, its raw images": lambda: kept(made_image(), lambda h: (h.__deref__(), h.get()),
+                                                           lambda h, r: m.delete_ImagePtr(h)),
+    "camera handle destroyed, its raw camera": lambda: kept(first_camera(PyCorv.System.GetInstance()),
+                                                            lambda h: h.get(), lambda h, r: h.__swig_destroy__(h)),
+    "option record destroyed, its reserved words": lambda: kept(PyCorv.PNGOption(), lambda o: o.reserved,
+                                                                lambda o, w: m.delete_PNGOption(o)),
+    "string destroyed, a line of strings from it": owner_of_a_line,
+    "the middle of a line destroyed": lambda: line(True),
+    "the middle of a line kept": lambda: line(False),
+}
+for name, case in CASES.items():
+    print(name, "|", flush=True, end=" ")
+    print(case(), flush=True)
+    gc.collect()
+'''
+
+LETS_GO = {
+    # (the system released at once, the cleared raw proxy fails as one of no object)
+    "raw camera, destroy function": "('returned None', 'TypeError')",
+    "raw camera, __swig_destroy__": "('returned None', 'TypeError')",
+    "raw camera, base destroy function": "('returned None', 'TypeError')",
+    # (images in use: while the raw proxy held the handle, once it was destroyed)
+    "raw acquired image": "(1, 0, 'TypeError')",
+    # (references taken, references left once the taken proxy was cleared, the taken
+    # proxy's pointer: cleared)
+    "raw image of a made image": "(1, 0, 'returned [0]')",
+    "raw record of a log event": "(1, 0, 'returned [0]')",
+    "raw interface": "(1, 0, 'returned [0]')",
+    "borrowed string": "(1, 0, 'returned [0]')",
+    "shape record": "(1, 0, 'returned [0]')",
+    "box destroyed, its shapes": "(2, 0, 'returned [0, 0]')",
+    "image handle destroyed, its raw images": "(2, 0, 'returned [0, 0]')",
+    "camera handle destroyed, its raw camera": "(1, 0, 'returned [0]')",
+    "option record destroyed, its reserved words": "(1, 0, 'returned [0]')",
+    # (references the owner and the middle one lost, the last string, the middle one)
+    "string destroyed, a line of strings from it": "(1, 1, 'TypeError', 'TypeError')",
+    # (the middle one's references let go, the last string read after the owner's proxy went)
+    "the middle of a line destroyed": "(1, \"returned '%s'\", 'TypeError')" % ("o" * 90 + "pq"),
+    "the middle of a line kept": "(0, \"returned '%s'\", \"returned '%s'\")" % ("o" * 90 + "pq", "o" * 90 + "pq"),
+}
+
+
+def test_a_proxy_cleared_by_a_destroy_lets_go_of_what_it_kept():
+    lines = run_python_lines(LETS_GO_CHILD)
+    got = dict(line.split(" | ") for line in lines)
+    assert got == LETS_GO
+
+
+INSIDE_LETTING_GO = r'''
+import collections, gc
+import PyCorv
+from PyCorv import _PyCorv as m
+
+inside = [0]
+seen = []
+owners, lent = [], []
+
+class Garbage:
+    """Found by the collector, which the release of a string the destroyed one let go of
+    starts (its destroy makes a tuple); its finalizer lends, destroys and drops strings."""
+    def __init__(self, victim):
+        self.me = self
+        self.victim = victim
+    def __del__(self):
+        seen.append((inside[0], int(self.victim.this)))
+        owner = PyCorv.gcstring("p" * 40)
+        lent.append(owner.append(PyCorv.gcstring("!")))
+        lent.append(lent[-1].append(PyCorv.gcstring("?")))
+        owners.append(owner)
+        if len(owners) > 2:
+            m.delete_gcstring(owners.pop(0))  # its lent strings are cleared and let go
+        if len(lent) > 6:
+            m.delete_gcstring(lent.pop(0))
+
+for i in range(100):
+    x = PyCorv.gcstring("o" * 40)
+    y = x.assign("q")
+    del x  # y alone keeps x's string: destroying y lets it go, which ends it
+    args = (y,)
+    gc.disable()
+    Garbage(y)
+    pad = [(j,) for j in range(2100)]  # (no spare one-tuple: the destroy makes a new one)
+    gc.set_threshold(1, 1, 1)
+    gc.enable()
+    inside[0] = 1
+    m.delete_gcstring(*args)
+    inside[0] = 0
+    gc.set_threshold(700, 10, 10)
+    del pad, args
+gc.collect()
+texts = collections.Counter()
+for s in lent:
+    try:
+        texts[str(s)] += 1
+    except TypeError:
+        texts["cleared"] += 1
+print(dict(collections.Counter(seen)), "|", sorted(texts.items()))
+'''
+
+
+def test_letting_go_may_run_python_code_that_lends_and_destroys():
+    """A destroyed string lets go of its owner's string, whose end starts the collector:
+    finalizers lend, destroy and clear strings inside the destroy's letting go."""
+    lines = run_python_lines(INSIDE_LETTING_GO)
+    # every finalizer ran inside the destroy, after the destroyed string was cleared
+    seen, texts = lines[0].split(" | ")
+    assert seen == "{(1, 0): 100}", lines
+    texts = dict(eval(texts))
+    assert set(texts) <= {"p" * 40 + "!", "p" * 40 + "!?", "cleared"} and len(texts) > 1, texts
+
+
+CHAIN_RUNS_PYTHON = r'''
+import gc, random
+import PyCorv
+from PyCorv import _PyCorv as m
+
+rnd = random.Random(7)
+owners, lent = [], []
+
+def act():
+    """One change of the tables: a string lent from an owner or from a lent one, an owner
+    or a lent string destroyed, an owner's proxy dropped (its strings lent out keep it)."""
+    k = rnd.randrange(6)
+    if k == 0 and owners:
+        lent.append(rnd.choice(owners).append(PyCorv.gcstring("a")))
+    elif k == 1 and lent:
+        lent.append(rnd.choice(lent).assign("b" * rnd.randrange(1, 80)))
+    elif k in (2, 3) and (owners if k == 2 else lent):
+        victims = owners if k == 2 else lent
+        m.delete_gcstring(victims.pop(rnd.randrange(len(victims))))
+    elif k == 4 and owners:
+        owners.pop(rnd.randrange(len(owners)))
+    else:
+        owners.append(PyCorv.gcstring("o" * 40))
+
+class Cycle:
+    """Garbage the collector finds; its finalizer changes the tables whenever the
+    collector runs."""
+    def __init__(self):
+        self.me = self
+    def __del__(self):
+        try:
+            act()
+        except TypeError:
+            pass  # a string cleared meanwhile
+
+gc.set_threshold(1, 1, 1)
+for i in range(10000):
+    Cycle()
+    try:
+        act()
+    except TypeError:
+        pass
+    if len(lent) > 200:
+        del lent[:100]
+gc.set_threshold(700, 10, 10)
+texts = 0
+for s in lent:
+    try:
+        texts += len(str(s))
+    except TypeError:
+        pass
+print(texts > 0)
+'''
+
+
+def test_finalizers_anywhere_in_the_borrowed_strings_calls():
+    """The collector runs at nearly every allocation, and its finalizers lend, destroy and
+    drop strings: also while a wrapper makes the result of a call that lends one (before,
+    a string lent by a string that a finalizer destroyed meanwhile read freed memory)."""
+    p = run_python(CHAIN_RUNS_PYTHON, timeout=300)
+    assert p.returncode == 0, (p.returncode, p.stderr[-3000:])
+    assert p.stdout.split() == ["True"], p.stdout
+    assert "Exception ignored" not in p.stderr, p.stderr[-3000:]

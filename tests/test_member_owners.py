@@ -231,3 +231,109 @@ def test_a_lent_string_released_leaves_the_others_into_its_owner():
     assert (str(x), str(z)) == ("xyz!", "xyz!")
     with pytest.raises(TypeError):
         m.gcstring_c_str(y)
+
+
+HOOKED = r'''
+import numpy as np
+import PyCorv
+from PyCorv import _PyCorv as m
+from PyCorv import _sim as sim
+
+armed = []
+def hook(cls):
+    """Python code that runs while a result of class cls is made: its proxy's "this" is
+    set through the class's attribute hook."""
+    setattr_ = cls.__setattr__
+    def hooked(self, name, value):
+        while armed:
+            armed.pop()()
+        setattr_(self, name, value)
+    cls.__setattr__ = hooked
+
+def outcome(call):
+    try:
+        return repr(call())
+    except TypeError as e:
+        return "TypeError: " + str(e).split(",")[1].strip()
+def churn():
+    return [PyCorv.gcstring("j" * 90) for i in range(100)] + [np.ones(4096, np.uint8) for i in range(50)]
+
+def image():
+    return PyCorv.Image.Create(64, 48, 0, 0, PyCorv.PixelFormat_Mono8, np.zeros(64 * 48, np.uint8))
+
+def camera():
+    cams = PyCorv.System.GetInstance().GetCameras()
+    cam = cams.GetByIndex(0)
+    cams.Clear()
+    return cam
+
+def log_event():
+    events = []
+    class Keeps(PyCorv.LoggingEventHandler):
+        def OnLogEvent(self, event):
+            events.append(event)
+    system = PyCorv.System.GetInstance()
+    keeps = Keeps()
+    system.RegisterLoggingEventHandler(keeps)
+    sim.LogMessage(PyCorv.LOG_LEVEL_ERROR, "Corvantis.Test", "logged")
+    sim.FlushEvents()
+    system.UnregisterLoggingEventHandler(keeps)
+    return events[0]
+
+tail = PyCorv.gcstring("p")
+lenders = []
+def lent_string(owner):
+    lenders.append(owner)
+    return owner.assign("r" * 90)
+
+for cls in (PyCorv.gcstring, PyCorv.InferenceBoxRect, PyCorv.IImage, PyCorv.Camera, PyCorv.LoggingEventData):
+    hook(cls)
+
+# (owner, the call that lends the result, the owner's destroy, a read of the result)
+CASES = {
+    "string assign": (lambda: PyCorv.gcstring("o" * 90), lambda o: m.gcstring_assign(o, "q" * 90),
+                      m.delete_gcstring, str),
+    "string append": (lambda: PyCorv.gcstring("o" * 90), lambda o: m.gcstring_append(o, tail),
+                      m.delete_gcstring, str),
+    # (the call made on a string lent by the owner that is destroyed)
+    "string lent by a lent string": (lambda: lent_string(PyCorv.gcstring("o" * 90)),
+                                     lambda o: m.gcstring_append(o, tail),
+                                     lambda o: m.delete_gcstring(lenders.pop()), str),
+    "box rect": (PyCorv.InferenceBoundingBox, m.InferenceBoundingBox_rect_get, m.delete_InferenceBoundingBox,
+                 lambda r: m.InferenceBoxRect_topLeftXCoord_set(r, 5) or r.topLeftXCoord),
+    "raw image": (image, m._SWIG_ImgPtr_get, m.delete_ImagePtr, lambda r: r.GetWidth()),
+    "raw image deref": (image, lambda h: h.__deref__(), m.delete_ImagePtr, lambda r: r.GetWidth()),
+    "raw camera": (camera, lambda c: c.get(), m.delete_CameraPtr, lambda r: len(r.GetUniqueID()) > 0),
+    "raw log record": (log_event, m._SWIG_LogPtr_get, m.delete_LoggingEventDataPtr, lambda r: r.GetLogMessage()),
+}
+for name, (make, lend, destroy, read) in CASES.items():
+    for destroyed in (True, False):
+        owner = make()
+        if destroyed:
+            armed.append(lambda: destroy(owner))
+        else:
+            armed.append(lambda: None)
+        result = lend(owner)
+        del owner
+        lenders.clear()
+        junk = churn()
+        print(name, destroyed, "|", outcome(lambda: read(result)), flush=True)
+        del result
+'''
+
+
+def test_a_result_whose_owner_python_code_destroyed_while_it_was_made_is_cleared():
+    """Making a borrowed result's proxy runs Python code of its class (the hook that sets
+    its "this"; so may the collector's finalizers).  When that code destroys the object
+    the call was made on, the result points into what was destroyed: it is cleared and
+    fails as a proxy of no object, where before it read or wrote freed memory (or the
+    process crashed).  Not destroyed, the result keeps its owner as ever."""
+    lines = run_python_lines(HOOKED)
+    got = dict(line.split(" | ") for line in lines)
+    first = {"string assign": "'%s'" % ("q" * 90), "string append": "'%s'" % ("o" * 90 + "p"),
+             "string lent by a lent string": "'%s'" % ("r" * 90 + "p"), "box rect": "5", "raw image": "64",
+             "raw image deref": "64", "raw camera": "True", "raw log record": "'logged'"}
+    for name, kept in first.items():
+        assert got.pop("%s False" % name) == kept, (name, lines)
+        assert got.pop("%s True" % name).startswith("TypeError: argument 1 of type '"), (name, lines)
+    assert not got, got

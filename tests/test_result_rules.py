@@ -4,7 +4,8 @@ The table is computed from the generated wrapper the build compiled
 (tools/result_rules.py): one row per conversion site, classified by the result's type
 and the kind of function that makes it.  A wrapper that adds a borrowed result no rule
 covers fails here, and each rule that stands for a result whose target a Python program
-can end is tried in a child interpreter."""
+can end is tried in a child interpreter (every site of the small rules, and each kind of
+object of the SDK's check, in test_result_rule_proofs.py)."""
 import os
 import sys
 
@@ -74,6 +75,10 @@ def test_a_new_borrowed_result_without_a_rule_is_found():
     assert site.rule is None and site.function == "Record_Inner" and site.type == "p_Corvantis__Inner"
     kept = NEW_RESULT.replace("  return resultobj;\nfail", "  %s\n  return resultobj;\nfail" % result_rules._KEEPS_OWNER)
     assert [s.rule for s in result_rules.classify(kept)] == [result_rules.OWNER]
+    # a node that a list's element holds ends with its map, not with the list it is kept
+    # through: the SDK's check is its rule
+    node = kept.replace("p_Corvantis__Inner", "p_Corvantis__GenApi__INode")
+    assert [s.rule for s in result_rules.classify(node)] == [result_rules.RELEASED]
     assert result_rules.classify(NEW_RESULT.replace("0 |  0 )", "SWIG_POINTER_OWN |  0 )")) == []
 
 

@@ -16,9 +16,10 @@ sound whatever the Python program does with it afterwards, by one of these rules
                                    destroy (DeviceHandles.i)
   the SDK's released-object check  an object the SDK makes in its pages (node, node map,
                                    chunk data, system, interface, camera and their
-                                   transport-layer records): every conversion asks the SDK
-                                   whether it was released and answers with its stand-in
-                                   (Released.i)
+                                   transport-layer records), also one a list's element holds
+                                   (it ends with its map, not with the list): every
+                                   conversion asks the SDK whether it was released and
+                                   answers with its stand-in (Released.i)
   lent for a handler call          what a director hands a Python override by reference, of
                                    a class other than those above (the list given to an
                                    Append override): the caller lends it for the call only,
@@ -126,10 +127,12 @@ def classify(cxx):
         keeps = _KEEPS_OWNER in after.split("return resultobj;")[0]
         if keeps and _HANDLE_SELF_RE.search(body):
             return HANDLE
+        if _PAGE_TYPE_RE.match(ty):
+            # an object of the SDK's pages that a list holds (a node a vector's element
+            # holds) ends with its map, not with the list: the check is what keeps it sound
+            return RELEASED
         if keeps:
             return OWNER
-        if _PAGE_TYPE_RE.match(ty):
-            return RELEASED
         return None
 
     for m in _SITE_RE.finditer(cxx):
@@ -173,6 +176,16 @@ def classify(cxx):
             continue  # the table of pointer constants is empty: it converts nothing
         sites.append(Site(line + 1, name, kind, call, None))
     return sites
+
+
+def page_kind(ty):
+    """The kind of object of the SDK's pages a result type is (its class without the
+    namespaces; every typed enumeration is the one kind "IEnumerationT"), or None."""
+    if not _PAGE_TYPE_RE.match(ty):
+        return None
+    name = ty[len("p_Corvantis__"):]
+    name = name[len("GenApi__"):] if name.startswith("GenApi__") else name
+    return "IEnumerationT" if name.startswith("IEnumerationTT_") else name
 
 
 def counts(sites):

@@ -534,20 +534,22 @@ struct CORV_LOCAL CorvCallPin {
 /* Once a destroy function (delete_<Class>) has done its work it clears the proxy's
    pointer and those of the borrowed proxies into the object (MemberOwners.i), so a
    later call with any of them gets the argument-1 TypeError above and a second destroy
-   does nothing; a destroy that fails leaves the proxy as it was.  The proxy object cleared
-   is the one whose object was destroyed: the one the conversion chose, which may be a
-   proxy object linked behind the one given (the post-processor hands it to the clearing
-   in place of the argument). */
+   does nothing; a destroy that fails leaves the proxy as it was.  A proxy cleared so lets
+   go of what it kept (a borrowed proxy's owner, a raw proxy's handle), and so do the
+   borrowed proxies cleared with it: a cleared proxy kept by the program holds nothing.
+   The proxy object cleared is the one whose object was destroyed: the one the conversion
+   chose, which may be a proxy object linked behind the one given (the post-processor hands
+   it to the clearing in place of the argument). */
 %header %{
-/* Clears the borrowed proxies into the object of a cleared proxy object (MemberOwners.i,
-   where the module lends them). */
-static void (*corv_clear_members_of)(PyObject *owner) = 0;
+/* Lets go of what a cleared proxy object and the borrowed proxies into its object kept,
+   and clears those (MemberOwners.i, where the module lends them).  May run Python code. */
+static void (*corv_cleared_lets_go_of)(PyObject *cleared) = 0;
 SWIGINTERN void corv_clear_proxy(PyObject *obj) {
   if (obj && obj != Py_None) {
     SwigPyObject *sobj = SWIG_Python_GetSwigThis(obj);
     if (sobj) {
       sobj->ptr = 0;
-      if (corv_clear_members_of) corv_clear_members_of((PyObject *)sobj);
+      if (corv_cleared_lets_go_of) corv_cleared_lets_go_of((PyObject *)sobj);
     }
   }
 }

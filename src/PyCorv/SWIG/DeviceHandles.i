@@ -49,7 +49,10 @@ pointer is valid
    keeps the pointer object of the handle it came from alive (MemberOwners.i), and the raw
    proxy answers as that handle does for as long as it lives, after Release() too; the
    handle's explicit destroy (its destroy function or __swig_destroy__) clears it with the
-   handle, and it then fails as a proxy of no object.  One rule for every handle class of
+   handle, and it then fails as a proxy of no object.  A raw proxy cleared (with its handle,
+   or by a destroy function given the raw proxy itself, which leaves the target to its
+   handles) holds the handle no longer: a camera's raw proxy destroyed lets the system
+   release while the program still holds the proxy.  One rule for every handle class of
    this template: the image, camera, interface, system and logging-event handles. */
 %include "MemberOwners.i"
 /* (the handle template's get and member access are the only functions of these names
