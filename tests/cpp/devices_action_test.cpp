@@ -8,6 +8,7 @@
 
 #include "CorvGenApi/GenApi.h"
 #include "device/SimDevices.h"
+#include "device/Stream.h"
 #include "sim_system.h"
 #include "unit.h"
 
@@ -208,63 +209,83 @@ TEST(devices_action_exposes_every_camera_at_the_commands_time)
         const char* delayUs;
         int64_t burst;
         unsigned frames;
-        int64_t firstNs; // the first exposure's start after the command
+        int64_t firstNs;  // the first exposure's start after the command
+        const char* mode; // the acquisition's (a multi-frame one of `frames` frames)
     };
+    // A frame whose time passed by more than a camera may fall behind its clock is lost and
+    // its ID skipped, but never the last frame of a trigger's burst, nor of a multi-frame
+    // acquisition: free running from the acquisition-start trigger takes the frames wanted
+    // as a multi-frame acquisition, whose last one comes however late the camera's thread.
     const Case cases[] = {
-        {"FrameStart", "0", 1, 1, 0},
-        {"FrameStart", "20000", 1, 1, 20000000},
-        {"FrameBurstStart", "0", 3, 3, 0},
-        {"AcquisitionStart", "0", 1, 3, 10000000 - 1000000}, // the end of its period less the exposure
+        {"FrameStart", "0", 1, 1, 0, "Continuous"},
+        {"FrameStart", "20000", 1, 1, 20000000, "Continuous"},
+        {"FrameBurstStart", "0", 3, 3, 0, "Continuous"},
+        {"AcquisitionStart", "0", 1, 3, 10000000 - 1000000, "MultiFrame"}, // the end of its period less the exposure
     };
-    for (const Case& c : cases)
+    // The cameras' threads on time, then started late, as on a host too busy to run them:
+    // by more than a camera may fall behind its clock before it loses frames.
+    struct LateCameraThreads
     {
-        SimSystem s("CV-SIM-M13,51;CV-SIM-M13,52;CV-SIM-M13,53");
-        std::vector<CameraPtr> cams;
-        for (const char* serial : {"51", "52", "53"})
+        explicit LateCameraThreads(unsigned ms) { sim::SetStreamThreadDelayForTesting(ms); }
+        ~LateCameraThreads() { sim::SetStreamThreadDelayForTesting(0); }
+    };
+    for (unsigned lateMs : {0u, 300u})
+        for (const Case& c : cases)
         {
-            CameraPtr cam = s.Camera(serial, 1, 2, 0x1);
-            SimSystem::Set(cam, "Width", 16);
-            SimSystem::Set(cam, "Height", 16);
-            SimSystem::SetText(cam, "ExposureTime", "1000");
-            SimSystem::SetText(cam, "AcquisitionFrameRateEnable", "true");
-            SimSystem::SetText(cam, "AcquisitionFrameRate", "100");
-            SimSystem::Set(cam, "AcquisitionBurstFrameCount", c.burst);
-            SimSystem::SetText(cam, "TriggerSelector", c.selector);
-            SimSystem::SetText(cam, "TriggerMode", "On");
-            SimSystem::SetText(cam, "TriggerSource", "Action0");
-            SimSystem::SetText(cam, "TriggerDelay", c.delayUs);
-            SimSystem::Execute(cam, "TimestampReset");
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
-            cams.push_back(cam);
-        }
-        const Clock::time_point ref = Clock::now();
-        for (CameraPtr& cam : cams)
-            cam->BeginAcquisition();
-        const Clock::time_point before = Clock::now();
-        s.system->SendActionCommand(1, 2, 0x1);
-        const Clock::time_point after = Clock::now();
-        // Each exposure start on the host's clock, from ref: the time stamp less the camera's
-        // clock at ref.  Frame n of every camera starts n periods after the same first one; a
-        // camera the host kept from making a frame in time loses it (its ID is skipped), so
-        // frames are taken up to the last ID wanted.
-        std::vector<int64_t> firsts; // per frame delivered: its start less n periods
-        for (CameraPtr& cam : cams)
-        {
-            const sim::Device& dev = *CameraAccess::Data(*cam.get()).device;
-            uint64_t id = 0;
-            do
+            const LateCameraThreads late(lateMs);
+            const int failuresBefore = unit::Failures();
+            SimSystem s("CV-SIM-M13,51;CV-SIM-M13,52;CV-SIM-M13,53");
+            std::vector<CameraPtr> cams;
+            for (const char* serial : {"51", "52", "53"})
             {
-                ImagePtr img = cam->GetNextImage(30000);
-                id = img->GetFrameID();
-                firsts.push_back((int64_t)img->GetTimeStamp() - (int64_t)dev.DeviceTime(ref) - (int64_t)id * 10000000);
-                img->Release();
-            } while (id + 1 < c.frames);
-            CHECK_EQ(id + 1, (uint64_t)c.frames);
-            cam->EndAcquisition();
+                CameraPtr cam = s.Camera(serial, 1, 2, 0x1);
+                SimSystem::Set(cam, "Width", 16);
+                SimSystem::Set(cam, "Height", 16);
+                SimSystem::SetText(cam, "ExposureTime", "1000");
+                SimSystem::SetText(cam, "AcquisitionFrameRateEnable", "true");
+                SimSystem::SetText(cam, "AcquisitionFrameRate", "100");
+                SimSystem::Set(cam, "AcquisitionBurstFrameCount", c.burst);
+                SimSystem::SetText(cam, "TriggerSelector", c.selector);
+                SimSystem::SetText(cam, "TriggerMode", "On");
+                SimSystem::SetText(cam, "TriggerSource", "Action0");
+                SimSystem::SetText(cam, "TriggerDelay", c.delayUs);
+                SimSystem::SetText(cam, "AcquisitionMode", c.mode);
+                SimSystem::Set(cam, "AcquisitionFrameCount", c.frames);
+                SimSystem::Execute(cam, "TimestampReset");
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                cams.push_back(cam);
+            }
+            const Clock::time_point ref = Clock::now();
+            for (CameraPtr& cam : cams)
+                cam->BeginAcquisition();
+            const Clock::time_point before = Clock::now();
+            s.system->SendActionCommand(1, 2, 0x1);
+            const Clock::time_point after = Clock::now();
+            // Each exposure start on the host's clock, from ref: the time stamp less the camera's
+            // clock at ref.  Frame n of every camera starts n periods after the same first one; a
+            // camera the host kept from making a frame in time loses it (its ID is skipped, see
+            // above), so frames are taken up to the last ID wanted, which always comes.
+            std::vector<int64_t> firsts; // per frame delivered: its start less n periods
+            for (CameraPtr& cam : cams)
+            {
+                const sim::Device& dev = *CameraAccess::Data(*cam.get()).device;
+                uint64_t id = 0;
+                do
+                {
+                    ImagePtr img = cam->GetNextImage(30000);
+                    id = img->GetFrameID();
+                    firsts.push_back((int64_t)img->GetTimeStamp() - (int64_t)dev.DeviceTime(ref) - (int64_t)id * 10000000);
+                    img->Release();
+                } while (id + 1 < c.frames);
+                CHECK_EQ(id + 1, (uint64_t)c.frames);
+                cam->EndAcquisition();
+            }
+            CHECK(firsts[0] >= ns(before - ref) + c.firstNs);
+            CHECK(firsts[0] <= ns(after - ref) + c.firstNs);
+            for (int64_t first : firsts)
+                CHECK_EQ(first, firsts[0]);
+            if (unit::Failures() != failuresBefore)
+                std::cerr << "case " << c.selector << ", trigger delay " << c.delayUs << " us, camera threads "
+                          << lateMs << " ms late" << std::endl;
         }
-        CHECK(firsts[0] >= ns(before - ref) + c.firstNs);
-        CHECK(firsts[0] <= ns(after - ref) + c.firstNs);
-        for (int64_t first : firsts)
-            CHECK_EQ(first, firsts[0]);
-    }
 }
