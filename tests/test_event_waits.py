@@ -81,7 +81,7 @@ FORMS = {
         t = time.monotonic()
         system.UnregisterLoggingEventHandler(log)
         took = time.monotonic() - t
-        while len(got) < 3 or not q.empty():
+        for i in range(3):  # the two queued and the one its call was putting
             q.get(timeout=60)
         """,
     # a node callback unregisters while the handler reads a node of the same node map
@@ -167,6 +167,38 @@ def test_unregister_waits_for_a_handler_that_gets_on():
     assert "PyCorv" not in err, err
 
 
+# Child code: a thread that sends SIGINT once the main thread has stayed in the call
+# marked "# WAITS HERE" while progress() went up by two.
+INTERRUPT = """
+def interrupt_in_the_call(progress):
+    main, sent = threading.main_thread().ident, []
+    def in_the_call():
+        f = sys._current_frames().get(main)
+        while f is not None and not (f.f_code.co_filename == "<string>" and f.f_lineno == WAIT_LINE):
+            f = f.f_back
+        return f is not None
+    def interrupt():
+        wait_until(in_the_call)
+        n = progress()
+        wait_until(lambda: progress() >= n + 2)
+        assert in_the_call()
+        sent.append(time.monotonic())
+        os.kill(os.getpid(), signal.SIGINT)
+    threading.Thread(target=interrupt).start()
+    return sent
+"""
+
+
+def run_interrupted(body):
+    """Runs body (with INTERRUPT) in a child, which must end well; returns the words it printed."""
+    code = PRELUDE + CHILD_WAIT_UNTIL + INTERRUPT + body
+    line = code.split("# WAITS HERE")[0].count("\n") + 1
+    p = subprocess.run([sys.executable, "-c", code.replace("WAIT_LINE", str(line))],
+                       capture_output=True, text=True, timeout=120)
+    assert p.returncode == 0, (p.returncode, p.stdout[-2000:], p.stderr[-4000:])
+    return p.stdout.split()
+
+
 def test_ctrl_c_ends_the_wait_of_unregistering():
     # A handler that gets on slowly holds the unregistering up for seconds; Ctrl-C ends
     # the wait within a fraction of a second with KeyboardInterrupt, and leaves the
@@ -182,20 +214,7 @@ def test_ctrl_c_ends_the_wait_of_unregistering():
         log = Slow()
         system.RegisterLoggingEventHandler(log)
         log_a_burst(40)
-        main, sent = threading.main_thread().ident, []
-        def in_the_call():
-            f = sys._current_frames().get(main)
-            while f is not None and not (f.f_code.co_filename == "<string>" and f.f_lineno == WAIT_LINE):
-                f = f.f_back
-            return f is not None
-        def interrupt():
-            wait_until(in_the_call)
-            n = len(got)
-            wait_until(lambda: len(got) >= n + 2)
-            assert in_the_call()
-            sent.append(time.monotonic())
-            os.kill(os.getpid(), signal.SIGINT)
-        threading.Thread(target=interrupt).start()
+        sent = interrupt_in_the_call(lambda: len(got))
         try:
             system.UnregisterLoggingEventHandler(log)  # WAITS HERE
             print("not interrupted")
@@ -206,14 +225,9 @@ def test_ctrl_c_ends_the_wait_of_unregistering():
         print(len(got), got[-1])
         print("ok")
         """)
-    code = PRELUDE + CHILD_WAIT_UNTIL + body
-    line = code.split("# WAITS HERE")[0].count("\n") + 1
-    p = subprocess.run([sys.executable, "-c", code.replace("WAIT_LINE", str(line))],
-                       capture_output=True, text=True, timeout=120)
-    assert p.returncode == 0, (p.returncode, p.stdout[-2000:], p.stderr[-4000:])
-    words = p.stdout.split()
-    assert words[:2] == ["interrupted", "after"] and float(words[2]) < 1.0, (p.stdout, p.stderr)
-    assert words[3:6] == ["41", "later", "ok"], (p.stdout, p.stderr)
+    words = run_interrupted(body)
+    assert words[:2] == ["interrupted", "after"] and float(words[2]) < 1.0, words
+    assert words[3:6] == ["41", "later", "ok"], words
 
 
 # ---- the exit ----------------------------------------------------------------------------
@@ -372,20 +386,7 @@ def test_ctrl_c_ends_the_wait_of_end_of_acquisition():
         # a second of the camera's events queued: it sends 100 a second, the handler takes 5
         started = sim.AsInteger(cam.GetTLStreamNodeMap().GetNode("StreamStartedFrameCount"))
         wait_until(lambda: started.GetValue() >= 100)
-        main, sent = threading.main_thread().ident, []
-        def in_the_call():
-            f = sys._current_frames().get(main)
-            while f is not None and not (f.f_code.co_filename == "<string>" and f.f_lineno == WAIT_LINE):
-                f = f.f_back
-            return f is not None
-        def interrupt():
-            wait_until(in_the_call)
-            n = len(calls)
-            wait_until(lambda: len(calls) >= n + 2)
-            assert in_the_call()
-            sent.append(time.monotonic())
-            os.kill(os.getpid(), signal.SIGINT)
-        threading.Thread(target=interrupt).start()
+        sent = interrupt_in_the_call(lambda: len(calls))
         try:
             cam.EndAcquisition()  # WAITS HERE
             print("not interrupted")
@@ -401,14 +402,9 @@ def test_ctrl_c_ends_the_wait_of_end_of_acquisition():
         cam.UnregisterEventHandler(h)
         print("ok")
         """)
-    code = PRELUDE + CHILD_WAIT_UNTIL + body
-    line = code.split("# WAITS HERE")[0].count("\n") + 1
-    p = subprocess.run([sys.executable, "-c", code.replace("WAIT_LINE", str(line))],
-                       capture_output=True, text=True, timeout=120)
-    assert p.returncode == 0, (p.returncode, p.stdout[-2000:], p.stderr[-4000:])
-    words = p.stdout.split()
-    assert words[:2] == ["interrupted", "after"] and float(words[2]) < 1.0, (p.stdout, p.stderr)
-    assert words[3:] == ["True", "True", "ok"], (p.stdout, p.stderr)
+    words = run_interrupted(body)
+    assert words[:2] == ["interrupted", "after"] and float(words[2]) < 1.0, words
+    assert words[3:] == ["True", "True", "ok"], words
 
 
 def test_destroying_a_handler_gives_up_on_its_call_that_waits_for_the_caller():

@@ -855,23 +855,28 @@ def overload():
 UNLISTED = re.compile(r"^PyCorv: (\d+) failures of Typo\.OnImageEvent were not reported: 256 reports were waiting already$")
 
 
-def test_overload_loses_no_frame_and_the_system_releases_at_once(overload):
-    seen = {k: v for k, v in overload.items() if k not in ("said", "rss")}
-    # Every frame the camera started reached the host: none waited for a buffer that a
-    # report kept (that lost nearly nine frames in ten).  A host too busy to render a frame
-    # in its period counts it lost, as a camera would: a machine loaded far beyond its
-    # cores (a busy loop and a test process on each) loses a few in a hundred.  Each frame
-    # the host took reached its handler, but those still in the host's queue when
-    # acquisition ended (at most its buffers; the stream counts them delivered), which the
-    # end discards.
-    for (handled, in_order), counts in zip(overload["frames"], overload["counts"]):
+def check_frames_go_on(run, lost_fraction):
+    """Every frame the camera started reached the host: none waited for a buffer that a
+    report kept (that lost nearly nine frames in ten).  A host too busy to render a frame
+    in its period counts it lost, as a camera would: a machine loaded far beyond its cores
+    (a busy loop and a test process on each) loses a few in a hundred.  Each frame the
+    host took reached its handler, but those still in the host's queue when acquisition
+    ended (at most its buffers; the stream counts them delivered), which the end discards.
+    The system released at once.  Returns what the run measured, to show on a failure."""
+    seen = {k: v for k, v in run.items() if k not in ("said", "rss")}
+    for (handled, in_order), counts in zip(run["frames"], run["counts"]):
         started, lost = counts["StreamStartedFrameCount"], counts["StreamLostFrameCount"]
         delivered = counts["StreamDeliveredFrameCount"]
         assert delivered == started - lost, seen
         assert delivered - counts["StreamBufferCountResult"] <= handled <= delivered, seen
         assert handled >= 200 and in_order, seen
-        assert lost <= started // 10, seen
-    assert overload["released"] == "released", seen
+        assert lost <= started * lost_fraction, seen
+    assert run["released"] == "released", seen
+    return seen
+
+
+def test_overload_loses_no_frame_and_the_system_releases_at_once(overload):
+    seen = check_frames_go_on(overload, 0.1)
     assert overload["waiting"] > 100, seen  # the hook was far behind
     assert overload["suggestion"] == (sys.version_info >= (3, 12)), seen
 
@@ -884,15 +889,7 @@ def test_overload_of_failures_that_carry_their_images(hook):
     # stream's buffer: the frames go on at full pace, the carried images read the frames
     # they were, and the system releases at once.
     run = run_overload(4, "carries", hook)
-    seen = {k: v for k, v in run.items() if k not in ("said", "rss")}
-    for (handled, in_order), counts in zip(run["frames"], run["counts"]):
-        started, lost = counts["StreamStartedFrameCount"], counts["StreamLostFrameCount"]
-        delivered = counts["StreamDeliveredFrameCount"]
-        assert delivered == started - lost, seen
-        assert delivered - counts["StreamBufferCountResult"] <= handled <= delivered, seen
-        assert handled >= 200 and in_order, seen
-        assert lost < started / 20, seen
-    assert run["released"] == "released", seen
+    seen = check_frames_go_on(run, 0.05)
     assert run["read"]["wrong"] == 0 and run["read"]["right"] >= (100 if hook == "reads" else 800), seen
 
 

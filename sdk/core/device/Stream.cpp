@@ -14,6 +14,7 @@
 #include "CorvantisDefs.h"
 #include "device/StreamChunks.h"
 #include "events/Events.h"
+#include "genapi/Engine.h"
 #include "image/ChunkDataAccess.h"
 #include "image/ImageData.h"
 #include "imaging/Imaging.h"
@@ -176,7 +177,7 @@ namespace sim
                 m_detached = generation;
                 g.unlock();
                 if (stalled)
-                    events::Say("the end of acquisition did not wait any longer for the image or device event "
+                    GenApi::Engine::Say("the end of acquisition did not wait any longer for the image or device event "
                                 "handler's call, which made no progress for a second: the call goes on, and no "
                                 "call comes after it");
                 return false;

@@ -68,7 +68,6 @@ namespace events
         std::atomic<void (*)(void*, const char*)> g_bridgeFailed{nullptr};
 
         std::atomic<void (*)(EventHandler*, size_t)> g_undelivered{nullptr};
-        std::atomic<void (*)(const char*)> g_say{nullptr};
 
         // a wait for the event thread asks every slice whether to give up
         const std::chrono::milliseconds kWaitSlice(100);
@@ -842,19 +841,6 @@ namespace events
     void SetUndeliveredHook(void (*said)(EventHandler* handler, size_t logEvents))
     {
         g_undelivered = said;
-    }
-
-    void SetSayHook(void (*say)(const char* line))
-    {
-        g_say = say;
-    }
-
-    void Say(const char* line)
-    {
-        if (void (*say)(const char*) = g_say.load())
-            say(line);
-        else
-            std::fprintf(stderr, "Corvantis: %s\n", line);
     }
 
     void SayUndelivered(EventHandler* handler, size_t logEvents)

@@ -199,13 +199,6 @@ namespace events
     void SetUndeliveredHook(void (*said)(EventHandler* handler, size_t logEvents));
     void SayUndelivered(EventHandler* handler, size_t logEvents);
     /**
-     * Installs what says a line of the SDK's about a wait that gave up (the binding writes
-     * it where its program's standard error is).  Called on the thread that waited, with
-     * no lock of the SDK held.  Without it, the line goes to standard error.
-     */
-    void SetSayHook(void (*say)(const char* line));
-    void Say(const char* line);
-    /**
      * A logging event record for one handler's call, owned by the result: it stays readable
      * for as long as a handle to it lives, also after the call returned.  When its last
      * handle goes, its memory becomes an inert shell (Records.h).

@@ -672,9 +672,11 @@ namespace Engine
     void BeginInterpreterCall();
     void EndInterpreterCall();
     /**
-     * Installs what says a line about a wait that gave up (the binding writes it where its
-     * program's standard error is); called on the thread that waited, with no lock of the
-     * engine held.  Without it, the line goes to standard error.
+     * Installs what says a line of the SDK's about a wait that gave up (a wait for a call
+     * on another thread that made no progress: a removed callback's, the stream's handler
+     * call at the end of acquisition); the binding writes it where its program's standard
+     * error is.  Called on the thread that waited, with no lock of the SDK held.  Without
+     * it, the line goes to standard error.
      */
     void SetSayHook(void (*say)(const char* line));
     void Say(const char* line);

@@ -84,7 +84,6 @@ void SetCallBridgeFailure(void (*failed)(void *, const char *));
 void RunOnEventThread(void (*run)());
 bool AwaitEarlierEvents(size_t *logEventsLeft);
 void SetUndeliveredHook(void (*said)(Corvantis::EventHandler *handler, size_t logEvents));
-void SetSayHook(void (*say)(const char *line));
 } }
 
 /* ---- the gate of calls into Python from other threads ---- */
@@ -589,7 +588,6 @@ SWIGINTERN void corv_events_init() {
   Corvantis::events::SetCallBridgeFork(&corv_delivery_prepare, &corv_delivery_parent, &corv_delivery_child);
   Corvantis::events::SetCallBridgeFailure(&corv_bridge_failed);
   Corvantis::events::SetUndeliveredHook(&corv_say_undelivered);
-  Corvantis::events::SetSayHook(&corv_say);
   Corvantis::GenApi::Engine::SetSayHook(&corv_say);
   static PyMethodDef def = { "_close_event_delivery", corv_close_delivery, METH_NOARGS, NULL };
   PyObject *fn = PyCFunction_New(&def, NULL);
