@@ -76,15 +76,19 @@ bench: build
 # formulas, ZIP reader, bag text; FUZZ_SECONDS each, one per core at a time)
 # under it; any sanitizer report fails. What is checked where, and why leak
 # detection is off for the interpreter's processes: tools/check_sanitize.sh.
+# SAN_PARTS picks parts of the check, in this order: suite (the tests side by side),
+# serial (the serial tests, alone), fuzz; .ci/run runs the suite beside make test's
+# tests and the rest after them.
 SAN_BUILD_DIR ?= build-sanitize
 FUZZ_SECONDS ?= 60
+SAN_PARTS ?= suite serial fuzz
 
 sanitize-build: setup
 	@$(STEP) --log $(SAN_BUILD_DIR)/logs/configure -- cmake -S . -B $(SAN_BUILD_DIR) -DPython3_EXECUTABLE=$(abspath $(PY)) -DCMAKE_BUILD_TYPE=Sanitize -DCORV_SANITIZE=ON >/dev/null
 	@$(STEP) --log $(SAN_BUILD_DIR)/logs/build -- cmake --build $(SAN_BUILD_DIR) -j $(JOBS)
 
 check-sanitize: sanitize-build
-	@SAN_BUILD_DIR=$(SAN_BUILD_DIR) PY=$(PY) FUZZ_SECONDS=$(FUZZ_SECONDS) TEST_WORKERS=$(TEST_WORKERS) bash tools/check_sanitize.sh
+	@SAN_BUILD_DIR=$(SAN_BUILD_DIR) PY=$(PY) FUZZ_SECONDS=$(FUZZ_SECONDS) TEST_WORKERS=$(TEST_WORKERS) SAN_PARTS="$(SAN_PARTS)" bash tools/check_sanitize.sh
 
 clean:
 	rm -rf $(BUILD_DIR) $(SAN_BUILD_DIR)
