@@ -22,12 +22,20 @@ MAKEFLAGS += --no-print-directory
 # compiler may add some) and does not fail on it (tools/build_step.py).
 STEP = $(PY) tools/build_step.py
 
-.PHONY: all setup build demo test bench clean sanitize-build check-sanitize
+.PHONY: all setup build demo test bench clean sanitize-build check-sanitize dev-install
 
 all: build
 
 setup:
 	@bash tools/setup.sh
+
+# The package's metadata and the build folder's path, installed in the environment
+# (tools/dev_install.py): the last step of the build, which needs nothing built.
+# (.ci/run takes it first: the sanitizer build's suite, which can start before the
+# first build ends, checks that metadata too.)
+DEV_INSTALL = $(PY) tools/dev_install.py --pyproject pyproject.toml --build-python $(BUILD_DIR)/python --out-dir $(BUILD_DIR)/dist
+dev-install: setup
+	@$(DEV_INSTALL)
 
 # What the build makes: the package, and for `make test` the native unit tests with
 # it (for_tests, one target: see CMakeLists.txt), whose compiles then fill the cores
@@ -37,7 +45,7 @@ BUILD_TARGETS ?= all
 build: setup
 	@$(STEP) --log $(BUILD_DIR)/logs/configure -- cmake -S . -B $(BUILD_DIR) -DPython3_EXECUTABLE=$(abspath $(PY)) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@$(STEP) --log $(BUILD_DIR)/logs/build -- cmake --build $(BUILD_DIR) -j $(JOBS) --target $(BUILD_TARGETS)
-	@$(PY) tools/dev_install.py --pyproject pyproject.toml --build-python $(BUILD_DIR)/python --out-dir $(BUILD_DIR)/dist
+	@$(DEV_INSTALL)
 	@$(PY) -c 'import PyCorv' && echo "build: PyCorv installed in $(VENV) (from $(BUILD_DIR)/python)"
 
 demo: build
@@ -76,15 +84,19 @@ bench: build
 # formulas, ZIP reader, bag text; FUZZ_SECONDS each, one per core at a time)
 # under it; any sanitizer report fails. What is checked where, and why leak
 # detection is off for the interpreter's processes: tools/check_sanitize.sh.
+# SAN_PARTS picks parts of the check, in this order: suite (the tests side by side),
+# serial (the serial tests, alone), fuzz; .ci/run runs the suite beside make test's
+# tests and the rest after them.
 SAN_BUILD_DIR ?= build-sanitize
 FUZZ_SECONDS ?= 60
+SAN_PARTS ?= suite serial fuzz
 
 sanitize-build: setup
 	@$(STEP) --log $(SAN_BUILD_DIR)/logs/configure -- cmake -S . -B $(SAN_BUILD_DIR) -DPython3_EXECUTABLE=$(abspath $(PY)) -DCMAKE_BUILD_TYPE=Sanitize -DCORV_SANITIZE=ON >/dev/null
 	@$(STEP) --log $(SAN_BUILD_DIR)/logs/build -- cmake --build $(SAN_BUILD_DIR) -j $(JOBS)
 
 check-sanitize: sanitize-build
-	@SAN_BUILD_DIR=$(SAN_BUILD_DIR) PY=$(PY) FUZZ_SECONDS=$(FUZZ_SECONDS) TEST_WORKERS=$(TEST_WORKERS) bash tools/check_sanitize.sh
+	@SAN_BUILD_DIR=$(SAN_BUILD_DIR) PY=$(PY) FUZZ_SECONDS=$(FUZZ_SECONDS) TEST_WORKERS=$(TEST_WORKERS) SAN_PARTS="$(SAN_PARTS)" bash tools/check_sanitize.sh
 
 clean:
 	rm -rf $(BUILD_DIR) $(SAN_BUILD_DIR)

@@ -256,6 +256,14 @@ def pytest_configure(config):
     config.addinivalue_line("markers", "serial: pins processes to cores or measures time; runs alone")
 
 
+def pytest_ignore_collect(collection_path, config):
+    # The serial run (-m serial) has no test in the other modules: it does not import them.
+    if config.getoption("markexpr", "") == "serial" and collection_path.suffix == ".py" and \
+            collection_path.name.startswith("test_") and collection_path.name not in SERIAL:
+        return True
+    return None
+
+
 def pytest_collection_modifyitems(config, items):
     for item in items:
         names = SERIAL.get(item.path.name, ())

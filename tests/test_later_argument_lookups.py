@@ -6,8 +6,8 @@ conversion found, and it fails as it would given in that state: the argument's o
 error of a released node, or nothing at all for a record setter's object (which assigns
 nothing).  Nothing is called on freed memory.
 
-Each case runs in a child process: before the re-check these calls crashed or read freed
-memory."""
+The cases run in child processes, each case in a namespace of its own, one after another:
+before the re-check these calls crashed or read freed memory."""
 import pytest
 
 from PyCorv import _PyCorv as m
@@ -144,38 +144,68 @@ IDS = ["%s%s" % (c[0].split("m.", 1)[1].split("(", 1)[0], "-released node" if "d
        for c in CASES]
 
 
-def child(case, end, holder):
+def substitutions(case, end, holder):
+    """What the child's code of a case has in place of its names."""
     call, make, destroy, give, after, _, _ = case
+    return [(name, "(%s)" % value if name != "MAKE" else value)
+            for name, value in (("CALL", call), ("MAKE", make), ("DESTROY", destroy), ("GIVE", give),
+                                ("AFTER", after), ("END", str(end)), ("HOLDER", repr(holder)))]
+
+
+# The runs of one child: each in a namespace of its own, its objects gone before the next;
+# a line before each says which one runs (the last one a crash leaves names the case).
+RUNS = """
+import gc
+for i, subs in enumerate(RUNS):
+    code = CODE
+    for name, value in subs:
+        code = code.replace(name, value)
+    print("run %d" % i, flush=True)
+    exec(compile(code, "<case %d>" % i, "exec"), {"__name__": "__main__"})
+    gc.collect()
+"""
+
+
+def children(runs):
+    """Runs the cases [(case, end, holder)] one after another in one child; returns the
+    three lines (same, got, after) that each printed."""
     code = "HEAD = %r\nXML = %r\n" % (HEAD, XML) + CHILD
-    for name, value in (("CALL", call), ("MAKE", make), ("DESTROY", destroy), ("GIVE", give), ("AFTER", after),
-                        ("END", str(end)), ("HOLDER", repr(holder))):
-        code = code.replace(name, "(%s)" % value if name != "MAKE" else value)
-    return run_python_lines(code, timeout=60)
+    lines = run_python_lines("CODE = %r\nRUNS = %r\n" % (code, [substitutions(*run) for run in runs]) + RUNS,
+                             timeout=60 + 30 * len(runs))
+    out = []
+    for i in range(len(runs)):
+        k = lines.index("run %d" % i)
+        out.append(lines[k + 1:k + 4])
+    return out
 
 
 # How the first object is given: itself, through an attribute "this", or (a string) as
 # the borrowed proxy its append returns, whose string the later argument's code destroys
 # through the string's own proxy.
-HOLDERS = [pytest.param(case, holder, id="%s-%s" % (ident, holder))
-           for case, ident in zip(CASES, IDS)
-           for holder in ("itself", "through this", "borrowed")
-           if holder != "borrowed" or ("new_gcstring" in case[1].split(",")[0] and "delete_gcstring" in case[2])]
-
-
-@pytest.mark.parametrize("case,holder", HOLDERS)
-def test_an_argument_ended_by_a_later_arguments_conversion_fails_as_given_so(case, holder):
-    """The first object is ended by the later argument's conversion: the call fails as it
-    does with the ended object given directly (or, for a setter, assigns nothing)."""
-    same, got, _ = child(case, case[5], holder)
-    assert got.startswith(case[6]) and same == "True", (got, case[6])
+def holders(case):
+    return [holder for holder in ("itself", "through this", "borrowed")
+            if holder != "borrowed" or ("new_gcstring" in case[1].split(",")[0] and "delete_gcstring" in case[2])]
 
 
 @pytest.mark.parametrize("case", CASES, ids=IDS)
-def test_a_later_argument_whose_conversion_ends_nothing_calls_as_given_directly(case):
+def test_an_argument_ended_by_a_later_arguments_conversion_fails_as_given_so(case):
+    """The first object is ended by the later argument's conversion: the call fails as it
+    does with the ended object given directly (or, for a setter, assigns nothing); each way
+    of giving the first object (one child for them all)."""
+    ways = holders(case)
+    for holder, (same, got, _) in zip(ways, children([(case, case[5], holder) for holder in ways])):
+        assert got.startswith(case[6]) and same == "True", (holder, got, case[6])
+
+
+def test_a_later_argument_whose_conversion_ends_nothing_calls_as_given_directly():
     """The later argument's "this" (or the sequence's length) runs Python code that ends
-    nothing: the call gives what it gives with that argument's object given directly."""
-    same, got, after = child(case, 0, "itself")
-    assert same == "True" and not got.startswith(("TypeError", "ValueError", "CorvantisException")), (got, after)
+    nothing: the call gives what it gives with that argument's object given directly; every
+    case (one child for them all)."""
+    wrong = []
+    for ident, (same, got, after) in zip(IDS, children([(case, 0, "itself") for case in CASES])):
+        if not (same == "True" and not got.startswith(("TypeError", "ValueError", "CorvantisException"))):
+            wrong.append((ident, got, after))
+    assert not wrong, wrong
 
 
 def test_the_check_reads_the_proxy_object_found_without_looking_again():

@@ -266,14 +266,18 @@ for cls, make, fn, rest, given in CASES:
 """
 
 
-@pytest.mark.parametrize("case", DESTROYED_CASES, ids=["%s%s-%s" % (c[2], c[3], c[4]) for c in DESTROYED_CASES])
-def test_an_object_destroyed_between_the_conversions_is_refused(case):
+def test_an_object_destroyed_between_the_conversions_is_refused():
     """A "this" that destroys its object on the variant's look-up, or the conversion of a
     later argument that destroys the object given itself: the variant converts what the
     proxy holds now and refuses it with the argument-1 TypeError, as it refuses the
-    destroyed object given directly, instead of calling on freed memory."""
-    code = "XML = %r\nCASES = [%r]\n" % (HEAD + NODES + "</RegisterDescription>", case) + DESTROYED_CHILD
-    [line] = run_python_lines(code, timeout=60)
-    same, got = line.split(" ", 1)
-    assert got.startswith("TypeError: in method '%s', argument 1 of type '" % case[2]), line
-    assert same == "True", line
+    destroyed object given directly, instead of calling on freed memory.  Every case, one
+    after another in one child (a line each, as it ends)."""
+    code = "XML = %r\nCASES = %r\n" % (HEAD + NODES + "</RegisterDescription>", DESTROYED_CASES) + DESTROYED_CHILD
+    lines = run_python_lines(code, timeout=120)
+    assert len(lines) == len(DESTROYED_CASES), lines
+    wrong = []
+    for case, line in zip(DESTROYED_CASES, lines):
+        same, got = line.split(" ", 1)
+        if not (got.startswith("TypeError: in method '%s', argument 1 of type '" % case[2]) and same == "True"):
+            wrong.append(("%s%s-%s" % (case[2], case[3], case[4]), line))
+    assert not wrong, wrong

@@ -70,12 +70,30 @@ FRESH_CASES = [
 ]
 
 
-@pytest.mark.parametrize("make,call,result", FRESH_CASES, ids=[c[1] for c in FRESH_CASES])
-def test_a_proxy_made_by_the_look_up_lives_until_the_call_returns(make, call, result):
-    code = "XML = %r\n" % XML + FRESH_CHILD.replace("MAKE()", make).replace("CALL", call)
-    p = run_python(code, timeout=60)
+# The cases one after another in one child, each in a namespace of its own; a line
+# before each says which one runs (the last one a crash leaves names the case).
+FRESH_RUNS = """
+import gc
+for i, (make, call) in enumerate(CASES):
+    print("run %d" % i, flush=True)
+    exec(FRESH_CHILD.replace("MAKE()", make).replace("CALL", call), {"__name__": "__main__", "XML": XML})
+    gc.collect()
+"""
+
+
+def test_a_proxy_made_by_the_look_up_lives_until_the_call_returns():
+    """Every case (one child for them all): the call returns what the object made by the
+    look-up gives, and the look-up ran."""
+    code = "XML = %r\nFRESH_CHILD = %r\nCASES = %r\n" % (XML, FRESH_CHILD, [c[:2] for c in FRESH_CASES]) + FRESH_RUNS
+    p = run_python(code, timeout=120)
     assert p.returncode == 0, (p.returncode, p.stdout[-2000:], p.stderr[-3000:])
-    assert p.stdout.split("\n")[-2] == "%s True" % result
+    lines = p.stdout.split("\n")
+    wrong = []
+    for i, (make, call, result) in enumerate(FRESH_CASES):
+        got = lines[lines.index("run %d" % i) + 1]
+        if got != "%s True" % result:
+            wrong.append((call, got))
+    assert not wrong, wrong
 
 
 def test_a_proxy_an_argument_holds_lives_while_a_later_argument_replaces_it():

@@ -8,6 +8,11 @@
 #   so a report from a child process whose output a test swallows still fails
 #   the run. A report file counts when it holds an error ("ERROR:", "runtime
 #   error:", "SUMMARY:"); ASan's warnings alone do not.
+# - The check has three parts, run in this order: suite (the tests side by side),
+#   serial (the tests marked serial, alone) and fuzz. $SAN_PARTS names those this
+#   run does (default all three); .ci/run runs the first beside make test's tests and
+#   the other two after them. A run that starts with the suite starts a new report
+#   folder; every run fails on the reports found so far.
 # - UBSan: -fno-sanitize-recover=all at build time and halt_on_error=1, so the
 #   first report ends the process.
 # - Leak detection runs in the native unit tests (the suite's test_native.py
@@ -28,6 +33,14 @@ cd "$(dirname "$0")/.."
 BUILD=${SAN_BUILD_DIR:-build-sanitize}
 PY=${PY:-.venv/bin/python}
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+SAN_PARTS=${SAN_PARTS:-suite serial fuzz}
+for part in $SAN_PARTS; do
+    case $part in
+        suite|serial|fuzz) ;;
+        *) echo "check-sanitize: SAN_PARTS names suite, serial and fuzz, not '$part'" >&2; exit 2 ;;
+    esac
+done
+doing() { [[ " $SAN_PARTS " == *" $1 "* ]]; }
 TEST_WORKERS=${TEST_WORKERS:-$(( 3 * $(nproc) ))}
 # A test process of the sanitizer build holds about 0.8 GB (its shadow memory and
 # the allocator's redzones), and the interpreters its tests start more: no more of
@@ -46,7 +59,7 @@ if [ ! -e "$LIBASAN" ] || [ ! -e "$LIBSTDCXX" ]; then
     exit 2
 fi
 
-rm -rf "$REPORTS"
+doing suite && rm -rf "$REPORTS"
 mkdir -p "$REPORTS"
 
 common="halt_on_error=1:allocator_may_return_null=1:detect_stack_use_after_return=0:handle_abort=1:log_path=$REPORTS/asan"
@@ -82,10 +95,14 @@ suite() {
         PYTHONMALLOC=malloc PYCORV_SANITIZE=1 PYCORV_BUILD_DIR="$BUILD_ABS" PYTHONPATH="$BUILD_ABS/python" \
         "$PY" -m pytest -q -p no:cacheprovider "$@" tests
 }
-step "test suite, $TEST_WORKERS processes"
-suite -m "not serial" -n "$TEST_WORKERS" || failed=1
-step "test suite, the serial tests"
-suite -m serial || failed=1
+if doing suite; then
+    step "test suite, $TEST_WORKERS processes"
+    suite -m "not serial" -n "$TEST_WORKERS" || failed=1
+fi
+if doing serial; then
+    step "test suite, the serial tests"
+    suite -m serial || failed=1
+fi
 
 fuzz_one() {
     local target=$1
@@ -107,6 +124,7 @@ fuzz_one() {
 # Each fuzz driver is one thread: as many run at once as there are cores, each for
 # FUZZ_SECONDS.
 targets=(xml formula zip bag)
+doing fuzz || targets=()
 at_once=$(nproc)
 for (( i = 0; i < ${#targets[@]}; i += at_once )); do
     batch=("${targets[@]:i:at_once}")

@@ -6,9 +6,10 @@
 # $BESIDE, when set, is a command run beside the side-by-side tests and waited
 # for before the serial ones, which run with nothing of ours beside them. .ci/run
 # gives it work that needs only the build (the header check, the sanitizer
-# build): on cores shared with other work, it takes up the share that the tests'
-# processes leave. Its output goes to $BUILD_DIR/beside.log, shown when it fails;
-# its failure fails the run, after the tests.
+# build and its side-by-side suite): on cores shared with other work, it takes up
+# the share that the tests' processes leave. Its output goes to $BUILD_DIR/beside.log,
+# whose last lines are shown when it ends (all of its end when it fails); its failure
+# fails the run, after the tests.
 #
 # pytest runs through tools/run_pytest.py, which adds a line a minute on the tests
 # still running while none ends (the longest run last: minutes of pytest's progress
@@ -47,10 +48,11 @@ if [ -n "$beside_pid" ]; then
   beside=$?
   trap - INT TERM
   if [ $beside -eq 0 ]; then
-    echo "test: $(date +%T) done beside the tests: $BESIDE"
+    echo "test: $(date +%T) done beside the tests: $BESIDE; the end of $LOG:"
+    tail -n 3 "$LOG"
   else
     echo "test: $(date +%T) failed beside the tests ($beside): $BESIDE; the end of $LOG:"
-    tail -n 40 "$LOG"
+    tail -n 240 "$LOG"
   fi
 fi
 
