@@ -219,6 +219,9 @@ def imaging(simext, direct=True, bands=0):
 SERIAL = {
     "test_core_choice.py": None,
     "test_event_order.py": None,
+    # (Ctrl-C ends a wait within a second: timed)
+    "test_event_waits.py": {"test_ctrl_c_ends_the_wait_of_unregistering",
+                            "test_ctrl_c_ends_the_wait_of_end_of_acquisition"},
     "test_fork_callbacks.py": None,
     # (four cameras at 100 frames a second against a hook of 20 ms, timed; the one that
     # measures only the process's memory runs beside the others)
