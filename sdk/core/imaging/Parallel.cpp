@@ -101,6 +101,7 @@ namespace Imaging
         thread_local bool t_direct = true;
         thread_local uint32_t t_bandRows = 0;
         thread_local bool t_vector = true;
+        std::atomic<int> g_swapStores{Testing::kStoresOfProcessor};
 
         using Clock = std::chrono::steady_clock;
 
@@ -606,6 +607,8 @@ namespace Imaging
         uint32_t BandRows() { return t_bandRows; }
         void SetVectorKernels(bool on) { t_vector = on; }
         bool VectorKernels() { return t_vector; }
+        void SetSwapStores(int form) { g_swapStores.store(form, std::memory_order_relaxed); }
+        int SwapStores() { return g_swapStores.load(std::memory_order_relaxed); }
     } // namespace Testing
 } // namespace Imaging
 } // namespace Corvantis
