@@ -20,8 +20,8 @@
    camera's frame rate (>= 0.95), and page faults per frame; the same with
    Convert(BGR8) and with GetNDArray of the raw frame; and the conversion alone of a
    2448x2048 frame on 2 cores (>= 30 fps)
-6. Conversions against cv2.cvtColor at 640x480 and 2448x2048 on 1 core, 2 cores and
-   all cores (a child process bound to them), both libraries at their default threads
+6. Conversions against cv2.cvtColor at 640x480 and 2448x2048 on 1 core, 2 cores, 6 cores
+   and all cores (a child process bound to them), both libraries at their default threads
    (ratio = their time / ours, medians of runs taken alternately)   (>= 1.0):
    RGB8 -> BGR8, Mono8 -> RGB8, RGB8 -> Mono8, BayerRG8 -> RGB8 HQ_LINEAR; each time the
    median over three such children.  `run.py --section 6` runs this one alone.
@@ -330,7 +330,7 @@ def acquisition_on_two_cores():
 
 
 # ---------------------------------------------------------------------------
-# 6. Conversions at 1, 2 and all cores against cv2.cvtColor
+# 6. Conversions at 1, 2, 6 and all cores against cv2.cvtColor
 # ---------------------------------------------------------------------------
 
 SCALING_SIZES = [(640, 480), (2448, 2048)]
@@ -385,10 +385,12 @@ def child_lines(flag, cores, timeout):
 
 
 def conversion_scaling():
-    """{cores: (our threads, cvtColor's threads, rows)} for 1, 2 and all cores."""
+    """{cores: (our threads, cvtColor's threads, rows)} for 1, 2, 6 and all cores: on 6 (most of an
+    8-core server, the rest left to other work) a large frame's conversion runs at the rate of the
+    memory the cores share."""
     all_cores = len(os.sched_getaffinity(0))
     out = {}
-    for cores in sorted({1, min(2, all_cores), all_cores}):
+    for cores in sorted({1, min(2, all_cores), min(6, all_cores), all_cores}):
         times, names, threads = {}, [], None
         for _ in range(SCALING_CHILDREN):
             for line in child_lines("--scaling-child", cores, 600):
@@ -538,7 +540,7 @@ def small_bayer_section():
 
 def scaling_section():
     scaling = conversion_scaling()
-    print("6. conversions against cv2.cvtColor on 1, 2 and all cores, both at their default threads; "
+    print("6. conversions against cv2.cvtColor on 1, 2, 6 and all cores, both at their default threads; "
           "ratio = cvtColor time / ours, medians of %d children  [>= 1.0]" % SCALING_CHILDREN)
     for cores, ((ours_threads, cv_threads), rows) in sorted(scaling.items()):
         print("   %d core%s (our threads %d, cvtColor's %d)" % (cores, "" if cores == 1 else "s", ours_threads,

@@ -300,36 +300,42 @@ TEST(imaging_kernels_statistics_match_the_generic_path)
 }
 
 // The red/blue swap of three-byte pixels, whichever vector path the processor
-// takes: every length up to a few output lines, every alignment of either
-// image to a cache line, against the bytes swapped one by one; the bytes
-// around the output stay as they were.
+// takes and with either store form of the AVX2 path: every length up to a few
+// output lines, every alignment of either image to a cache line, against the
+// bytes swapped one by one; the bytes around the output stay as they were.
 TEST(imaging_kernels_red_blue_swap_every_length_and_alignment)
 {
+    struct Restore
+    {
+        ~Restore() { Testing::SetSwapStores(Testing::kStoresOfProcessor); }
+    } restore;
     const int perm[3] = {2, 1, 0};
     std::vector<uint8_t> in(3 * 400 + 256), out(3 * 400 + 256), want;
     uint32_t seed = 7;
     for (auto& v : in) v = static_cast<uint8_t>(Lcg(seed));
     int failures = 0;
-    for (size_t w : {0, 1, 2, 5, 15, 16, 17, 21, 22, 23, 42, 43, 44, 63, 64, 65, 86, 87, 100, 128, 129, 150, 200, 257, 400})
-        for (size_t so = 0; so < 64; so += (w > 100 ? 7 : 1))
-            for (size_t dof : {0, 1, 2, 3, 31, 62, 63})
-            {
-                const uint8_t* s = in.data() + so;
-                std::fill(out.begin(), out.end(), 0xA5);
-                uint8_t* d = out.data() + 64 - (reinterpret_cast<uintptr_t>(out.data()) & 63) + dof;
-                want.assign(out.begin(), out.end());
-                uint8_t* wd = want.data() + (d - out.data());
-                for (size_t i = 0; i < w; ++i)
+    for (int form : {Testing::kStoresOfProcessor, Testing::kStoresWhole, Testing::kStoresByLane})
+        for (size_t w : {0, 1, 2, 5, 15, 16, 17, 21, 22, 23, 42, 43, 44, 63, 64, 65, 86, 87, 100, 128, 129, 150, 200, 257, 400})
+            for (size_t so = 0; so < 64; so += (w > 100 ? 7 : 1))
+                for (size_t dof : {0, 1, 2, 3, 31, 62, 63})
                 {
-                    wd[3 * i] = s[3 * i + 2];
-                    wd[3 * i + 1] = s[3 * i + 1];
-                    wd[3 * i + 2] = s[3 * i];
+                    Testing::SetSwapStores(form);
+                    const uint8_t* s = in.data() + so;
+                    std::fill(out.begin(), out.end(), 0xA5);
+                    uint8_t* d = out.data() + 64 - (reinterpret_cast<uintptr_t>(out.data()) & 63) + dof;
+                    want.assign(out.begin(), out.end());
+                    uint8_t* wd = want.data() + (d - out.data());
+                    for (size_t i = 0; i < w; ++i)
+                    {
+                        wd[3 * i] = s[3 * i + 2];
+                        wd[3 * i + 1] = s[3 * i + 1];
+                        wd[3 * i + 2] = s[3 * i];
+                    }
+                    Rows::Permute3(s, w, perm, d);
+                    if (out != want && failures++ < 10)
+                        unit::Fail(__FILE__, __LINE__, "form " + std::to_string(form) + " w " + std::to_string(w) + " src +" +
+                                                           std::to_string(so) + " dst +" + std::to_string(dof));
                 }
-                Rows::Permute3(s, w, perm, d);
-                if (out != want && failures++ < 10)
-                    unit::Fail(__FILE__, __LINE__, "w " + std::to_string(w) + " src +" + std::to_string(so) + " dst +" +
-                                                       std::to_string(dof));
-            }
     CHECK_EQ(failures, 0);
 }
 

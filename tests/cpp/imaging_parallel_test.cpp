@@ -64,34 +64,44 @@ TEST(parallel_rows_hands_out_every_row_once)
     }
 }
 
+// Bands of two rows, and a large job on the normal policy (whose claims take several
+// bands at once): the call holding row 10 throws.
 TEST(parallel_rows_rethrows_the_first_exception_after_every_band_ended)
 {
-    BandRowsOf forced(2);
-    for (int round = 0; round < 50; ++round)
+    struct Case
     {
-        std::atomic<int> running{0}, after{0};
-        bool caught = false;
-        try
+        uint32_t band, rows;
+        uint64_t work;
+    };
+    for (const Case& c : {Case{2, 64, 1}, Case{0, 2048, 1u << 16}})
+    {
+        BandRowsOf forced(c.band);
+        for (int round = 0; round < 50; ++round)
         {
-            ParallelRows(64, 1, [&](uint32_t first, uint32_t) {
-                running.fetch_add(1);
-                if (first == 10) throw std::runtime_error("band 10");
-                for (volatile int k = 0; k < 2000; ++k)
-                {
-                }
-                running.fetch_sub(1);
-            });
+            std::atomic<int> running{0}, after{0};
+            bool caught = false;
+            try
+            {
+                ParallelRows(c.rows, c.work, [&](uint32_t first, uint32_t last) {
+                    running.fetch_add(1);
+                    if (first <= 10 && 10 < last) throw std::runtime_error("band 10");
+                    for (volatile int k = 0; k < 2000; ++k)
+                    {
+                    }
+                    running.fetch_sub(1);
+                });
+            }
+            catch (const std::runtime_error& e)
+            {
+                caught = std::string(e.what()) == "band 10";
+                // every band that started has ended, the failed one included
+                after.store(running.load());
+            }
+            CHECK(caught);
+            CHECK_EQ(after.load(), 1);
+            // the pool goes on as before
+            CHECK(EachRowOnce(300, 1));
         }
-        catch (const std::runtime_error& e)
-        {
-            caught = std::string(e.what()) == "band 10";
-            // every band that started has ended, the failed one included
-            after.store(running.load());
-        }
-        CHECK(caught);
-        CHECK_EQ(after.load(), 1);
-        // the pool goes on as before
-        CHECK(EachRowOnce(300, 1));
     }
 }
 

@@ -347,6 +347,7 @@ namespace Rows
         // order in which the loader runs the initialisers
         const bool g_ssse3 = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
         const bool g_avx2 = HaveAvx2();
+        const bool g_intel = __builtin_cpu_is("intel");
 
         __attribute__((target("avx2"))) size_t Interleave3Avx2(const uint8_t* p0, const uint8_t* p1, const uint8_t* p2,
                                                                size_t w, uint8_t* out)
@@ -374,6 +375,30 @@ namespace Rows
         }
 
         /**
+         * Whether the red-blue swap stores whole 256-bit vectors, each made by a
+         * lane-crossing permute of two shuffled ones, or each 128-bit lane on its own
+         * as the other kernels do.
+         *
+         * The swap does little beside moving its bytes, and on Intel's processors it
+         * moves them faster whole: their store buffer commits two stores a cycle only
+         * to one cache line, and the lanes' 16-byte stores, alternating between two
+         * lines, take it twice as many entries and cycles, so that fewer lines of a
+         * large frame are on their way from memory at once.  Measured on a Xeon
+         * (AVX-512, 8 cores): the swap of a 2448x2048 frame on one core 5 to 10%
+         * faster whole, 40% when other work loads the memory, and of a 640x480 frame
+         * in the core's cache 25%.  The kernels that compute more (demosaicing, YUV,
+         * luma) are 2 to 5% slower there with whole vectors: their permutes take the
+         * port of their shuffles.  Other processors (AMD's) keep the lanes the swap
+         * was tuned with there: those that split 256-bit operations in two cross
+         * lanes through a slow path.
+         */
+        bool SwapStoresWhole()
+        {
+            const int form = Testing::SwapStores();
+            return form == Testing::kStoresOfProcessor ? g_intel : form == Testing::kStoresWhole;
+        }
+
+        /**
          * Red and blue of three-byte pixels exchanged, 32 pixels (96 bytes) at a
          * time; the pixels done.  The bytes of each 16-byte output vector come from
          * their own input vector and a byte or two of its neighbours, so the swap
@@ -381,9 +406,10 @@ namespace Rows
          * block is read whole before it is written.  A row of 32 pixels or more
          * whose width is no multiple of 32 ends with the block of its last 32
          * pixels, when the rows do not overlap (that block writes some pixels
-         * again; in place they would be swapped twice).
+         * again; in place they would be swapped twice).  `Whole`: the stores of
+         * SwapStoresWhole().
          */
-        CORV_AVX2 size_t SwapRedBlueAvx2(const uint8_t* s, size_t w, uint8_t* d)
+        template <bool Whole> CORV_AVX2 size_t SwapRedBlueAvx2(const uint8_t* s, size_t w, uint8_t* d)
         {
             static const ShuffleMasks swap([](int b) { return 3 * (b / 3) + 2 - b % 3; });
             const Masks k(swap);
@@ -406,9 +432,19 @@ namespace Rows
                                                    _mm256_shuffle_epi8(c, k.m[1][2]));
                 const __m256i o2 = _mm256_or_si256(_mm256_shuffle_epi8(b, k.m[2][1]), _mm256_shuffle_epi8(c, k.m[2][2]));
                 uint8_t* out = d + 3 * i;
-                StoreLanes(o0, out, out + 48);
-                StoreLanes(o1, out + 16, out + 64);
-                StoreLanes(o2, out + 32, out + 80);
+                if (Whole)
+                {
+                    // lane 0 of (o0, o1, o2) holds bytes 0..47, lane 1 bytes 48..95
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(o0, o1, 0x20));
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_permute2x128_si256(o2, o0, 0x30));
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 64), _mm256_permute2x128_si256(o1, o2, 0x31));
+                }
+                else
+                {
+                    StoreLanes(o0, out, out + 48);
+                    StoreLanes(o1, out + 16, out + 64);
+                    StoreLanes(o2, out + 32, out + 80);
+                }
             }
             return i;
         }
@@ -496,7 +532,7 @@ namespace Rows
         if (perm[0] == 2 && perm[1] == 1 && perm[2] == 0 && g_avx2)
         {
             // RGB <-> BGR, the order every caller asks for
-            i = SwapRedBlueAvx2(s, w, d);
+            i = SwapStoresWhole() ? SwapRedBlueAvx2<true>(s, w, d) : SwapRedBlueAvx2<false>(s, w, d);
             if (i == w) return;
             s += 3 * i, d += 3 * i, w -= i;
             i = 0;

@@ -6,11 +6,16 @@
 // same one.  A thread claims the bands of its own part first, then those left in
 // the others' parts; frame after frame each thread gets the same rows, still in
 // its own cache from the frame before, and a thread held up elsewhere is made up
-// for by the others.  A band is claimed by one compare-and-swap on its part's
+// for by the others.  Bands are claimed by one compare-and-swap on their part's
 // word, which holds the job's generation and the range of the part's bands not
 // yet handed out; the job's description is written before those words and read
-// only by a thread that has claimed a band of it, so no lock guards it.  The job
-// ends when its own counter of ended bands reaches the number of bands.
+// only by a thread that has claimed a band of it, so no lock guards it.  A claim
+// takes one band, or in a large job a share of those left in the part, run in
+// one call: large claims first, single bands at the end of a part, so that a
+// large frame's bands are small where it counts (a thread woken late, or slowed
+// by other work, holds the others up by one small band at most) while its
+// kernels are called a few times per part.  The job ends when its own counter of
+// ended bands reaches the number of bands.
 //
 // Workers spin for a short while after the last job they saw, so that a caller
 // converting frame after frame finds them awake, then sleep on a futex.  The
@@ -60,11 +65,24 @@ namespace Imaging
         const uint64_t kBandsPerThread = 4;
         // A band holds at least this much work, so that its start-up stays small.
         const uint64_t kMinBandWork = 16 * 1024;
-        // From this much work per thread on, the submitter wakes every sleeper the job
-        // needs itself: their shares outlast the calls into the kernel many times over,
-        // and a cascade of wakes would leave the last of them idle for a good part of
-        // the job.  Smaller jobs wake one sleeper, and each woken worker wakes two more.
+        // From this much work per thread on, a job is large.  The submitter wakes every
+        // sleeper it needs itself: their shares outlast the calls into the kernel many
+        // times over, and a cascade of wakes would leave the last of them idle for a
+        // good part of the job.  Smaller jobs wake one sleeper, and each woken worker
+        // wakes two more.
         const uint64_t kWakeAllThreadWork = 256 * 1024;
+        // Bands per thread of a large job.  The threads done first wait for the last
+        // bands, and they take over only the bands another has not claimed: a thread
+        // woken late, or slowed by other work on its processor, holds the job up by up
+        // to a band.  A large job's bands are four times smaller, claimed GuidedShare at
+        // a time (measured on 6 of 8 busy cores, 2448x2048 frames: RGB8 into BGR8 and
+        // Mono8 into RGB8 7 to 20% faster, the demosaic kernels as fast as before).
+        const uint64_t kLargeBandsPerThread = 16;
+        // A claim of a large job takes a quarter of the bands left in a part, at least
+        // one: a part's first claims run several bands in one call, so that a kernel's
+        // start-up (the rows around a band that some read first) is paid about as often
+        // as with a smaller job's bands, and its last ones a band each.
+        inline uint32_t GuidedShare(uint32_t left) { return (left + 3) / 4; }
         const unsigned kMaxThreads = 64;
         // How long a worker stays awake after its last band, and how long the
         // submitter waits awake for the last band of its job.  Past kPauseSpin a
@@ -93,14 +111,19 @@ namespace Imaging
         inline uint64_t TagOf(uint64_t w) { return w >> (2 * kFieldBits); }
         inline uint64_t Tag(uint64_t generation) { return generation & 0xFFFF; }
 
-        // The job word: the job's generation << 8 | the number of its parts.
+        // The job word: the job's generation << 8 | kGuided when a claim takes GuidedShare of
+        // a part's bands left rather than one | the number of its parts (at most kMaxThreads).
+        const uint64_t kGuided = 0x80;
         inline uint64_t GenerationOfJob(uint64_t w) { return w >> 8; }
-        inline unsigned PartsOfJob(uint64_t w) { return static_cast<unsigned>(w & 0xFF); }
+        inline unsigned PartsOfJob(uint64_t w) { return static_cast<unsigned>(w & 0x7F); }
+        inline bool GuidedJob(uint64_t w) { return (w & kGuided) != 0; }
+        static_assert(kMaxThreads < kGuided, "the parts of a job fit below the guided flag");
 
         thread_local bool t_inWorker = false;
         thread_local bool t_direct = true;
         thread_local uint32_t t_bandRows = 0;
         thread_local bool t_vector = true;
+        std::atomic<int> g_swapStores{Testing::kStoresOfProcessor};
 
         using Clock = std::chrono::steady_clock;
 
@@ -201,7 +224,7 @@ namespace Imaging
              * (nothing run) when the pool runs another job.
              */
             bool Run(void (*call)(void*, uint32_t, uint32_t), void* ctx, uint32_t rows, uint32_t bandRows,
-                     uint32_t bands, unsigned helpers, bool wakeAll, std::exception_ptr& error)
+                     uint32_t bands, bool guided, unsigned helpers, bool wakeAll, std::exception_ptr& error)
             {
                 if (m_busy.flag.exchange(true, std::memory_order_acquire))
                     return false;
@@ -224,14 +247,14 @@ namespace Imaging
                     m_parts[p].word.store((Tag(generation) << (2 * kFieldBits)) | (end << kFieldBits) | first,
                                           std::memory_order_release);
                 }
-                m_jobWord.word.store((generation << 8) | parts, std::memory_order_seq_cst);
+                m_jobWord.word.store((generation << 8) | (guided ? kGuided : 0) | parts, std::memory_order_seq_cst);
                 // Only sleepers need a call into the kernel; the others are spinning.  The
                 // submitter wakes one (or, for a long job, all it needs) and goes to work;
                 // each worker woken wakes two more while the job has helpers to spare, so
                 // no thread makes many such calls.
                 m_sleep.budget.store(helpers, std::memory_order_seq_cst);
                 WakeSleepers(wakeAll ? helpers : 1);
-                RunBands(0, generation, parts);
+                RunBands(0, generation, parts, guided);
                 WaitForEnd(bands);
                 error = std::move(m_job.error);
                 m_job.error = nullptr;
@@ -289,18 +312,24 @@ namespace Imaging
             std::atomic<bool> m_ready{false};
             std::atomic<unsigned> m_workers{0};
 
-            /** Claims a band of job `generation` from part p; false when the part has none left for it. */
-            bool Claim(unsigned p, uint64_t generation, uint32_t& band)
+            /**
+             * Claims bands [first, first + count) of job `generation` from part p: one,
+             * or for a guided job GuidedShare of those left; false when the part has
+             * none left for it.
+             */
+            bool Claim(unsigned p, uint64_t generation, bool guided, uint32_t& first, uint32_t& count)
             {
                 uint64_t w = m_parts[p].word.load(std::memory_order_acquire);
                 for (;;)
                 {
                     if (TagOf(w) != Tag(generation) || NextOf(w) >= EndOf(w))
                         return false;
-                    if (m_parts[p].word.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel,
+                    const uint32_t take = guided ? GuidedShare(EndOf(w) - NextOf(w)) : 1;
+                    if (m_parts[p].word.compare_exchange_weak(w, w + take, std::memory_order_acq_rel,
                                                               std::memory_order_acquire))
                     {
-                        band = NextOf(w);
+                        first = NextOf(w);
+                        count = take;
                         return true;
                     }
                 }
@@ -316,7 +345,7 @@ namespace Imaging
              * rather than once per band (between processors that share no cache, each
              * move costs about as much as a small band).
              */
-            void RunBands(unsigned slot, uint64_t generation, unsigned parts)
+            void RunBands(unsigned slot, uint64_t generation, unsigned parts, bool guided)
             {
                 if (parts == 0)
                     return;
@@ -324,27 +353,28 @@ namespace Imaging
                 for (unsigned k = 0; k < parts; ++k)
                 {
                     const unsigned p = (own + k) % parts;
-                    uint32_t band, ran = 0;
-                    while (Claim(p, generation, band))
+                    uint32_t first, count, ran = 0;
+                    while (Claim(p, generation, guided, first, count))
                     {
-                        RunBand(band);
-                        ++ran;
+                        RunClaim(first, count);
+                        ran += count;
                     }
                     if (ran)
                         Ended(ran);
                 }
             }
 
-            /** Runs a band claimed from the current job; the caller counts it as ended. */
-            void RunBand(uint32_t band)
+            /** Runs bands [band, band + count) claimed from the current job, in one call; the caller counts them as ended. */
+            void RunClaim(uint32_t band, uint32_t count)
             {
                 if (m_job.failed.load(std::memory_order_relaxed))
                     return;
-                const uint32_t first = band * m_job.bandRows;
-                const uint32_t last = std::min(m_job.rows, first + m_job.bandRows);
+                const uint64_t first = uint64_t(band) * m_job.bandRows;
+                const uint32_t last =
+                    static_cast<uint32_t>(std::min<uint64_t>(m_job.rows, first + uint64_t(count) * m_job.bandRows));
                 try
                 {
-                    m_job.call(m_job.ctx, first, last);
+                    m_job.call(m_job.ctx, static_cast<uint32_t>(first), last);
                 }
                 catch (...)
                 {
@@ -442,7 +472,7 @@ namespace Imaging
                         // a job seen counts as work, whether or not a band of it was left:
                         // a worker stays awake while jobs keep coming
                         seen = GenerationOfJob(job);
-                        RunBands(slot, seen, PartsOfJob(job));
+                        RunBands(slot, seen, PartsOfJob(job), GuidedJob(job));
                         idleSince = Clock::now();
                         continue;
                     }
@@ -555,12 +585,15 @@ namespace Imaging
         if (t_inWorker || forced == 0xFFFFFFFFu)
             return call(ctx, 0, rows);
         uint32_t bandRows;
+        uint32_t aloneRows;   // the bands when they run one after the other on the caller
         unsigned helpers;     // workers worth waking for this job
         bool wakeAll = false; // the submitter wakes them all at once
+        bool large = false;   // fine bands, claimed GuidedShare at a time
         Pool* pool = nullptr;
         if (forced)
         {
             bandRows = std::max(forced, static_cast<uint32_t>((uint64_t(rows) + kMaxBands - 1) / kMaxBands));
+            aloneRows = bandRows;
             pool = GetPool();
             helpers = pool ? pool->threads - 1 : 0;
         }
@@ -575,14 +608,19 @@ namespace Imaging
             // as many threads as the work pays for, a few bands each, so that a
             // thread slowed by other work is made up for
             const uint64_t useful = std::max<uint64_t>(std::min<uint64_t>(pool->threads, work / kMinThreadWork), 2);
-            uint64_t bands = std::min<uint64_t>(kBandsPerThread * useful, work / kMinBandWork);
+            large = work / useful >= kWakeAllThreadWork;
+            uint64_t bands = std::min<uint64_t>((large ? kLargeBandsPerThread : kBandsPerThread) * useful, work / kMinBandWork);
             bands = std::max<uint64_t>(std::min<uint64_t>(bands, rows), 2);
             bandRows = static_cast<uint32_t>((rows + bands - 1) / bands);
+            // alone, a large job runs its bands in groups of the size a smaller job's are
+            aloneRows = large ? static_cast<uint32_t>(std::min<uint64_t>(
+                                    rows, uint64_t(bandRows) * (kLargeBandsPerThread / kBandsPerThread)))
+                              : bandRows;
             helpers = static_cast<unsigned>(useful - 1);
-            wakeAll = work / useful >= kWakeAllThreadWork;
+            wakeAll = large;
         }
         if (!pool || !pool->Start())
-            return Sequential(rows, bandRows, call, ctx); // no workers: the same bands, one after the other
+            return Sequential(rows, aloneRows, call, ctx); // no workers: the bands one after the other
         const CallerCount caller(pool);
         // the processors that the callers leave over are those the job's helpers can have
         const uint32_t busy = pool->RecentCallers(caller.Callers());
@@ -592,8 +630,8 @@ namespace Imaging
         helpers = std::min<unsigned>(helpers, idle);
         const uint32_t bands = static_cast<uint32_t>((static_cast<uint64_t>(rows) + bandRows - 1) / bandRows);
         std::exception_ptr error;
-        if (!pool->Run(call, ctx, rows, bandRows, bands, std::min(helpers, bands - 1), wakeAll, error))
-            return Sequential(rows, bandRows, call, ctx); // the pool is busy with another caller's job
+        if (!pool->Run(call, ctx, rows, bandRows, bands, large, std::min(helpers, bands - 1), wakeAll, error))
+            return Sequential(rows, aloneRows, call, ctx); // the pool is busy with another caller's job
         if (error)
             std::rethrow_exception(error);
     }
@@ -606,6 +644,8 @@ namespace Imaging
         uint32_t BandRows() { return t_bandRows; }
         void SetVectorKernels(bool on) { t_vector = on; }
         bool VectorKernels() { return t_vector; }
+        void SetSwapStores(int form) { g_swapStores.store(form, std::memory_order_relaxed); }
+        int SwapStores() { return g_swapStores.load(std::memory_order_relaxed); }
     } // namespace Testing
 } // namespace Imaging
 } // namespace Corvantis

@@ -69,6 +69,20 @@ namespace Imaging
          */
         void SetVectorKernels(bool on);
         bool VectorKernels();
+
+        /** How the AVX2 red-blue swap stores its vectors (Kernels.cpp). */
+        enum
+        {
+            kStoresOfProcessor = 0, // the form chosen for the processor
+            kStoresWhole = 1,       // whole 256-bit vectors
+            kStoresByLane = 2       // each 128-bit lane on its own
+        };
+        /**
+         * The store form of the red-blue swap from now on.  Process-wide, unlike the
+         * switches above: the swap runs in bands on the pool's threads too.
+         */
+        void SetSwapStores(int form);
+        int SwapStores();
     } // namespace Testing
 } // namespace Imaging
 } // namespace Corvantis
