@@ -671,6 +671,19 @@ namespace sim
 
     void StreamState::Deliver(uint64_t generation)
     {
+        // Finish waits for this: said however the thread ends (also when it is unwound,
+        // as the interpreter ends threads that call into it while it shuts down)
+        struct Ended
+        {
+            StreamState& s;
+            uint64_t generation;
+            ~Ended()
+            {
+                std::lock_guard<std::mutex> g(s.m_lock);
+                s.m_deliveryEnded = std::max(s.m_deliveryEnded, generation);
+                s.m_cv.notify_all();
+            }
+        } ended{*this, generation};
         auto stopped = [&] { return !m_running.load() || generation != m_generation; };
         auto mine = [&] {
             for (const Notice& n : m_notices)
@@ -726,12 +739,7 @@ namespace sim
             if (frames && !stopped())
                 Calling([&] { events::FrameReady(*this, generation, lastFrame, lastTime); });
             if (stop)
-            {
-                std::lock_guard<std::mutex> g(m_lock);
-                m_deliveryEnded = std::max(m_deliveryEnded, generation);
-                m_cv.notify_all(); // Finish waits for it
                 return;
-            }
         }
     }
 
