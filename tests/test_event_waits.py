@@ -294,6 +294,56 @@ def test_exit_goes_on_past_a_logging_handler_blocked_for_good():
     assert "Fatal Python error" not in err and "runtime error" not in err, err
 
 
+# A handler call whose wait ends once the interpreter is shutting down: the interpreter
+# ends its thread, which unwinds out of the call without the interpreter lock and must
+# touch nothing of Python's on its way out.  The wait ends from a module's teardown (after
+# the exit gave the call up), while the main thread has let go of the lock.
+TEARDOWN_WAKES = """
+    import types
+    called, woken = threading.Event(), threading.Event()
+    class WakeAtTeardown:
+        def __del__(self, wake=woken.set, sleep=time.sleep):
+            wake()
+            sleep(0.3)
+    teardown = sys.modules["corv_teardown"] = types.ModuleType("corv_teardown")
+    teardown.keeper = WakeAtTeardown()
+    del teardown
+    """
+
+WOKEN_IN_TEARDOWN = {
+    "logging": """
+        class Log(PyCorv.LoggingEventHandler):
+            def OnLogEvent(self, ev):
+                called.set()
+                woken.wait()
+        log = Log()
+        system.RegisterLoggingEventHandler(log)
+        log_a_burst(1)
+        """,
+    "image": """
+        class Frames(PyCorv.ImageEventHandler):
+            def OnImageEvent(self, image):
+                called.set()
+                woken.wait()
+        cam.Init()
+        frames = Frames()
+        cam.RegisterEventHandler(frames)
+        cam.BeginAcquisition()
+        """,
+}
+
+
+@pytest.mark.parametrize("handler", sorted(WOKEN_IN_TEARDOWN))
+def test_a_handler_call_the_shutdown_ends_leaves_quietly(handler):
+    body = textwrap.dedent(TEARDOWN_WAKES) + textwrap.dedent(WOKEN_IN_TEARDOWN[handler]) + \
+        "print('ok' if called.wait(30) else 'no call')\n"
+    procs = [start(body) for _ in range(3)]
+    for p in procs:
+        out, err = p.communicate(timeout=60)
+        assert (p.returncode, out) == (0, "ok\n"), (p.returncode, err[-4000:])
+        assert "handler calls on other threads made no progress for a second" in err, err
+
+
 def test_ctrl_c_ends_the_exit_wait_for_log_events():
     # A slow handler with events queued for seconds at exit: Ctrl-C during the exit's
     # wait ends it; the interpreter prints the KeyboardInterrupt of the exit function and

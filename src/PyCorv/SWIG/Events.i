@@ -192,8 +192,12 @@ SWIGINTERN bool corv_call_hold(PyObject *self) {
 }
 
 /* With the lock held: the call's reference goes (which may end the object); an
-   error the call left pending stays pending. */
+   error the call left pending stays pending.  A thread the interpreter ended in the
+   call (a handler whose wait ended while the interpreter shuts down) unwinds through
+   here without the lock: the reference is left behind, as the runtime's own are. */
 SWIGINTERN void corv_call_drop(PyObject *self) {
+  if (!corv_holds_lock())
+    return;
   PyObject *type, *value, *tb;
   PyErr_Fetch(&type, &value, &tb);
   Py_DECREF(self);
@@ -574,7 +578,8 @@ SWIGINTERN void corv_bridge_failed(void *self, const char *what) {
 SWIGINTERN void corv_bridge_close(int opened, void *self, bool held) {
   if (held)
     corv_call_drop(static_cast<PyObject *>(self));
-  PyErr_Clear(); /* the error of a failed call: reported already */
+  if (corv_holds_lock()) /* else the interpreter ended this thread in the call */
+    PyErr_Clear();       /* the error of a failed call: reported already */
   corv_call_close(opened);
 }
 
