@@ -1,6 +1,7 @@
 import contextlib
 import itertools
 import os
+import signal
 import subprocess
 import sys
 import textwrap
@@ -9,6 +10,13 @@ import time
 import pytest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# A suite started in the background of a shell (a command ending in "&", as CI runs a
+# part beside another) inherits Ctrl-C ignored, and so would every child interpreter a
+# test starts: Python then installs no handler of its own, and the tests of what Ctrl-C
+# does would see nothing.  The children get the default disposition, as from a terminal.
+if signal.getsignal(signal.SIGINT) is signal.SIG_IGN:
+    signal.signal(signal.SIGINT, signal.default_int_handler)
 BUILD_DIR = os.environ.get("PYCORV_BUILD_DIR", os.path.join(ROOT, "build"))
 
 
