@@ -148,6 +148,36 @@ def wait_until(cond, timeout=60.0):
 exec(CHILD_WAIT_UNTIL)
 
 
+# For child-interpreter code (E the SDK's exception class): what a call gives, as
+# "returned <repr>", "E<SDK error code>" or the exception's type name.
+CHILD_CALL_RESULT = """
+def outcome(call):
+    try:
+        return "returned %r" % (call(),)
+    except E as e:
+        return "E%d" % e.errorcode
+    except Exception as e:
+        return type(e).__name__
+"""
+
+# For child-interpreter code (PyCorv and sim, the test-control module, imported): the
+# handle of a logging event that a handler kept past its call, and what take (when
+# given) made of it inside the call.
+CHILD_KEPT_LOG_EVENT = """
+def kept_log_event(take=None):
+    kept = []
+    class Keeps(PyCorv.LoggingEventHandler):
+        def OnLogEvent(self, event):
+            kept.append((event, take(event) if take else None))
+    system = PyCorv.System.GetInstance()
+    keeps = Keeps()
+    system.RegisterLoggingEventHandler(keeps)
+    sim.LogMessage(PyCorv.LOG_LEVEL_ERROR, "Corvantis.Test", "logged")
+    sim.FlushEvents()
+    system.UnregisterLoggingEventHandler(keeps)
+    return kept[0]
+"""
+
 # For child-interpreter code: what a call ends with, as the SDK error code,
 # the exception's type name or "no error".
 CHILD_OUTCOME = """

@@ -14,7 +14,7 @@ import sys
 
 import pytest
 
-from conftest import run_python, run_python_lines
+from conftest import CHILD_CALL_RESULT, CHILD_KEPT_LOG_EVENT, run_python, run_python_lines
 
 from PyCorv import _PyCorv as m
 
@@ -298,13 +298,7 @@ from PyCorv import _PyCorv as m
 from PyCorv import _sim as sim
 
 E = m.CorvantisException
-def outcome(call):
-    try:
-        return "returned %r" % (call(),)
-    except E as e:
-        return "E%d" % e.errorcode
-    except Exception as e:
-        return type(e).__name__
+''' + CHILD_CALL_RESULT + CHILD_KEPT_LOG_EVENT + r'''
 def churn():
     return [bytearray(b"x" * 96) for i in range(3000)]
 def refs(obj):
@@ -352,21 +346,6 @@ def kept(owner, take, destroy):
     pointers = outcome(lambda: [int(getattr(t, "this", t)) for t in (taken if type(taken) is tuple else (taken,))])
     return during - before, refs(this) - before, pointers
 
-class Logs(PyCorv.LoggingEventHandler):
-    def OnLogEvent(self, event):
-        self.events.append(event)
-
-def logged_event():
-    system = PyCorv.System.GetInstance()
-    logs = Logs()
-    logs.events = []
-    system.RegisterLoggingEventHandler(logs)
-    system.SetLoggingEventPriorityLevel(PyCorv.LOG_LEVEL_WARN)
-    sim.LogMessage(PyCorv.LOG_LEVEL_ERROR, "Corvantis.Test", "logged")
-    sim.FlushEvents()
-    system.UnregisterLoggingEventHandler(logs)
-    return logs.events[0]
-
 def line(destroy_middle):
     """A string borrowed from a borrowed string: the middle one destroyed, then the
     owner's proxy dropped: the last one holds the owner in its place and reads it."""
@@ -401,7 +380,7 @@ CASES = {
     "raw camera, base destroy function": lambda: raw_camera(lambda c: m._SWIG_CamPtr_get(c), m.delete_CameraBase),
     "raw acquired image": lambda: raw_acquired_image(m.delete_IImage),
     "raw image of a made image": lambda: kept(made_image(), lambda h: h.get(), lambda h, r: m.delete_IImage(r)),
-    "raw record of a log event": lambda: kept(logged_event(), lambda h: h.__deref__(),
+    "raw record of a log event": lambda: kept(kept_log_event()[0], lambda h: h.__deref__(),
                                               lambda h, r: m.delete_LoggingEventData(r)),
     "raw interface": lambda: kept(PyCorv.System.GetInstance().GetInterfaces().GetByIndex(0), lambda h: h.get(),
                                   lambda h, r: m.delete_IInterface(r)),

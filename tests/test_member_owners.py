@@ -14,7 +14,7 @@ import PyCorv
 from PyCorv import _PyCorv as m
 from PyCorv import _sim as sim
 
-from conftest import run_python_lines
+from conftest import CHILD_KEPT_LOG_EVENT, run_python_lines
 
 
 def box_bytes(box_type, class_id, confidence, *shape):
@@ -267,18 +267,9 @@ def camera():
     cams.Clear()
     return cam
 
+''' + CHILD_KEPT_LOG_EVENT + r'''
 def log_event():
-    events = []
-    class Keeps(PyCorv.LoggingEventHandler):
-        def OnLogEvent(self, event):
-            events.append(event)
-    system = PyCorv.System.GetInstance()
-    keeps = Keeps()
-    system.RegisterLoggingEventHandler(keeps)
-    sim.LogMessage(PyCorv.LOG_LEVEL_ERROR, "Corvantis.Test", "logged")
-    sim.FlushEvents()
-    system.UnregisterLoggingEventHandler(keeps)
-    return events[0]
+    return kept_log_event()[0]
 
 tail = PyCorv.gcstring("p")
 lenders = []

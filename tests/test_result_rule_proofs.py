@@ -20,7 +20,7 @@ import sys
 
 import pytest
 
-from conftest import BUILD_DIR, ROOT
+from conftest import BUILD_DIR, CHILD_KEPT_LOG_EVENT, ROOT
 from nodemodel_helpers import NODES_XML_PATH
 
 sys.path.insert(0, os.path.join(ROOT, "tools"))
@@ -101,7 +101,7 @@ RELEASED_CASES = {
     "Camera": (["_SWIG_CamPtr_get"], "device object", []),
 }
 
-CHILD = r'''
+CHILD = (r'''
 import gc, json, sys
 import numpy as np
 import PyCorv
@@ -141,21 +141,7 @@ def first_camera(system):
 def made_image():
     return PyCorv.Image.Create(8, 2, 0, 0, PyCorv.PixelFormat_Mono8, np.arange(16, dtype=np.uint8))
 
-def logged_event(take=None):
-    """The handle of a logging event that a handler kept past its call (and the raw record
-    it took inside the call)."""
-    kept = []
-    class Keeps(PyCorv.LoggingEventHandler):
-        def OnLogEvent(self, event):
-            kept.append((event, take(event) if take else None))
-    system = PyCorv.System.GetInstance()
-    keeps = Keeps()
-    system.RegisterLoggingEventHandler(keeps)
-    sim.LogMessage(PyCorv.LOG_LEVEL_ERROR, "Corvantis.Test", "logged")
-    sim.FlushEvents()
-    system.UnregisterLoggingEventHandler(keeps)
-    return kept[0]
-
+''' + CHILD_KEPT_LOG_EVENT + r'''
 def python_map():
     nm = m.new_NodeMap()
     m.NodeMap_LoadXMLFromString(nm, XML)
@@ -173,7 +159,7 @@ HANDLES = {
     "system": (PyCorv.System.GetInstance, lambda r: (m.ISystem_GetLibraryVersion(r).major,
                                                     m.CameraList_GetSize(m.ISystem_GetCameras(r))),
                m.delete_SystemPtr),
-    "log": (lambda: logged_event()[0], lambda r: (m.LoggingEventData_GetLogMessage(r),
+    "log": (lambda: kept_log_event()[0], lambda r: (m.LoggingEventData_GetLogMessage(r),
                                                   m.LoggingEventData_GetPriority(r)),
             m.delete_LoggingEventDataPtr),
 }
@@ -195,7 +181,7 @@ def proof_handle(site, kind):
     if kind == "log":
         # the handle a handler kept, read after its call; a raw record taken inside the
         # call, kept past it with no handle
-        handle, inside = logged_event(take)
+        handle, inside = kept_log_event(take)
         out["handle"] = outcome(lambda: (m._SWIG_LogPtr_GetLogMessage(handle), m._SWIG_LogPtr_GetPriority(handle)))
         del handle
         junk = churn()
@@ -516,7 +502,7 @@ for line in sys.stdin:
     gc.collect()
     print("done", json.dumps([key, result]), flush=True)
 print("end", flush=True)
-''' % NODES_XML_PATH
+''') % NODES_XML_PATH
 
 
 def run_batch(batch):

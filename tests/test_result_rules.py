@@ -11,7 +11,7 @@ import sys
 
 import pytest
 
-from conftest import BUILD_DIR, ROOT, run_python_lines
+from conftest import BUILD_DIR, CHILD_CALL_RESULT, ROOT, run_python_lines
 
 sys.path.insert(0, os.path.join(ROOT, "tools"))
 import result_rules  # noqa: E402
@@ -89,13 +89,7 @@ import PyCorv
 from PyCorv import _PyCorv as m
 from PyCorv import _sim as sim
 E = m.CorvantisException
-def outcome(call):
-    try:
-        return "returned %r" % (call(),)
-    except E as e:
-        return "E%d" % e.errorcode
-    except Exception as e:
-        return type(e).__name__
+""" + CHILD_CALL_RESULT + """
 def junk():
     return [bytearray(b"j" * 96) for i in range(3000)]
 XML = ('<RegisterDescription ModelName="M" VendorName="V" SchemaMajorVersion="1" SchemaMinorVersion="1" '
