@@ -346,8 +346,9 @@ def exit_case(kind, action, how, disowned):
     return problems
 
 
-def test_interpreter_exit_while_a_handler_runs():
-    cases = list(itertools.product(KINDS, ACTIONS, EXITS, [False, True]))
+@pytest.mark.parametrize("kind", KINDS)
+def test_interpreter_exit_while_a_handler_runs(kind):
+    cases = list(itertools.product([kind], ACTIONS, EXITS, [False, True]))
     with concurrent.futures.ThreadPoolExecutor(4) as pool:
         results = list(pool.map(lambda c: exit_case(*c), cases))
     failed = {"%s/%s/%s%s" % (k, a, h, "/disowned" if d else ""): p
