@@ -124,6 +124,7 @@ namespace Imaging
         thread_local uint32_t t_bandRows = 0;
         thread_local bool t_vector = true;
         std::atomic<int> g_swapStores{Testing::kStoresOfProcessor};
+        std::atomic<int> g_realignedWrites{Testing::kWritesOfProcessor};
 
         using Clock = std::chrono::steady_clock;
 
@@ -646,6 +647,8 @@ namespace Imaging
         bool VectorKernels() { return t_vector; }
         void SetSwapStores(int form) { g_swapStores.store(form, std::memory_order_relaxed); }
         int SwapStores() { return g_swapStores.load(std::memory_order_relaxed); }
+        void SetRealignedWrites(int form) { g_realignedWrites.store(form, std::memory_order_relaxed); }
+        int RealignedWrites() { return g_realignedWrites.load(std::memory_order_relaxed); }
     } // namespace Testing
 } // namespace Imaging
 } // namespace Corvantis
