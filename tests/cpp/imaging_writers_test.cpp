@@ -639,9 +639,17 @@ TEST(imaging_writers_match_the_previous_files)
 // parts, rows longer than a piece; TIFF strips referenced from the rows or
 // copied, and more data than is gathered before a write.  PNG files: the same
 // filtered rows as libpng's (so the same filters chosen), one sound stream, and
-// the same bytes whatever the bands.
+// the same bytes whatever the bands.  The generic path's files are written from
+// where their pieces lie, the direct path's in each form of the writes (large
+// pieces at another offset in a cache line than in the file copied there first:
+// a PGM's or PPM's rows after their header, in one part of the copy buffer or in
+// several and a rest, TIFF strips written at their offsets).
 TEST(imaging_writers_larger_images_match_the_generic_path)
 {
+    struct Restore
+    {
+        ~Restore() { Testing::SetRealignedWrites(Testing::kWritesOfProcessor); }
+    } restore;
     struct Case
     {
         const char* name;
@@ -691,6 +699,7 @@ TEST(imaging_writers_larger_images_match_the_generic_path)
         {
             const std::string path = dir / "x";
             Testing::SetDirectKernels(false);
+            Testing::SetRealignedWrites(Testing::kWritesAsTheyLie);
             f.second(path.c_str());
             const std::vector<uint8_t> ref = Slurp(path);
             const bool png = f.first.compare(0, 3, "png") == 0;
@@ -698,28 +707,32 @@ TEST(imaging_writers_larger_images_match_the_generic_path)
             const std::vector<uint8_t> refData = png ? PngImageData(ref, error) : std::vector<uint8_t>();
             std::vector<uint8_t> first;
             Testing::SetDirectKernels(true);
-            for (uint32_t band : {0u, 3u})
-            {
-                Testing::SetBandRows(band);
-                f.second(path.c_str());
-                Testing::SetBandRows(0);
-                const std::vector<uint8_t> got = Slurp(path);
-                const std::string what = std::string(c.name) + ", " + f.first + ", bands of " + std::to_string(band);
-                if (!png)
+            for (int form : {Testing::kWritesOfProcessor, Testing::kWritesRealigned, Testing::kWritesAsTheyLie})
+                for (uint32_t band : {0u, 3u})
                 {
-                    if (got != ref && failures++ < 20) unit::Fail(__FILE__, __LINE__, what + ": the file differs from the generic path's");
-                    continue;
+                    Testing::SetRealignedWrites(form);
+                    Testing::SetBandRows(band);
+                    f.second(path.c_str());
+                    Testing::SetBandRows(0);
+                    Testing::SetRealignedWrites(Testing::kWritesOfProcessor);
+                    const std::vector<uint8_t> got = Slurp(path);
+                    const std::string what = std::string(c.name) + ", " + f.first + ", writes of form " + std::to_string(form) +
+                                             ", bands of " + std::to_string(band);
+                    if (!png)
+                    {
+                        if (got != ref && failures++ < 20) unit::Fail(__FILE__, __LINE__, what + ": the file differs from the generic path's");
+                        continue;
+                    }
+                    // the header chunks as libpng's, the same filtered rows, and bytes that do not depend on the bands
+                    const std::vector<uint8_t> data = PngImageData(got, error);
+                    if (!error.empty() && failures++ < 20) unit::Fail(__FILE__, __LINE__, what + ": " + error);
+                    if ((data != refData || !std::equal(ref.begin(), ref.begin() + 33, got.begin())) && failures++ < 20)
+                        unit::Fail(__FILE__, __LINE__, what + ": the image data differs from the generic path's");
+                    if (first.empty())
+                        first = got;
+                    else if (got != first && failures++ < 20)
+                        unit::Fail(__FILE__, __LINE__, what + ": the file depends on the bands or the form of the writes");
                 }
-                // the header chunks as libpng's, the same filtered rows, and bytes that do not depend on the bands
-                const std::vector<uint8_t> data = PngImageData(got, error);
-                if (!error.empty() && failures++ < 20) unit::Fail(__FILE__, __LINE__, what + ": " + error);
-                if ((data != refData || !std::equal(ref.begin(), ref.begin() + 33, got.begin())) && failures++ < 20)
-                    unit::Fail(__FILE__, __LINE__, what + ": the image data differs from the generic path's");
-                if (first.empty())
-                    first = got;
-                else if (got != first && failures++ < 20)
-                    unit::Fail(__FILE__, __LINE__, what + ": the file depends on the bands");
-            }
             std::remove(path.c_str());
         }
     }

@@ -26,6 +26,9 @@
 #include <tiffio.h>
 #include <unistd.h>
 #include <turbojpeg.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <openjpeg.h>
 #include <zlib.h>
 #include <libdeflate.h>
@@ -52,6 +55,61 @@ namespace Imaging
 {
     namespace
     {
+        // A write copies its bytes into the file's pages with the processor's string copy,
+        // which AMD's processors run at 60% of its speed when the destination lies 1 to 31
+        // bytes past the source within a 4 KiB page (as if the two overlapped): on an EPYC
+        // (Zen 3) a 5 MB piece written at file offset 15 (a PGM's rows after their header)
+        // from a page-aligned image took 4.1 ms, at any offset outside that window 2.4 ms,
+        // and copied 128 KiB at a time into a buffer at offset 15 within its cache line
+        // and written from there 2.8 ms.  On those processors a large piece that would
+        // land in that window is written that way (Intel's write every piece where it
+        // lies).
+        const size_t kRealignFrom = 64u << 10;
+        const size_t kRealignBytes = 128u << 10; // a multiple of 64
+
+#if defined(__x86_64__) && defined(__GNUC__)
+        const bool g_amd = (__builtin_cpu_init(), __builtin_cpu_is("amd"));
+#else
+        const bool g_amd = false;
+#endif
+
+        /** Whether a piece of n bytes at address `from`, written at file offset `pos`, is copied to pos's offset in a line first. */
+        bool Realign(size_t n, const void* from, uint64_t pos)
+        {
+            if (n < kRealignFrom) return false;
+            const uint64_t past = (pos - reinterpret_cast<uintptr_t>(from)) & 4095; // bytes the destination lies past the source
+            switch (Testing::RealignedWrites())
+            {
+            case Testing::kWritesOfProcessor: return g_amd && past >= 1 && past < 32;
+            case Testing::kWritesRealigned: return past % 64 != 0;
+            default: return false;
+            }
+        }
+
+        /**
+         * n bytes from s to d (not overlapping) with 16-byte loads and stores: the C
+         * library's copy of a piece this size may take the string copy that is slow
+         * for these offsets.
+         */
+        void CopyBytes(uint8_t* d, const uint8_t* s, size_t n)
+        {
+            size_t i = 0;
+#ifdef __SSE2__
+            for (; i + 64 <= n; i += 64)
+            {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16));
+                const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 32));
+                const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 48));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), a);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 16), b);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 32), c);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 48), e);
+            }
+#endif
+            std::memcpy(d + i, s + i, n - i);
+        }
+
         // Bytes gathered for writev: pieces referenced where their memory stays
         // valid until they are sent, copied otherwise (into chunks of 64 KiB).
         class Gather
@@ -84,28 +142,25 @@ namespace Imaging
             /** Writes all that is gathered at *at (advanced), or at the file's position when at is null; false on an error. */
             bool Send(int fd, uint64_t* at)
             {
+                // where the next byte goes (without a position, the file holds what was sent before)
+                uint64_t pos = at ? *at : m_sent;
                 size_t i = 0;
                 bool ok = true;
                 while (ok && i < m_pieces.size())
                 {
-                    const int n = static_cast<int>(std::min<size_t>(m_pieces.size() - i, 512));
-                    const ssize_t done = at ? ::pwritev(fd, m_pieces.data() + i, n, static_cast<off_t>(*at))
-                                            : ::writev(fd, m_pieces.data() + i, n);
-                    if (done <= 0)
+                    if (Realign(m_pieces[i].iov_len, m_pieces[i].iov_base, pos))
                     {
-                        ok = done < 0 && errno == EINTR; // nothing written and no error: not retried
+                        ok = SendRealigned(fd, m_pieces[i++], at, pos);
                         continue;
                     }
-                    if (at) *at += static_cast<uint64_t>(done);
-                    // whole pieces written are dropped, a piece written in part is shortened
-                    size_t left = static_cast<size_t>(done);
-                    while (i < m_pieces.size() && left >= m_pieces[i].iov_len) left -= m_pieces[i++].iov_len;
-                    if (left)
-                    {
-                        m_pieces[i].iov_base = static_cast<uint8_t*>(m_pieces[i].iov_base) + left;
-                        m_pieces[i].iov_len -= left;
-                    }
+                    // the pieces up to the next one that is realigned, 512 at most
+                    size_t j = i + 1;
+                    for (uint64_t q = pos + m_pieces[i].iov_len; j < m_pieces.size() && j - i < 512; q += m_pieces[j++].iov_len)
+                        if (Realign(m_pieces[j].iov_len, m_pieces[j].iov_base, q)) break;
+                    ok = SendAll(fd, i, j, at, pos);
+                    i = j;
                 }
+                m_sent = pos;
                 m_pieces.clear();
                 m_chunks.clear();
                 m_chunkUsed = m_chunkSize = m_copied = 0;
@@ -116,6 +171,73 @@ namespace Imaging
             std::vector<iovec> m_pieces;
             std::vector<std::unique_ptr<uint8_t[]>> m_chunks;
             size_t m_chunkUsed = 0, m_chunkSize = 0, m_copied = 0;
+            uint64_t m_sent = 0; // bytes written by Send without a position
+            std::unique_ptr<uint8_t[]> m_bounce; // kRealignBytes + 64 bytes, once a piece is realigned
+
+            /**
+             * Writes the pieces [i, j) whole, at *at when at is given (advanced), or at the
+             * file's position; `pos` (advanced) is where they go either way.  A write that
+             * takes part of the pieces is followed by one with the rest.
+             */
+            bool SendAll(int fd, size_t i, size_t j, uint64_t* at, uint64_t& pos)
+            {
+                while (i < j)
+                {
+                    const int n = static_cast<int>(j - i);
+                    const ssize_t done = at ? ::pwritev(fd, m_pieces.data() + i, n, static_cast<off_t>(*at))
+                                            : ::writev(fd, m_pieces.data() + i, n);
+                    if (done <= 0)
+                    {
+                        if (done < 0 && errno == EINTR) continue; // nothing written and no error: not retried
+                        return false;
+                    }
+                    if (at) *at += static_cast<uint64_t>(done);
+                    pos += static_cast<uint64_t>(done);
+                    // whole pieces written are dropped, a piece written in part is shortened
+                    size_t left = static_cast<size_t>(done);
+                    while (i < j && left >= m_pieces[i].iov_len) left -= m_pieces[i++].iov_len;
+                    if (left)
+                    {
+                        m_pieces[i].iov_base = static_cast<uint8_t*>(m_pieces[i].iov_base) + left;
+                        m_pieces[i].iov_len -= left;
+                    }
+                }
+                return true;
+            }
+
+            /**
+             * Piece v written at `pos` (advanced), at *at when at is given (advanced) or at the
+             * file's position, through a buffer at pos's offset within a cache line, which it
+             * is copied into kRealignBytes at a time.
+             */
+            bool SendRealigned(int fd, const iovec& v, uint64_t* at, uint64_t& pos)
+            {
+                if (!m_bounce) m_bounce.reset(new uint8_t[kRealignBytes + 64]);
+                // kRealignBytes is a multiple of 64: every part lands at the same offset in its line
+                uint8_t* const buf = m_bounce.get() + ((pos - reinterpret_cast<uintptr_t>(m_bounce.get())) & 63);
+                const uint8_t* p = static_cast<const uint8_t*>(v.iov_base);
+                for (size_t left = v.iov_len; left > 0;)
+                {
+                    const size_t n = std::min(left, kRealignBytes);
+                    CopyBytes(buf, p, n);
+                    for (size_t done = 0; done < n;)
+                    {
+                        const ssize_t k = at ? ::pwrite(fd, buf + done, n - done, static_cast<off_t>(*at))
+                                             : ::write(fd, buf + done, n - done);
+                        if (k <= 0)
+                        {
+                            if (k < 0 && errno == EINTR) continue;
+                            return false;
+                        }
+                        if (at) *at += static_cast<uint64_t>(k);
+                        pos += static_cast<uint64_t>(k);
+                        done += static_cast<size_t>(k);
+                    }
+                    p += n;
+                    left -= n;
+                }
+                return true;
+            }
 
             // joined to the piece before when they lie one after the other
             void Add(void* p, size_t n)

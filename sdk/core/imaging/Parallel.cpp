@@ -36,6 +36,7 @@
 #include "imaging/Parallel.h"
 
 #include <linux/futex.h>
+#include <pthread.h>
 #include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -124,6 +125,7 @@ namespace Imaging
         thread_local uint32_t t_bandRows = 0;
         thread_local bool t_vector = true;
         std::atomic<int> g_swapStores{Testing::kStoresOfProcessor};
+        std::atomic<int> g_realignedWrites{Testing::kWritesOfProcessor};
 
         using Clock = std::chrono::steady_clock;
 
@@ -166,7 +168,6 @@ namespace Imaging
         class Pool
         {
           public:
-            const pid_t pid = getpid();
             const unsigned threads = CountProcessors();
 
             /** Threads running a job of their own now, the calling one included once it is counted. */
@@ -506,21 +507,31 @@ namespace Imaging
         };
 
         // The pool is never destroyed (see Parallel.h); a fork child replaces its
-        // parent's, whose threads do not exist in the child.
+        // parent's, whose threads do not exist in the child: a handler the child runs
+        // right after the fork lets go of it, and the child's first job makes its own.
+        // (A look at the process id on every job took a system call, which AMD's
+        // processors pay 0.4 us for with their mitigations: 1.5% of a 640x480 frame's
+        // red-blue swap.)
         std::atomic<Pool*> g_pool{nullptr};
+
+        void ForgetPool() { g_pool.store(nullptr, std::memory_order_relaxed); }
 
         Pool* GetPool()
         {
             Pool* p = g_pool.load(std::memory_order_acquire);
-            if (p && p->pid == getpid())
+            if (p)
                 return p;
+            // before the first pool exists: a fork from then on has a pool to forget
+            static const int forget = pthread_atfork(nullptr, nullptr, ForgetPool);
+            if (forget != 0)
+                return nullptr; // no pool that a child could take for its own: every job on its caller
             Pool* fresh = new (std::nothrow) Pool;
             if (!fresh)
-                return p && p->pid == getpid() ? p : nullptr;
+                return nullptr;
             if (g_pool.compare_exchange_strong(p, fresh, std::memory_order_acq_rel))
                 return fresh;
             delete fresh; // another thread was first; no thread of ours has started
-            return p->pid == getpid() ? p : nullptr;
+            return p;
         }
 
         void Sequential(uint32_t rows, uint32_t bandRows, void (*call)(void*, uint32_t, uint32_t), void* ctx)
@@ -646,6 +657,8 @@ namespace Imaging
         bool VectorKernels() { return t_vector; }
         void SetSwapStores(int form) { g_swapStores.store(form, std::memory_order_relaxed); }
         int SwapStores() { return g_swapStores.load(std::memory_order_relaxed); }
+        void SetRealignedWrites(int form) { g_realignedWrites.store(form, std::memory_order_relaxed); }
+        int RealignedWrites() { return g_realignedWrites.load(std::memory_order_relaxed); }
     } // namespace Testing
 } // namespace Imaging
 } // namespace Corvantis

@@ -83,6 +83,17 @@ namespace Imaging
          */
         void SetSwapStores(int form);
         int SwapStores();
+
+        /** How the file writers send a large piece from an address at another offset in its line than in the file (ImageFiles.cpp). */
+        enum
+        {
+            kWritesOfProcessor = 0, // the form chosen for the processor
+            kWritesRealigned = 1,   // every such piece copied to the file's offset in a buffer first
+            kWritesAsTheyLie = 2    // written from where they lie
+        };
+        /** The form of those writes from now on; process-wide, as SetSwapStores. */
+        void SetRealignedWrites(int form);
+        int RealignedWrites();
     } // namespace Testing
 } // namespace Imaging
 } // namespace Corvantis
