@@ -236,10 +236,11 @@ def test_exit_without_clean_up_delivers_the_log_events_of_its_last_calls():
     # A program at the DEBUG level writes a feature 50 times and ends while acquiring,
     # without clean-up: its handler gets every event of those calls, as many as the same
     # calls hand one that is unregistered.  (The count is taken by an exit function
-    # registered before the module's, so it runs after it.)
+    # registered before the module's, so it runs after it.  Only the writes' lines count:
+    # on a host too busy for the camera's clock, the camera also logs the frames it lost.)
     p = subprocess.run([sys.executable, "-c", textwrap.dedent("""
         import atexit
-        atexit.register(lambda: print("at exit", len(last.got), flush=True))
+        atexit.register(lambda: print("at exit", writes_logged(last), flush=True))
         import PyCorv
         system = PyCorv.System.GetInstance()
         system.SetLoggingEventPriorityLevel(PyCorv.LOG_LEVEL_DEBUG)
@@ -253,6 +254,8 @@ def test_exit_without_clean_up_delivers_the_log_events_of_its_last_calls():
                 self.got = []
             def OnLogEvent(self, ev):
                 self.got.append(ev.GetLogMessage())
+        def writes_logged(log):
+            return len([m for m in log.got if ": Gain = " in m])
         def writes(log):
             system.RegisterLoggingEventHandler(log)
             for i in range(50):
@@ -260,14 +263,13 @@ def test_exit_without_clean_up_delivers_the_log_events_of_its_last_calls():
         first = Log()
         writes(first)
         system.UnregisterLoggingEventHandler(first)
-        print("unregistered", len(first.got), flush=True)
+        print("unregistered", writes_logged(first), flush=True)
         last = Log()
         writes(last)
         """)], capture_output=True, text=True, timeout=120)
     assert p.returncode == 0, (p.returncode, p.stdout[-2000:], p.stderr[-4000:])
     words = p.stdout.split()
-    assert words[0] == "unregistered" and int(words[1]) >= 50, p.stdout
-    assert words[2:] == ["at", "exit", words[1]], p.stdout
+    assert words == ["unregistered", "50", "at", "exit", "50"], p.stdout
     assert "PyCorv" not in p.stderr, p.stderr
 
 
