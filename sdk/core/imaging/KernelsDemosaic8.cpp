@@ -395,14 +395,25 @@ namespace Imaging
                 G = (we + ns + 2) >> 2, Y = (D + 2) >> 2, X = C;
             const int R = RedRow ? X : Y, B = RedRow ? Y : X;
             if (L == OUT_MONO)
+            {
                 out[0] = static_cast<uint8_t>(Luma(static_cast<uint32_t>(R), static_cast<uint32_t>(G), static_cast<uint32_t>(B)));
+                return;
+            }
+            // The pixel's bytes as one 32-bit word (x86: its low byte first), written whole
+            // (four-byte layouts) or as its low 16 bits and its third byte.  Written byte
+            // by byte, the compiler merged the stores and, short of registers, kept a
+            // colour in a byte of the stack that it read back as 16 bits: a load wider
+            // than the store before it waits for that store to retire.
+            const bool rgbOrder = L == OUT_RGB || L == OUT_RGBA;
+            const uint32_t px = static_cast<uint32_t>(rgbOrder ? R : B) | static_cast<uint32_t>(G) << 8 |
+                                static_cast<uint32_t>(rgbOrder ? B : R) << 16 | 0xFF000000u;
+            if (L == OUT_RGBA || L == OUT_BGRA)
+                std::memcpy(out, &px, 4);
             else
             {
-                const bool rgbOrder = L == OUT_RGB || L == OUT_RGBA;
-                out[0] = static_cast<uint8_t>(rgbOrder ? R : B);
-                out[1] = static_cast<uint8_t>(G);
-                out[2] = static_cast<uint8_t>(rgbOrder ? B : R);
-                if (L == OUT_RGBA || L == OUT_BGRA) out[3] = 255;
+                const uint16_t lo = static_cast<uint16_t>(px);
+                std::memcpy(out, &lo, 2);
+                out[2] = static_cast<uint8_t>(px >> 16);
             }
         }
 
