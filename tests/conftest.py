@@ -267,7 +267,9 @@ SERIAL = {
                                "test_overload_of_failures_that_carry_their_images",
                                "test_an_arrival_during_an_overload_comes_within_a_second",
                                "test_unreported_failures_are_counted_within_seconds_while_they_go_on"},
-    "test_imaging_pool.py": None,
+    # (a process's own CPU time per second while its workers wait: timed; the threads that
+    # convert at once compare whole results, and run side by side as the races do)
+    "test_imaging_pool.py": {"test_workers_sleep_after_a_burst_and_wake_for_the_next"},
     "test_removal_fork.py": {"test_forks_while_parent_threads_use_the_camera"},
     # (most of its tests take frame 0 of a fresh acquisition at 200 frames a second: a
     # host too busy to render it in time counts it lost, as a camera would)
