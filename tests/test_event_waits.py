@@ -416,6 +416,61 @@ def test_end_of_acquisition_gives_up_on_a_handler_that_waits_for_the_caller():
            "which made no progress for a second: the call goes on, and no call comes after it" in err, err
 
 
+# A handler whose one call works for longer than the wait's second (a large frame converted
+# or saved on a host whose cores other work shares): its thread uses CPU time, and the wait
+# goes on until the call returns, with nothing said.  The call counts its own CPU time, so
+# that on a busy host it lasts longer still.
+WORKING_CALL = """
+def work(seconds=1.5):
+    end = time.thread_time() + seconds
+    while time.thread_time() < end:
+        pass
+"""
+WORKS_LONG = {
+    "end of acquisition": """
+        cam.Init()
+        done, called = [], threading.Event()
+        class Frames(PyCorv.ImageEventHandler):
+            def OnImageEvent(self, image):
+                called.set()
+                if not done:
+                    work()
+                    done.append(image.GetFrameID())
+                image.Release()
+        h = Frames()
+        cam.RegisterEventHandler(h)
+        cam.BeginAcquisition()
+        assert called.wait(60)
+        cam.EndAcquisition()
+        print("done", done)
+        cam.UnregisterEventHandler(h)
+        cam.DeInit()
+        del cam
+        system.ReleaseInstance()
+        """,
+    "unregistering": """
+        got = []
+        class Log(PyCorv.LoggingEventHandler):
+            def OnLogEvent(self, ev):
+                if not got:
+                    work()
+                got.append(ev.GetLogMessage())
+        log = Log()
+        system.RegisterLoggingEventHandler(log)
+        log_a_burst(3)
+        system.UnregisterLoggingEventHandler(log)
+        print("done", len(got))
+        """,
+}
+
+
+@pytest.mark.parametrize("form", WORKS_LONG)
+def test_a_handler_call_that_works_longer_than_a_second_is_waited_for(form):
+    out, err = run(WORKING_CALL + textwrap.dedent(WORKS_LONG[form]) + "print('ok')\n")
+    assert out.split("\n")[0] == {"end of acquisition": "done [0]", "unregistering": "done 3"}[form], (out, err)
+    assert "PyCorv" not in err, err
+
+
 def test_ctrl_c_ends_the_wait_of_end_of_acquisition():
     # A device event handler that gets on slowly, with a second of the camera's exposure
     # events queued for it: EndAcquisition waits for them, and Ctrl-C ends the wait within a

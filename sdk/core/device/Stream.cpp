@@ -3,6 +3,7 @@
 //=============================================================================
 #include "device/Stream.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -143,7 +144,7 @@ namespace sim
                 continue;
             if (t->get_id() == std::this_thread::get_id())
                 t->detach();
-            else if (t == &halted.delivery && !AwaitDelivery(halted.generation, interruptible, interrupted))
+            else if (t == &halted.delivery && !AwaitDelivery(halted.generation, t->native_handle(), interruptible, interrupted))
                 t->detach(); // let go: it makes no further call
             else
                 t->join();
@@ -154,15 +155,22 @@ namespace sim
         return !interrupted;
     }
 
-    bool StreamState::AwaitDelivery(uint64_t generation, bool interruptible, bool& interrupted)
+    bool StreamState::AwaitDelivery(uint64_t generation, pthread_t delivery, bool interruptible, bool& interrupted)
     {
         using namespace std::chrono;
+        // the delivery thread gets on while a call ends, or while it works on a call (a
+        // handler that converts or saves a large frame on a busy host)
+        events::CallProgress working;
+        clockid_t clock;
+        if (pthread_getcpuclockid(delivery, &clock) == 0)
+            working.Watch(clock);
         std::unique_lock<std::mutex> g(m_lock);
         while (!m_cv.wait_for(g, milliseconds(100), [&] { return m_deliveryEnded >= generation; }))
         {
             const int64_t since = m_callSince.load();
+            const int64_t seen = duration_cast<nanoseconds>(working.Seen().time_since_epoch()).count();
             const bool stalled =
-                since && duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count() - since >=
+                since && duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count() - std::max(since, seen) >=
                              duration_cast<nanoseconds>(events::kEventStall).count();
             if (!stalled && interruptible)
             {

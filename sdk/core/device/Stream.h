@@ -17,6 +17,7 @@
 #define CORV_SIM_STREAM_H
 
 #include <cmath>
+#include <pthread.h>
 
 #include "device/SimDevices.h"
 
@@ -157,7 +158,7 @@ namespace sim
         /** The delivery thread's calls into the application (f), timed for Finish. */
         template <class F> void Calling(F&& f);
         /** Finish's wait for the delivery thread of a generation: false when it let it go. */
-        bool AwaitDelivery(uint64_t generation, bool interruptible, bool& interrupted);
+        bool AwaitDelivery(uint64_t generation, pthread_t delivery, bool interruptible, bool& interrupted);
         /** Counts the frame that Run was making when the stream stopped. */
         void LoseStopped(size_t index);
         void Deliver(uint64_t generation);

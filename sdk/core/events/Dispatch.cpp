@@ -117,6 +117,9 @@ namespace events
             uint64_t posted = 0, done = 0;
             // when the task running now started (while busy)
             std::chrono::steady_clock::time_point taskStart;
+            // the thread's CPU clock (once it runs): a wait sees it get on
+            clockid_t cpuClock{};
+            bool hasCpuClock = false;
         };
 
         Queue& TheQueue()
@@ -132,6 +135,15 @@ namespace events
         {
             t_onEventThread = true;
             Queue& q = TheQueue();
+            {
+                clockid_t clock;
+                if (pthread_getcpuclockid(pthread_self(), &clock) == 0)
+                {
+                    std::lock_guard<std::mutex> g(q.lock);
+                    q.cpuClock = clock;
+                    q.hasCpuClock = true;
+                }
+            }
             for (;;)
             {
                 std::function<void()> task;
@@ -817,10 +829,14 @@ namespace events
         const uint64_t posted = q.posted;
         auto ran = [&] { return q.done >= posted; };
         // in slices: between them the waiting thread is asked whether to give up (a
-        // signal), and whether the event thread still gets on
+        // signal), and whether the event thread still gets on: a task ended, or its
+        // thread works (a handler's call that computes for longer than kEventStall)
+        CallProgress working;
         while (!q.drained.wait_for(g, kWaitSlice, ran))
         {
-            if (q.busy && std::chrono::steady_clock::now() - q.taskStart >= kEventStall)
+            if (!working.Watching() && q.hasCpuClock)
+                working.Watch(q.cpuClock); // (a thread just started has just made it known)
+            if (q.busy && std::chrono::steady_clock::now() - std::max(q.taskStart, working.Seen()) >= kEventStall)
             {
                 // the task running makes no progress (a handler waits, perhaps for what the
                 // caller holds): the log events among those it holds up are not waited for

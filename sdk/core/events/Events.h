@@ -28,6 +28,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <cxxabi.h>
 #include <functional>
 #include <memory>
@@ -176,6 +177,59 @@ namespace events
     void FlushLog();
     /** A wait for the event thread gives up once the task it runs has run this long. */
     constexpr std::chrono::milliseconds kEventStall(1000);
+    /**
+     * A call's thread that uses this much CPU time between two looks of a wait (at
+     * most kEventStall apart) is getting on with its work, though no call ended: a
+     * handler that converts or saves a large frame on a host whose cores other work
+     * shares may take longer than kEventStall.  A thread that waits (for a lock, a
+     * queue, a condition, the interpreter's lock) or sleeps uses next to none of it.
+     */
+    constexpr std::chrono::milliseconds kCallBusyCpu(10);
+    /**
+     * When the thread a wait is for was last seen getting on: its CPU time, looked at
+     * every slice of the wait, grew by kCallBusyCpu since it was last seen so.  Made on
+     * the waiting thread from the thread's CPU clock (pthread_getcpuclockid), which
+     * stays readable while the thread runs; a clock that cannot be read (the thread
+     * ended) shows no work.
+     */
+    class CallProgress
+    {
+    public:
+        CallProgress() = default;
+        void Watch(clockid_t clock)
+        {
+            m_clock = clock;
+            m_watching = true;
+            m_cpu = Cpu();
+        }
+        bool Watching() const { return m_watching; }
+        /** Looks at the thread's CPU time; returns when it was last seen getting on
+            (the start of the wait at the earliest). */
+        std::chrono::steady_clock::time_point Seen()
+        {
+            const int64_t cpu = Cpu();
+            if (cpu >= 0 && (m_cpu < 0 || cpu - m_cpu >= std::chrono::nanoseconds(kCallBusyCpu).count()))
+            {
+                if (m_cpu >= 0)
+                    m_seen = std::chrono::steady_clock::now();
+                m_cpu = cpu;
+            }
+            return m_seen;
+        }
+
+    private:
+        int64_t Cpu() const
+        {
+            timespec ts;
+            if (!m_watching || clock_gettime(m_clock, &ts) != 0)
+                return -1;
+            return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+        }
+        clockid_t m_clock{};
+        bool m_watching = false;
+        int64_t m_cpu = -1;
+        std::chrono::steady_clock::time_point m_seen = std::chrono::steady_clock::now();
+    };
     /**
      * Waits until the event thread has run every task posted before the call: the log
      * events of calls that returned before it among them.  Takes only the queue's lock, a
