@@ -296,6 +296,32 @@ def test_exit_goes_on_past_a_logging_handler_blocked_for_good():
     assert "Fatal Python error" not in err and "runtime error" not in err, err
 
 
+def test_the_exit_waits_for_a_handler_call_that_works():
+    # A program ends while an image handler's call works for 1.5 s of its own CPU time:
+    # the exit waits for the call, which finishes, and says nothing.
+    p = start("""
+        cam.Init()
+        inside = threading.Event()
+        class Frames(PyCorv.ImageEventHandler):
+            def OnImageEvent(self, image):
+                if not inside.is_set():
+                    inside.set()
+                    end = time.thread_time() + 1.5
+                    while time.thread_time() < end:
+                        pass
+                    print("finished", flush=True)
+                image.Release()
+        h = Frames()
+        cam.RegisterEventHandler(h)
+        cam.BeginAcquisition()
+        assert inside.wait(60)
+        print("ok", flush=True)
+        """)
+    out, err = p.communicate(timeout=60)
+    assert (p.returncode, out) == (0, "ok\nfinished\n"), (out, err[-4000:])
+    assert "PyCorv" not in err, err
+
+
 # A handler call whose wait ends once the interpreter is shutting down: the interpreter
 # ends its thread, which unwinds out of the call without the interpreter lock and must
 # touch nothing of Python's on its way out.  The wait ends from a module's teardown (after
@@ -461,13 +487,52 @@ WORKS_LONG = {
         system.UnregisterLoggingEventHandler(log)
         print("done", len(got))
         """,
+    # the handler's destroy on the main thread while its call works on the event thread
+    "destroying a handler": """
+        done, inside = [], threading.Event()
+        class Arrivals(PyCorv.DeviceArrivalEventHandler):
+            def OnDeviceArrival(self, serialNumber):
+                inside.set()
+                work()
+                done.append(str(serialNumber))
+        h = Arrivals()
+        system.RegisterEventHandler(h)
+        sim.AddCamera("CV-SIM-M13", "8284", "GEV")
+        assert inside.wait(60)
+        PyCorv._PyCorv.delete_DeviceArrivalEventHandler(h)
+        print("done", done)
+        """,
+    # a node callback's destroy while its call works on the thread that wrote the node
+    "destroying a node callback": """
+        m = PyCorv._PyCorv
+        cam.Init()
+        done, inside = [], threading.Event()
+        class Changed(PyCorv.NodeCallback):
+            def CallbackFunction(self, node):
+                if not done:
+                    inside.set()
+                    work()
+                    done.append(1)
+        cb = Changed()
+        gain = m.INodeMap_GetNode(m._SWIG_CamPtr_GetNodeMap(cam), "Gain")
+        m.RegisterNodeCallback(gain, cb)
+        writer = threading.Thread(target=lambda: m.IValue_FromString(sim.AsValue(gain), "2"))
+        writer.start()
+        assert inside.wait(60)
+        m.delete_NodeCallback(cb)
+        print("done", done)
+        writer.join(60)
+        cam.DeInit()
+        """,
 }
 
 
 @pytest.mark.parametrize("form", WORKS_LONG)
 def test_a_handler_call_that_works_longer_than_a_second_is_waited_for(form):
     out, err = run(WORKING_CALL + textwrap.dedent(WORKS_LONG[form]) + "print('ok')\n")
-    assert out.split("\n")[0] == {"end of acquisition": "done [0]", "unregistering": "done 3"}[form], (out, err)
+    assert out.split("\n")[0] == {"end of acquisition": "done [0]", "unregistering": "done 3",
+                                   "destroying a handler": "done ['8284']",
+                                   "destroying a node callback": "done [1]"}[form], (out, err)
     assert "PyCorv" not in err, err
 
 

@@ -162,13 +162,12 @@ namespace sim
         // handler that converts or saves a large frame on a busy host)
         events::CallProgress working;
         clockid_t clock;
-        if (pthread_getcpuclockid(delivery, &clock) == 0)
-            working.Watch(clock);
+        const bool clocked = pthread_getcpuclockid(delivery, &clock) == 0;
         std::unique_lock<std::mutex> g(m_lock);
         while (!m_cv.wait_for(g, milliseconds(100), [&] { return m_deliveryEnded >= generation; }))
         {
             const int64_t since = m_callSince.load();
-            const int64_t seen = duration_cast<nanoseconds>(working.Seen().time_since_epoch()).count();
+            const int64_t seen = duration_cast<nanoseconds>(working.Seen(clocked ? events::ThreadCpuNs(clock) : -1).time_since_epoch()).count();
             const bool stalled =
                 since && duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count() - std::max(since, seen) >=
                              duration_cast<nanoseconds>(events::kEventStall).count();

@@ -78,6 +78,22 @@ namespace events
             return std::any_of(g.callers.begin(), g.callers.end(), [&](std::thread::id t) { return t != self; });
         }
 
+        // The CPU time the threads calling a handler other than this one have used
+        // together (-1: none could be read), with the marks' lock held.
+        int64_t OthersCpuNs(const Gate& g)
+        {
+            const std::thread::id self = std::this_thread::get_id();
+            int64_t total = -1;
+            for (const auto& c : g.clocks)
+                if (c.first != self && g.callers.count(c.first))
+                {
+                    const int64_t ns = ThreadCpuNs(c.second);
+                    if (ns >= 0)
+                        total = (total < 0 ? 0 : total) + ns;
+                }
+            return total;
+        }
+
         // ---- streams of cameras --------------------------------------------------
         struct StreamOwner
         {
@@ -137,7 +153,7 @@ namespace events
             Queue& q = TheQueue();
             {
                 clockid_t clock;
-                if (pthread_getcpuclockid(pthread_self(), &clock) == 0)
+                if (ThisThreadCpuClock(clock))
                 {
                     std::lock_guard<std::mutex> g(q.lock);
                     q.cpuClock = clock;
@@ -512,6 +528,9 @@ namespace events
         if (call.gate->dead)
             return false;
         call.gate->callers.insert(std::this_thread::get_id());
+        clockid_t clock;
+        if (ThisThreadCpuClock(clock))
+            call.gate->clocks[std::this_thread::get_id()] = clock;
         return true;
     }
 
@@ -560,6 +579,7 @@ namespace events
         // is the one that destroys the handler: it is not waited for), while they end
         size_t left = gate->callers.size();
         auto since = std::chrono::steady_clock::now();
+        CallProgress working;
         while (!m.idle.wait_for(g, kWaitSlice, [&] { return !OthersCalling(*gate); }))
         {
             const auto now = std::chrono::steady_clock::now();
@@ -568,7 +588,7 @@ namespace events
                 left = gate->callers.size();
                 since = now;
             }
-            else if (now - since >= kEventStall)
+            else if (now - std::max(since, working.Seen(OthersCpuNs(*gate))) >= kEventStall)
                 return false; // its call goes on: the handler must stay
         }
         m.marks.erase(handler);
@@ -834,9 +854,9 @@ namespace events
         CallProgress working;
         while (!q.drained.wait_for(g, kWaitSlice, ran))
         {
-            if (!working.Watching() && q.hasCpuClock)
-                working.Watch(q.cpuClock); // (a thread just started has just made it known)
-            if (q.busy && std::chrono::steady_clock::now() - std::max(q.taskStart, working.Seen()) >= kEventStall)
+            // (a thread just started makes its clock known as it starts)
+            const auto seen = working.Seen(q.hasCpuClock ? ThreadCpuNs(q.cpuClock) : -1);
+            if (q.busy && std::chrono::steady_clock::now() - std::max(q.taskStart, seen) >= kEventStall)
             {
                 // the task running makes no progress (a handler waits, perhaps for what the
                 // caller holds): the log events among those it holds up are not waited for

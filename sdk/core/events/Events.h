@@ -28,9 +28,9 @@
 
 #include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <cxxabi.h>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "EventHandler.h"
+#include "events/CallProgress.h"
 #include "EventHandlers.h"
 #include "LoggingEventData.h"
 
@@ -58,6 +59,8 @@ namespace events
         std::recursive_mutex serial;
         bool dead = false;                     // guarded by the marks' lock
         std::multiset<std::thread::id> callers; // threads running a call of the handler
+        // their CPU clocks (each set as its thread starts a call; guarded as callers)
+        std::map<std::thread::id, clockid_t> clocks;
         // the thread that holds serial, and how often (guarded by serial; a fork
         // child starts serial anew unless its own thread holds it)
         std::thread::id owner;
@@ -177,59 +180,6 @@ namespace events
     void FlushLog();
     /** A wait for the event thread gives up once the task it runs has run this long. */
     constexpr std::chrono::milliseconds kEventStall(1000);
-    /**
-     * A call's thread that uses this much CPU time between two looks of a wait (at
-     * most kEventStall apart) is getting on with its work, though no call ended: a
-     * handler that converts or saves a large frame on a host whose cores other work
-     * shares may take longer than kEventStall.  A thread that waits (for a lock, a
-     * queue, a condition, the interpreter's lock) or sleeps uses next to none of it.
-     */
-    constexpr std::chrono::milliseconds kCallBusyCpu(10);
-    /**
-     * When the thread a wait is for was last seen getting on: its CPU time, looked at
-     * every slice of the wait, grew by kCallBusyCpu since it was last seen so.  Made on
-     * the waiting thread from the thread's CPU clock (pthread_getcpuclockid), which
-     * stays readable while the thread runs; a clock that cannot be read (the thread
-     * ended) shows no work.
-     */
-    class CallProgress
-    {
-    public:
-        CallProgress() = default;
-        void Watch(clockid_t clock)
-        {
-            m_clock = clock;
-            m_watching = true;
-            m_cpu = Cpu();
-        }
-        bool Watching() const { return m_watching; }
-        /** Looks at the thread's CPU time; returns when it was last seen getting on
-            (the start of the wait at the earliest). */
-        std::chrono::steady_clock::time_point Seen()
-        {
-            const int64_t cpu = Cpu();
-            if (cpu >= 0 && (m_cpu < 0 || cpu - m_cpu >= std::chrono::nanoseconds(kCallBusyCpu).count()))
-            {
-                if (m_cpu >= 0)
-                    m_seen = std::chrono::steady_clock::now();
-                m_cpu = cpu;
-            }
-            return m_seen;
-        }
-
-    private:
-        int64_t Cpu() const
-        {
-            timespec ts;
-            if (!m_watching || clock_gettime(m_clock, &ts) != 0)
-                return -1;
-            return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-        }
-        clockid_t m_clock{};
-        bool m_watching = false;
-        int64_t m_cpu = -1;
-        std::chrono::steady_clock::time_point m_seen = std::chrono::steady_clock::now();
-    };
     /**
      * Waits until the event thread has run every task posted before the call: the log
      * events of calls that returned before it among them.  Takes only the queue's lock, a

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "CorvGenApi/GenApi.h"
+#include "events/CallProgress.h"
 #include "Errors.h"
 #include "Formula.h"
 
@@ -68,6 +69,9 @@ namespace Engine
         std::mutex m_mutex;
         std::condition_variable m_cv;
         std::vector<std::thread::id> m_callers;
+        // their CPU clocks, each set as its thread starts a call (a removal's wait sees
+        // a call that works get on)
+        std::map<std::thread::id, clockid_t> m_clocks;
         bool m_dead = false;
         bool m_destroyed = false;
         Registration* m_prev = nullptr; // the list of registrations (its own lock)

@@ -105,6 +105,8 @@ namespace Engine
         std::lock_guard<std::mutex> g(m_mutex);
         if (m_dead) return false;
         m_callers.push_back(std::this_thread::get_id());
+        clockid_t clock;
+        if (events::ThisThreadCpuClock(clock)) m_clocks[std::this_thread::get_id()] = clock;
         return true;
     }
 
@@ -135,8 +137,20 @@ namespace Engine
                 };
                 // no call starts any more: the wait ends when those on their way have, or
                 // when none of them has ended for a second
+                // (a call gets on as it ends, or while its thread works)
                 size_t left = m_callers.size();
                 auto since = std::chrono::steady_clock::now();
+                events::CallProgress working;
+                auto othersCpu = [&] {
+                    int64_t total = -1;
+                    for (const auto& c : m_clocks)
+                        if (c.first != self && std::find(m_callers.begin(), m_callers.end(), c.first) != m_callers.end())
+                        {
+                            const int64_t ns = events::ThreadCpuNs(c.second);
+                            if (ns >= 0) total = (total < 0 ? 0 : total) + ns;
+                        }
+                    return total;
+                };
                 while (!m_cv.wait_for(lk, std::chrono::milliseconds(100), othersDone))
                 {
                     const auto now = std::chrono::steady_clock::now();
@@ -145,7 +159,7 @@ namespace Engine
                         left = m_callers.size();
                         since = now;
                     }
-                    else if (now - since >= std::chrono::seconds(1))
+                    else if (now - std::max(since, working.Seen(othersCpu())) >= std::chrono::seconds(1))
                     {
                         waited = false;
                         break;

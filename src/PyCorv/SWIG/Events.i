@@ -54,12 +54,17 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <set>
 #include <thread>
 #include <vector>
+
+#include <pthread.h>
+#include <time.h>
+
 #include "EventHandlers.h"
 #include "LoggingEventDataPtr.h"
 #include "CorvGenApi/INode.h"
@@ -114,6 +119,14 @@ struct CorvDelivery {
   std::condition_variable idle;
   bool closed = false;
   unsigned active = 0; /* calls between open and close, over all threads */
+  /* the threads with calls open: how many, and the thread's CPU clock (the exit's wait
+     sees a call that works get on) */
+  struct Caller {
+    unsigned calls = 0;
+    bool clocked = false;
+    clockid_t clock{};
+  };
+  std::map<std::thread::id, Caller> callers;
   std::deque<CorvFailure *> failures; /* to report, oldest first; kCorvFailuresListed at most */
   std::vector<CorvUnlisted> unlisted; /* to say: a second after the first, or when the list drains */
   bool flushing = false; /* a turn of reports is queued on the event thread, or running */
@@ -139,6 +152,9 @@ static void corv_delivery_leave() {
   --corv_delivery_depth;
   std::lock_guard<std::mutex> g(d.lock);
   --d.active;
+  auto caller = d.callers.find(std::this_thread::get_id());
+  if (caller != d.callers.end() && --caller->second.calls == 0)
+    d.callers.erase(caller);
   d.idle.notify_all();
 }
 
@@ -151,6 +167,9 @@ SWIGINTERN int corv_call_open() {
     if (d.closed)
       return -1;
     ++d.active;
+    CorvDelivery::Caller &caller = d.callers[std::this_thread::get_id()];
+    if (caller.calls++ == 0)
+      caller.clocked = pthread_getcpuclockid(pthread_self(), &caller.clock) == 0;
   }
   ++corv_delivery_depth;
   /* From here to the close this thread gets on only with the interpreter lock, and
@@ -346,8 +365,25 @@ SWIGINTERN void corv_failure_defer(CorvFailure *f) {
     Corvantis::events::RunOnEventThread(&corv_failures_flush);
 }
 
-/* How long the exit waits for calls in flight that make no progress (none ends). */
+/* How long the exit waits for calls in flight that make no progress: none ends, and
+   their threads use no CPU time to speak of (kCorvBusyCpuNs between two looks: a call
+   that converts or saves a large frame on a busy host gets on; one that waits for a
+   lock, a queue or the interpreter's lock, or sleeps, uses next to none). */
 static const std::chrono::seconds kCorvExitStall(1);
+static const int64_t kCorvBusyCpuNs = 10000000;
+
+/* With the delivery's lock held: the CPU time the threads with calls open, other than
+   this one, have used together, in ns (-1: none could be read). */
+static int64_t corv_callers_cpu_ns(const CorvDelivery &d) {
+  int64_t total = -1;
+  for (const auto &caller : d.callers) {
+    timespec ts;
+    if (caller.first != std::this_thread::get_id() && caller.second.clocked &&
+        clock_gettime(caller.second.clock, &ts) == 0)
+      total = (total < 0 ? 0 : total) + static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+  }
+  return total;
+}
 
 /* With the lock held: "Class.Method" of a handler's Python object, or its repr; null
    (no error left) when neither is at hand. */
@@ -450,11 +486,16 @@ SWIGINTERN bool corv_exit_await_calls() {
     std::unique_lock<std::mutex> g(d.lock);
     unsigned seen = d.active;
     auto since = std::chrono::steady_clock::now();
+    int64_t cpu = corv_callers_cpu_ns(d);
     while (!d.idle.wait_for(g, std::chrono::milliseconds(100), [&] { return d.active <= own; })) {
       const auto now = std::chrono::steady_clock::now();
-      if (d.active < seen) {
-        seen = d.active;
+      const int64_t used = corv_callers_cpu_ns(d);
+      if (d.active < seen || (used >= 0 && cpu >= 0 && used - cpu >= kCorvBusyCpuNs)) {
+        seen = std::min(seen, d.active);
         since = now;
+        cpu = used;
+      } else if (used >= 0 && (cpu < 0 || used < cpu)) {
+        cpu = used; /* the first look, or a thread's calls ended */
       } else if (now - since >= kCorvExitStall) {
         break;
       }
@@ -541,6 +582,11 @@ static void corv_delivery_child() {
   new (&d.lock) std::mutex;
   new (&d.idle) std::condition_variable;
   d.active = corv_delivery_depth;
+  /* only this thread's calls are left, and its clock is the child's own */
+  for (auto caller = d.callers.begin(); caller != d.callers.end();)
+    caller = caller->first == std::this_thread::get_id() ? std::next(caller) : d.callers.erase(caller);
+  for (auto &caller : d.callers)
+    caller.second.clocked = pthread_getcpuclockid(pthread_self(), &caller.second.clock) == 0;
   /* the parent reports its failures; their references are the parent's objects,
      never touched here (no lock yet, and they would be released twice) */
   d.failures.clear();
