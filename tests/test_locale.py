@@ -193,12 +193,16 @@ m.IValue_FromString(val("ExposureTime"), "3000")
 print(m.CFeatureBag_LoadFromBag(bag, nodemap), m.IFloat_GetValue(exposure))
 
 # the sensor noise setting of the environment ("0.5,2.5,7"): frame 0 as with those numbers set directly
+# (a single-frame acquisition: its one frame comes however late a busy host runs the
+# camera's thread, where a free-running camera would lose it and deliver the next)
 def frame0():
-    for name, v in (("TestPattern", "Off"), ("AcquisitionFrameRate", "200"), ("ExposureTime", "10000")):
+    for name, v in (("TestPattern", "Off"), ("AcquisitionFrameRate", "200"), ("ExposureTime", "10000"),
+                    ("AcquisitionMode", "SingleFrame")):
         m.IValue_FromString(val(name), v)
     m._SWIG_CamPtr_BeginAcquisition(cam)
     try:
         img = m._SWIG_CamPtr_GetNextImage(cam, 30000)
+        assert m._SWIG_ImgPtr_GetFrameID(img) == 0
         pixels = m._SWIG_ImgPtr_GetNDArray(img).copy()
         m._SWIG_ImgPtr_Release(img)
     finally:
