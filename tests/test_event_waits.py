@@ -113,11 +113,28 @@ FORMS = {
         PyCorv.CIntegerPtr(width).SetValue(64)
         PyCorv.DeregisterNodeCallback(cb)
         """,
+    # the handler polls, a millisecond's sleep at a time, for what the caller does once it
+    # unregistered: its thread uses some CPU time, too little to count as getting on
+    "polling": """
+        released = threading.Event()
+        class Log(PyCorv.LoggingEventHandler):
+            def OnLogEvent(self, ev):
+                while not released.is_set():
+                    time.sleep(0.001)
+                got.append(ev.GetLogMessage())
+        log = Log()
+        system.RegisterLoggingEventHandler(log)
+        log_a_burst(5)
+        t = time.monotonic()
+        system.UnregisterLoggingEventHandler(log)
+        took = time.monotonic() - t
+        released.set()
+        """,
 }
 
 
 # the calls the handler gets in all, and the events said not to be delivered to it
-OUTCOMES = {"lock": (1, 4), "bounded queue": (3, 2), "node map": (1, 4)}
+OUTCOMES = {"lock": (1, 4), "bounded queue": (3, 2), "node map": (1, 4), "polling": (1, 4)}
 
 
 @pytest.mark.parametrize("form", FORMS)

@@ -19,9 +19,11 @@ namespace Corvantis
 {
 namespace events
 {
-    /** CPU time a call's thread uses between two looks of a wait (at most the wait's
-        patience apart) to count as getting on. */
-    constexpr std::chrono::milliseconds kCallBusyCpu(10);
+    /** CPU time a call's thread uses, from when it was last seen getting on, to count
+        as getting on again: within a wait's patience of a second, 5 % of a core.  A
+        thread that works gets more than that on a host whose cores other work shares;
+        one that polls (sleeps a millisecond, looks, sleeps again) uses about 1 %. */
+    constexpr std::chrono::milliseconds kCallBusyCpu(50);
 
     /** The calling thread's CPU clock, which other threads of the process can read for
         as long as the thread runs. */
