@@ -113,14 +113,14 @@ FORMS = {
         PyCorv.CIntegerPtr(width).SetValue(64)
         PyCorv.DeregisterNodeCallback(cb)
         """,
-    # the handler polls, a millisecond's sleep at a time, for what the caller does once it
+    # the handler polls, 10 ms of sleep at a time, for what the caller does once it
     # unregistered: its thread uses some CPU time, too little to count as getting on
     "polling": """
         released = threading.Event()
         class Log(PyCorv.LoggingEventHandler):
             def OnLogEvent(self, ev):
                 while not released.is_set():
-                    time.sleep(0.001)
+                    time.sleep(0.01)
                 got.append(ev.GetLogMessage())
         log = Log()
         system.RegisterLoggingEventHandler(log)

@@ -20,10 +20,11 @@ namespace Corvantis
 namespace events
 {
     /** CPU time a call's thread uses, from when it was last seen getting on, to count
-        as getting on again: within a wait's patience of a second, 5 % of a core.  A
-        thread that works gets more than that on a host whose cores other work shares;
-        one that polls (sleeps a millisecond, looks, sleeps again) uses about 1 %. */
-    constexpr std::chrono::milliseconds kCallBusyCpu(50);
+        as getting on again: within a wait's patience of a second, 1 % of a core.  A
+        thread that works gets more than that even on a host whose cores much other
+        work shares; one that waits or sleeps uses next to none, one that polls every
+        10 ms about 0.2 % (one that polls every millisecond, about 2 %, counts). */
+    constexpr std::chrono::milliseconds kCallBusyCpu(10);
 
     /** The calling thread's CPU clock, which other threads of the process can read for
         as long as the thread runs. */

@@ -367,11 +367,11 @@ SWIGINTERN void corv_failure_defer(CorvFailure *f) {
 
 /* How long the exit waits for calls in flight that make no progress: none ends, and
    their threads use no CPU time to speak of (kCorvBusyCpuNs from when they were last
-   seen getting on, 5 % of a core within the second: a call that converts or saves a
+   seen getting on, 1 % of a core within the second: a call that converts or saves a
    large frame on a busy host gets on; one that waits for a lock, a queue or the
-   interpreter's lock, sleeps or polls uses next to none). */
+   interpreter's lock, or sleeps, uses next to none). */
 static const std::chrono::seconds kCorvExitStall(1);
-static const int64_t kCorvBusyCpuNs = 50000000;
+static const int64_t kCorvBusyCpuNs = 10000000;
 
 /* With the delivery's lock held: the CPU time the threads with calls open, other than
    this one, have used together, in ns (-1: none could be read). */
