@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <thread>
+
 #include <pthread.h>
 
 namespace Corvantis
@@ -41,6 +43,22 @@ namespace events
         if (clock_gettime(clock, &ts) != 0)
             return -1;
         return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    }
+
+    /** The CPU time that the threads with clocks (thread -> its CPU clock) other than
+        this one, and still in a call (calling(thread)), have used together, in ns (-1:
+        none could be read). */
+    template <class Clocks, class Calling> int64_t OthersCpuNs(const Clocks& clocks, Calling calling)
+    {
+        int64_t total = -1;
+        for (const auto& c : clocks)
+            if (c.first != std::this_thread::get_id() && calling(c.first))
+            {
+                const int64_t ns = ThreadCpuNs(c.second);
+                if (ns >= 0)
+                    total = (total < 0 ? 0 : total) + ns;
+            }
+        return total;
     }
 
     /** When the threads of the calls a wait is for were last seen working. */

@@ -78,22 +78,6 @@ namespace events
             return std::any_of(g.callers.begin(), g.callers.end(), [&](std::thread::id t) { return t != self; });
         }
 
-        // The CPU time the threads calling a handler other than this one have used
-        // together (-1: none could be read), with the marks' lock held.
-        int64_t OthersCpuNs(const Gate& g)
-        {
-            const std::thread::id self = std::this_thread::get_id();
-            int64_t total = -1;
-            for (const auto& c : g.clocks)
-                if (c.first != self && g.callers.count(c.first))
-                {
-                    const int64_t ns = ThreadCpuNs(c.second);
-                    if (ns >= 0)
-                        total = (total < 0 ? 0 : total) + ns;
-                }
-            return total;
-        }
-
         // ---- streams of cameras --------------------------------------------------
         struct StreamOwner
         {
@@ -588,7 +572,7 @@ namespace events
                 left = gate->callers.size();
                 since = now;
             }
-            else if (now - std::max(since, working.Seen(OthersCpuNs(*gate))) >= kEventStall)
+            else if (now - std::max(since, working.Seen(OthersCpuNs(gate->clocks, [&](std::thread::id t) { return gate->callers.count(t) > 0; }))) >= kEventStall)
                 return false; // its call goes on: the handler must stay
         }
         m.marks.erase(handler);

@@ -136,20 +136,14 @@ namespace Engine
                     return std::all_of(m_callers.begin(), m_callers.end(), [&](std::thread::id t) { return t == self; });
                 };
                 // no call starts any more: the wait ends when those on their way have, or
-                // when none of them has ended for a second
-                // (a call gets on as it ends, or while its thread works)
+                // when none of them got on for a second (ended, or used CPU time)
                 size_t left = m_callers.size();
                 auto since = std::chrono::steady_clock::now();
                 events::CallProgress working;
                 auto othersCpu = [&] {
-                    int64_t total = -1;
-                    for (const auto& c : m_clocks)
-                        if (c.first != self && std::find(m_callers.begin(), m_callers.end(), c.first) != m_callers.end())
-                        {
-                            const int64_t ns = events::ThreadCpuNs(c.second);
-                            if (ns >= 0) total = (total < 0 ? 0 : total) + ns;
-                        }
-                    return total;
+                    return events::OthersCpuNs(m_clocks, [&](std::thread::id t) {
+                        return std::find(m_callers.begin(), m_callers.end(), t) != m_callers.end();
+                    });
                 };
                 while (!m_cv.wait_for(lk, std::chrono::milliseconds(100), othersDone))
                 {
