@@ -197,7 +197,7 @@ m._SWIG_CamPtr_UnregisterEventHandler(cam, h)
 print(failed)
 print("ok")
 """, timeout=300)
-    assert lines[-2:] == ["[]", "ok"]
+    assert lines[-2:] == ["[]", "ok"], lines
 
 
 @FORKS_BESIDE_ALLOCATING_THREADS
@@ -280,7 +280,61 @@ time.sleep(0.2)
 print(failed)
 print("ok")
 """ % own_cores(ncores), timeout=600)
-    assert lines[-2:] == ["[]", "ok"]
+    assert lines[-2:] == ["[]", "ok"], lines
+
+
+@FORKS_BESIDE_ALLOCATING_THREADS
+def test_children_forked_while_the_camera_renders_take_frames_of_their_own():
+    # A 5 MP camera at its top rate renders nearly all the time, holding its sensor's
+    # lock ("one frame at a time"); a child forked meanwhile found that lock taken by a
+    # thread it does not have, and its own acquisition's first frame never came (the
+    # child above did so now and then, its camera's small frames rendered quickly).
+    lines = child("""
+s = m.System_GetInstance()
+sim.AddCamera("CV-SIM-M50", "940100", "GEV")
+cams = m._SWIG_SysPtr_GetCameras(s)
+cam = m.ICameraList_GetBySerial(cams, "940100")
+m.CameraList_Clear(cams)
+m._SWIG_CamPtr_Init(cam)
+nm = m._SWIG_CamPtr_GetNodeMap(cam)
+value = lambda name: sim.AsValue(m.INodeMap_GetNode(nm, name))
+m.IValue_FromString(value("AcquisitionFrameRateEnable"), "1")
+rate = sim.AsFloat(m.INodeMap_GetNode(nm, "AcquisitionFrameRate"))
+m.IFloat_SetValue(rate, m.IFloat_GetMax(rate))
+m._SWIG_CamPtr_BeginAcquisition(cam)
+stop = threading.Event()
+def take():
+    while not stop.is_set():
+        try:
+            m._SWIG_ImgPtr_Release(m._SWIG_CamPtr_GetNextImage(cam, 1000))
+        except E:
+            pass
+taker = threading.Thread(target=take)
+taker.start()
+failed = []
+for i in range(16):
+    time.sleep(0.013 * (i % 3))
+    pid = os.fork()
+    if pid == 0:
+        try:
+            m._SWIG_CamPtr_EndAcquisition(cam)  # the parent's camera thread is not here
+            m._SWIG_CamPtr_BeginAcquisition(cam)
+            img = m._SWIG_CamPtr_GetNextImage(cam, 5000)
+            ok = m._SWIG_ImgPtr_GetWidth(img) == 2448
+            m._SWIG_ImgPtr_Release(img)
+            m._SWIG_CamPtr_EndAcquisition(cam)
+        except E as e:
+            print("child", i, e, flush=True)
+            ok = False
+        os._exit(0 if ok else 3)
+    reap(i, pid, failed)
+stop.set()
+taker.join()
+m._SWIG_CamPtr_EndAcquisition(cam)
+print(failed)
+print("ok")
+""", timeout=300)
+    assert lines[-2:] == ["[]", "ok"], lines
 
 
 
@@ -319,4 +373,4 @@ sim.LogMessage(m.LOG_LEVEL_FATAL, "t", "parent")
 print(failed)
 print("ok")
 """ % str(tmp_path / "zone"))
-    assert lines[-2:] == ["[]", "ok"]
+    assert lines[-2:] == ["[]", "ok"], lines

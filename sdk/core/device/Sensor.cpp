@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <numeric>
 
+#include "genapi/Engine.h"
 #include "imaging/Internal.h"
 #include "imaging/Parallel.h"
 
@@ -317,9 +319,36 @@ namespace sim
         return Mix(h);
     }
 
-    Sensor::Sensor(bool color) : m_color(color), m_tables(new Tables) {}
+    Sensor::Sensor(bool color) : m_color(color), m_tables(new Tables)
+    {
+        // The lock is held around fork (genapi/Engine.h), as a leaf: its holder renders a
+        // frame and waits for no other lock.  A child forked while the camera's thread
+        // rendered found it taken by a thread it does not have, and its own acquisition
+        // never made a frame.  Where that thread kept it for the whole of the fork's
+        // patience, the child gets a new lock and new tables (the thread may have left
+        // them half made; they are the lock's, left to the child, never freed).
+        namespace E = GenApi::Engine;
+        static const E::ForkLockOps ops = {
+            [](void* p) { return static_cast<Sensor*>(p)->m_lock.try_lock(); },
+            [](void* p) { static_cast<Sensor*>(p)->m_lock.unlock(); },
+            [](void* p) { static_cast<Sensor*>(p)->m_lock.unlock(); },
+            [](void* p) {
+                Sensor& s = *static_cast<Sensor*>(p);
+                new (&s.m_lock) std::mutex;
+                if (Tables* fresh = new (std::nothrow) Tables)
+                {
+                    (void)s.m_tables.release();
+                    s.m_tables.reset(fresh);
+                }
+            },
+            nullptr};
+        E::TrackForFork(this, E::kForkLeaf, ops);
+    }
 
-    Sensor::~Sensor() {}
+    Sensor::~Sensor()
+    {
+        GenApi::Engine::UntrackForFork(this, GenApi::Engine::kForkLeaf);
+    }
 
     void Sensor::Prepare() const
     {
