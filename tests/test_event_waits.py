@@ -32,6 +32,12 @@ cams.Clear()
 def log_a_burst(n):
     for i in range(n):
         sim.LogMessage(PyCorv.LOG_LEVEL_ERROR, "Corvantis.Test", "burst %d" % i)
+
+def timed_unregister(log):
+    # how long unregistering the handler took, in seconds
+    t = time.monotonic()
+    system.UnregisterLoggingEventHandler(log)
+    return time.monotonic() - t
 """
 
 LINE = "was unregistered without waiting any longer for the event thread"
@@ -64,9 +70,7 @@ FORMS = {
         system.RegisterLoggingEventHandler(log)
         with lock:
             log_a_burst(5)
-            t = time.monotonic()
-            system.UnregisterLoggingEventHandler(log)
-            took = time.monotonic() - t
+            took = timed_unregister(log)
         """,
     # the handler puts on a bounded queue that the caller drains once it unregistered
     "bounded queue": """
@@ -78,9 +82,7 @@ FORMS = {
         log = Log()
         system.RegisterLoggingEventHandler(log)
         log_a_burst(5)
-        t = time.monotonic()
-        system.UnregisterLoggingEventHandler(log)
-        took = time.monotonic() - t
+        took = timed_unregister(log)
         for i in range(3):  # the two queued and the one its call was putting
             q.get(timeout=60)
         """,
@@ -103,9 +105,7 @@ FORMS = {
                 global took
                 inside.set()
                 assert reading.wait(60)
-                t = time.monotonic()
-                system.UnregisterLoggingEventHandler(log)
-                took = time.monotonic() - t
+                took = timed_unregister(log)
         cb = Unregisters()
         width = nm.GetNode("Width")
         PyCorv.RegisterNodeCallback(width, cb)
@@ -125,9 +125,7 @@ FORMS = {
         log = Log()
         system.RegisterLoggingEventHandler(log)
         log_a_burst(5)
-        t = time.monotonic()
-        system.UnregisterLoggingEventHandler(log)
-        took = time.monotonic() - t
+        took = timed_unregister(log)
         released.set()
         """,
 }

@@ -61,12 +61,16 @@ class Removals(PyCorv.DeviceRemovalEventHandler):
     def OnDeviceRemoval(self, serial):
         note("removal-cameras", lambda: m.ICameraList_GetSize(m._SWIG_SysPtr_GetCameras(self.s)))
 
-def streaming_camera(s, serial):
-    sim.AddCamera("CV-SIM-M13", serial, "GEV")
+def initialised_camera(s, serial, model="CV-SIM-M13"):
+    sim.AddCamera(model, serial, "GEV")
     cams = m._SWIG_SysPtr_GetCameras(s)
     cam = m.ICameraList_GetBySerial(cams, serial)
     m.CameraList_Clear(cams)
     m._SWIG_CamPtr_Init(cam)
+    return cam
+
+def streaming_camera(s, serial):
+    cam = initialised_camera(s, serial)
     nm = m._SWIG_CamPtr_GetNodeMap(cam)
     for k, v in dict(Width=16, Height=16, AcquisitionFrameRate=200, ExposureTime=50).items():
         m.IValue_FromString(sim.AsValue(m.INodeMap_GetNode(nm, k)), str(v))
@@ -75,6 +79,17 @@ def streaming_camera(s, serial):
     m._SWIG_CamPtr_BeginAcquisition(cam)
     assert h.seen.wait(10)
     return cam, h
+
+# In a forked child: the width of the first frame of an acquisition of its own (the
+# parent's camera and delivery threads are not here: ending theirs waits for none).
+def own_frame_width(cam):
+    m._SWIG_CamPtr_EndAcquisition(cam)
+    m._SWIG_CamPtr_BeginAcquisition(cam)
+    img = m._SWIG_CamPtr_GetNextImage(cam, 5000)
+    width = m._SWIG_ImgPtr_GetWidth(img)
+    m._SWIG_ImgPtr_Release(img)
+    m._SWIG_CamPtr_EndAcquisition(cam)
+    return width
 
 # Waits for forked child i; notes in failed a child that fails or still runs at the deadline.
 def reap(i, pid, failed, deadline=20):
@@ -264,12 +279,7 @@ for i in range(20):
                 ok = ok and m.IValue_ToString(value("Width", m._SWIG_CamPtr_GetNodeMap(other))) != ""
             except E:
                 pass  # the parent was half way through DeInit: an error, never a hang
-            m._SWIG_CamPtr_EndAcquisition(cam)  # the parent's stream thread is not here
-            m._SWIG_CamPtr_BeginAcquisition(cam)
-            img = m._SWIG_CamPtr_GetNextImage(cam, 5000)
-            ok = ok and m._SWIG_ImgPtr_GetWidth(img) == 16
-            m._SWIG_ImgPtr_Release(img)
-            m._SWIG_CamPtr_EndAcquisition(cam)
+            ok = ok and own_frame_width(cam) == 16
         except E as e:
             print("child", i, e, flush=True)
             ok = False
@@ -291,11 +301,7 @@ def test_children_forked_while_the_camera_renders_take_frames_of_their_own():
     # child above did so now and then, its camera's small frames rendered quickly).
     lines = child("""
 s = m.System_GetInstance()
-sim.AddCamera("CV-SIM-M50", "940100", "GEV")
-cams = m._SWIG_SysPtr_GetCameras(s)
-cam = m.ICameraList_GetBySerial(cams, "940100")
-m.CameraList_Clear(cams)
-m._SWIG_CamPtr_Init(cam)
+cam = initialised_camera(s, "940100", "CV-SIM-M50")
 nm = m._SWIG_CamPtr_GetNodeMap(cam)
 value = lambda name: sim.AsValue(m.INodeMap_GetNode(nm, name))
 m.IValue_FromString(value("AcquisitionFrameRateEnable"), "1")
@@ -317,12 +323,7 @@ for i in range(16):
     pid = os.fork()
     if pid == 0:
         try:
-            m._SWIG_CamPtr_EndAcquisition(cam)  # the parent's camera thread is not here
-            m._SWIG_CamPtr_BeginAcquisition(cam)
-            img = m._SWIG_CamPtr_GetNextImage(cam, 5000)
-            ok = m._SWIG_ImgPtr_GetWidth(img) == 2448
-            m._SWIG_ImgPtr_Release(img)
-            m._SWIG_CamPtr_EndAcquisition(cam)
+            ok = own_frame_width(cam) == 2448
         except E as e:
             print("child", i, e, flush=True)
             ok = False
