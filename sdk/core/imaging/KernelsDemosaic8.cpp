@@ -21,6 +21,7 @@
 // and right edges read copies of the few columns they need.  Blocks may overlap
 // near the right edge (a pixel written twice gets the same value).
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -309,7 +310,10 @@ namespace Imaging
 
         // Columns a padded copy of a source row holds before its first and after its last
         // (mirrored), and the bytes it runs on past them, which blocks load but never use.
-        const int64_t kPadLeft = 2, kPadRight = 3, kPadSlack = 32;
+        // A copy's first column lies kLead bytes into its slot: 32-byte aligned, so that
+        // the copy's whole moves never straddle a cache line.
+        const int64_t kPadLeft = 2, kPadRight = 3, kPadSlack = 32, kLead = 32;
+        static_assert(kLead >= kPadLeft && kLead % 32 == 0, "the mirrored columns lie in the lead");
 
         /**
          * Row `row` of w >= kMinWidth bytes into `to`, its first column at to[0]: the
@@ -487,7 +491,7 @@ namespace Imaging
                     for (int k = 4; k < kWindow; ++k)
                     {
                         const int64_t r = y - 2 + k, s = r % kWindow;
-                        uint8_t* at = base + s * len + kPadLeft;
+                        uint8_t* at = base + s * len + kLead;
                         PadRow(j.Row(r), w, at);
                         have[s] = r;
                         q[k] = at;
@@ -498,7 +502,7 @@ namespace Imaging
                     {
                         const uint32_t r = Mirror(y - 2 + k, j.h);
                         const uint32_t s = r % kWindow;
-                        uint8_t* at = base + s * len + kPadLeft;
+                        uint8_t* at = base + s * len + kLead;
                         if (have[s] != r)
                         {
                             PadRow(j.Row(r), w, at);
@@ -540,14 +544,15 @@ namespace Imaging
 
         template <Layout L> void LinearBand(const Job& j, uint32_t y0, uint32_t y1)
         {
-            const size_t len = (static_cast<size_t>(j.w) + kPadLeft + kPadRight + kPadSlack + 31) & ~size_t(31);
+            const size_t len = (static_cast<size_t>(j.w) + kLead + kPadRight + kPadSlack + 31) & ~size_t(31);
             alignas(32) uint8_t local[kWindow * 1024];
             std::vector<uint8_t> heap;
             uint8_t* base = local;
             if (kWindow * len > sizeof local)
             {
-                heap.resize(kWindow * len);
-                base = heap.data();
+                // (aligned as the local slots are)
+                heap.resize(kWindow * len + 31);
+                base = heap.data() + (-reinterpret_cast<uintptr_t>(heap.data()) & 31);
             }
             if (j.alg == BILINEAR)
                 LinearRows<L, false>(j, y0, y1, base, len);
