@@ -551,6 +551,67 @@ def test_a_handler_call_that_works_longer_than_a_second_is_waited_for(form):
     assert "PyCorv" not in err, err
 
 
+# A call that works on a crowded host may get next to no processor time for longer than
+# a wait's patience while it is ready to run: it gets on all the same.  Here its thread
+# runs only when nothing else would (SCHED_IDLE), on the one core its process has, beside
+# a process that keeps that core busy for three seconds; then it finishes.
+STARVED_CALL = """
+import subprocess
+hog = subprocess.Popen([sys.executable, "-c", "import sys, time\\nsys.stdin.readline()\\n"
+                        "end = time.monotonic() + 3\\nwhile time.monotonic() < end: pass"],
+                       stdin=subprocess.PIPE)
+
+def work():
+    hog.stdin.write(b"go\\n")
+    hog.stdin.flush()
+    os.sched_setscheduler(0, os.SCHED_IDLE, os.sched_param(0))
+    end = time.thread_time() + 0.05
+    while time.thread_time() < end:
+        pass
+"""
+
+
+@pytest.mark.parametrize("form", WORKS_LONG)
+def test_a_handler_call_starved_of_processor_time_is_waited_for(form):
+    saved = os.sched_getaffinity(0)
+    os.sched_setaffinity(0, {min(saved)})  # the child's threads inherit it
+    try:
+        out, err = run(STARVED_CALL + textwrap.dedent(WORKS_LONG[form]) + "print('ok')\n")
+    finally:
+        os.sched_setaffinity(0, saved)
+    assert out.split("\n")[0] == {"end of acquisition": "done [0]", "unregistering": "done 3",
+                                   "destroying a handler": "done ['8284']",
+                                   "destroying a node callback": "done [1]"}[form], (out, err)
+    assert "PyCorv" not in err, err
+
+
+def test_the_exit_waits_for_a_handler_call_starved_of_processor_time():
+    saved = os.sched_getaffinity(0)
+    os.sched_setaffinity(0, {min(saved)})
+    try:
+        p = start(STARVED_CALL + textwrap.dedent("""
+            cam.Init()
+            inside = threading.Event()
+            class Frames(PyCorv.ImageEventHandler):
+                def OnImageEvent(self, image):
+                    if not inside.is_set():
+                        inside.set()
+                        work()
+                        print("finished", flush=True)
+                    image.Release()
+            h = Frames()
+            cam.RegisterEventHandler(h)
+            cam.BeginAcquisition()
+            assert inside.wait(60)
+            print("ok", flush=True)
+            """))
+    finally:
+        os.sched_setaffinity(0, saved)
+    out, err = p.communicate(timeout=60)
+    assert (p.returncode, out) == (0, "ok\nfinished\n"), (out, err[-4000:])
+    assert "PyCorv" not in err, err
+
+
 def test_ctrl_c_ends_the_wait_of_end_of_acquisition():
     # A device event handler that gets on slowly, with a second of the camera's exposure
     # events queued for it: EndAcquisition waits for them, and Ctrl-C ends the wait within a

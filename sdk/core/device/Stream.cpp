@@ -167,7 +167,7 @@ namespace sim
         while (!m_cv.wait_for(g, milliseconds(100), [&] { return m_deliveryEnded >= generation; }))
         {
             const int64_t since = m_callSince.load();
-            const int64_t seen = duration_cast<nanoseconds>(working.Seen(clocked ? events::ThreadCpuNs(clock) : -1).time_since_epoch()).count();
+            const int64_t seen = duration_cast<nanoseconds>(working.Seen(clocked ? working.Sample(clock) : -1).time_since_epoch()).count();
             const bool stalled =
                 since && duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count() - std::max(since, seen) >=
                              duration_cast<nanoseconds>(events::kEventStall).count();

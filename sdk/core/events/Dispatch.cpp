@@ -572,7 +572,7 @@ namespace events
                 left = gate->callers.size();
                 since = now;
             }
-            else if (now - std::max(since, working.Seen(OthersCpuNs(gate->clocks, [&](std::thread::id t) { return gate->callers.count(t) > 0; }))) >= kEventStall)
+            else if (now - std::max(since, working.Seen(working.Others(gate->clocks, [&](std::thread::id t) { return gate->callers.count(t) > 0; }))) >= kEventStall)
                 return false; // its call goes on: the handler must stay
         }
         m.marks.erase(handler);
@@ -823,6 +823,8 @@ namespace events
             true);
     }
 
+    int64_t GotOnNs(ThreadSeen& thread) { return ThreadGotOnNs(thread); }
+
     bool AwaitEarlierEvents(size_t* logEventsLeft)
     {
         *logEventsLeft = 0;
@@ -839,7 +841,7 @@ namespace events
         while (!q.drained.wait_for(g, kWaitSlice, ran))
         {
             // (a thread just started makes its clock known as it starts)
-            const auto seen = working.Seen(q.hasCpuClock ? ThreadCpuNs(q.cpuClock) : -1);
+            const auto seen = working.Seen(q.hasCpuClock ? working.Sample(q.cpuClock) : -1);
             if (q.busy && std::chrono::steady_clock::now() - std::max(q.taskStart, seen) >= kEventStall)
             {
                 // the task running makes no progress (a handler waits, perhaps for what the

@@ -136,12 +136,12 @@ namespace Engine
                     return std::all_of(m_callers.begin(), m_callers.end(), [&](std::thread::id t) { return t == self; });
                 };
                 // no call starts any more: the wait ends when those on their way have, or
-                // when none of them got on for a second (ended, or used CPU time)
+                // when none of them got on for a second (ended, worked, or was ready to)
                 size_t left = m_callers.size();
                 auto since = std::chrono::steady_clock::now();
                 events::CallProgress working;
                 auto othersCpu = [&] {
-                    return events::OthersCpuNs(m_clocks, [&](std::thread::id t) {
+                    return working.Others(m_clocks, [&](std::thread::id t) {
                         return std::find(m_callers.begin(), m_callers.end(), t) != m_callers.end();
                     });
                 };

@@ -88,6 +88,14 @@ void SetCallBridgeFork(void (*prepare)(), void (*parent)(), void (*child)());
 void SetCallBridgeFailure(void (*failed)(void *, const char *));
 void RunOnEventThread(void (*run)());
 bool AwaitEarlierEvents(size_t *logEventsLeft);
+struct ThreadSeen {
+  clockid_t clock;
+  int64_t at;
+  bool ready;
+  long voluntary;
+  int64_t credit;
+};
+int64_t GotOnNs(ThreadSeen &thread);
 void SetUndeliveredHook(void (*said)(Corvantis::EventHandler *handler, size_t logEvents));
 } }
 
@@ -366,22 +374,33 @@ SWIGINTERN void corv_failure_defer(CorvFailure *f) {
 }
 
 /* How long the exit waits for calls in flight that make no progress: none ends, and
-   their threads use no CPU time to speak of (kCorvBusyCpuNs from when they were last
-   seen getting on, 1 % of a core within the second: a call that converts or saves a
-   large frame on a busy host gets on; one that waits for a lock, a queue or the
-   interpreter's lock, or sleeps, uses next to none). */
+   their threads neither use CPU time to speak of nor wait, ready, for a processor
+   (kCorvBusyCpuNs from when they were last seen getting on, 1 % of a core within the
+   second: a call that converts or saves a large frame on a busy host gets on; one that
+   waits for a lock, a queue or the interpreter's lock, or sleeps, uses next to none
+   and is not ready to run; the SDK's rule, GotOnNs). */
 static const std::chrono::seconds kCorvExitStall(1);
 static const int64_t kCorvBusyCpuNs = 10000000;
 
-/* With the delivery's lock held: the CPU time the threads with calls open, other than
-   this one, have used together, in ns (-1: none could be read). */
-static int64_t corv_callers_cpu_ns(const CorvDelivery &d) {
+/* With the delivery's lock held: how far the threads with calls open, other than this
+   one, have got on together, in ns (-1: none could be read); `seen` is the wait's
+   record of them. */
+static int64_t corv_callers_got_on_ns(const CorvDelivery &d, std::vector<Corvantis::events::ThreadSeen> &seen) {
   int64_t total = -1;
   for (const auto &caller : d.callers) {
-    timespec ts;
-    if (caller.first != std::this_thread::get_id() && caller.second.clocked &&
-        clock_gettime(caller.second.clock, &ts) == 0)
-      total = (total < 0 ? 0 : total) + static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    if (caller.first == std::this_thread::get_id() || !caller.second.clocked)
+      continue;
+    Corvantis::events::ThreadSeen *t = 0;
+    for (auto &k : seen)
+      if (k.clock == caller.second.clock)
+        t = &k;
+    if (!t) {
+      seen.push_back(Corvantis::events::ThreadSeen{ caller.second.clock, 0, false, 0, 0 });
+      t = &seen.back();
+    }
+    const int64_t ns = Corvantis::events::GotOnNs(*t);
+    if (ns >= 0)
+      total = (total < 0 ? 0 : total) + ns;
   }
   return total;
 }
@@ -487,10 +506,11 @@ SWIGINTERN bool corv_exit_await_calls() {
     std::unique_lock<std::mutex> g(d.lock);
     unsigned seen = d.active;
     auto since = std::chrono::steady_clock::now();
-    int64_t cpu = corv_callers_cpu_ns(d);
+    std::vector<Corvantis::events::ThreadSeen> threads;
+    int64_t cpu = corv_callers_got_on_ns(d, threads);
     while (!d.idle.wait_for(g, std::chrono::milliseconds(100), [&] { return d.active <= own; })) {
       const auto now = std::chrono::steady_clock::now();
-      const int64_t used = corv_callers_cpu_ns(d);
+      const int64_t used = corv_callers_got_on_ns(d, threads);
       if (d.active < seen || (used >= 0 && cpu >= 0 && used - cpu >= kCorvBusyCpuNs)) {
         seen = std::min(seen, d.active);
         since = now;
