@@ -553,8 +553,8 @@ def test_a_handler_call_that_works_longer_than_a_second_is_waited_for(form):
 
 # A call that works on a crowded host may get next to no processor time for longer than
 # a wait's patience while it is ready to run: it gets on all the same.  Here its thread
-# runs only when nothing else would (SCHED_IDLE), on the one core its process has, beside
-# a process that keeps that core busy for three seconds; then it finishes.
+# runs only when nothing else would (SCHED_IDLE), on the one core its process has, until
+# a process beside it has kept that core busy for three seconds; then it finishes.
 STARVED_CALL = """
 import subprocess
 hog = subprocess.Popen([sys.executable, "-c", "import sys, time\\nsys.stdin.readline()\\n"
@@ -562,11 +562,14 @@ hog = subprocess.Popen([sys.executable, "-c", "import sys, time\\nsys.stdin.read
                        stdin=subprocess.PIPE)
 
 def work():
+    os.sched_setscheduler(0, os.SCHED_IDLE, os.sched_param(0))
     hog.stdin.write(b"go\\n")
     hog.stdin.flush()
-    os.sched_setscheduler(0, os.SCHED_IDLE, os.sched_param(0))
-    end = time.thread_time() + 0.05
-    while time.thread_time() < end:
+    while hog.poll() is None:  # ready to run all along, with next to no processor time
+        pass
+    try:
+        os.sched_setscheduler(0, os.SCHED_OTHER, os.sched_param(0))
+    except PermissionError:  # (without the right to: the rest of the call is short)
         pass
 """
 
