@@ -7,6 +7,7 @@ it is inside of): such a wait gives up once the event thread made no progress fo
 a second, says so in one line on standard error, and the program goes on.  Ctrl-C ends
 each wait with KeyboardInterrupt.  Every case runs in a child interpreter: a wait
 without end would stop the suite, and a fault must not end it."""
+import contextlib
 import os
 import signal
 import subprocess
@@ -311,32 +312,6 @@ def test_exit_goes_on_past_a_logging_handler_blocked_for_good():
     assert "Fatal Python error" not in err and "runtime error" not in err, err
 
 
-def test_the_exit_waits_for_a_handler_call_that_works():
-    # A program ends while an image handler's call works for 1.5 s of its own CPU time:
-    # the exit waits for the call, which finishes, and says nothing.
-    p = start("""
-        cam.Init()
-        inside = threading.Event()
-        class Frames(PyCorv.ImageEventHandler):
-            def OnImageEvent(self, image):
-                if not inside.is_set():
-                    inside.set()
-                    end = time.thread_time() + 1.5
-                    while time.thread_time() < end:
-                        pass
-                    print("finished", flush=True)
-                image.Release()
-        h = Frames()
-        cam.RegisterEventHandler(h)
-        cam.BeginAcquisition()
-        assert inside.wait(60)
-        print("ok", flush=True)
-        """)
-    out, err = p.communicate(timeout=60)
-    assert (p.returncode, out) == (0, "ok\nfinished\n"), (out, err[-4000:])
-    assert "PyCorv" not in err, err
-
-
 # A handler call whose wait ends once the interpreter is shutting down: the interpreter
 # ends its thread, which unwinds out of the call without the interpreter lock and must
 # touch nothing of Python's on its way out.  The wait ends from a module's teardown (after
@@ -542,15 +517,6 @@ WORKS_LONG = {
 }
 
 
-@pytest.mark.parametrize("form", WORKS_LONG)
-def test_a_handler_call_that_works_longer_than_a_second_is_waited_for(form):
-    out, err = run(WORKING_CALL + textwrap.dedent(WORKS_LONG[form]) + "print('ok')\n")
-    assert out.split("\n")[0] == {"end of acquisition": "done [0]", "unregistering": "done 3",
-                                   "destroying a handler": "done ['8284']",
-                                   "destroying a node callback": "done [1]"}[form], (out, err)
-    assert "PyCorv" not in err, err
-
-
 # A call that works on a crowded host may get next to no processor time for longer than
 # a wait's patience while it is ready to run: it gets on all the same.  Here its thread
 # runs only when nothing else would (SCHED_IDLE), on the one core its process has, until
@@ -574,25 +540,38 @@ def work():
 """
 
 
-@pytest.mark.parametrize("form", WORKS_LONG)
-def test_a_handler_call_starved_of_processor_time_is_waited_for(form):
+CALLS = {"works": WORKING_CALL, "starved": STARVED_CALL}
+
+
+@contextlib.contextmanager
+def cores_for(call):
+    """The child a starved call runs in has one core (its threads inherit the affinity)."""
     saved = os.sched_getaffinity(0)
-    os.sched_setaffinity(0, {min(saved)})  # the child's threads inherit it
+    if call == "starved":
+        os.sched_setaffinity(0, {min(saved)})
     try:
-        out, err = run(STARVED_CALL + textwrap.dedent(WORKS_LONG[form]) + "print('ok')\n")
+        yield
     finally:
         os.sched_setaffinity(0, saved)
+
+
+@pytest.mark.parametrize("call", CALLS)
+@pytest.mark.parametrize("form", WORKS_LONG)
+def test_a_handler_call_that_gets_on_for_longer_than_a_second_is_waited_for(form, call):
+    with cores_for(call):
+        out, err = run(CALLS[call] + textwrap.dedent(WORKS_LONG[form]) + "print('ok')\n")
     assert out.split("\n")[0] == {"end of acquisition": "done [0]", "unregistering": "done 3",
                                    "destroying a handler": "done ['8284']",
                                    "destroying a node callback": "done [1]"}[form], (out, err)
     assert "PyCorv" not in err, err
 
 
-def test_the_exit_waits_for_a_handler_call_starved_of_processor_time():
-    saved = os.sched_getaffinity(0)
-    os.sched_setaffinity(0, {min(saved)})
-    try:
-        p = start(STARVED_CALL + textwrap.dedent("""
+@pytest.mark.parametrize("call", CALLS)
+def test_the_exit_waits_for_a_handler_call_that_gets_on(call):
+    # A program ends while an image handler's call gets on: the exit waits for the call,
+    # which finishes, and says nothing.
+    with cores_for(call):
+        p = start(CALLS[call] + textwrap.dedent("""
             cam.Init()
             inside = threading.Event()
             class Frames(PyCorv.ImageEventHandler):
@@ -608,8 +587,6 @@ def test_the_exit_waits_for_a_handler_call_starved_of_processor_time():
             assert inside.wait(60)
             print("ok", flush=True)
             """))
-    finally:
-        os.sched_setaffinity(0, saved)
     out, err = p.communicate(timeout=60)
     assert (p.returncode, out) == (0, "ok\nfinished\n"), (out, err[-4000:])
     assert "PyCorv" not in err, err

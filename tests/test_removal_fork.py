@@ -106,6 +106,19 @@ def reap(i, pid, failed, deadline=20):
             os.waitpid(pid, 0)
             return
         time.sleep(0.01)
+
+# Forks child i, which ends with status 0 when check() holds (an SDK error is printed
+# and fails it), and reaps it into failed.
+def fork_and_check(i, check, failed):
+    pid = os.fork()
+    if pid == 0:
+        try:
+            ok = check()
+        except E as e:
+            print("child", i, e, flush=True)
+            ok = False
+        os._exit(0 if ok else 3)
+    reap(i, pid, failed)
 """
 
 
@@ -266,25 +279,19 @@ for fn in (read, read, write, refit, convert, cycle):
 failed = []
 for i in range(20):
     time.sleep(0.003 * (i %% 5))
-    pid = os.fork()
-    if pid == 0:
+    def check():
+        mine = m._SWIG_CamPtr_GetNodeMap(cam)
+        ok = all(m.IValue_ToString(value(n, mine)) for n in ("Width", "ExposureTime", "PayloadSize"))
+        m.IValue_FromString(value("ExposureTime", mine), "77")
+        ok = ok and float(m.IValue_ToString(value("ExposureTime", mine))) == 77
+        ok = ok and m._SWIG_ImgPtr_GetData(m._SWIG_ImgPtr_Convert(big, 63, 6)).tobytes() == ref
         try:
-            mine = m._SWIG_CamPtr_GetNodeMap(cam)
-            ok = all(m.IValue_ToString(value(n, mine)) for n in ("Width", "ExposureTime", "PayloadSize"))
-            m.IValue_FromString(value("ExposureTime", mine), "77")
-            ok = ok and float(m.IValue_ToString(value("ExposureTime", mine))) == 77
-            ok = ok and m._SWIG_ImgPtr_GetData(m._SWIG_ImgPtr_Convert(big, 63, 6)).tobytes() == ref
-            try:
-                m._SWIG_CamPtr_Init(other)
-                ok = ok and m.IValue_ToString(value("Width", m._SWIG_CamPtr_GetNodeMap(other))) != ""
-            except E:
-                pass  # the parent was half way through DeInit: an error, never a hang
-            ok = ok and own_frame_width(cam) == 16
-        except E as e:
-            print("child", i, e, flush=True)
-            ok = False
-        os._exit(0 if ok else 3)
-    reap(i, pid, failed)
+            m._SWIG_CamPtr_Init(other)
+            ok = ok and m.IValue_ToString(value("Width", m._SWIG_CamPtr_GetNodeMap(other))) != ""
+        except E:
+            pass  # the parent was half way through DeInit: an error, never a hang
+        return ok and own_frame_width(cam) == 16
+    fork_and_check(i, check, failed)
 stop.set()
 time.sleep(0.2)
 print(failed)
@@ -320,15 +327,7 @@ taker.start()
 failed = []
 for i in range(16):
     time.sleep(0.013 * (i % 3))
-    pid = os.fork()
-    if pid == 0:
-        try:
-            ok = own_frame_width(cam) == 2448
-        except E as e:
-            print("child", i, e, flush=True)
-            ok = False
-        os._exit(0 if ok else 3)
-    reap(i, pid, failed)
+    fork_and_check(i, lambda: own_frame_width(cam) == 2448, failed)
 stop.set()
 taker.join()
 m._SWIG_CamPtr_EndAcquisition(cam)
