@@ -131,18 +131,22 @@ namespace events
         return cpu + t.credit;
     }
 
+    /** ThreadGotOnNs of the thread whose CPU clock is `clock`, by its record in `seen`
+        (a wait's records: one is added for a thread not seen before). */
+    inline int64_t SampleThread(std::vector<ThreadSeen>& seen, clockid_t clock)
+    {
+        for (ThreadSeen& t : seen)
+            if (t.clock == clock) return ThreadGotOnNs(t);
+        seen.push_back(ThreadSeen{clock, 0, false, 0, 0});
+        return ThreadGotOnNs(seen.back());
+    }
+
     /** When the threads of the calls a wait is for were last seen getting on. */
     class CallProgress
     {
     public:
-        /** ThreadGotOnNs of the thread whose CPU clock is `clock`, kept by this wait. */
-        int64_t Sample(clockid_t clock)
-        {
-            for (ThreadSeen& t : m_threads)
-                if (t.clock == clock) return ThreadGotOnNs(t);
-            m_threads.push_back(ThreadSeen{clock, 0, false, 0, 0});
-            return ThreadGotOnNs(m_threads.back());
-        }
+        /** SampleThread, by this wait's records. */
+        int64_t Sample(clockid_t clock) { return SampleThread(m_threads, clock); }
 
         /** Sample's sum over the threads with clocks (thread -> its CPU clock) other
             than this one and still in a call (calling(thread)); -1: none could be read. */

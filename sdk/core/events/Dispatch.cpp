@@ -823,7 +823,7 @@ namespace events
             true);
     }
 
-    int64_t GotOnNs(ThreadSeen& thread) { return ThreadGotOnNs(thread); }
+    int64_t GotOnNs(std::vector<ThreadSeen>& seen, clockid_t clock) { return SampleThread(seen, clock); }
 
     bool AwaitEarlierEvents(size_t* logEventsLeft)
     {

@@ -196,9 +196,9 @@ namespace events
      */
     bool AwaitEarlierEvents(size_t* logEventsLeft);
 
-    /** ThreadGotOnNs (events/CallProgress.h), for the binding's own waits for the calls
+    /** SampleThread (events/CallProgress.h), for the binding's own waits for the calls
         it has in flight. */
-    int64_t GotOnNs(ThreadSeen& thread);
+    int64_t GotOnNs(std::vector<ThreadSeen>& seen, clockid_t clock);
     /**
      * Installs what says that log events were not delivered (a wait that gave up, then
      * unregistered handler or handlers: null for all of them).  Called on the thread that

@@ -95,7 +95,7 @@ struct ThreadSeen {
   long voluntary;
   int64_t credit;
 };
-int64_t GotOnNs(ThreadSeen &thread);
+int64_t GotOnNs(std::vector<ThreadSeen> &seen, clockid_t clock);
 void SetUndeliveredHook(void (*said)(Corvantis::EventHandler *handler, size_t logEvents));
 } }
 
@@ -390,15 +390,7 @@ static int64_t corv_callers_got_on_ns(const CorvDelivery &d, std::vector<Corvant
   for (const auto &caller : d.callers) {
     if (caller.first == std::this_thread::get_id() || !caller.second.clocked)
       continue;
-    Corvantis::events::ThreadSeen *t = 0;
-    for (auto &k : seen)
-      if (k.clock == caller.second.clock)
-        t = &k;
-    if (!t) {
-      seen.push_back(Corvantis::events::ThreadSeen{ caller.second.clock, 0, false, 0, 0 });
-      t = &seen.back();
-    }
-    const int64_t ns = Corvantis::events::GotOnNs(*t);
+    const int64_t ns = Corvantis::events::GotOnNs(seen, caller.second.clock);
     if (ns >= 0)
       total = (total < 0 ? 0 : total) + ns;
   }
