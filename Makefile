@@ -59,11 +59,15 @@ demo: build
 # shares them (each process there gets its share of a core).  BESIDE: a
 # command run beside the side-by-side tests and finished before the serial ones
 # (tools/run_tests.sh; .ci/run gives it the header check and the sanitizer build).
+# JOIN: a command run once the side-by-side tests have ended, before waiting for
+# BESIDE (.ci/run: joining the sanitizer build's suite).
 # A line says when each part starts, and while no test ends for a minute, a line a
 # minute names the tests still running (tools/run_pytest.py).
 TEST_WORKERS ?= $(shell echo $$(( 3 * $$(nproc) )))
 BESIDE ?=
 export BESIDE
+JOIN ?=
+export JOIN
 
 test: BUILD_TARGETS = for_tests
 test: build

@@ -1,4 +1,5 @@
 import contextlib
+import hashlib
 import itertools
 import os
 import signal
@@ -297,6 +298,37 @@ FIRST = [  # (the longest first)
 
 def pytest_configure(config):
     config.addinivalue_line("markers", "serial: pins processes to cores or measures time; runs alone")
+
+
+def pytest_addoption(parser):
+    parser.addoption("--claims", metavar="DIR", default=None,
+                     help="run only the tests no other run with the same folder has started: a run "
+                          "claims each test in DIR as it starts it (two runs share one suite)")
+
+
+@pytest.hookimpl(tryfirst=True)
+def pytest_runtest_protocol(item, nextitem):
+    # Two runs of one suite given the same --claims folder share its tests: each test runs
+    # in the run that claims it first (a file named after it, made only if it is not
+    # there), and the other passes over it without a report.  .ci/run's sanitizer suite
+    # is joined so by make test's processes once their own tests have ended.
+    claims = item.config.getoption("claims")
+    if not claims:
+        return None
+    name = hashlib.sha1(item.nodeid.encode()).hexdigest()
+    try:
+        os.close(os.open(os.path.join(claims, name), os.O_CREAT | os.O_EXCL | os.O_WRONLY, 0o644))
+    except FileExistsError:
+        pass  # the other run has it
+    else:
+        return None
+    # What the last test set up for this one (module and class fixtures) and the next
+    # does not need ends here, as at the end of a test; a failure there is reported.
+    call = pytest.CallInfo.from_call(lambda: item.session._setupstate.teardown_exact(nextitem), "teardown",
+                                     reraise=(pytest.exit.Exception, KeyboardInterrupt))
+    if call.excinfo is not None:
+        item.ihook.pytest_runtest_logreport(report=item.ihook.pytest_runtest_makereport(item=item, call=call))
+    return True
 
 
 def pytest_ignore_collect(collection_path, config):

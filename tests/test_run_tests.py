@@ -43,6 +43,53 @@ def test_serial_tests_wait_for_the_work_beside(tmp_path, case):
         assert "failed beside the tests (3)" in p.stdout
 
 
+# (join command, its expected place among the runs, expected status)
+JOINS = {
+    "join": ("echo join >> {log}", 0),
+    "failing join": ("echo join >> {log}; exit 4", 1),
+}
+
+
+@pytest.mark.parametrize("case", list(JOINS))
+def test_the_join_runs_between_the_side_by_side_and_the_serial_tests(tmp_path, case):
+    join, expected = JOINS[case]
+    log = tmp_path / "runs"
+    py = tmp_path / "python"
+    py.write_text(textwrap.dedent(f"""\
+        #!/bin/sh
+        case "$*" in
+            *"not serial"*) echo "side-by-side" >> {log} ;;
+            *) echo "serial" >> {log} ;;
+        esac
+        """))
+    py.chmod(0o755)
+    env = dict(os.environ, PY=str(py), TEST_WORKERS="2", BESIDE="", JOIN=join.format(log=log),
+               PYCORV_BUILD_DIR=str(tmp_path))
+    p = subprocess.run(["bash", os.path.join(ROOT, "tools", "run_tests.sh")], env=env, capture_output=True,
+                       text=True, timeout=60)
+    assert (p.returncode != 0) == bool(expected), p.stdout + p.stderr
+    assert log.read_text().split() == ["side-by-side", "join", "serial"]
+
+
+def test_two_runs_given_one_claims_folder_run_each_test_once(tmp_path):
+    # (the way make test's processes join the sanitizer build's suite in .ci/run)
+    claims = tmp_path / "claims"
+    claims.mkdir()
+    tests = [os.path.join(ROOT, "tests", name) for name in ("test_gcstring.py", "test_file_rows.py")]
+    collected = subprocess.run([sys.executable, "-m", "pytest", "-q", "-p", "no:cacheprovider", "--collect-only",
+                                *tests], cwd=ROOT, capture_output=True, text=True, timeout=300).stdout
+    collected = sorted(line for line in collected.splitlines() if "::" in line)
+    runs = [subprocess.Popen([sys.executable, "-m", "pytest", "-q", "-p", "no:cacheprovider", "-n", "2", "-rA",
+                              "--claims=%s" % claims, *tests], cwd=ROOT, stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT, text=True) for _ in range(2)]
+    outs = [r.communicate(timeout=600)[0] for r in runs]
+    assert [r.returncode for r in runs] == [0, 0], outs
+    ran = sorted(line.split(" ", 1)[1] for out in outs for line in out.splitlines()
+                 if line.startswith(("PASSED ", "FAILED ", "ERROR ")))
+    assert len(collected) > 100 and ran == collected, outs
+    assert len(os.listdir(claims)) == len(collected)
+
+
 def test_each_part_is_announced(tmp_path):
     py = tmp_path / "python"
     py.write_text("#!/bin/sh\nexit 0\n")

@@ -13,6 +13,12 @@
 #   run does (default all three); .ci/run runs the first beside make test's tests and
 #   the other two after them. A run that starts with the suite starts a new report
 #   folder; every run fails on the reports found so far.
+# - A fourth part, join, shares the suite's tests with a suite run under way in
+#   another process: each test runs in the one of the two that starts it first
+#   (pytest --claims, tests/conftest.py). It waits for that run to start, and does
+#   nothing once it has ended, or once the file $SAN_JOIN_UNTIL is written (the
+#   step that would start it has ended). .ci/run has make test's processes join the
+#   sanitizer build's suite once their own side-by-side tests have ended.
 # - UBSan: -fno-sanitize-recover=all at build time and halt_on_error=1, so the
 #   first report ends the process.
 # - Leak detection runs in the native unit tests (the suite's test_native.py
@@ -36,19 +42,23 @@ FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 SAN_PARTS=${SAN_PARTS:-suite serial fuzz}
 for part in $SAN_PARTS; do
     case $part in
-        suite|serial|fuzz) ;;
-        *) echo "check-sanitize: SAN_PARTS names suite, serial and fuzz, not '$part'" >&2; exit 2 ;;
+        suite|serial|fuzz|join) ;;
+        *) echo "check-sanitize: SAN_PARTS names suite, serial, fuzz and join, not '$part'" >&2; exit 2 ;;
     esac
 done
 doing() { [[ " $SAN_PARTS " == *" $1 "* ]]; }
 TEST_WORKERS=${TEST_WORKERS:-$(( 3 * $(nproc) ))}
 # A test process of the sanitizer build holds about 0.8 GB (its shadow memory and
 # the allocator's redzones), and the interpreters its tests start more: no more of
-# them than one per 2 GB of memory available.
-BY_MEMORY=$(( $(awk '/^MemAvailable:/ {print $2}' /proc/meminfo) / 2097152 ))
-if [ "$BY_MEMORY" -ge 1 ] && [ "$TEST_WORKERS" -gt "$BY_MEMORY" ]; then
-    TEST_WORKERS=$BY_MEMORY
-fi
+# them than one per 2 GB of memory available (when they start).
+workers() {
+    local by_memory=$(( $(awk '/^MemAvailable:/ {print $2}' /proc/meminfo) / 2097152 ))
+    if [ "$by_memory" -ge 1 ] && [ "$TEST_WORKERS" -gt "$by_memory" ]; then
+        echo "$by_memory"
+    else
+        echo "$TEST_WORKERS"
+    fi
+}
 BUILD_ABS=$(cd "$BUILD" && pwd)
 REPORTS="$BUILD_ABS/reports"
 CXX=${CXX:-g++}
@@ -61,6 +71,8 @@ fi
 
 doing suite && rm -rf "$REPORTS"
 mkdir -p "$REPORTS"
+# (the tests the suite's run has started, for a run that joins it; .done once it ended)
+CLAIMS="$BUILD_ABS/suite-claims"
 
 common="halt_on_error=1:allocator_may_return_null=1:detect_stack_use_after_return=0:handle_abort=1:log_path=$REPORTS/asan"
 # When UBSan's runtime starts it points the report file it shares with ASan at
@@ -96,8 +108,24 @@ suite() {
         "$PY" -m pytest -q -p no:cacheprovider "$@" tests
 }
 if doing suite; then
-    step "test suite, $TEST_WORKERS processes"
-    suite -m "not serial" -n "$TEST_WORKERS" || failed=1
+    rm -rf "$CLAIMS" "$CLAIMS.done"
+    mkdir -p "$CLAIMS"
+    n=$(workers)
+    step "test suite, $n processes"
+    suite -m "not serial" -n "$n" --claims="$CLAIMS" || failed=1
+    touch "$CLAIMS.done"
+fi
+if doing join; then
+    until [ -e "$CLAIMS.done" ] || [ -s "${SAN_JOIN_UNTIL:-/dev/null}" ] || [ -d "$CLAIMS" ]; do
+        sleep 1
+    done
+    if [ -d "$CLAIMS" ] && [ ! -e "$CLAIMS.done" ]; then
+        n=$(workers)
+        step "test suite, joining the run under way with $n processes (each test runs in one of the two)"
+        suite -m "not serial" -n "$n" --claims="$CLAIMS" || failed=1
+    else
+        step "test suite: no run under way to join"
+    fi
 fi
 if doing serial; then
     step "test suite, the serial tests"

@@ -11,6 +11,11 @@
 # whose last lines are shown when it ends (all of its end when it fails); its failure
 # fails the run, after the tests.
 #
+# $JOIN, when set, is a command run once the side-by-side tests have ended, before
+# waiting for $BESIDE: .ci/run has these processes join the sanitizer build's suite,
+# which it runs beside them and which has more to do (tools/check_sanitize.sh, the
+# join part). Its failure fails the run too.
+#
 # pytest runs through tools/run_pytest.py, which adds a line a minute on the tests
 # still running while none ends (the longest run last: minutes of pytest's progress
 # standing still on a loaded machine), and a line says when each part starts.
@@ -20,6 +25,7 @@ cd "$(dirname "$0")/.."
 PY=${PY:-.venv/bin/python}
 TEST_WORKERS=${TEST_WORKERS:-$(( 3 * $(nproc) ))}
 BESIDE=${BESIDE:-}
+JOIN=${JOIN:-}
 LOG="${PYCORV_BUILD_DIR:-build}/beside.log"
 
 beside_pid=
@@ -34,6 +40,13 @@ fi
 echo "test: $(date +%T) the tests side by side in $TEST_WORKERS processes"
 "$PY" tools/run_pytest.py -q -m "not serial" -n "$TEST_WORKERS" tests
 tests=$?
+
+join=0
+if [ -n "$JOIN" ]; then
+  echo "test: $(date +%T) once the tests side by side have ended: $JOIN"
+  bash -c "$JOIN"
+  join=$?
+fi
 
 beside=0
 if [ -n "$beside_pid" ]; then
@@ -60,4 +73,4 @@ echo "test: $(date +%T) the serial tests, one at a time with nothing beside them
 "$PY" tools/run_pytest.py -q -m serial tests
 serial=$?
 
-[ $tests -eq 0 ] && [ $serial -eq 0 ] && [ $beside -eq 0 ]
+[ $tests -eq 0 ] && [ $serial -eq 0 ] && [ $beside -eq 0 ] && [ $join -eq 0 ]
