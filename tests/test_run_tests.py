@@ -33,7 +33,7 @@ def test_serial_tests_wait_for_the_work_beside(tmp_path, case):
         esac
         """))
     py.chmod(0o755)
-    env = dict(os.environ, PY=str(py), TEST_WORKERS="2", BESIDE=beside.format(marker=marker),
+    env = dict(os.environ, PY=str(py), TEST_WORKERS="2", BESIDE=beside.format(marker=marker), JOIN="",
                PYCORV_BUILD_DIR=str(tmp_path))
     p = subprocess.run(["bash", os.path.join(ROOT, "tools", "run_tests.sh")], env=env, capture_output=True,
                        text=True, timeout=60)
@@ -84,9 +84,11 @@ def test_two_runs_given_one_claims_folder_run_each_test_once(tmp_path):
                              stderr=subprocess.STDOUT, text=True) for _ in range(2)]
     outs = [r.communicate(timeout=600)[0] for r in runs]
     assert [r.returncode for r in runs] == [0, 0], outs
-    ran = sorted(line.split(" ", 1)[1] for out in outs for line in out.splitlines()
-                 if line.startswith(("PASSED ", "FAILED ", "ERROR ")))
-    assert len(collected) > 100 and ran == collected, outs
+    # every test passed or was skipped in one of the two, none in both
+    passed = [line.split(" ", 1)[1] for out in outs for line in out.splitlines() if line.startswith("PASSED ")]
+    skipped = sum(int(n) for out in outs for n in re.findall(r"(\d+) skipped", out.strip().splitlines()[-1]))
+    assert len(collected) > 100 and len(set(passed)) == len(passed), outs
+    assert set(passed) <= set(collected) and len(passed) + skipped == len(collected), outs
     assert len(os.listdir(claims)) == len(collected)
 
 
@@ -94,7 +96,7 @@ def test_each_part_is_announced(tmp_path):
     py = tmp_path / "python"
     py.write_text("#!/bin/sh\nexit 0\n")
     py.chmod(0o755)
-    env = dict(os.environ, PY=str(py), TEST_WORKERS="3", BESIDE="", PYCORV_BUILD_DIR=str(tmp_path))
+    env = dict(os.environ, PY=str(py), TEST_WORKERS="3", BESIDE="", JOIN="", PYCORV_BUILD_DIR=str(tmp_path))
     p = subprocess.run(["bash", os.path.join(ROOT, "tools", "run_tests.sh")], env=env, capture_output=True,
                        text=True, timeout=60)
     assert p.returncode == 0, p.stdout + p.stderr

@@ -120,6 +120,9 @@ if doing join; then
         sleep 1
     done
     if [ -d "$CLAIMS" ] && [ ! -e "$CLAIMS.done" ]; then
+        # (one process per core: beside the suite's own processes, no more at once
+        # than the two suites side by side before)
+        TEST_WORKERS=$(nproc)
         n=$(workers)
         step "test suite, joining the run under way with $n processes (each test runs in one of the two)"
         suite -m "not serial" -n "$n" --claims="$CLAIMS" || failed=1
