@@ -10,6 +10,14 @@ import time
 
 import pytest
 
+# pytest keeps its rewriting of the test modules (for their assertions) in
+# tests/__pycache__, but only where the interpreter may write bytecode: a run starts
+# many pytest processes (make test's, the sanitizer build's suite and the processes
+# that join it), and with PYTHONDONTWRITEBYTECODE set each would rewrite every module
+# again (about 5 s of processor time a process, 11 s under the sanitizers).  The
+# setting stays as it was for the interpreters the tests start.
+sys.dont_write_bytecode = False
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # A suite started in the background of a shell (a command ending in "&", as CI runs a
@@ -262,12 +270,16 @@ SERIAL = {
     "test_event_waits.py": {"test_ctrl_c_ends_the_wait_of_unregistering",
                             "test_ctrl_c_ends_the_wait_of_end_of_acquisition"},
     "test_fork_callbacks.py": None,
-    # (four cameras at 100 frames a second against a hook of 20 ms, timed; the one that
-    # measures only the process's memory runs beside the others)
+    # (four cameras at 100 frames a second against a hook of 20 ms, timed; an exit's second
+    # of reporting, timed from the child's last line to its end, which beside the
+    # sanitizer build's suite on two busy cores also takes the seconds the child waits
+    # for a processor; the one that measures only the process's memory runs beside the
+    # others)
     "test_handler_errors.py": {"test_overload_loses_no_frame_and_the_system_releases_at_once",
                                "test_overload_of_failures_that_carry_their_images",
                                "test_an_arrival_during_an_overload_comes_within_a_second",
-                               "test_unreported_failures_are_counted_within_seconds_while_they_go_on"},
+                               "test_unreported_failures_are_counted_within_seconds_while_they_go_on",
+                               "test_exit_spends_about_a_second_on_waiting_reports"},
     # (a process's own CPU time per second while its workers wait: timed; the threads that
     # convert at once compare whole results, and run side by side as the races do)
     "test_imaging_pool.py": {"test_workers_sleep_after_a_burst_and_wake_for_the_next"},
