@@ -39,6 +39,9 @@ cd "$(dirname "$0")/.."
 BUILD=${SAN_BUILD_DIR:-build-sanitize}
 PY=${PY:-.venv/bin/python}
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+# (NumPy's BLAS on one thread, as in tools/run_tests.sh: its threads spin at every
+# interpreter's import, and nothing of ours uses them)
+export OPENBLAS_NUM_THREADS=${OPENBLAS_NUM_THREADS:-1}
 SAN_PARTS=${SAN_PARTS:-suite serial fuzz}
 for part in $SAN_PARTS; do
     case $part in

@@ -23,6 +23,11 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 PY=${PY:-.venv/bin/python}
+# The tests start hundreds of interpreters, each of which imports NumPy; its BLAS
+# starts a thread per core at import, which spins for a while before it sleeps
+# (0.2 s of processor time an import under the sanitizers on two cores, on cores
+# the tests share). Nothing of ours uses it.
+export OPENBLAS_NUM_THREADS=${OPENBLAS_NUM_THREADS:-1}
 TEST_WORKERS=${TEST_WORKERS:-$(( 3 * $(nproc) ))}
 BESIDE=${BESIDE:-}
 JOIN=${JOIN:-}
