@@ -43,16 +43,16 @@ def test_serial_tests_wait_for_the_work_beside(tmp_path, case):
         assert "failed beside the tests (3)" in p.stdout
 
 
-# (join command, its expected place among the runs, expected status)
+# (the join command, whether the run then fails)
 JOINS = {
-    "join": ("echo join >> {log}", 0),
-    "failing join": ("echo join >> {log}; exit 4", 1),
+    "join": ("echo join >> {log}", False),
+    "failing join": ("echo join >> {log}; exit 4", True),
 }
 
 
 @pytest.mark.parametrize("case", list(JOINS))
 def test_the_join_runs_between_the_side_by_side_and_the_serial_tests(tmp_path, case):
-    join, expected = JOINS[case]
+    join, fails = JOINS[case]
     log = tmp_path / "runs"
     py = tmp_path / "python"
     py.write_text(textwrap.dedent(f"""\
@@ -67,7 +67,7 @@ def test_the_join_runs_between_the_side_by_side_and_the_serial_tests(tmp_path, c
                PYCORV_BUILD_DIR=str(tmp_path))
     p = subprocess.run(["bash", os.path.join(ROOT, "tools", "run_tests.sh")], env=env, capture_output=True,
                        text=True, timeout=60)
-    assert (p.returncode != 0) == bool(expected), p.stdout + p.stderr
+    assert (p.returncode != 0) == fails, p.stdout + p.stderr
     assert log.read_text().split() == ["side-by-side", "join", "serial"]
 
 
