@@ -15,10 +15,11 @@
 #   folder; every run fails on the reports found so far.
 # - A fourth part, join, shares the suite's tests with a suite run under way in
 #   another process: each test runs in the one of the two that starts it first
-#   (pytest --claims, tests/conftest.py). It waits for that run to start, and does
-#   nothing once it has ended, or once the file $SAN_JOIN_UNTIL is written (the
-#   step that would start it has ended). .ci/run has make test's processes join the
-#   sanitizer build's suite once their own side-by-side tests have ended.
+#   (pytest --claims, tests/conftest.py). It waits for that run to start until the
+#   file $SAN_JOIN_UNTIL is written (the step that would start it has ended; without
+#   it, it does not wait), and does nothing once that run has ended. .ci/run has
+#   make test's processes join the sanitizer build's suite once their own
+#   side-by-side tests have ended.
 # - UBSan: -fno-sanitize-recover=all at build time and halt_on_error=1, so the
 #   first report ends the process.
 # - Leak detection runs in the native unit tests (the suite's test_native.py
@@ -119,7 +120,8 @@ if doing suite; then
     touch "$CLAIMS.done"
 fi
 if doing join; then
-    until [ -e "$CLAIMS.done" ] || [ -s "${SAN_JOIN_UNTIL:-/dev/null}" ] || [ -d "$CLAIMS" ]; do
+    # (without a step to wait for, only a run already under way is joined)
+    while [ -n "${SAN_JOIN_UNTIL:-}" ] && [ ! -d "$CLAIMS" ] && [ ! -s "$SAN_JOIN_UNTIL" ]; do
         sleep 1
     done
     if [ -d "$CLAIMS" ] && [ ! -e "$CLAIMS.done" ]; then
